@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the tests and the program need.
+# Asks dpkg which are missing first; with nothing missing it changes nothing.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config
+  # core tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # GUI: Qt 6 Widgets, SVG, image plugins, chart widget
+  qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libgl-dev
+  libqcustomplot-dev libqcustomplot2.1-qt6
+  # office export, DBF tables, scanner
+  libxlsxwriter-dev libshp-dev libsane-dev libsane1
+  # running the program and the GUI tests without a display; fonts for readable screenshots
+  xvfb xauth fonts-dejavu-core
+  # real powder patterns for demonstrations and benchmarks
+  fityk
+  # reading back exported office files in tests
+  unzip
+)
+# A later capability adds its packages to this list.
+if [ -f "$(dirname "$0")/extra-packages.txt" ]; then
+  while read -r p; do
+    p="${p%%#*}"; p="${p// /}"
+    [ -n "$p" ] && PACKAGES+=("$p")
+  done < "$(dirname "$0")/extra-packages.txt"
+fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "installed" ] || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "setup-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"

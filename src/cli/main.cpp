@@ -1,0 +1,121 @@
+// rprofile-cli: batch front end over the core. `rprofile-cli COMMAND [options] FILES...`
+#include <exception>
+#include <iostream>
+
+#include "CliRegistry.h"
+#include "common/Error.h"
+#include "common/Format.h"
+#include "common/Version.h"
+
+namespace rpcli {
+
+std::map<std::string, CliCommand>& Registry() {
+    static std::map<std::string, CliCommand> commands;
+    return commands;
+}
+
+CliRegistrar::CliRegistrar(CliCommand cmd) { Registry()[cmd.name] = std::move(cmd); }
+
+Args::Args(const std::vector<std::string>& args) : args_(args), used_(args.size(), false) {}
+
+bool Args::Flag(const std::string& name) {
+    for (size_t i = 0; i < args_.size(); ++i)
+        if (!used_[i] && args_[i] == "--" + name) {
+            used_[i] = true;
+            return true;
+        }
+    return false;
+}
+
+std::string Args::Value(const std::string& name, const std::string& fallback) {
+    std::string key = "--" + name;
+    for (size_t i = 0; i < args_.size(); ++i) {
+        if (used_[i]) continue;
+        if (args_[i] == key) {
+            if (i + 1 >= args_.size()) throw rp::Error("option " + key + " needs a value");
+            used_[i] = used_[i + 1] = true;
+            return args_[i + 1];
+        }
+        if (args_[i].rfind(key + "=", 0) == 0) {
+            used_[i] = true;
+            return args_[i].substr(key.size() + 1);
+        }
+    }
+    return fallback;
+}
+
+bool Args::Has(const std::string& name) const {
+    std::string key = "--" + name;
+    for (size_t i = 0; i < args_.size(); ++i)
+        if (!used_[i] && (args_[i] == key || args_[i].rfind(key + "=", 0) == 0)) return true;
+    return false;
+}
+
+double Args::Number(const std::string& name, double fallback) {
+    std::string v = Value(name);
+    return v.empty() ? fallback : rp::ParseNumber(v, '.');
+}
+
+long long Args::Integer(const std::string& name, long long fallback) {
+    std::string v = Value(name);
+    return v.empty() ? fallback : rp::ParseInteger(v);
+}
+
+std::vector<std::string> Args::Positional() const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < args_.size(); ++i)
+        if (!used_[i]) out.push_back(args_[i]);
+    return out;
+}
+
+void Args::CheckAllUsed() const {
+    for (size_t i = 0; i < args_.size(); ++i)
+        if (!used_[i] && args_[i].rfind("--", 0) == 0 && args_[i].size() > 2)
+            throw rp::Error("unknown option " + args_[i]);
+}
+
+}  // namespace rpcli
+
+namespace {
+
+void PrintHelp() {
+    std::cout << "rprofile-cli " RPROFILE_VERSION_STRING
+                 " - batch processing of X-ray diffraction profiles\n\n"
+                 "usage: rprofile-cli COMMAND [options] FILES...\n"
+                 "       rprofile-cli COMMAND --help\n"
+                 "       rprofile-cli --version\n\ncommands:\n";
+    for (const auto& [name, cmd] : rpcli::Registry())
+        std::cout << "  " << name << std::string(name.size() < 16 ? 16 - name.size() : 1, ' ')
+                  << cmd.summary << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintHelp();
+        return args.empty() ? 2 : 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "rprofile-cli " RPROFILE_VERSION_STRING "\n";
+        return 0;
+    }
+    auto it = rpcli::Registry().find(args[0]);
+    if (it == rpcli::Registry().end()) {
+        std::cerr << "rprofile-cli: unknown command '" << args[0] << "' (see rprofile-cli --help)\n";
+        return 2;
+    }
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    for (const std::string& a : rest)
+        if (a == "--help" || a == "-h") {
+            std::cout << it->second.usage << "\n";
+            return 0;
+        }
+    try {
+        return it->second.run(rest);
+    } catch (const std::exception& e) {
+        std::cerr << "rprofile-cli " << args[0] << ": " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The series store: the one place where the points of an XY array live. A chart draws a
+// series; the array of a window reads and writes it (TKV_GetXYforSeries).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rp {
+
+class TKV_Series;
+
+// The view a series belongs to: axis limits and repainting. The GUI chart widget implements
+// it; core tests use a fake.
+class IChart {
+public:
+    virtual ~IChart() = default;
+    virtual double BottomMin() const = 0;
+    virtual double BottomMax() const = 0;
+    virtual double LeftMin() const = 0;
+    virtual double LeftMax() const = 0;
+    virtual void SetBottomMin(double v) = 0;
+    virtual void SetBottomMax(double v) = 0;
+    virtual void SetLeftMin(double v) = 0;
+    virtual void SetLeftMax(double v) = 0;
+    virtual void Repaint() = 0;  // repaint at once
+};
+
+// Observer of a series: points changed (many changes may be coalesced by the listener into
+// one redraw), look changed, or the series is being destroyed.
+class ISeriesListener {
+public:
+    virtual ~ISeriesListener() = default;
+    virtual void SeriesChanged(TKV_Series* /*series*/) {}
+    virtual void SeriesDestroyed(TKV_Series* series) = 0;
+};
+
+enum class SeriesStyle { Line, Points, LinePoints };
+
+class TKV_Series {
+public:
+    TKV_Series() = default;
+    explicit TKV_Series(std::string title) : Title(std::move(title)) {}
+    ~TKV_Series();
+    TKV_Series(const TKV_Series&) = delete;
+    TKV_Series& operator=(const TKV_Series&) = delete;
+
+    int Count() const { return static_cast<int>(x_.size()); }
+    double X(int i) const { return x_[static_cast<size_t>(i)]; }
+    double Y(int i) const { return y_[static_cast<size_t>(i)]; }
+    const std::vector<double>& XValues() const { return x_; }
+    const std::vector<double>& YValues() const { return y_; }
+
+    // Inserts after the last point whose X is not larger, scanning back from the end.
+    void AddXY(double x, double y);
+    void SetX(int i, double v);
+    void SetY(int i, double v);
+    void Clear();
+    // Replaces all points at once (abscissas in the order given; one change notice).
+    void Assign(std::vector<double> x, std::vector<double> y);
+    void Reserve(size_t n);
+
+    // True while the abscissas are known to be ascending (checked again lazily after a
+    // SetX broke the order).
+    bool IsAscending() const;
+
+    // Look of the series on a chart.
+    std::string Title;
+    uint32_t Color = 0xFF0000;  // 0xRRGGBB
+    SeriesStyle Style = SeriesStyle::Line;
+    int PointSize = 3;
+    int LineWidth = 1;
+    bool Visible = true;
+    bool ShowInLegend = true;
+
+    // The chart the series belongs to (none for a series kept only as storage).
+    IChart* ParentChart() const { return chart_; }
+    void SetParentChart(IChart* chart) { chart_ = chart; }
+
+    void AddListener(ISeriesListener* l);
+    void RemoveListener(ISeriesListener* l);
+    // Tells the listeners that the points or the look changed.
+    void NotifyChanged();
+
+private:
+    std::vector<double> x_, y_;
+    enum class Order { Ascending, Unknown, Broken };
+    mutable Order order_ = Order::Ascending;
+    IChart* chart_ = nullptr;
+    std::vector<ISeriesListener*> listeners_;
+};
+
+}  // namespace rp

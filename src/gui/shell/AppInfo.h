@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+namespace rpgui {
+// Application title shown in the main window and message boxes.
+inline QString ApplicationTitle() { return QStringLiteral("Обработка профилей"); }
+}  // namespace rpgui
