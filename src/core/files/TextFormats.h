@@ -1,0 +1,72 @@
+#pragma once
+// Text profile files: writers and readers of .txt, .dat, .tf1, .tf2, .tf3, .tx5, .frm and
+// the read-only .drn, and the two dispatchers that pick a reader or a writer by extension.
+//
+// Every writer writes through a temporary file and a rename, so a failed save leaves an
+// existing file as it was. Numbers are written with a point, lines end with CR LF, captions
+// are written in Windows-1251 (and read as UTF-8 or Windows-1251).
+//
+// Readers with `append` false clear the array first; points are added with AddXY. A reader
+// that meets bad input raises rp::InOutError("Invalid numeric input") (free-format numbers)
+// or rp::ConvertError (.drn values); the points read before the error stay in the array.
+// A file that cannot be opened raises rp::Error naming the file.
+#include <string>
+#include <string_view>
+
+#include "model/UKV_GetXY.h"
+
+namespace rp {
+
+// Writers (create or overwrite FileName).
+void SaveToTXT(const TKV_GetXY& a, const std::string& fileName);  // X 12.5, blank, Y 12.3
+void SaveToDAT(const TKV_GetXY& a, const std::string& fileName);  // X 12.5, "; ", Y 12.3
+void SaveToTF1(const TKV_GetXY& a, const std::string& fileName);  // header, X 12.6, Y 12.6
+void SaveToTF2(const TKV_GetXY& a, const std::string& fileName);  // header, Y 12.6
+void SaveToTF3(const TKV_GetXY& a, const std::string& fileName);  // header, X, Y exponential 12
+void SaveToTX5(const TKV_GetXY& a, const std::string& fileName);  // "Export", n, X0, step, Y 8.0
+// Caption, X0 n step, then Y as integers, ten per line. Raises rp::Error (and writes
+// nothing) for an array of fewer than 2 points, whose step cannot be computed.
+void SaveToFRM(const TKV_GetXY& a, const std::string& fileName);
+
+// The bytes the writers above put into the file (for tests, benchmarks and the CLI).
+std::string FormatTXT(const TKV_GetXY& a);
+std::string FormatDAT(const TKV_GetXY& a);
+std::string FormatTF1(const TKV_GetXY& a);
+std::string FormatTF2(const TKV_GetXY& a);
+std::string FormatTF3(const TKV_GetXY& a);
+std::string FormatTX5(const TKV_GetXY& a);
+std::string FormatFRM(const TKV_GetXY& a);
+
+// Readers. LoadFromTF1: line 1 is the caption, then X Y pairs in free format.
+void LoadFromTF1(TKV_GetXY& a, const std::string& fileName, bool append = false);
+// Plain two-column text: as LoadFromTF1, except that a first line holding exactly two
+// numbers is data; the caption is then the file name without folder and extension.
+void LoadFromTXT(TKV_GetXY& a, const std::string& fileName, bool append = false);
+void LoadFromTX5(TKV_GetXY& a, const std::string& fileName, bool append = false);
+void LoadFromFRM(TKV_GetXY& a, const std::string& fileName, bool append = false);
+void LoadFromDRN(TKV_GetXY& a, const std::string& fileName, bool append = false);
+// Binary profile files through the binary file classes: (wavelength, normalised intensity)
+// of each record of a .da3 file; LoadFromS2D reads any binary kind (.s2d, .da1, .da2, .da3).
+void LoadFromDA3(TKV_GetXY& a, const std::string& fileName, bool append = false);
+void LoadFromS2D(TKV_GetXY& a, const std::string& fileName, bool append = false);
+
+// The same readers over bytes already in memory (`fileName` only names the source in the
+// caption rule of LoadFromTXT).
+void ReadTF1(TKV_GetXY& a, std::string_view bytes, bool append = false);
+void ReadTXT(TKV_GetXY& a, std::string_view bytes, const std::string& fileName,
+             bool append = false);
+void ReadTX5(TKV_GetXY& a, std::string_view bytes, bool append = false);
+void ReadFRM(TKV_GetXY& a, std::string_view bytes, bool append = false);
+void ReadDRN(TKV_GetXY& a, std::string_view bytes, bool append = false);
+
+// By the extension in upper case: .FRM, .TX5, .TXT, .TF1, .DA3, .DRN and .S2D; any other
+// extension reads nothing and reports nothing.
+void LoadByExtension(TKV_GetXY& a, const std::string& fileName, bool append = false);
+// True when LoadByExtension has a reader for the file's extension.
+bool HasReaderForExtension(const std::string& fileName);
+
+// By the extension in upper case: .TXT, .TX5, .DAT, .TF1, .TF2, .TF3, .DA1, .DA2, .DA3,
+// .S2D, .FRM; any other extension writes text format (1).
+void SaveByExtension(const TKV_GetXY& a, const std::string& fileName);
+
+}  // namespace rp
