@@ -3,5 +3,7 @@
 
 namespace rpgui {
 // Application title shown in the main window and message boxes.
-inline QString ApplicationTitle() { return QStringLiteral("Обработка профилей"); }
+inline QString ApplicationTitle() {
+    return QStringLiteral("Обработка профилей");
+}
 }  // namespace rpgui

@@ -1,0 +1,9 @@
+#include "shell/Pictures.h"
+
+namespace rpgui {
+
+QIcon DrawnIcon(const QString& /*name*/) {
+    return QIcon();
+}
+
+}  // namespace rpgui

@@ -1,0 +1,13 @@
+#pragma once
+// The pictures of the commands and of the shell's dialogs, drawn in code so they stay sharp
+// at every size. Names are those of the main window's actions ("ActionOpen", "ACalcStnd",
+// ...) plus "TreeArray", "TreeWindow", "TreeActiveWindow" and "Program".
+#include <QIcon>
+#include <QString>
+
+namespace rpgui {
+
+// The picture of `name`; an empty icon for an unknown name.
+QIcon DrawnIcon(const QString& name);
+
+}  // namespace rpgui

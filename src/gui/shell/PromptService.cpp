@@ -1,0 +1,249 @@
+#include "shell/PromptService.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QUrl>
+#include <algorithm>
+
+#include "shell/AppInfo.h"
+
+namespace rpgui {
+
+namespace {
+
+QtPromptService& QtService() {
+    static QtPromptService service;
+    return service;
+}
+
+PromptService*& Installed() {
+    static PromptService* service = nullptr;
+    return service;
+}
+
+QWidget* DialogParent() {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    return nullptr;
+}
+
+QString TitleOr(const QString& title) {
+    return title.isEmpty() ? ApplicationTitle() : title;
+}
+
+// Qt reads the masks of a name filter from the last bracketed part; "*.*" of the Windows
+// dialogs means every file, which is "*" for Qt.
+QString QtMask(const QString& mask) {
+    return mask == QLatin1String("*.*") ? QStringLiteral("*") : mask;
+}
+
+QStringList QtNameFilters(const QList<FilterEntry>& entries) {
+    QStringList out;
+    for (const FilterEntry& e : entries) {
+        QStringList masks;
+        for (const QString& m : e.masks) masks << QtMask(m);
+        QString desc = e.description.trimmed();
+        if (desc.isEmpty()) desc = e.masks.join(QLatin1Char(';'));
+        out << desc + QStringLiteral(" (") + masks.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out;
+}
+
+FileDialogResult RunFileDialog(const FileDialogOptions& o, bool save) {
+    QFileDialog dlg(DialogParent());
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setWindowTitle(o.title.isEmpty()
+                           ? (save ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть"))
+                           : o.title);
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save || !o.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save && !o.confirmOverwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QList<FilterEntry> entries = ParseFilter(o.filter);
+    const QStringList names = QtNameFilters(entries);
+    if (!names.isEmpty()) {
+        dlg.setNameFilters(names);
+        const int idx = std::clamp(o.filterIndex, 1, int(names.size())) - 1;
+        dlg.selectNameFilter(names[idx]);
+    }
+    if (!o.defaultExt.isEmpty()) dlg.setDefaultSuffix(o.defaultExt);
+    QString dir = o.initialDir;
+    if (dir.isEmpty() && !o.fileName.isEmpty()) {
+        const QFileInfo fi(o.fileName);
+        if (fi.isAbsolute() || o.fileName.contains(QLatin1Char('/'))) dir = fi.absolutePath();
+    }
+    if (dir.isEmpty()) dir = QDir::currentPath();
+    dlg.setDirectory(dir);
+    if (!o.fileName.isEmpty()) dlg.selectFile(QFileInfo(o.fileName).fileName());
+
+    FileDialogResult r;
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return r;
+    r.accepted = true;
+    r.fileName = QFileInfo(dlg.selectedFiles().first()).absoluteFilePath();
+    const int sel = int(names.indexOf(dlg.selectedNameFilter()));
+    r.filterIndex = sel >= 0 ? sel + 1 : std::max(1, o.filterIndex);
+    return r;
+}
+
+}  // namespace
+
+QList<FilterEntry> ParseFilter(const QString& filter) {
+    QList<FilterEntry> out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        FilterEntry e;
+        e.description = parts[i];
+        for (const QString& m : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            e.masks << m.trimmed();
+        if (e.masks.isEmpty()) e.masks << QStringLiteral("*");
+        out << e;
+    }
+    return out;
+}
+
+QString ApplyDefaultExtension(const QString& fileName, const QString& defaultExt) {
+    if (defaultExt.isEmpty() || fileName.isEmpty()) return fileName;
+    if (!QFileInfo(fileName).suffix().isEmpty()) return fileName;
+    QString ext = defaultExt;
+    if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
+    return fileName.endsWith(QLatin1Char('.')) ? fileName + ext : fileName + QLatin1Char('.') + ext;
+}
+
+bool PromptService::AskYesNo(const QString& text, MsgKind kind) {
+    return Question(kind, text, ButtonsYesNo, Answer::Yes, QString()) == Answer::Yes;
+}
+
+bool PromptService::AskOkCancel(const QString& text, MsgKind kind) {
+    return Question(kind, text, ButtonsOkCancel, Answer::Ok, QString()) == Answer::Ok;
+}
+
+Answer PromptService::AskYesNoCancel(const QString& text, MsgKind kind) {
+    return Question(kind, text, ButtonsYesNoCancel, Answer::Yes, QString());
+}
+
+PromptService& Prompts() {
+    PromptService* s = Installed();
+    return s ? *s : QtService();
+}
+
+PromptService* InstallPrompts(PromptService* service) {
+    PromptService* previous = Installed();
+    Installed() = service;
+    return previous;
+}
+
+// ---- Qt implementation ---------------------------------------------------------------
+
+static QMessageBox::Icon IconOf(MsgKind kind) {
+    switch (kind) {
+        case MsgKind::Information:
+            return QMessageBox::Information;
+        case MsgKind::Warning:
+            return QMessageBox::Warning;
+        case MsgKind::Error:
+            return QMessageBox::Critical;
+        case MsgKind::Confirmation:
+            return QMessageBox::Question;
+        case MsgKind::Plain:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void QtPromptService::Message(MsgKind kind, const QString& text, const QString& title) {
+    QMessageBox box(IconOf(kind), TitleOr(title), text, QMessageBox::Ok, DialogParent());
+    box.exec();
+}
+
+Answer QtPromptService::Question(MsgKind kind, const QString& text, Buttons buttons,
+                                 Answer defaultButton, const QString& title) {
+    QMessageBox box(IconOf(kind), TitleOr(title), text, QMessageBox::NoButton, DialogParent());
+    struct Map {
+        Answer a;
+        QMessageBox::StandardButton b;
+    };
+    const Map map[] = {{Answer::Yes, QMessageBox::Yes},
+                       {Answer::No, QMessageBox::No},
+                       {Answer::Ok, QMessageBox::Ok},
+                       {Answer::Cancel, QMessageBox::Cancel}};
+    for (const Map& m : map)
+        if (buttons & int(m.a)) {
+            QPushButton* b = box.addButton(m.b);
+            if (m.a == defaultButton) box.setDefaultButton(b);
+        }
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const Map& m : map)
+        if (m.b == clicked) return m.a;
+    // Closed with Esc or the window button: the negative answer.
+    if (buttons & int(Answer::Cancel)) return Answer::Cancel;
+    return (buttons & int(Answer::No)) ? Answer::No : Answer::Cancel;
+}
+
+FileDialogResult QtPromptService::OpenFileName(const FileDialogOptions& options) {
+    return RunFileDialog(options, false);
+}
+
+FileDialogResult QtPromptService::SaveFileName(const FileDialogOptions& options) {
+    return RunFileDialog(options, true);
+}
+
+bool QtPromptService::PickColor(QColor& color, const QString& title) {
+    const QColor c =
+        QColorDialog::getColor(color, DialogParent(), title, QColorDialog::DontUseNativeDialog);
+    if (!c.isValid()) return false;
+    color = c;
+    return true;
+}
+
+bool QtPromptService::ChoosePrinter(QPrinter& printer, const QString& title) {
+    QPrintDialog dlg(&printer, DialogParent());
+    if (!title.isEmpty()) dlg.setWindowTitle(title);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+bool QtPromptService::InputText(const QString& title, const QString& label, QString& value) {
+    bool ok = false;
+    const QString s =
+        QInputDialog::getText(DialogParent(), TitleOr(title), label, QLineEdit::Normal, value, &ok);
+    if (ok) value = s;
+    return ok;
+}
+
+bool QtPromptService::OpenExternal(const QString& fileName) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+}
+
+// ---- errors ----------------------------------------------------------------------------
+
+void ReportException(const std::exception& e) {
+    QString text = QString::fromUtf8(e.what());
+    if (text.isEmpty()) text = QStringLiteral("Ошибка");
+    Prompts().Message(MsgKind::Error, text, QString());
+}
+
+void ReportUnknownException() {
+    Prompts().Message(MsgKind::Error, QStringLiteral("Ошибка"), QString());
+}
+
+bool RunGuarded(const std::function<void()>& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        ReportException(e);
+    } catch (...) {
+        ReportUnknownException();
+    }
+    return false;
+}
+
+}  // namespace rpgui

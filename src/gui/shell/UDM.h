@@ -1,0 +1,51 @@
+#pragma once
+// TDM: the application data module, created first at start-up and kept for the whole run
+// (rpgui::DM()). It is the single home of the shared file dialogs, the save-by-extension
+// dispatch, the .tf4 tables, the office exports, memo printing, the anode table and the
+// image list. Each of those lives in its own source file (UDM_<topic>.cpp) and adds its
+// declarations to the matching section below; the data module itself keeps no state that
+// the sections must share, so a section can forward straight to core functions.
+//
+//     rpgui::DM().Image(rpgui::TDM::imgArray);  // pictures of the image list
+//     rpgui::Prompts() ...                       // dialogs go through the prompt service
+#include <QIcon>
+#include <QObject>
+#include <QString>
+
+namespace rpgui {
+
+class TDM : public QObject {
+    Q_OBJECT
+  public:
+    // Creates the data module (start-up, tests); a second call returns the existing one.
+    static TDM& Create();
+    // Destroys it (end of the run, tests).
+    static void Destroy();
+    static bool Exists();
+
+    // ---- image list -----------------------------------------------------------------------
+    // Indexes used by the shell's dialogs (selection tree: arrays, windows, active window).
+    enum TImageIndex { imgArray = 22, imgWindow = 27, imgActiveWindow = 28 };
+    QIcon Image(int index) const;
+    // Pictures by name (the names of the main window's commands, e.g. "ActionOpen").
+    QIcon Picture(const QString& name) const;
+
+    // ---- profile file dialogs and save-by-extension (UDM_Files.cpp) ----------------------
+
+    // ---- .tf4 result tables (UDM_Tables.cpp) ---------------------------------------------
+
+    // ---- anode table (UDM_Anodes.cpp) ------------------------------------------------------
+
+    // ---- Word and Excel exports, memo printing (UDM_Export.cpp) ----------------------------
+
+  private:
+    TDM();
+    ~TDM() override;
+    // Filling at creation (anode table and the like): each section adds its call here.
+    void DataModuleCreate();
+};
+
+// The data module (created by TDM::Create at start-up).
+TDM& DM();
+
+}  // namespace rpgui
