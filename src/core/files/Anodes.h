@@ -10,8 +10,8 @@
 namespace rp {
 
 struct TAnodeRec {
-    std::string Name;  // element symbol, at most 2 characters
-    int Z = 0;         // atomic number
+    std::string Name;   // element symbol, at most 2 characters
+    int Z = 0;          // atomic number
     double Lalfa1 = 0;  // K-alpha1 wavelength
     double Lalfa2 = 0;  // K-alpha2 wavelength
 };

@@ -13,9 +13,12 @@ namespace rp {
 // Cells addressed (column, row) as in a string grid; row 0 and column 0 are usually the fixed
 // header row and column.
 class TStringGrid {
-public:
+  public:
     TStringGrid() = default;
-    TStringGrid(int colCount, int rowCount) { SetColCount(colCount), SetRowCount(rowCount); }
+    TStringGrid(int colCount, int rowCount) {
+        SetColCount(colCount);
+        SetRowCount(rowCount);
+    }
 
     int ColCount() const { return FColCount; }
     int RowCount() const { return FRowCount; }
@@ -29,16 +32,16 @@ public:
     std::string Cell(int col, int row) const;
     void SetCell(int col, int row, const std::string& text);
 
-private:
+  private:
     int FColCount = 0, FRowCount = 0;
     std::vector<std::vector<std::string>> FCells;  // [row][col]
 };
 
 // Option bits of the table writer and reader.
 enum TTableOption {
-    toSkipRow0 = 1,     // leave out row 0
-    toSkipCol0 = 2,     // leave out column 0
-    toKeepRows = 4,     // reader: keep the grid's present row count instead of resetting it
+    toSkipRow0 = 1,       // leave out row 0
+    toSkipCol0 = 2,       // leave out column 0
+    toKeepRows = 4,       // reader: keep the grid's present row count instead of resetting it
     toCellsAsNumbers = 8  // writer: cells converted to numbers, written in exponential 23
 };
 

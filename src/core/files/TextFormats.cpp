@@ -1,0 +1,446 @@
+#include "files/TextFormats.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "common/Error.h"
+#include "common/FileUtil.h"
+#include "common/Format.h"
+#include "common/TextCodec.h"
+#include "files/TextScan.h"
+
+namespace rp {
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+// Str(v:W:D) appended to `out`; the same text as PascalFixed, without temporary strings.
+void AppendFixed(std::string& out, double v, int width, int decimals) {
+    if (!std::isfinite(v)) {
+        out += PascalFixed(v, width, decimals);
+        return;
+    }
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) {
+        out += PascalFixed(v, width, decimals);
+        return;
+    }
+    const char* b = buf;
+    if (*b == '-') {
+        // A value that rounds to zero is written without its sign.
+        bool zero = true;
+        for (const char* q = b + 1; q < r.ptr; ++q)
+            if (*q != '0' && *q != '.') {
+                zero = false;
+                break;
+            }
+        if (zero) ++b;
+    }
+    size_t len = static_cast<size_t>(r.ptr - b);
+    if (len < static_cast<size_t>(width)) out.append(static_cast<size_t>(width) - len, ' ');
+    out.append(b, len);
+}
+
+std::string Header8(const std::string& utf8) {
+    return Utf8ToCp1251(utf8);
+}
+
+// Writes `bytes` into the file through a temporary file and a rename.
+void WriteFile(const std::string& fileName, const std::string& bytes) {
+    SaveFileAtomically(fileName, bytes);
+}
+
+// Number of points that a reader of `size` bytes may expect, for reserving storage.
+void ReserveFor(TKV_GetXY& a, size_t points) {
+    if (auto* s = dynamic_cast<TKV_GetXYforSeries*>(&a))
+        if (s->Series()) s->Series()->Reserve(static_cast<size_t>(s->Count()) + points);
+}
+
+std::string DecodeLine(std::string_view line) {
+    return DecodeText8(line);
+}
+
+// Text of a file; a file that cannot be opened raises an error naming it.
+std::string ReadFileBytes(const std::string& fileName) {
+    return ReadWholeFile(fileName);
+}
+
+// Delphi-like helpers for the line-wise .drn reader.
+std::string_view TrimView(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    return s;
+}
+
+// Copy(s, start, count) with a 0-based start; out-of-range parts are empty.
+std::string_view Sub(std::string_view s, size_t start, size_t count) {
+    if (start >= s.size()) return {};
+    return s.substr(start, count);
+}
+
+// 1-based position of `what` in `s`, 0 when absent (as Pos).
+size_t Pos(std::string_view what, std::string_view s) {
+    size_t p = s.find(what);
+    return p == std::string_view::npos ? 0 : p + 1;
+}
+
+// Number of a .drn file: the decimal separator of the files' home system (a comma) or a
+// point; raises ConvertError("'text' is not a valid floating point value").
+double DrnNumber(std::string_view text) {
+    return ParseNumber(text, ',');
+}
+
+// The pairs of free-format numbers until only blanks and line breaks remain; a missing last
+// ordinate reads as 0.
+void ReadPairs(TKV_GetXY& a, TextScanner& sc) {
+    while (!sc.AtEndIgnoringBlanks()) {
+        double x = sc.ReadReal();
+        double y = sc.ReadReal();
+        a.AddXY(x, y);
+    }
+}
+
+// True when `line` holds exactly two numbers.
+bool IsTwoNumberLine(std::string_view line) {
+    TextScanner sc(line);
+    int count = 0;
+    while (!sc.AtEndIgnoringBlanks()) {
+        try {
+            sc.ReadReal();
+        } catch (const InOutError&) {
+            return false;
+        }
+        if (++count > 2) return false;
+    }
+    return count == 2;
+}
+
+// Binary profile files go through the binary file classes.
+void LoadBinaryProfile(TKV_GetXY& /*a*/, const std::string& fileName, bool /*append*/,
+                       bool /*da3Only*/) {
+    throw Error("Чтение двоичных файлов профилей пока недоступно: " + fileName);
+}
+
+void SaveBinaryProfile(const TKV_GetXY& /*a*/, const std::string& fileName,
+                       const std::string& /*ext*/) {
+    throw Error("Запись двоичных файлов профилей пока недоступна: " + fileName);
+}
+
+std::string UpperExtension(const std::string& fileName) {
+    std::string ext = LowerExtension(fileName);
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return ext;
+}
+
+}  // namespace
+
+// ---- writers ---------------------------------------------------------------------------
+
+std::string FormatTXT(const TKV_GetXY& a) {
+    std::string out;
+    int n = a.Count();
+    out.reserve(static_cast<size_t>(n) * 27);
+    for (int i = 0; i < n; ++i) {
+        AppendFixed(out, a.GetX(i), 12, 5);
+        out += ' ';
+        AppendFixed(out, a.GetY(i), 12, 3);
+        out += kCrLf;
+    }
+    return out;
+}
+
+std::string FormatDAT(const TKV_GetXY& a) {
+    std::string out;
+    int n = a.Count();
+    out.reserve(static_cast<size_t>(n) * 28);
+    for (int i = 0; i < n; ++i) {
+        AppendFixed(out, a.GetX(i), 12, 5);
+        out += "; ";
+        AppendFixed(out, a.GetY(i), 12, 3);
+        out += kCrLf;
+    }
+    return out;
+}
+
+std::string FormatTF1(const TKV_GetXY& a) {
+    std::string out = "X Y Text Format (1) of Data for " + Header8(a.Name) + kCrLf;
+    int n = a.Count();
+    out.reserve(out.size() + static_cast<size_t>(n) * 28);
+    for (int i = 0; i < n; ++i) {
+        AppendFixed(out, a.GetX(i), 12, 6);
+        out += "  ";
+        AppendFixed(out, a.GetY(i), 12, 6);
+        out += kCrLf;
+    }
+    return out;
+}
+
+std::string FormatTF2(const TKV_GetXY& a) {
+    std::string out = "Y Text Format (2) of Data for " + Header8(a.Name) + kCrLf;
+    int n = a.Count();
+    out.reserve(out.size() + static_cast<size_t>(n) * 14);
+    for (int i = 0; i < n; ++i) {
+        AppendFixed(out, a.GetY(i), 12, 6);
+        out += kCrLf;
+    }
+    return out;
+}
+
+std::string FormatTF3(const TKV_GetXY& a) {
+    std::string out = "X Y Text Format (3) of Data for " + Header8(a.Name) + kCrLf;
+    int n = a.Count();
+    out.reserve(out.size() + static_cast<size_t>(n) * 28);
+    for (int i = 0; i < n; ++i) {
+        out += PascalExp(a.GetX(i), 12);
+        out += "  ";
+        out += PascalExp(a.GetY(i), 12);
+        out += kCrLf;
+    }
+    return out;
+}
+
+std::string FormatTX5(const TKV_GetXY& a) {
+    int n = a.Count();
+    std::string out = "Export\r\n1\r\n";
+    out += std::to_string(n);
+    out += kCrLf;
+    AppendFixed(out, a.GetX(0), 8, 4);
+    out += kCrLf;
+    if (n < 2)
+        out += "1";
+    else
+        AppendFixed(out, (a.GetX(n - 1) - a.GetX(0)) / (n - 1), 8, 4);
+    out += kCrLf;
+    out += "Export\r\n";
+    out.reserve(out.size() + static_cast<size_t>(n) * 10);
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) out += kCrLf;
+        AppendFixed(out, a.GetY(i), 8, 0);
+    }
+    return out;
+}
+
+std::string FormatFRM(const TKV_GetXY& a) {
+    int n = a.Count();
+    if (n < 2)
+        throw Error(
+            "Массив \"" + a.Caption() +
+            "\" нельзя сохранить в формате FRM: нужно не менее двух точек, чтобы определить "
+            "шаг по X (в массиве " +
+            std::to_string(n) + ")");
+    std::string out = Header8(a.Caption()) + kCrLf;
+    AppendFixed(out, a.GetX(0), 12, 6);
+    out += ' ';
+    out += std::to_string(n);
+    out += ' ';
+    AppendFixed(out, (a.GetX(n - 1) - a.GetX(0)) / (n - 1), 12, 6);
+    out += kCrLf;
+    out.reserve(out.size() + static_cast<size_t>(n) * 6 + static_cast<size_t>(n) / 10 * 2);
+    for (int i = 0; i < n; ++i) {
+        out += ' ';
+        AppendFixed(out, RoundHalfEven(a.GetY(i)), 5, 0);
+        if ((i + 1) % 10 == 0) out += kCrLf;
+    }
+    return out;
+}
+
+void SaveToTXT(const TKV_GetXY& a, const std::string& fileName) {
+    WriteFile(fileName, FormatTXT(a));
+}
+void SaveToDAT(const TKV_GetXY& a, const std::string& fileName) {
+    WriteFile(fileName, FormatDAT(a));
+}
+void SaveToTF1(const TKV_GetXY& a, const std::string& fileName) {
+    WriteFile(fileName, FormatTF1(a));
+}
+void SaveToTF2(const TKV_GetXY& a, const std::string& fileName) {
+    WriteFile(fileName, FormatTF2(a));
+}
+void SaveToTF3(const TKV_GetXY& a, const std::string& fileName) {
+    WriteFile(fileName, FormatTF3(a));
+}
+void SaveToTX5(const TKV_GetXY& a, const std::string& fileName) {
+    WriteFile(fileName, FormatTX5(a));
+}
+void SaveToFRM(const TKV_GetXY& a, const std::string& fileName) {
+    WriteFile(fileName, FormatFRM(a));
+}
+
+// ---- readers ---------------------------------------------------------------------------
+
+void ReadTF1(TKV_GetXY& a, std::string_view bytes, bool append) {
+    if (!append) a.Clear();
+    TextScanner sc(bytes);
+    a.SetCaption(DecodeLine(sc.ReadLine()));
+    ReserveFor(a, bytes.size() / 26);
+    ReadPairs(a, sc);
+}
+
+void ReadTXT(TKV_GetXY& a, std::string_view bytes, const std::string& fileName, bool append) {
+    if (!append) a.Clear();
+    TextScanner sc(bytes);
+    TextScanner probe = sc;
+    std::string_view first = probe.ReadLine();
+    if (IsTwoNumberLine(first))
+        a.SetCaption(BaseNameWithoutExtension(fileName));
+    else {
+        a.SetCaption(DecodeLine(first));
+        sc = probe;
+    }
+    ReserveFor(a, bytes.size() / 26);
+    ReadPairs(a, sc);
+}
+
+void ReadTX5(TKV_GetXY& a, std::string_view bytes, bool append) {
+    if (!append) a.Clear();
+    TextScanner sc(bytes);
+    a.SetCaption(DecodeLine(sc.ReadLine()));
+    sc.SkipLine();
+    long long n = sc.ReadRequiredInteger();
+    sc.SkipLine();
+    double x0 = sc.ReadRequiredReal();
+    sc.SkipLine();
+    double step = sc.ReadRequiredReal();
+    sc.SkipLine();
+    sc.SkipLine();
+    if (n > 0) ReserveFor(a, std::min<size_t>(static_cast<size_t>(n), bytes.size() / 2 + 1));
+    // A file that ends before its n values is an error, not a run of zeros.
+    for (long long i = 0; i < n; ++i) {
+        double v = sc.ReadRequiredReal();
+        sc.SkipLine();
+        a.AddXY(x0 + static_cast<double>(i) * step, v);
+    }
+}
+
+void ReadFRM(TKV_GetXY& a, std::string_view bytes, bool append) {
+    if (!append) a.Clear();
+    TextScanner sc(bytes);
+    a.SetCaption(DecodeLine(sc.ReadLine()));
+    double x0 = sc.ReadRequiredReal();
+    long long n = sc.ReadRequiredInteger();
+    double step = sc.ReadRequiredReal();
+    if (n > 0) ReserveFor(a, std::min<size_t>(static_cast<size_t>(n), bytes.size() / 2 + 1));
+    for (long long i = 0; i < n; ++i) {
+        double v = sc.ReadRequiredReal();
+        a.AddXY(x0 + static_cast<double>(i) * step, v);
+    }
+}
+
+void ReadDRN(TKV_GetXY& a, std::string_view bytes, bool append) {
+    if (!append) a.Clear();
+    TextScanner sc(bytes);
+    int state = 0;
+    double x0 = 0;
+    int k = 0;
+    // Points of this file: the scaling applies to them only when appending.
+    int first = a.Count();
+    while (!sc.AtEnd()) {
+        std::string_view line = sc.ReadLine();
+        if (state == 0) {
+            std::string text(TrimView(Sub(line, Pos(":", line), 8)));
+            size_t dot = text.find('.');
+            if (dot != std::string::npos) text[dot] = ',';
+            x0 = DrnNumber(text);
+            state = 1;
+        } else if (state == 1) {
+            if (TrimView(line).substr(0, 5) == "START") state = 2;
+        } else if (state == 2) {
+            if (TrimView(line).empty()) {
+                state = 3;
+                continue;
+            }
+            std::string_view value = TrimView(Sub(line, 0, Pos(" ", line)));
+            a.AddXY(k, DrnNumber(value));
+            ++k;
+        } else {
+            std::string_view t = TrimView(line);
+            std::string_view before = TrimView(Sub(t, 0, Pos("T", t) > 0 ? Pos("T", t) - 1 : 0));
+            std::string_view s = TrimView(Sub(before, Pos("-", t), 5));
+            std::string_view e = TrimView(Sub(t, Pos("Texp -", t) + 6, 5));
+            double step = DrnNumber(s);
+            double exposure = DrnNumber(e);
+            if (exposure == 0) throw Error("Floating point division by zero");
+            int n = a.Count();
+            for (int i = first; i < n; ++i) a.SetX(i, a.GetX(i) * (step / 100) + x0);
+            for (int i = first; i < n; ++i) a.SetY(i, a.GetY(i) * (1 / exposure));
+            a.Refresh();
+            return;
+        }
+    }
+}
+
+void LoadFromTF1(TKV_GetXY& a, const std::string& fileName, bool append) {
+    ReadTF1(a, ReadFileBytes(fileName), append);
+}
+void LoadFromTXT(TKV_GetXY& a, const std::string& fileName, bool append) {
+    ReadTXT(a, ReadFileBytes(fileName), fileName, append);
+}
+void LoadFromTX5(TKV_GetXY& a, const std::string& fileName, bool append) {
+    ReadTX5(a, ReadFileBytes(fileName), append);
+}
+void LoadFromFRM(TKV_GetXY& a, const std::string& fileName, bool append) {
+    ReadFRM(a, ReadFileBytes(fileName), append);
+}
+void LoadFromDRN(TKV_GetXY& a, const std::string& fileName, bool append) {
+    ReadDRN(a, ReadFileBytes(fileName), append);
+}
+void LoadFromDA3(TKV_GetXY& a, const std::string& fileName, bool append) {
+    LoadBinaryProfile(a, fileName, append, true);
+}
+void LoadFromS2D(TKV_GetXY& a, const std::string& fileName, bool append) {
+    LoadBinaryProfile(a, fileName, append, false);
+}
+
+// ---- dispatchers -----------------------------------------------------------------------
+
+bool HasReaderForExtension(const std::string& fileName) {
+    std::string ext = UpperExtension(fileName);
+    return ext == ".FRM" || ext == ".TX5" || ext == ".TXT" || ext == ".TF1" || ext == ".DA3" ||
+           ext == ".DRN" || ext == ".S2D";
+}
+
+void LoadByExtension(TKV_GetXY& a, const std::string& fileName, bool append) {
+    std::string ext = UpperExtension(fileName);
+    if (ext == ".FRM")
+        LoadFromFRM(a, fileName, append);
+    else if (ext == ".TX5")
+        LoadFromTX5(a, fileName, append);
+    else if (ext == ".TXT")
+        LoadFromTXT(a, fileName, append);
+    else if (ext == ".TF1")
+        LoadFromTF1(a, fileName, append);
+    else if (ext == ".DA3")
+        LoadFromDA3(a, fileName, append);
+    else if (ext == ".DRN")
+        LoadFromDRN(a, fileName, append);
+    else if (ext == ".S2D")
+        LoadFromS2D(a, fileName, append);
+}
+
+void SaveByExtension(const TKV_GetXY& a, const std::string& fileName) {
+    std::string ext = UpperExtension(fileName);
+    if (ext == ".TXT")
+        SaveToTXT(a, fileName);
+    else if (ext == ".TX5")
+        SaveToTX5(a, fileName);
+    else if (ext == ".DAT")
+        SaveToDAT(a, fileName);
+    else if (ext == ".TF1")
+        SaveToTF1(a, fileName);
+    else if (ext == ".TF2")
+        SaveToTF2(a, fileName);
+    else if (ext == ".TF3")
+        SaveToTF3(a, fileName);
+    else if (ext == ".DA1" || ext == ".DA2" || ext == ".DA3" || ext == ".S2D")
+        SaveBinaryProfile(a, fileName, ext);
+    else if (ext == ".FRM")
+        SaveToFRM(a, fileName);
+    else
+        SaveToTF1(a, fileName);
+}
+
+}  // namespace rp
