@@ -1,0 +1,53 @@
+#include "digitizing/RgbImage.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "common/Error.h"
+
+namespace rp {
+
+RgbImage::RgbImage(int width, int height, TPixelColor fill) {
+    if (width < 0 || height < 0)
+        throw Error("Недопустимый размер картинки: " + std::to_string(width) + " x " +
+                    std::to_string(height));
+    size_t limit = std::numeric_limits<size_t>::max() / 3;
+    if (width > 0 && static_cast<size_t>(height) > limit / static_cast<size_t>(width))
+        throw Error("Картинка слишком велика: " + std::to_string(width) + " x " +
+                    std::to_string(height));
+    width_ = width;
+    height_ = height;
+    data_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    Fill(fill);
+}
+
+void RgbImage::SetPixel(int x, int y, TPixelColor c) {
+    if (!Contains(x, y)) return;
+    uint8_t* p = data_.data() + Offset(x, y);
+    p[0] = static_cast<uint8_t>(ColorR(c));
+    p[1] = static_cast<uint8_t>(ColorG(c));
+    p[2] = static_cast<uint8_t>(ColorB(c));
+}
+
+void RgbImage::Fill(TPixelColor c) {
+    FillRect(0, 0, width_ - 1, height_ - 1, c);
+}
+
+void RgbImage::FillRect(int x0, int y0, int x1, int y1, TPixelColor c) {
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width_ - 1);
+    y1 = std::min(y1, height_ - 1);
+    if (x0 > x1 || y0 > y1) return;
+    const uint8_t rgb[3] = {static_cast<uint8_t>(ColorR(c)), static_cast<uint8_t>(ColorG(c)),
+                            static_cast<uint8_t>(ColorB(c))};
+    for (int y = y0; y <= y1; ++y) {
+        uint8_t* p = Row(y) + static_cast<size_t>(x0) * 3;
+        for (int x = x0; x <= x1; ++x, p += 3) std::copy(rgb, rgb + 3, p);
+    }
+}
+
+}  // namespace rp
