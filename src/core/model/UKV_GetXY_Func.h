@@ -1,0 +1,328 @@
+#pragma once
+// Analytic profile functions: bell-shaped models of a diffraction maximum (Gauss, Cauchy and
+// its power-1.5 and power-2 variants, Pearson VII), each symmetric or with separate left and
+// right half-height widths; the kind table with its factory; and the compound profile.
+//
+// A function is an XY-array root object: GetY_for_X / CalcY give its value at x, and its
+// parameters are reachable by index (GetParam / SetParam with the parameter tables).
+//
+// Evaluation cost: the concrete shapes evaluate through inline kernels, so GetY_for_X is one
+// virtual call and EvaluateBatch / AccumulateBatch run a tight, allocation-free loop over an
+// array of abscissas. Target functions of the fitting windows should use the batch forms.
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Error.h"
+#include "model/UKV_GetXY.h"
+
+namespace rp {
+
+// Parameter roles used by EstimateSteps.
+enum TParamRole {
+    prNone = 0,
+    prHeight = 1,
+    prPosition = 2,
+    prWidth = 3,  // width of a symmetric shape, also the Pearson VII exponent
+    prWidthLeft = 4,
+    prWidthRight = 5
+};
+
+// Kind codes of the profile functions (the value stored under "ID" in profile-model files).
+enum TProfileKind {
+    pkGauss = 1,
+    pkKoshi = 2,
+    pkKoshi15 = 3,
+    pkKoshi2 = 4,
+    pkPirson = 5,
+    pkGauss_A = 257,
+    pkKoshi_A = 258,
+    pkKoshi15_A = 259,
+    pkKoshi2_A = 260,
+    pkPirson_A = 261
+};
+
+// Text of a kind code ("Неизвестный тип данных" for codes outside the table).
+std::string KindName(int code);
+
+class TKV_GetXY_Func : public TKV_GetXY_Main {
+  public:
+    TKV_GetXY_Func() = default;
+
+    double Position() const { return FPosition; }
+    // Also sets the range: Position - 2 * Width_Left .. Position + 2 * Width_Right.
+    void SetPosition(double v);
+    double Multiplier() const { return FMultiplier; }
+    void SetMultiplier(double v) { FMultiplier = v; }
+    double Width_LR() const { return FWidth_LR; }
+    // Assigns the same width to both sides.
+    void SetWidth_LR(double w);
+    double Width_Left() const { return FWidth_Left; }
+    void SetWidth_Left(double w);
+    double Width_Right() const { return FWidth_Right; }
+    void SetWidth_Right(double w);
+    double CoefLeft() const { return FCoefLeft; }
+    double CoefRight() const { return FCoefRight; }
+
+    // Shape coefficient for a half-height width; the base returns w itself. The shapes throw
+    // rp::Error for a width of zero, for which the coefficient is not defined.
+    virtual double WidthCoef(double w) { return w; }
+    // Normalised shape at offset t = x - Position (1 at t = 0).
+    virtual double Shape(double t) = 0;
+
+    double GetY_for_X(double x) override { return FMultiplier * Shape(x - FPosition); }
+    // Index 0 Position, 1 Multiplier; higher indexes per kind; any other index reads 0.
+    double GetParam(int i) const override;
+    void SetParam(int i, double v) override;
+    void EstimateSteps(TKV_GetXY& residual, bool apply, double scale) override;
+
+    // y[i] = GetY_for_X(x[i]) for i < n.
+    virtual void EvaluateBatch(const double* x, double* y, size_t n);
+    // y[i] += GetY_for_X(x[i]) for i < n (sums of lines without temporary arrays).
+    virtual void AccumulateBatch(const double* x, double* y, size_t n);
+    void EvaluateBatch(const std::vector<double>& x, std::vector<double>& y);
+    void AccumulateBatch(const std::vector<double>& x, std::vector<double>& y);
+
+  protected:
+    // Defines parameter i of the table (name and role); mode and step keep their defaults.
+    void DefineParam(int i, const std::string& name, int role);
+
+    double FPosition = 0;
+    double FMultiplier = 1.0;
+    double FWidth_LR = 1.0;
+    double FWidth_Left = 1.0;
+    double FWidth_Right = 1.0;
+    double FCoefLeft = 1.0;
+    double FCoefRight = 1.0;
+};
+
+// ---- Shape families: the formulas with their stored constants ----
+namespace shape {
+
+// (w/2)^2, refusing a width for which the coefficient would divide by zero.
+inline double HalfWidthSquared(double w) {
+    double h = w / 2;
+    double h2 = h * h;
+    if (h2 == 0) throw Error("Полуширина профиля не может быть равна нулю");
+    return h2;
+}
+
+struct Gauss {
+    static constexpr bool kHasDegree = false;
+    static double Coef(double w, double) { return 0.6931 / HalfWidthSquared(w); }
+    static double Value(double kt2, double) { return std::exp(-kt2); }
+};
+struct Koshi {
+    static constexpr bool kHasDegree = false;
+    static double Coef(double w, double) { return 1 / HalfWidthSquared(w); }
+    static double Value(double kt2, double) { return 1 / (1 + kt2); }
+};
+struct Koshi15 {
+    static constexpr bool kHasDegree = false;
+    static double Coef(double w, double) { return 0.5874 / HalfWidthSquared(w); }
+    static double Value(double kt2, double) {
+        double u = 1 + kt2;
+        return 1 / (u * std::sqrt(u));  // u^1.5
+    }
+};
+struct Koshi2 {
+    static constexpr bool kHasDegree = false;
+    static double Coef(double w, double) { return 0.4142 / HalfWidthSquared(w); }
+    static double Value(double kt2, double) {
+        double u = 1 + kt2;
+        return 1 / (u * u);
+    }
+};
+struct Pirson {
+    static constexpr bool kHasDegree = true;
+    static double Coef(double w, double degree) {
+        return (std::pow(2.0, 1 / degree) - 1) / HalfWidthSquared(w);
+    }
+    static double Value(double kt2, double degree) { return 1 / std::pow(1 + kt2, degree); }
+};
+
+}  // namespace shape
+
+// Common body of the ten shape classes. Asym: separate left and right widths (parameters 2
+// and 3); otherwise one width Width_LR (parameter 2). Pearson VII adds Degree after the
+// widths. The asymmetric kinds and the Pearson VII take the right coefficient for t > 0 and
+// the left one otherwise; the other symmetric kinds always take the left one.
+template <class Family, bool Asym>
+class TKV_GetXY_Shape : public TKV_GetXY_Func {
+  public:
+    static constexpr bool kSided = Asym || Family::kHasDegree;
+    static constexpr int kDegreeIndex = Asym ? 4 : 3;
+
+    double WidthCoef(double w) override { return Family::Coef(w, FDegree); }
+    double Shape(double t) override { return Family::Value(Coef(t) * t * t, FDegree); }
+    double GetY_for_X(double x) final {
+        double t = x - FPosition;
+        return FMultiplier * Family::Value(Coef(t) * t * t, FDegree);
+    }
+
+    double GetParam(int i) const override {
+        if (i == 2) return Asym ? FWidth_Left : FWidth_LR;
+        if (i == 3 && Asym) return FWidth_Right;
+        if (i == kDegreeIndex && Family::kHasDegree) return FDegree;
+        return TKV_GetXY_Func::GetParam(i);
+    }
+    void SetParam(int i, double v) override {
+        if (i == 2) {
+            if (Asym)
+                SetWidth_Left(v);
+            else
+                SetWidth_LR(v);
+        } else if (i == 3 && Asym) {
+            SetWidth_Right(v);
+        } else if (i == kDegreeIndex && Family::kHasDegree) {
+            AssignDegree(v);
+        } else {
+            TKV_GetXY_Func::SetParam(i, v);
+        }
+    }
+
+    using TKV_GetXY_Func::AccumulateBatch;
+    using TKV_GetXY_Func::EvaluateBatch;
+    void EvaluateBatch(const double* __restrict x, double* __restrict y, size_t n) final {
+        const double p = FPosition, m = FMultiplier, kl = FCoefLeft, kr = FCoefRight;
+        const double d = FDegree;
+        for (size_t i = 0; i < n; ++i) {
+            double t = x[i] - p;
+            double k = kSided ? (t > 0 ? kr : kl) : kl;
+            y[i] = m * Family::Value(k * t * t, d);
+        }
+    }
+    void AccumulateBatch(const double* __restrict x, double* __restrict y, size_t n) final {
+        const double p = FPosition, m = FMultiplier, kl = FCoefLeft, kr = FCoefRight;
+        const double d = FDegree;
+        for (size_t i = 0; i < n; ++i) {
+            double t = x[i] - p;
+            double k = kSided ? (t > 0 ? kr : kl) : kl;
+            y[i] += m * Family::Value(k * t * t, d);
+        }
+    }
+
+  protected:
+    TKV_GetXY_Shape(int kind, const std::string& caption) {
+        FKind = kind;
+        FCaption = caption;
+        int count = Asym ? 4 : 3;
+        if (Family::kHasDegree) ++count;
+        SetParamCount(count);
+        DefineParam(0, "Position", prPosition);
+        DefineParam(1, "Multiplier", prHeight);
+        if (Asym) {
+            DefineParam(2, "Width_Left", prWidthLeft);
+            DefineParam(3, "Width_Right", prWidthRight);
+        } else {
+            DefineParam(2, "Width", prWidth);
+        }
+        if (Family::kHasDegree) DefineParam(kDegreeIndex, "Degree", prWidth);
+    }
+
+    double Coef(double t) const { return kSided ? (t > 0 ? FCoefRight : FCoefLeft) : FCoefLeft; }
+
+    // The exponent (Pearson VII only): the symmetric form re-assigns Width_LR, the asymmetric
+    // form recomputes both coefficients from its two widths.
+    void AssignDegree(double v) {
+        if (v == 0) throw Error("Показатель степени профиля Пирсон VII не может быть равен нулю");
+        double cl = Family::Coef(Asym ? FWidth_Left : FWidth_LR, v);
+        double cr = Family::Coef(Asym ? FWidth_Right : FWidth_LR, v);
+        FDegree = v;
+        if (Asym) {
+            FCoefLeft = cl;
+            FCoefRight = cr;
+        } else {
+            SetWidth_LR(FWidth_LR);
+        }
+    }
+
+    double FDegree = 1.0;  // used by the Pearson VII family only
+};
+
+class TKV_GetXY_Gauss : public TKV_GetXY_Shape<shape::Gauss, false> {
+  public:
+    TKV_GetXY_Gauss() : TKV_GetXY_Shape(pkGauss, "Симметричный Гаусс") {}
+};
+class TKV_GetXY_Koshi : public TKV_GetXY_Shape<shape::Koshi, false> {
+  public:
+    TKV_GetXY_Koshi() : TKV_GetXY_Shape(pkKoshi, "Симметричный Коши") {}
+};
+class TKV_GetXY_Koshi15 : public TKV_GetXY_Shape<shape::Koshi15, false> {
+  public:
+    TKV_GetXY_Koshi15() : TKV_GetXY_Shape(pkKoshi15, "Симметричный промежуточный Коши") {}
+};
+class TKV_GetXY_Koshi2 : public TKV_GetXY_Shape<shape::Koshi2, false> {
+  public:
+    TKV_GetXY_Koshi2() : TKV_GetXY_Shape(pkKoshi2, "Симметричный модифицированный Коши") {}
+};
+class TKV_GetXY_Pirson : public TKV_GetXY_Shape<shape::Pirson, false> {
+  public:
+    // The first letter of the caption is the Latin capital C.
+    TKV_GetXY_Pirson()
+        : TKV_GetXY_Shape(pkPirson,
+                          "C"
+                          "имметричный Пирсон VII") {}
+    double Degree() const { return FDegree; }
+    void SetDegree(double v) { AssignDegree(v); }
+};
+class TKV_GetXY_Gauss_A : public TKV_GetXY_Shape<shape::Gauss, true> {
+  public:
+    TKV_GetXY_Gauss_A() : TKV_GetXY_Shape(pkGauss_A, "Асимметричный Гаусс") {}
+};
+class TKV_GetXY_Koshi_A : public TKV_GetXY_Shape<shape::Koshi, true> {
+  public:
+    TKV_GetXY_Koshi_A() : TKV_GetXY_Shape(pkKoshi_A, "Асимметричный Коши") {}
+};
+class TKV_GetXY_Koshi15_A : public TKV_GetXY_Shape<shape::Koshi15, true> {
+  public:
+    TKV_GetXY_Koshi15_A() : TKV_GetXY_Shape(pkKoshi15_A, "Асимметричный промежуточный Коши") {}
+};
+class TKV_GetXY_Koshi2_A : public TKV_GetXY_Shape<shape::Koshi2, true> {
+  public:
+    TKV_GetXY_Koshi2_A() : TKV_GetXY_Shape(pkKoshi2_A, "Асимметричный модифицированный Коши") {}
+};
+class TKV_GetXY_Pirson_A : public TKV_GetXY_Shape<shape::Pirson, true> {
+  public:
+    TKV_GetXY_Pirson_A() : TKV_GetXY_Shape(pkPirson_A, "Асимметричный Пирсон VII") {}
+    double Degree() const { return FDegree; }
+    void SetDegree(double v) { AssignDegree(v); }
+};
+
+// Creates a function of the class of `code` without owner and stores it in `func` (the caller
+// owns it); for a code outside the kind table creates nothing, leaves `func` unchanged and
+// returns false.
+bool CreateProfileFunction(int code, TKV_GetXY_Func*& func);
+// The same, owned: null for a code outside the table.
+std::unique_ptr<TKV_GetXY_Func> CreateProfileFunction(int code);
+// The kind codes of the table, in table order.
+const std::vector<int>& ProfileKindCodes();
+
+// A compound profile: an ordered list of component functions (referenced, not owned). Its
+// Shape(t) = Multiplier * sum of component.CalcY(t - Position), so its value at x carries its
+// own Position and Multiplier twice. A destroyed component leaves the list, which closes up.
+class TKV_GetXY_Profile_Main : public TKV_GetXY_Func {
+  public:
+    TKV_GetXY_Profile_Main() = default;
+    ~TKV_GetXY_Profile_Main() override;
+
+    const std::vector<TKV_GetXY_Func*>& Components() const { return FComponents; }
+    void AddComponent(TKV_GetXY_Func* f);
+    void RemoveComponent(TKV_GetXY_Func* f);  // every occurrence
+
+    double Shape(double t) override;
+    void EvaluateBatch(const double* x, double* y, size_t n) override;
+    void AccumulateBatch(const double* x, double* y, size_t n) override;
+    using TKV_GetXY_Func::AccumulateBatch;
+    using TKV_GetXY_Func::EvaluateBatch;
+
+  protected:
+    void Notification(TKV_GetXY_Main* destroyed) override;
+
+  private:
+    std::vector<TKV_GetXY_Func*> FComponents;
+};
+
+}  // namespace rp
