@@ -1,0 +1,300 @@
+#include "radial/URadial.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/Error.h"
+#include "common/Format.h"
+
+namespace rp {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+const TRadialTables kTablesW = {
+    {74, 69, 60, 53, 46, 41, 37, 33, 30, 28, 25, 23},
+    {0, 20, 38, 50, 56, 60, 74},
+};
+const TRadialTables kTablesWSi2 = {
+    {44.2, 40.9, 35.5, 31.3, 27.2, 24.2, 21.8, 19.3, 17.5, 16.3, 14.6, 13.4},
+    {0, 10, 17, 24, 27, 28, 33},
+};
+
+// Linear interpolation in a table of nodes 0, step, 2·step, …; outside the nodes the first
+// or the last interval is extended.
+template <size_t N>
+double Interpolate(const std::array<double, N>& t, double v, double step) {
+    double bt = std::trunc(v / step);
+    int b = 0;
+    if (bt > 0) b = bt >= double(N - 2) ? int(N - 2) : int(bt);
+    double e = (t[size_t(b) + 1] - t[size_t(b)]) / step;
+    return v * e + (t[size_t(b)] - e * b * step);
+}
+
+const char* StepName(TRadialStep s) {
+    switch (s) {
+        case TRadialStep::Absorption:
+            return "1 (А)";
+        case TRadialStep::AbsorptionPolarisation:
+            return "1 (А и Р)";
+        case TRadialStep::Normalise:
+            return "2";
+        case TRadialStep::StructureFactor:
+            return "2a";
+        case TRadialStep::Integrate:
+            return "3";
+        case TRadialStep::RadialDistribution:
+            return "3a";
+        case TRadialStep::PairFunction:
+            return "3+";
+    }
+    return "?";
+}
+
+}  // namespace
+
+TRadialMaterial RadialMaterialFromText(const std::string& text) {
+    return text == "W" ? TRadialMaterial::W : TRadialMaterial::WSi2;
+}
+
+std::string RadialMaterialText(TRadialMaterial m) {
+    return m == TRadialMaterial::W ? "W" : "WSi2";
+}
+
+const TRadialTables& RadialTablesOf(TRadialMaterial m) {
+    return m == TRadialMaterial::W ? kTablesW : kTablesWSi2;
+}
+
+double RadialDefaultMu(TRadialMaterial m) {
+    return m == TRadialMaterial::W ? 3293 : 1339;
+}
+
+double RadialDefaultRho(TRadialMaterial m) {
+    return m == TRadialMaterial::W ? 0.063 : 0.07;
+}
+
+double RadialF2(const TRadialTables& t, double s) {
+    double v = Interpolate(t.T1, (s / 4) / kPi, 0.1);
+    return v * v;
+}
+
+double RadialF3(const TRadialTables& t, double s) {
+    return Interpolate(t.T2, (s / 2) / kPi, 0.4);
+}
+
+// ---- TKV_Radial ----
+
+TKV_Radial::TKV_Radial() : FWork(&FOwnWork), FAux(&FOwnAux), FTables(kTablesW) {
+    FDist.assign(kPoints + 1, 0);
+    FTrans.assign(kPoints + 1, 0);
+}
+
+void TKV_Radial::Bind(TKV_GetXY* work, TKV_GetXY* aux) {
+    FWork = work ? work : &FOwnWork;
+    FAux = aux ? aux : &FOwnAux;
+}
+
+void TKV_Radial::SetMaterial(TRadialMaterial m) {
+    FMaterial = m;
+    FTables = RadialTablesOf(m);
+}
+
+void TKV_Radial::Start() {
+    FAux->Clear();
+    FTitle = "Исходный массив";
+    SetOnly({TRadialStep::Absorption, TRadialStep::AbsorptionPolarisation});
+}
+
+bool TKV_Radial::Available(TRadialStep step) const {
+    return FAvailable[size_t(step)];
+}
+
+void TKV_Radial::SetOnly(std::initializer_list<TRadialStep> steps) {
+    FAvailable.fill(false);
+    for (TRadialStep s : steps) FAvailable[size_t(s)] = true;
+}
+
+void TKV_Radial::Require(TRadialStep step) const {
+    if (!Available(step))
+        throw Error(std::string("Этап ") + StepName(step) +
+                    " сейчас недоступен: этапы выполняются по порядку 1 → 2 → 2a → 3 → 3a или "
+                    "3+, новый расчет начинается с исходного массива");
+}
+
+std::string TKV_Radial::DampingTitle(const std::string& base, bool damping) {
+    return damping ? base + "  // множитель" : base;
+}
+
+void TKV_Radial::SerToMem() {
+    FWork->GetXYVectors(FX, FY);
+}
+
+void TKV_Radial::MemToSer() {
+    FWork->Clear();
+    for (size_t i = 0; i < FX.size(); ++i) FWork->AddXY(FX[i], FY[i]);
+    FWork->Refresh();
+}
+
+void TKV_Radial::Absorption(double mu, double alphaDeg, bool polarisation) {
+    Require(polarisation ? TRadialStep::AbsorptionPolarisation : TRadialStep::Absorption);
+    SerToMem();
+    const size_t n = FX.size();
+    if (n == 0) throw Error("Массив пуст: нет точек для расчета");
+    const double alpha = alphaDeg * kPi / 180;
+    std::vector<size_t> bad;
+    for (size_t i = 0; i < n; ++i)
+        if (!(std::sin(FX[i] * kPi / 180 - alpha) > 0)) bad.push_back(i);
+    if (!bad.empty()) {
+        std::string list;
+        for (size_t k = 0; k < bad.size() && k < 10; ++k) {
+            if (k) list += ", ";
+            list += "N = " + std::to_string(bad[k]) +
+                    " (2θ = " + FormatGeneral(FX[bad[k]], Sep, 8) + ")";
+        }
+        if (bad.size() > 10) list += " и еще " + std::to_string(bad.size() - 10);
+        throw Error(
+            "Поправку нельзя ввести для точек, где 2θ ≤ α = " + FormatGeneral(alphaDeg, Sep, 8) +
+            "° (sin(2θ − α) ≤ 0): " + list + ". Исключите эти точки из массива или уменьшите α.");
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const double t = FX[i] * kPi / 180;
+        const double sa = std::sin(alpha), st = std::sin(t - alpha);
+        if (polarisation) {
+            const double c = std::cos(t);
+            FY[i] = (sa + st) * (2 * mu / ((c * c + 1) / 2)) / st * FY[i];
+        } else {
+            FY[i] = (sa + st) * 2 * mu / st * FY[i];
+        }
+        FX[i] = kRadialSFactor * std::sin(FX[i] / 2 * kPi / 180);
+    }
+    MemToSer();
+    FTitle = "Были введены поправки";
+    SetOnly({TRadialStep::Normalise});
+}
+
+void TKV_Radial::Normalise() {
+    Require(TRadialStep::Normalise);
+    SerToMem();
+    const size_t n = FX.size();
+    if (n == 0) throw Error("Массив пуст: нет точек для расчета");
+    const size_t first = n > 41 ? n - 41 : 0;
+    double sum = 0;
+    for (size_t i = first; i < n; ++i) {
+        if (FY[i] == 0)
+            throw Error("Нормировка невозможна: интенсивность равна нулю в точке N = " +
+                        std::to_string(i) + " (s = " + FormatGeneral(FX[i], Sep, 8) + ")");
+        sum += (RadialF2(FTables, FX[i]) + RadialF3(FTables, FX[i])) / FY[i];
+    }
+    FTitle = "Этап 2";
+    FAux->Clear();
+    FK = sum / double(n - first);
+    for (size_t i = 0; i < n; ++i) {
+        FY[i] = FK * FY[i];
+        FAux->AddXY(FX[i], RadialF2(FTables, FX[i]));
+    }
+    FAux->AddXY(10, RadialF2(FTables, 10));
+    FAux->Refresh();
+    MemToSer();
+    SetOnly({TRadialStep::StructureFactor});
+}
+
+void TKV_Radial::StructureFactor() {
+    Require(TRadialStep::StructureFactor);
+    SerToMem();
+    for (size_t i = 0; i < FX.size(); ++i)
+        if (RadialF2(FTables, FX[i]) == 0)
+            throw Error("Структурный фактор не определен: f² = 0 в точке N = " + std::to_string(i) +
+                        " (s = " + FormatGeneral(FX[i], Sep, 8) + ")");
+    FTitle = "Этап 2a";
+    FAux->Clear();
+    FAux->Refresh();
+    for (size_t i = 0; i < FX.size(); ++i)
+        FY[i] = (FY[i] - RadialF3(FTables, FX[i])) / RadialF2(FTables, FX[i]);
+    MemToSer();
+    SetOnly({TRadialStep::Integrate});
+}
+
+void TKV_Radial::Integrate(bool damping) {
+    Require(TRadialStep::Integrate);
+    SerToMem();
+    const size_t n = FX.size();
+    if (n == 0) throw Error("Массив пуст: нет точек для расчета");
+    FTitle = DampingTitle("Этап 3", damping);
+    FAux->Clear();
+    FAux->Refresh();
+
+    // Interior sums for every r at once. For one point the sines sin(s·p·Δr) come from a
+    // rotation by s·Δr, re-seeded with the exact value every 32 steps.
+    std::vector<double> even(kPoints + 1, 0.0), odd(kPoints + 1, 0.0);
+    for (size_t j = 1; j + 1 < n; ++j) {
+        double amp = FX[j] * (FY[j] - 1);
+        if (damping) amp *= std::exp(-0.038 * FX[j] * FX[j]);
+        if (amp == 0) continue;
+        std::vector<double>& acc = (j + 1) % 2 == 0 ? even : odd;  // 1-based parity
+        const double d = FX[j] * kRStep, cd = std::cos(d), sd = std::sin(d);
+        double c = 1, s = 0;
+        for (int p = 0; p <= kPoints; ++p) {
+            if (p % 32 == 0) {
+                const double a = FX[j] * (p * kRStep);
+                c = std::cos(a);
+                s = std::sin(a);
+            }
+            acc[size_t(p)] += amp * s;
+            const double cn = c * cd - s * sd;
+            s = s * cd + c * sd;
+            c = cn;
+        }
+    }
+    for (int p = 0; p <= kPoints; ++p) {
+        const double r = p * kRStep;
+        const double t1 = FX[0] * (FY[0] - 1) * std::sin(FX[0] * r);
+        const double tn = FX[n - 1] * (FY[n - 1] - 1) * std::sin(FX[n - 1] * r);
+        double v = (t1 + tn + 4 * even[size_t(p)] + 2 * odd[size_t(p)]) * (1.0 / 300);
+        FDist[size_t(p)] = r;
+        FTrans[size_t(p)] = v * 2 * r / kPi;
+    }
+    FWork->Clear();
+    for (int p = 1; p <= kPoints; ++p) FWork->AddXY(FDist[size_t(p)], FTrans[size_t(p)]);
+    FWork->Refresh();
+    SetOnly({TRadialStep::RadialDistribution, TRadialStep::PairFunction});
+}
+
+void TKV_Radial::RadialDistribution(double rho0, bool damping) {
+    Require(TRadialStep::RadialDistribution);
+    FTitle = DampingTitle("Этап 3a", damping);
+    FAux->Clear();
+    SerToMem();
+    for (int p = 0; p <= kPoints; ++p) {
+        const double r = FDist[size_t(p)], added = rho0 * 4 * kPi * r * r;
+        FTrans[size_t(p)] = added + FTrans[size_t(p)];
+        FAux->AddXY(r, added);
+    }
+    FAux->Refresh();
+    FWork->Clear();
+    for (int p = 0; p <= kPoints; ++p) FWork->AddXY(FDist[size_t(p)], FTrans[size_t(p)]);
+    FWork->Refresh();
+    SetOnly({});
+}
+
+void TKV_Radial::PairFunction(double rho0, double rmin, bool damping) {
+    Require(TRadialStep::PairFunction);
+    bool needsRho = false;
+    for (int p = 1; p <= kPoints; ++p)
+        if (!(rmin > FDist[size_t(p)])) needsRho = true;
+    if (needsRho && rho0 == 0) throw Error("Плотность ρ0 не может быть равна нулю");
+    FTitle = DampingTitle("Этап 3+", damping);
+    FAux->Clear();
+    FAux->Refresh();
+    FWork->Clear();
+    for (int p = 1; p <= kPoints; ++p) {
+        const double r = FDist[size_t(p)];
+        if (rmin > r)
+            FWork->AddXY(r, 0);
+        else
+            FWork->AddXY(r, 1 + FTrans[size_t(p)] / (4 * kPi * r * r * rho0));
+    }
+    FWork->Refresh();
+}
+
+}  // namespace rp
