@@ -9,6 +9,7 @@
 #include "common/Format.h"
 #include "common/TextCodec.h"
 #include "files/TextScan.h"
+#include "files/max2data.h"
 
 namespace rp {
 
@@ -116,17 +117,6 @@ bool IsTwoNumberLine(std::string_view line) {
         if (++count > 2) return false;
     }
     return count == 2;
-}
-
-// Binary profile files go through the binary file classes.
-void LoadBinaryProfile(TKV_GetXY& /*a*/, const std::string& fileName, bool /*append*/,
-                       bool /*da3Only*/) {
-    throw Error("Чтение двоичных файлов профилей пока недоступно: " + fileName);
-}
-
-void SaveBinaryProfile(const TKV_GetXY& /*a*/, const std::string& fileName,
-                       const std::string& /*ext*/) {
-    throw Error("Запись двоичных файлов профилей пока недоступна: " + fileName);
 }
 
 std::string UpperExtension(const std::string& fileName) {
@@ -388,11 +378,8 @@ void LoadFromFRM(TKV_GetXY& a, const std::string& fileName, bool append) {
 void LoadFromDRN(TKV_GetXY& a, const std::string& fileName, bool append) {
     ReadDRN(a, ReadFileBytes(fileName), append);
 }
-void LoadFromDA3(TKV_GetXY& a, const std::string& fileName, bool append) {
-    LoadBinaryProfile(a, fileName, append, true);
-}
-void LoadFromS2D(TKV_GetXY& a, const std::string& fileName, bool append) {
-    LoadBinaryProfile(a, fileName, append, false);
+void LoadFromS2D(TKV_GetXY& /*a*/, const std::string& fileName, bool /*append*/) {
+    throw Error("Чтение файлов .s2d пока недоступно: " + fileName);
 }
 
 // ---- dispatchers -----------------------------------------------------------------------
@@ -435,8 +422,14 @@ void SaveByExtension(const TKV_GetXY& a, const std::string& fileName) {
         SaveToTF2(a, fileName);
     else if (ext == ".TF3")
         SaveToTF3(a, fileName);
-    else if (ext == ".DA1" || ext == ".DA2" || ext == ".DA3" || ext == ".S2D")
-        SaveBinaryProfile(a, fileName, ext);
+    else if (ext == ".DA1")
+        SaveToDA1(a, fileName);
+    else if (ext == ".DA2")
+        SaveToDA2(a, fileName);
+    else if (ext == ".DA3")
+        SaveToDA3(a, fileName);
+    else if (ext == ".S2D")
+        SaveToS2D(a, fileName);
     else if (ext == ".FRM")
         SaveToFRM(a, fileName);
     else

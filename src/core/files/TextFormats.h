@@ -45,9 +45,8 @@ void LoadFromTXT(TKV_GetXY& a, const std::string& fileName, bool append = false)
 void LoadFromTX5(TKV_GetXY& a, const std::string& fileName, bool append = false);
 void LoadFromFRM(TKV_GetXY& a, const std::string& fileName, bool append = false);
 void LoadFromDRN(TKV_GetXY& a, const std::string& fileName, bool append = false);
-// Binary profile files through the binary file classes: (wavelength, normalised intensity)
-// of each record of a .da3 file; LoadFromS2D reads any binary kind (.s2d, .da1, .da2, .da3).
-void LoadFromDA3(TKV_GetXY& a, const std::string& fileName, bool append = false);
+// .da3 files are read by LoadFromDA3 of files/max2data.h (the binary file classes);
+// LoadFromS2D reads an .s2d file (or any other binary kind) through the same classes.
 void LoadFromS2D(TKV_GetXY& a, const std::string& fileName, bool append = false);
 
 // The same readers over bytes already in memory (`fileName` only names the source in the
