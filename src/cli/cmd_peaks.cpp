@@ -1,0 +1,231 @@
+// rprofile-cli peak-estimate / fourier: the estimators of one maximum and the Fourier
+// coefficients of a maximum.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "CliRegistry.h"
+#include "common/Error.h"
+#include "common/Format.h"
+#include "files/Anodes.h"
+#include "files/TextFormats.h"
+#include "peaks/FourierPeak.h"
+#include "peaks/UKV_CalcMax.h"
+
+namespace {
+
+void LoadProfile(rp::TKV_GetXY& xy, const std::string& file) {
+    if (!rp::HasReaderForExtension(file))
+        throw rp::Error("no reader for the extension of " + file +
+                        " (readable: .txt .tf1 .tx5 .frm .drn .da3 .s2d)");
+    rp::LoadByExtension(xy, file);
+    if (xy.Count() == 0) throw rp::Error(file + ": the file holds no points");
+}
+
+std::string Num(double v) {
+    return rp::FormatGeneral(v, '.', 12);
+}
+
+std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string JsonNum(double v) {
+    return std::isfinite(v) ? Num(v) : "null";
+}
+
+int RunPeakEstimate(const std::vector<std::string>& argv) {
+    rpcli::Args args(argv);
+    const bool json = args.Flag("json");
+    const bool framed = args.Has("y-frame");
+    const double fraction = args.Number("y-frame", 0);
+    args.CheckAllUsed();
+    std::vector<std::string> files = args.Positional();
+    if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
+
+    rp::TKV_GetXYBuffer xy;
+    LoadProfile(xy, files[0]);
+    rp::TKV_CalcMaxStandart st("CalcMaxSt");
+    rp::TKV_CalcMaxCT ct("CalcMaxCT");
+    rp::TKV_CalcMaxPar par("CalcMaxPar");
+    for (rp::TKV_CalcMax* m :
+         {static_cast<rp::TKV_CalcMax*>(&st), static_cast<rp::TKV_CalcMax*>(&ct),
+          static_cast<rp::TKV_CalcMax*>(&par)})
+        m->SetSource(&xy);
+    const bool stOk = st.Execute();
+    if (framed && stOk) {
+        // As the single-maximum window: the other two see only the points above the fraction
+        // of the height found by the plain estimator.
+        for (rp::TKV_CalcMax* m :
+             {static_cast<rp::TKV_CalcMax*>(&ct), static_cast<rp::TKV_CalcMax*>(&par)}) {
+            m->YFrameEnabled = 1;
+            m->Min_Y = fraction * st.YMax();
+        }
+    }
+    ct.Execute();
+    par.Execute();
+
+    struct Row {
+        const char* key;
+        rp::TKV_CalcMax* m;
+        bool width;
+    } rows[] = {{"standard", &st, false}, {"centroid", &ct, false}, {"parabola", &par, true}};
+    std::ostringstream out;
+    if (json) {
+        out << "{\"file\": " << JsonString(files[0]) << ", \"points\": " << xy.Count()
+            << ", \"estimators\": [";
+        for (size_t i = 0; i < 3; ++i) {
+            const Row& r = rows[i];
+            out << (i ? ", " : "") << "{\"estimator\": \"" << r.key
+                << "\", \"caption\": " << JsonString(r.m->Caption)
+                << ", \"error_code\": " << r.m->ErrorCode();
+            if (r.m->ErrorCode() == 0) {
+                out << ", \"XMax\": " << JsonNum(r.m->XMax())
+                    << ", \"YMax\": " << JsonNum(r.m->YMax())
+                    << ", \"MaxIndex\": " << r.m->MaxIndex();
+                if (r.width)
+                    out << ", \"HalfWidth\": " << JsonNum(par.HalfWidth())
+                        << ", \"ParA\": " << JsonNum(par.ParA())
+                        << ", \"ParB\": " << JsonNum(par.ParB())
+                        << ", \"ParC\": " << JsonNum(par.ParC());
+            }
+            out << "}";
+        }
+        out << "]}\n";
+    } else {
+        out << "# " << files[0] << ": " << xy.Count() << " points";
+        if (framed) out << ", ordinate window above " << Num(fraction) << " of the maximum";
+        out << "\nestimator\tcaption\tXMax\tYMax\tHalfWidth\tMaxIndex\tErrorCode\n";
+        for (const Row& r : rows) {
+            out << r.key << "\t" << r.m->Caption << "\t";
+            if (r.m->ErrorCode() == 0)
+                out << Num(r.m->XMax()) << "\t" << Num(r.m->YMax()) << "\t"
+                    << (r.width ? Num(par.HalfWidth()) : "-") << "\t" << r.m->MaxIndex();
+            else
+                out << "-\t-\t-\t-";
+            out << "\t" << r.m->ErrorCode() << "\n";
+        }
+        if (par.ErrorCode() == 0)
+            out << "# parabola: y = " << Num(par.ParA()) << "*x^2 + " << Num(par.ParB()) << "*x + "
+                << Num(par.ParC()) << "\n";
+        out << "# YMax of the centroid estimator is the integral of the profile\n";
+    }
+    std::cout << out.str();
+    return stOk ? 0 : 1;
+}
+
+const rp::TAnodeRec& FindAnode(const std::string& name) {
+    std::string known;
+    for (const rp::TAnodeRec& a : rp::Anodes()) {
+        std::string n = a.Name, q = name;
+        for (char& c : n) c = char(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : q) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (n == q) return a;
+        known += (known.empty() ? "" : ", ") + a.Name;
+    }
+    throw rp::Error("unknown anode '" + name + "' (known: " + known + ")");
+}
+
+int RunFourier(const std::vector<std::string>& argv) {
+    rpcli::Args args(argv);
+    const bool json = args.Flag("json");
+    if (!args.Has("count")) throw rp::Error("--count N is required (see --help)");
+    const long long count = args.Integer("count", 12);
+    const std::string anodeName = args.Value("anode", "Cu");
+    args.CheckAllUsed();
+    std::vector<std::string> files = args.Positional();
+    if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
+    if (count < 1 || count > 100000) throw rp::Error("--count must be a positive number");
+    const rp::TAnodeRec& anode = FindAnode(anodeName);
+    const double lambda = rp::GetLalfa1(anode.Z);
+
+    rp::TKV_GetXYBuffer xy;
+    LoadProfile(xy, files[0]);
+    rp::TKV_CalcMaxStandart st("CalcMaxSt");
+    rp::TKV_CalcMaxCT ct("CalcMaxCT");
+    st.SetSource(&xy);
+    ct.SetSource(&xy);
+    rp::TFourierResult r;
+    if (!rp::RefreshFourier(st, ct, int(count), lambda, r))
+        throw rp::Error("the maximum could not be located (error code " +
+                        std::to_string(st.ErrorCode() ? st.ErrorCode() : ct.ErrorCode()) + ")");
+
+    std::ostringstream out;
+    if (json) {
+        out << "{\"file\": " << JsonString(files[0]) << ", \"anode\": " << JsonString(anode.Name)
+            << ", \"lambda\": " << JsonNum(lambda) << ", \"points\": " << r.Points
+            << ", \"XMax\": " << JsonNum(r.XMax) << ", \"YMax\": " << JsonNum(r.YMax)
+            << ", \"MaxIndex\": " << r.MaxIndex << ", \"centre\": " << JsonNum(r.Centre)
+            << ", \"integral\": " << JsonNum(r.Integral) << ", \"s_min\": " << JsonNum(r.SMin)
+            << ", \"s_max\": " << JsonNum(r.SMax) << ", \"s_centre\": " << JsonNum(r.SCentre)
+            << ", \"rows\": [";
+        for (size_t i = 0; i < r.Rows.size(); ++i) {
+            const rp::TFourierRow& row = r.Rows[i];
+            out << (i ? ", " : "") << "{\"n\": " << row.N << ", \"D\": " << JsonNum(row.D)
+                << ", \"M\": " << JsonNum(row.M) << ", \"A\": " << JsonNum(row.A)
+                << ", \"B\": " << JsonNum(row.B) << "}";
+        }
+        out << "]}\n";
+    } else {
+        for (const std::string& line : rp::FourierMemoLines(r, files[0], anode.Name, '.'))
+            out << "# " << line << "\n";
+        std::vector<std::string> head = rp::FourierTableHeader();
+        out << head[0] << "\t" << head[1] << "\t" << head[2] << "\n";
+        for (const rp::TFourierRow& row : r.Rows) {
+            std::vector<std::string> cells = rp::FourierRowTexts(row, '.');
+            out << cells[0] << "\t" << cells[1] << "\t" << cells[2] << "\n";
+        }
+    }
+    std::cout << out.str();
+    return 0;
+}
+
+const rpcli::CliRegistrar peakEstimate({
+    "peak-estimate",
+    "position, height, area and width of one maximum by the three estimators",
+    "usage: rprofile-cli peak-estimate IN [--y-frame FRACTION] [--json]\n\n"
+    "Runs the estimators of a single maximum on the profile IN (.txt .tf1 .tx5 .frm .drn\n"
+    ".da3 .s2d) and prints one row for each:\n"
+    "  standard  the highest point of the data (first of equal heights), its index\n"
+    "  centroid  the centre of gravity sum(x*y)/sum(y); YMax is the integral of the profile\n"
+    "  parabola  the vertex of the least-squares parabola, its full width at half height\n"
+    "            and the coefficients y = ParA*x^2 + ParB*x + ParC\n"
+    "--y-frame F  fit the centroid and the parabola only to the points above F times the\n"
+    "             height found by the standard estimator (e.g. 0.65)\n"
+    "--json       print the results as one JSON object\n"
+    "Exit code 1 when the profile has no maximum to measure.",
+    RunPeakEstimate,
+});
+
+const rpcli::CliRegistrar fourier({
+    "fourier",
+    "Fourier coefficients of a single maximum (column lengths and moduli)",
+    "usage: rprofile-cli fourier IN --count N [--anode Cu] [--json]\n\n"
+    "Locates the maximum and its centre of gravity in the profile IN, expresses it in\n"
+    "s = 2 sin(theta)/lambda with the K-alpha1 wavelength of the anode, and prints the\n"
+    "harmonics n = 0 .. N-1 of its Fourier expansion over the measured interval about the\n"
+    "centre of gravity: D = column length L = n/(s_max - s_min) in angstrom and M = the\n"
+    "modulus of the coefficient normalised to harmonic 0. Lines starting with # describe\n"
+    "the maximum and the interval.\n"
+    "--anode NAME  Cr, Fe, Co, Ni, Cu (default), Mo or Ag\n"
+    "--json        print the results as one JSON object (with the cosine and sine parts A, B)",
+    RunFourier,
+});
+
+}  // namespace

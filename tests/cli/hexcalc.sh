@@ -1,0 +1,32 @@
+#!/bin/bash
+# hexcalc: the examples of the calculator and its two messages.
+set -u
+CLI="$1"
+fail() { echo "FAIL: $*"; exit 1; }
+
+check() {  # expected d, expected 2theta, expected exit code, then the arguments
+    local d="$1" t="$2" rc="$3"
+    shift 3
+    local out code
+    out=$("$CLI" hexcalc "$@" 2>/dev/null)
+    code=$?
+    [ "$code" = "$rc" ] || fail "$* exit $code"
+    echo "$out" | grep -qx "d = $d" || fail "$*: $out"
+    echo "$out" | grep -qx "2theta = $t" || fail "$*: $out"
+}
+
+check 2.5548 35.125 0 --hkl 1 0 0
+check 2.3430 38.418 0 --hkl 0 0 2
+check 2.5548 35.125 0 --hkl 1 -1 0
+check 1.4750 63.019 0 --hkl 1 1 0
+check 2.5548 — 1 --hkl 1 0 0 --lambda 6
+check — — 1 --hkl 0 0 0
+check 1.0000 90.000 0 --hkl 1 0 0 --a 1.1547005383792517 --lambda 1.4142135623730951
+
+err=$("$CLI" hexcalc --hkl 0 0 0 2>&1 >/dev/null)
+[ "$err" = "rprofile-cli hexcalc: Недопустимая комбинация HKL" ] || fail "message: $err"
+err=$("$CLI" hexcalc --hkl 1 0 0 --lambda 6 2>&1 >/dev/null)
+[ "$err" = "rprofile-cli hexcalc: Недопустимое значение d" ] || fail "message: $err"
+"$CLI" hexcalc --hkl 1 0 >/dev/null 2>&1 && fail "two indices accepted"
+"$CLI" hexcalc >/dev/null 2>&1 && fail "no indices accepted"
+echo OK
