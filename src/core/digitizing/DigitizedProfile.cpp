@@ -8,18 +8,25 @@
 
 namespace rp {
 
-void StoreProfile(const TDigitizedProfile& profile, TKV_GetXY& dest) {
-    const size_t n = std::min(profile.X.size(), profile.Y.size());
+namespace {
+
+bool HasNaN(const std::vector<double>& v) {
+    return std::any_of(v.begin(), v.end(), [](double a) { return std::isnan(a); });
+}
+
+}  // namespace
+
+void StoreProfile(TDigitizedProfile&& profile, TKV_GetXY& dest) {
+    std::vector<double> x = std::move(profile.X), y = std::move(profile.Y);
+    profile.X.clear();
+    profile.Y.clear();
+    const size_t n = std::min(x.size(), y.size());
+    x.resize(n);
+    y.resize(n);
     auto* bound = dynamic_cast<TKV_GetXYforSeries*>(&dest);
-    bool finite = std::all_of(profile.X.begin(), profile.X.begin() + static_cast<std::ptrdiff_t>(n),
-                              [](double v) { return !std::isnan(v); });
-    if (bound && bound->Active() && bound->Series() && finite) {
+    if (bound && bound->Active() && bound->Series() && !HasNaN(x)) {
         // Appending one by one to a series inserts each point after the last point whose X is
         // not larger: that is a stable sort by X, done here at once.
-        std::vector<double> x(profile.X.begin(),
-                              profile.X.begin() + static_cast<std::ptrdiff_t>(n));
-        std::vector<double> y(profile.Y.begin(),
-                              profile.Y.begin() + static_cast<std::ptrdiff_t>(n));
         if (!std::is_sorted(x.begin(), x.end())) {
             std::vector<size_t> order(n);
             std::iota(order.begin(), order.end(), size_t(0));
@@ -36,9 +43,14 @@ void StoreProfile(const TDigitizedProfile& profile, TKV_GetXY& dest) {
         bound->Series()->Assign(std::move(x), std::move(y));
     } else {
         dest.Clear();
-        for (size_t i = 0; i < n; ++i) dest.AddXY(profile.X[i], profile.Y[i]);
+        for (size_t i = 0; i < n; ++i) dest.AddXY(x[i], y[i]);
     }
     dest.Refresh();
+}
+
+void StoreProfile(const TDigitizedProfile& profile, TKV_GetXY& dest) {
+    TDigitizedProfile copy = profile;
+    StoreProfile(std::move(copy), dest);
 }
 
 }  // namespace rp

@@ -22,5 +22,7 @@ struct TDigitizedProfile {
 // Clear followed by AddXY for each point (the series keeps its sorted-insertion rule), with a
 // single change notice when `dest` is bound to a series.
 void StoreProfile(const TDigitizedProfile& profile, TKV_GetXY& dest);
+// The same, handing the points over instead of copying them (`profile` is left empty).
+void StoreProfile(TDigitizedProfile&& profile, TKV_GetXY& dest);
 
 }  // namespace rp

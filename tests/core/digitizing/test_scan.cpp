@@ -237,12 +237,15 @@ TEST(CurveScan, RangesAndCalibrationApply) {
 TEST(CurveScan, AgreesWithThePixelByPixelRules) {
     std::mt19937 rng(7);
     size_t points = 0;
-    const int sizes[][2] = {{1, 51}, {63, 80}, {64, 120}, {65, 55}, {200, 150}, {130, 300}};
+    // The scan works in blocks of columns, narrower for taller pictures (16 columns at the
+    // height 33000): the sizes put block edges inside the pictures.
+    const int sizes[][2] = {{1, 51}, {63, 80}, {200, 150}, {1030, 60}, {40, 33000}};
     for (auto [w, h] : sizes) {
         RgbImage img(w, h);
         std::uniform_int_distribution<int> level(0, 3);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
+                if (h > 1000 && y > 300 && y < h - 300) continue;  // tall: white middle
                 int v = level(rng) * 60;
                 img.SetPixel(x, y, PixelColor(v, v / 2, 255 - v));
             }
