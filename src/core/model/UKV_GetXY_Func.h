@@ -18,6 +18,13 @@
 #include "common/Error.h"
 #include "model/UKV_GetXY.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define RP_SHAPE_SIMD 1
+#else
+#define RP_SHAPE_SIMD 0
+#endif
+
 namespace rp {
 
 // Parameter roles used by EstimateSteps.
@@ -109,34 +116,63 @@ inline double HalfWidthSquared(double w) {
     return h2;
 }
 
+// Each family gives Coef (the width coefficient) and Value (the shape at k*t^2). The rational
+// families also give Value2, the same operations on two doubles at once (SSE2: every
+// operation is the correctly rounded IEEE one, so the results equal the scalar ones bit for
+// bit); the others have no vector form and are evaluated point by point.
 struct Gauss {
     static constexpr bool kHasDegree = false;
+    static constexpr bool kSimd = false;
     static double Coef(double w, double) { return 0.6931 / HalfWidthSquared(w); }
     static double Value(double kt2, double) { return std::exp(-kt2); }
 };
 struct Koshi {
     static constexpr bool kHasDegree = false;
+    static constexpr bool kSimd = true;
     static double Coef(double w, double) { return 1 / HalfWidthSquared(w); }
     static double Value(double kt2, double) { return 1 / (1 + kt2); }
+#if RP_SHAPE_SIMD
+    static __m128d Value2(__m128d kt2) {
+        const __m128d one = _mm_set1_pd(1.0);
+        return _mm_div_pd(one, _mm_add_pd(one, kt2));
+    }
+#endif
 };
 struct Koshi15 {
     static constexpr bool kHasDegree = false;
+    static constexpr bool kSimd = true;
     static double Coef(double w, double) { return 0.5874 / HalfWidthSquared(w); }
     static double Value(double kt2, double) {
         double u = 1 + kt2;
         return 1 / (u * std::sqrt(u));  // u^1.5
     }
+#if RP_SHAPE_SIMD
+    static __m128d Value2(__m128d kt2) {
+        const __m128d one = _mm_set1_pd(1.0);
+        __m128d u = _mm_add_pd(one, kt2);
+        return _mm_div_pd(one, _mm_mul_pd(u, _mm_sqrt_pd(u)));
+    }
+#endif
 };
 struct Koshi2 {
     static constexpr bool kHasDegree = false;
+    static constexpr bool kSimd = true;
     static double Coef(double w, double) { return 0.4142 / HalfWidthSquared(w); }
     static double Value(double kt2, double) {
         double u = 1 + kt2;
         return 1 / (u * u);
     }
+#if RP_SHAPE_SIMD
+    static __m128d Value2(__m128d kt2) {
+        const __m128d one = _mm_set1_pd(1.0);
+        __m128d u = _mm_add_pd(one, kt2);
+        return _mm_div_pd(one, _mm_mul_pd(u, u));
+    }
+#endif
 };
 struct Pirson {
     static constexpr bool kHasDegree = true;
+    static constexpr bool kSimd = false;
     static double Coef(double w, double degree) {
         return (std::pow(2.0, 1 / degree) - 1) / HalfWidthSquared(w);
     }
@@ -185,24 +221,8 @@ class TKV_GetXY_Shape : public TKV_GetXY_Func {
 
     using TKV_GetXY_Func::AccumulateBatch;
     using TKV_GetXY_Func::EvaluateBatch;
-    void EvaluateBatch(const double* __restrict x, double* __restrict y, size_t n) final {
-        const double p = FPosition, m = FMultiplier, kl = FCoefLeft, kr = FCoefRight;
-        const double d = FDegree;
-        for (size_t i = 0; i < n; ++i) {
-            double t = x[i] - p;
-            double k = kSided ? (t > 0 ? kr : kl) : kl;
-            y[i] = m * Family::Value(k * t * t, d);
-        }
-    }
-    void AccumulateBatch(const double* __restrict x, double* __restrict y, size_t n) final {
-        const double p = FPosition, m = FMultiplier, kl = FCoefLeft, kr = FCoefRight;
-        const double d = FDegree;
-        for (size_t i = 0; i < n; ++i) {
-            double t = x[i] - p;
-            double k = kSided ? (t > 0 ? kr : kl) : kl;
-            y[i] += m * Family::Value(k * t * t, d);
-        }
-    }
+    void EvaluateBatch(const double* x, double* y, size_t n) final { Batch<false>(x, y, n); }
+    void AccumulateBatch(const double* x, double* y, size_t n) final { Batch<true>(x, y, n); }
 
   protected:
     TKV_GetXY_Shape(int kind, const std::string& caption) {
@@ -223,6 +243,42 @@ class TKV_GetXY_Shape : public TKV_GetXY_Func {
     }
 
     double Coef(double t) const { return kSided ? (t > 0 ? FCoefRight : FCoefLeft) : FCoefLeft; }
+
+    // y[i] = (or +=) Multiplier * shape(x[i] - Position), with the operations of GetY_for_X
+    // in the same order.
+    template <bool Accumulate>
+    void Batch(const double* x, double* y, size_t n) const {
+        const double p = FPosition, m = FMultiplier, kl = FCoefLeft, kr = FCoefRight;
+        const double d = FDegree;
+        size_t i = 0;
+#if RP_SHAPE_SIMD
+        if constexpr (Family::kSimd) {
+            const __m128d vp = _mm_set1_pd(p), vm = _mm_set1_pd(m);
+            const __m128d vkl = _mm_set1_pd(kl), vkr = _mm_set1_pd(kr);
+            const __m128d zero = _mm_setzero_pd();
+            for (; i + 2 <= n; i += 2) {
+                __m128d t = _mm_sub_pd(_mm_loadu_pd(x + i), vp);
+                __m128d k = vkl;
+                if (kSided) {
+                    __m128d right = _mm_cmpgt_pd(t, zero);  // false for T = 0 and NaN
+                    k = _mm_or_pd(_mm_and_pd(right, vkr), _mm_andnot_pd(right, vkl));
+                }
+                __m128d v = _mm_mul_pd(vm, Family::Value2(_mm_mul_pd(_mm_mul_pd(k, t), t)));
+                if (Accumulate) v = _mm_add_pd(_mm_loadu_pd(y + i), v);
+                _mm_storeu_pd(y + i, v);
+            }
+        }
+#endif
+        for (; i < n; ++i) {
+            double t = x[i] - p;
+            double k = kSided ? (t > 0 ? kr : kl) : kl;
+            double v = m * Family::Value(k * t * t, d);
+            if (Accumulate)
+                y[i] += v;
+            else
+                y[i] = v;
+        }
+    }
 
     // The exponent (Pearson VII only): the symmetric form re-assigns Width_LR, the asymmetric
     // form recomputes both coefficients from its two widths.
