@@ -1,5 +1,6 @@
 #include "files/TextFormats.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -17,8 +18,42 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
+constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+
+// Str(v:W:D) for the usual case: |v| * 10^D well inside the exact integers, and not near a
+// tie, so rounding the scaled value gives the correctly rounded decimal. False otherwise.
+bool AppendFixedFast(std::string& out, double v, int width, int decimals) {
+    if (decimals < 0 || decimals > 8) return false;
+    double scaled = std::fabs(v) * kPow10[decimals];
+    if (!(scaled < 8.0e12)) return false;
+    double whole = std::floor(scaled);
+    double frac = scaled - whole;
+    if (std::fabs(frac - 0.5) < 0.004) return false;  // near a tie: let the exact path decide
+    auto units = static_cast<unsigned long long>(frac > 0.5 ? whole + 1 : whole);
+    char digits[32];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units > 0);
+    while (n < decimals + 1) digits[n++] = '0';  // at least one digit before the point
+    // A value that rounds to zero is written without its sign.
+    bool negative =
+        std::signbit(v) &&
+        !(n == decimals + 1 && std::all_of(digits, digits + n, [](char c) { return c == '0'; }));
+    int len = n + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
+    if (len < width) out.append(static_cast<size_t>(width - len), ' ');
+    if (negative) out += '-';
+    for (int i = n - 1; i >= 0; --i) {
+        out += digits[i];
+        if (i == decimals && decimals > 0) out += '.';
+    }
+    return true;
+}
+
 // Str(v:W:D) appended to `out`; the same text as PascalFixed, without temporary strings.
 void AppendFixed(std::string& out, double v, int width, int decimals) {
+    if (AppendFixedFast(out, v, width, decimals)) return;
     if (!std::isfinite(v)) {
         out += PascalFixed(v, width, decimals);
         return;

@@ -93,9 +93,22 @@ std::string_view TextScanner::NextRun() {
 }
 
 double TextScanner::ReadReal(bool* atEnd) {
+    while (p_ < e_ && IsSeparator(*p_)) ++p_;
+    if (atEnd) *atEnd = p_ == e_;
+    if (p_ == e_) return 0;
+    // Fast path: a plain number that from_chars takes whole (from_chars takes no "+", and its
+    // "inf" and "nan" are no numbers of the files).
+    char c = *p_;
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+        double v = 0;
+        auto r = std::from_chars(p_, e_, v, std::chars_format::general);
+        if (r.ec == std::errc() && (r.ptr == e_ || IsSeparator(*r.ptr)) && std::isfinite(v)) {
+            p_ = r.ptr;
+            return v;
+        }
+    }
+    // Anything else (a "+", underflow, a bad run) through the full check.
     std::string_view run = NextRun();
-    if (atEnd) *atEnd = run.empty();
-    if (run.empty()) return 0;
     double v = 0;
     if (!ParseTextNumber(run, v)) ThrowInvalid();
     return v;

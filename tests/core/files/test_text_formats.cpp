@@ -86,6 +86,15 @@ TEST(TextWriters, FixedFieldsAgreeWithThePascalFormatter) {
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> u(-1e5, 1e5);
     for (int i = 0; i < 2000; ++i) values.push_back(u(rng));
+    // Every magnitude, and values a hair away from ties of the written decimals.
+    std::uniform_real_distribution<double> e(-12, 16);
+    for (int i = 0; i < 3000; ++i) values.push_back((i % 2 ? -1 : 1) * std::pow(10.0, e(rng)));
+    for (int i = 0; i < 1000; ++i) {
+        double tie = (i * 37 + 0.5) / 1000;
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 1e9));
+        values.push_back(tie + 0.0005);
+    }
     for (double v : values) {
         Points a({{v, v}});
         EXPECT_EQ(FormatTXT(a), PascalFixed(v, 12, 5) + " " + PascalFixed(v, 12, 3) + "\r\n") << v;

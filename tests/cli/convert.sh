@@ -1,0 +1,62 @@
+#!/bin/bash
+# rprofile-cli convert: reading by the input's extension, writing by the output's.
+set -u
+CLI=$1
+DATA=$2
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+fail=0
+check() {  # check DESCRIPTION EXPECTED ACTUAL
+    if [ "$2" != "$3" ]; then
+        echo "FAIL: $1"
+        echo "  expected: $(printf '%q' "$2")"
+        echo "  actual:   $(printf '%q' "$3")"
+        fail=1
+    fi
+}
+
+# A complete .drn file: positions from the start and the step, counts per second.
+"$CLI" convert --quiet "$DATA/text/complete.drn" "$T/a.txt" || fail=1
+check "drn -> txt" $'    12.50000       10.000\r\n    12.52000       25.000\r\n    12.54000       40.000\r\n    12.56000       15.000\r' "$(cat "$T/a.txt")"
+
+# .txt written by convert reads back whole (no caption line), through .tx5 and .tf1.
+"$CLI" convert --quiet "$T/a.txt" "$T/b.tx5" || fail=1
+check "txt -> tx5" $'Export\r\n1\r\n4\r\n 12.5000\r\n  0.0200\r\nExport\r\n      10\r\n      25\r\n      40\r\n      15' "$(cat "$T/b.tx5")"
+out=$("$CLI" convert "$T/b.tx5" "$T/c.tf1")
+check "summary line" "4 points: $T/b.tx5 -> $T/c.tf1" "$out"
+check "tx5 -> tf1 header" $'X Y Text Format (1) of Data for KV_XY\r' "$(head -n 1 "$T/c.tf1")"
+
+# --caption sets the caption: the first line of .frm (written in Windows-1251).
+"$CLI" convert --quiet --caption "NaCl 01" "$T/c.tf1" "$T/d.frm" || fail=1
+check "caption of frm" $'NaCl 01\r' "$(head -n 1 "$T/d.frm")"
+check "frm line 2" $'   12.500000 4     0.020000\r' "$(sed -n 2p "$T/d.frm")"
+
+# An unknown output extension writes text format (1); an unknown input one is refused.
+"$CLI" convert --quiet "$T/d.frm" "$T/e.out" || fail=1
+check "unknown output -> tf1" $'X Y Text Format (1) of Data for KV_XY\r' "$(head -n 1 "$T/e.out")"
+if "$CLI" convert "$T/e.out" "$T/f.txt" 2> "$T/err"; then
+    echo "FAIL: unknown input extension accepted"; fail=1
+fi
+grep -q "e.out" "$T/err" || { echo "FAIL: message does not name the file"; fail=1; }
+
+# Bad input: the reader's message, a non-zero exit, and no output file.
+printf 'caption\r\n1 2\r\n3 x\r\n' > "$T/bad.tf1"
+if "$CLI" convert "$T/bad.tf1" "$T/g.txt" 2> "$T/err"; then
+    echo "FAIL: bad input accepted"; fail=1
+fi
+grep -q "Invalid numeric input" "$T/err" || { echo "FAIL: no 'Invalid numeric input'"; cat "$T/err"; fail=1; }
+[ -e "$T/g.txt" ] && { echo "FAIL: output written for bad input"; fail=1; }
+
+# Fewer than two points cannot be written as .frm; the old file stays.
+printf '1 2\r\n' > "$T/one.txt"
+echo old > "$T/h.frm"
+if "$CLI" convert "$T/one.txt" "$T/h.frm" 2> /dev/null; then
+    echo "FAIL: frm of one point written"; fail=1
+fi
+check "old frm kept" "old" "$(cat "$T/h.frm")"
+
+# Missing arguments: usage error.
+"$CLI" convert "$T/a.txt" > /dev/null 2>&1
+check "one argument" "2" "$?"
+
+exit $fail
