@@ -1,0 +1,130 @@
+#include "widgets/ChartCommands.h"
+
+#include <QAction>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QToolBar>
+
+#include "widgets/KVChart.h"
+
+namespace rpgui {
+
+namespace {
+
+constexpr int kIconSize = 48;  // drawn large, scaled down by the tool bar
+
+// A printer seen from the front, optionally with a magnifying glass (print preview).
+QIcon PrinterIcon(bool magnifier) {
+    QPixmap pm(kIconSize, kIconSize);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(70, 70, 80);
+    p.setPen(QPen(ink, 2.5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(14, 4, 20, 14));  // paper coming in
+    p.setBrush(QColor(200, 204, 214));
+    p.drawRoundedRect(QRectF(5, 16, 38, 18), 3, 3);  // body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(13, 28, 22, 16));  // printed page
+    p.setPen(QPen(ink, 1.5));
+    for (int y : {33, 37, 41}) p.drawLine(QLineF(16, y, 32, y));
+    if (magnifier) {
+        p.setPen(QPen(QColor(30, 90, 170), 4));
+        p.setBrush(QColor(220, 235, 255, 220));
+        p.drawEllipse(QPointF(31, 29), 9, 9);
+        p.drawLine(QLineF(37.5, 35.5, 45, 43));
+    }
+    return QIcon(pm);
+}
+
+}  // namespace
+
+QIcon TChartCommands::TextIcon(const QString& label, const QColor& color) {
+    QPixmap pm(kIconSize, kIconSize);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF box(1.5, 7.5, kIconSize - 3, kIconSize - 15);
+    p.setPen(QPen(color.darker(150), 2));
+    p.setBrush(color.lighter(175));
+    p.drawRoundedRect(box, 6, 6);
+    // The largest bold font that fits the label into the box.
+    QFont f;
+    f.setBold(true);
+    int px = 26;
+    for (; px > 8; --px) {
+        f.setPixelSize(px);
+        if (QFontMetricsF(f).horizontalAdvance(label) <= box.width() - 4) break;
+    }
+    p.setFont(f);
+    p.setPen(color.darker(260));
+    p.drawText(box, Qt::AlignCenter, label);
+    return QIcon(pm);
+}
+
+TChartCommands::TChartCommands(TKVChart* chart) : QObject(chart) {
+    auto make = [this](const QString& text, const QString& tip, const QIcon& icon) {
+        auto* a = new QAction(icon, text, this);
+        a->setToolTip(tip);
+        a->setStatusTip(tip);
+        return a;
+    };
+    CopyBitmap = make(QStringLiteral("График в Clipboard в формате BMP"),
+                      QStringLiteral("Копировать график в буфер обмена как рисунок"),
+                      TextIcon(QStringLiteral("BMP"), QColor(40, 140, 60)));
+    CopyWmf = make(QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"),
+                   QStringLiteral("Копировать график в буфер обмена как векторный рисунок"),
+                   TextIcon(QStringLiteral("WMF"), QColor(40, 90, 180)));
+    CopyEmf = make(QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"),
+                   QStringLiteral("Копировать график в буфер обмена как векторный рисунок"),
+                   TextIcon(QStringLiteral("EMF"), QColor(130, 60, 170)));
+    PrintPreview =
+        make(QStringLiteral("Печать графика"), QStringLiteral("Печать графика с предпросмотром"),
+             QIcon::fromTheme(QStringLiteral("document-print-preview"), PrinterIcon(true)));
+    Print = make(QStringLiteral("Печать графика на принтер..."),
+                 QStringLiteral("Печать графика без предпросмотра"),
+                 QIcon::fromTheme(QStringLiteral("document-print"), PrinterIcon(false)));
+    ResetView = make(QStringLiteral("Исходный масштаб"),
+                     QStringLiteral("Показать все данные графика (отменить увеличение)"),
+                     TextIcon(QStringLiteral("1:1"), QColor(190, 120, 20)));
+
+    connect(CopyBitmap, &QAction::triggered, chart, [chart] { chart->CopyBitmapToClipboard(); });
+    connect(CopyWmf, &QAction::triggered, chart, [chart] { chart->CopyVectorToClipboard(); });
+    connect(CopyEmf, &QAction::triggered, chart, [chart] { chart->CopyVectorToClipboard(); });
+    connect(PrintPreview, &QAction::triggered, chart, [chart] { chart->PrintPreview(); });
+    connect(Print, &QAction::triggered, chart, [chart] { chart->PrintWithDialog(); });
+    connect(ResetView, &QAction::triggered, chart, [chart] { chart->ResetView(); });
+}
+
+void TChartCommands::AddClipboardCommands(QMenu* menu) const {
+    menu->addAction(CopyBitmap);
+    menu->addAction(CopyWmf);
+    menu->addAction(CopyEmf);
+}
+
+void TChartCommands::AddTo(QMenu* menu) const {
+    AddClipboardCommands(menu);
+    menu->addSeparator();
+    menu->addAction(PrintPreview);
+    menu->addAction(Print);
+    menu->addSeparator();
+    menu->addAction(ResetView);
+}
+
+void TChartCommands::AddTo(QToolBar* toolBar) const {
+    toolBar->addAction(CopyBitmap);
+    toolBar->addAction(CopyWmf);
+    toolBar->addAction(CopyEmf);
+    toolBar->addSeparator();
+    toolBar->addAction(PrintPreview);
+    toolBar->addAction(Print);
+    toolBar->addSeparator();
+    toolBar->addAction(ResetView);
+}
+
+}  // namespace rpgui

@@ -1,0 +1,39 @@
+#pragma once
+// The chart commands that windows merge into their menus and tool bars (see KVChart.h).
+// The actions belong to the chart; a window may change their texts, hints and shortcuts.
+#include <QColor>
+#include <QIcon>
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QToolBar;
+
+namespace rpgui {
+
+class TKVChart;
+
+class TChartCommands : public QObject {
+    Q_OBJECT
+  public:
+    explicit TChartCommands(TKVChart* chart);
+
+    QAction* CopyBitmap;  // "График в Clipboard в формате BMP": the chart as an image
+    QAction* CopyWmf;     // Windows metafile command: the chart as SVG
+    QAction* CopyEmf;     // enhanced metafile command: the chart as SVG
+    QAction* PrintPreview;  // "Печать графика": print preview
+    QAction* Print;         // print dialog, then print
+    QAction* ResetView;     // every axis automatic again, fitted to the data
+
+    // Adds BMP, WMF and EMF (in this order) to a menu.
+    void AddClipboardCommands(QMenu* menu) const;
+    // Adds every command, with separators between the groups.
+    void AddTo(QMenu* menu) const;
+    void AddTo(QToolBar* toolBar) const;
+
+    // A small tool-bar icon showing a short label such as "BMP".
+    static QIcon TextIcon(const QString& label, const QColor& color);
+};
+
+}  // namespace rpgui

@@ -1,0 +1,811 @@
+#include "widgets/KVChart.h"
+
+#include <qcustomplot.h>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRubberBand>
+#include <QStatusTipEvent>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "widgets/ChartCommands.h"
+
+namespace rpgui {
+
+namespace {
+
+// Axis indexes of TKVChart::FView.
+constexpr int kBottom = 0;
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+
+// Part of the data span added on each side by the automatic scaling.
+constexpr double kMarginX = 0.01;
+constexpr double kMarginY = 0.05;
+
+// Movement (in pixels) after which a press becomes a zoom or pan drag.
+constexpr double kDragThreshold = 4;
+// Zoom factor of one wheel notch.
+constexpr double kWheelZoom = 0.85;
+
+QColor ToColor(uint32_t rgb) {
+    return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>(rgb & 0xFF));
+}
+
+// Fonts in pixels: they then scale with the drawing on a printer or in an SVG exactly like
+// the lines do.
+QFont PixelFont(const QFont& base, int pixels, bool bold = false) {
+    QFont f(base);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+struct Extent {
+    bool has = false;
+    double min = 0, max = 0;
+    void Add(double lo, double hi) {
+        if (!has) {
+            min = lo;
+            max = hi;
+            has = true;
+        } else {
+            min = std::min(min, lo);
+            max = std::max(max, hi);
+        }
+    }
+};
+
+}  // namespace
+
+TKVChart::TKVChart(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FPlot = new QCustomPlot(this);
+    layout->addWidget(FPlot);
+    setMinimumSize(160, 120);
+
+    // Navigation is ours (rubber band, right-drag pan, wheel zoom); QCustomPlot only draws.
+    FPlot->setInteractions(QCP::Interactions());
+    FPlot->setAutoAddPlottableToLegend(false);
+    FPlot->setNoAntialiasingOnDrag(true);
+    FPlot->setPlottingHint(QCP::phFastPolylines, true);
+    FPlot->setMouseTracking(true);
+    FPlot->setCursor(Qt::CrossCursor);
+    FPlot->installEventFilter(this);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    FPlot->setLocale(locale);
+
+    const QFont base = font();
+    const QColor axisColor(60, 60, 60);
+    for (QCPAxis* a : {FPlot->xAxis, FPlot->yAxis, FPlot->yAxis2}) {
+        a->setTickLabelFont(PixelFont(base, 12));
+        a->setLabelFont(PixelFont(base, 13));
+        a->setBasePen(QPen(axisColor, 1));
+        a->setTickPen(QPen(axisColor, 1));
+        a->setSubTickPen(QPen(axisColor, 1));
+        a->setTickLabelColor(QColor(30, 30, 30));
+        a->setLabelColor(QColor(20, 20, 20));
+        a->setTickLength(0, 5);
+        a->setSubTickLength(0, 3);
+        a->grid()->setPen(QPen(QColor(215, 215, 215), 1, Qt::DotLine));
+        a->grid()->setZeroLinePen(QPen(QColor(170, 170, 170), 1, Qt::DotLine));
+    }
+    // The top axis and (while no series uses it) the right axis only close the frame.
+    FPlot->xAxis2->setBasePen(QPen(axisColor, 1));
+    FPlot->xAxis2->grid()->setVisible(false);
+    FPlot->yAxis2->grid()->setVisible(false);
+    FPlot->xAxis2->setVisible(true);
+    FPlot->xAxis2->setTicks(false);
+    FPlot->xAxis2->setTickLabels(false);
+    FPlot->yAxis2->setVisible(true);
+    FPlot->yAxis2->setTicks(false);
+    FPlot->yAxis2->setTickLabels(false);
+    FPlot->axisRect()->setMinimumMargins(QMargins(8, 8, 14, 6));
+
+    FPlot->legend->setVisible(false);
+    FPlot->legend->setFont(PixelFont(base, 12));
+    FPlot->legend->setBrush(QBrush(QColor(255, 255, 255, 220)));
+    FPlot->legend->setBorderPen(QPen(QColor(160, 160, 160)));
+    FPlot->legend->setIconSize(22, 10);
+    FPlot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+
+    FReplotTimer.setSingleShot(true);
+    FReplotTimer.setInterval(0);
+    connect(&FReplotTimer, &QTimer::timeout, this, [this] {
+        FlushNow();
+        Replot();
+    });
+    connect(FPlot, &QCustomPlot::afterReplot, this, [this] { ++FReplots; });
+
+    // A range changed by anything but our own fitting or setting (zoom, pan, a window drawing
+    // through Plot()) becomes the view, with every end of that axis fixed.
+    for (int i = 0; i < 3; ++i) {
+        connect(AxisOf(i), qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+                [this, i](const QCPRange& r) {
+                    if (!FApplyingView) FView[i] = AxisView{r.lower, r.upper, false, false};
+                    emit ViewChanged();
+                });
+    }
+
+    connect(FPlot, &QCustomPlot::mousePress, this, &TKVChart::PlotMousePress);
+    connect(FPlot, &QCustomPlot::mouseMove, this, &TKVChart::PlotMouseMove);
+    connect(FPlot, &QCustomPlot::mouseRelease, this, &TKVChart::PlotMouseRelease);
+    connect(FPlot, &QCustomPlot::mouseDoubleClick, this, &TKVChart::PlotMouseDoubleClick);
+    connect(FPlot, &QCustomPlot::mouseWheel, this, &TKVChart::PlotWheel);
+}
+
+TKVChart::~TKVChart() {
+    FReplotTimer.stop();
+    std::vector<Bound> bound;
+    bound.swap(FBound);
+    for (Bound& b : bound) {
+        b.series->RemoveListener(this);
+        if (b.series->ParentChart() == this) b.series->SetParentChart(nullptr);
+    }
+    // Owned series go last: their destruction tells the arrays bound to them.
+    for (Bound& b : bound)
+        if (b.owned) delete b.series;
+}
+
+// ---- series ----
+
+int TKVChart::Find(const rp::TKV_Series* s) const {
+    for (size_t i = 0; i < FBound.size(); ++i)
+        if (FBound[i].series == s) return static_cast<int>(i);
+    return -1;
+}
+
+void TKVChart::AddSeries(rp::TKV_Series* series, TChartValueAxis axis) {
+    if (!series) return;
+    QCPAxis* valueAxis = axis == TChartValueAxis::Right ? FPlot->yAxis2 : FPlot->yAxis;
+    int idx = Find(series);
+    if (idx >= 0) {
+        Bound& b = FBound[static_cast<size_t>(idx)];
+        b.axis = axis;
+        b.graph->setValueAxis(valueAxis);
+        FLayoutDirty = true;
+        ScheduleReplot();
+        return;
+    }
+    bool owned = false;
+    if (auto* other = dynamic_cast<TKVChart*>(series->ParentChart()); other && other != this) {
+        int j = other->Find(series);
+        if (j >= 0) {
+            owned = other->FBound[static_cast<size_t>(j)].owned;
+            other->Unbind(j, false);
+        }
+    }
+    Bound b;
+    b.series = series;
+    b.axis = axis;
+    b.owned = owned;
+    b.graph = FPlot->addGraph(FPlot->xAxis, valueAxis);
+    b.graph->setAdaptiveSampling(true);
+    FBound.push_back(b);
+    series->AddListener(this);
+    series->SetParentChart(this);
+    FLayoutDirty = true;
+    ScheduleReplot();
+}
+
+rp::TKV_Series* TKVChart::CreateSeries(const QString& title, uint32_t color, rp::SeriesStyle style,
+                                       TChartValueAxis axis) {
+    auto* s = new rp::TKV_Series(title.toStdString());
+    s->Color = color;
+    s->Style = style;
+    AddSeries(s, axis);
+    FBound.back().owned = true;
+    return s;
+}
+
+void TKVChart::RemoveSeries(rp::TKV_Series* series) {
+    int idx = Find(series);
+    if (idx >= 0) Unbind(idx, true);
+}
+
+void TKVChart::Unbind(int index, bool deleteOwned) {
+    Bound b = FBound[static_cast<size_t>(index)];
+    FBound.erase(FBound.begin() + index);
+    b.series->RemoveListener(this);
+    if (b.series->ParentChart() == this) b.series->SetParentChart(nullptr);
+    FPlot->removeGraph(b.graph);
+    FLayoutDirty = true;
+    ScheduleReplot();
+    if (b.owned && deleteOwned) delete b.series;
+}
+
+rp::TKV_Series* TKVChart::Series(int index) const {
+    if (index < 0 || index >= SeriesCount()) return nullptr;
+    return FBound[static_cast<size_t>(index)].series;
+}
+
+QCPGraph* TKVChart::Graph(const rp::TKV_Series* series) const {
+    int idx = Find(series);
+    return idx >= 0 ? FBound[static_cast<size_t>(idx)].graph : nullptr;
+}
+
+void TKVChart::SeriesChanged(rp::TKV_Series* s) {
+    int idx = Find(s);
+    if (idx < 0) return;
+    FBound[static_cast<size_t>(idx)].dirty = true;
+    ScheduleReplot();
+}
+
+void TKVChart::SeriesDestroyed(rp::TKV_Series* s) {
+    int idx = Find(s);
+    if (idx < 0) return;
+    FPlot->removeGraph(FBound[static_cast<size_t>(idx)].graph);
+    FBound.erase(FBound.begin() + idx);
+    FLayoutDirty = true;
+    ScheduleReplot();
+}
+
+// ---- drawing ----
+
+void TKVChart::ScheduleReplot() {
+    if (!FReplotTimer.isActive()) FReplotTimer.start();
+}
+
+void TKVChart::Flush() const {
+    const_cast<TKVChart*>(this)->FlushNow();
+}
+
+void TKVChart::FlushNow() {
+    for (Bound& b : FBound) {
+        if (!b.dirty) continue;
+        RefreshData(b);
+        ApplyLook(b);
+        b.dirty = false;
+        FLayoutDirty = true;
+    }
+    if (FLayoutDirty) {
+        UpdateLegendAndAxes();
+        FLayoutDirty = false;
+    }
+    FitAutomaticEnds();
+}
+
+void TKVChart::RefreshData(Bound& b) {
+    const std::vector<double>& xs = b.series->XValues();
+    const std::vector<double>& ys = b.series->YValues();
+    const size_t n = std::min(xs.size(), ys.size());
+    QVector<QCPGraphData> data(static_cast<qsizetype>(n));
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    bool has = false;
+    for (size_t i = 0; i < n; ++i) {
+        const double x = xs[i], y = ys[i];
+        QCPGraphData& d = data[static_cast<qsizetype>(i)];
+        d.key = x;
+        d.value = y;
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+        if (!has) {
+            xmin = xmax = x;
+            ymin = ymax = y;
+            has = true;
+            continue;
+        }
+        if (x < xmin) xmin = x;
+        if (x > xmax) xmax = x;
+        if (y < ymin) ymin = y;
+        if (y > ymax) ymax = y;
+    }
+    b.graph->data()->set(data, b.series->IsAscending());
+    b.hasExtent = has;
+    b.xmin = xmin;
+    b.xmax = xmax;
+    b.ymin = ymin;
+    b.ymax = ymax;
+    ++FDataRefreshes;
+}
+
+void TKVChart::ApplyLook(Bound& b) {
+    const rp::TKV_Series& s = *b.series;
+    const QColor color = ToColor(s.Color);
+    QPen pen(color);
+    pen.setWidthF(std::max(1, s.LineWidth));
+    b.graph->setPen(pen);
+    b.graph->setLineStyle(s.Style == rp::SeriesStyle::Points ? QCPGraph::lsNone : QCPGraph::lsLine);
+    if (s.Style == rp::SeriesStyle::Line) {
+        b.graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    } else {
+        // A darker rim keeps light colours (yellow marks) visible on the white plot.
+        const double size = 2.0 * std::max(1, s.PointSize) + 1.0;
+        b.graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle,
+                                                 QPen(color.darker(170), 1), QBrush(color), size));
+    }
+    b.graph->setVisible(s.Visible);
+    b.graph->setName(QString::fromStdString(s.Title));
+}
+
+void TKVChart::UpdateLegendAndAxes() {
+    FPlot->legend->clearItems();
+    bool right = false;
+    for (Bound& b : FBound) {
+        const rp::TKV_Series& s = *b.series;
+        if (s.Visible && s.ShowInLegend && !s.Title.empty()) b.graph->addToLegend();
+        if (s.Visible && b.axis == TChartValueAxis::Right) right = true;
+    }
+    FPlot->legend->setVisible(FLegendOn && FPlot->legend->itemCount() > 0);
+    FRightInUse = right;
+    FPlot->yAxis2->setTicks(right);
+    FPlot->yAxis2->setTickLabels(right);
+}
+
+void TKVChart::FitAutomaticEnds() {
+    Extent ext[3];
+    for (const Bound& b : FBound) {
+        if (!b.hasExtent || !b.series->Visible) continue;
+        ext[kBottom].Add(b.xmin, b.xmax);
+        ext[b.axis == TChartValueAxis::Right ? kRight : kLeft].Add(b.ymin, b.ymax);
+    }
+    for (int i = 0; i < 3; ++i) {
+        AxisView& v = FView[i];
+        if (!ext[i].has || (!v.autoMin && !v.autoMax)) continue;
+        double lo = ext[i].min, hi = ext[i].max;
+        const double span = hi - lo;
+        if (span > 0) {
+            const double m = span * (i == kBottom ? kMarginX : kMarginY);
+            lo -= m;
+            hi += m;
+        } else {
+            const double half = lo != 0 ? std::fabs(lo) * 0.05 : 1.0;
+            lo -= half;
+            hi += half;
+        }
+        if (v.autoMin) v.min = lo;
+        if (v.autoMax) v.max = hi;
+        ApplyView(i);
+    }
+}
+
+QCPAxis* TKVChart::AxisOf(int axisIndex) const {
+    switch (axisIndex) {
+        case kBottom:
+            return FPlot->xAxis;
+        case kLeft:
+            return FPlot->yAxis;
+        default:
+            return FPlot->yAxis2;
+    }
+}
+
+void TKVChart::ApplyView(int axisIndex) {
+    const AxisView& v = FView[axisIndex];
+    if (!(std::isfinite(v.min) && std::isfinite(v.max) && v.min < v.max)) return;
+    QCPAxis* a = AxisOf(axisIndex);
+    if (a->range().lower == v.min && a->range().upper == v.max) return;
+    FApplyingView = true;
+    a->setRange(v.min, v.max);
+    FApplyingView = false;
+}
+
+void TKVChart::Replot() {
+    FReplotTimer.stop();
+    FPlot->replot();
+}
+
+void TKVChart::Repaint() {
+    for (Bound& b : FBound) ApplyLook(b);
+    FLayoutDirty = true;
+    FlushNow();
+    FReplotTimer.stop();
+    FPlot->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+// ---- limits ----
+
+double TKVChart::Limit(int axisIndex, bool isMax) const {
+    Flush();
+    return isMax ? FView[axisIndex].max : FView[axisIndex].min;
+}
+
+void TKVChart::SetLimit(int axisIndex, bool isMax, double v) {
+    Flush();  // automatic ends first take the points added so far
+    AxisView& view = FView[axisIndex];
+    if (isMax) {
+        view.max = v;
+        view.autoMax = false;
+    } else {
+        view.min = v;
+        view.autoMin = false;
+    }
+    ApplyView(axisIndex);
+    ScheduleReplot();
+}
+
+double TKVChart::BottomMin() const {
+    return Limit(kBottom, false);
+}
+double TKVChart::BottomMax() const {
+    return Limit(kBottom, true);
+}
+double TKVChart::LeftMin() const {
+    return Limit(kLeft, false);
+}
+double TKVChart::LeftMax() const {
+    return Limit(kLeft, true);
+}
+double TKVChart::RightMin() const {
+    return Limit(kRight, false);
+}
+double TKVChart::RightMax() const {
+    return Limit(kRight, true);
+}
+void TKVChart::SetBottomMin(double v) {
+    SetLimit(kBottom, false, v);
+}
+void TKVChart::SetBottomMax(double v) {
+    SetLimit(kBottom, true, v);
+}
+void TKVChart::SetLeftMin(double v) {
+    SetLimit(kLeft, false, v);
+}
+void TKVChart::SetLeftMax(double v) {
+    SetLimit(kLeft, true, v);
+}
+void TKVChart::SetRightMin(double v) {
+    SetLimit(kRight, false, v);
+}
+void TKVChart::SetRightMax(double v) {
+    SetLimit(kRight, true, v);
+}
+
+void TKVChart::SetBottomRange(double min, double max) {
+    SetBottomMin(min);
+    SetBottomMax(max);
+}
+
+void TKVChart::SetLeftRange(double min, double max) {
+    SetLeftMin(min);
+    SetLeftMax(max);
+}
+
+void TKVChart::ResetView() {
+    for (AxisView& v : FView) v.autoMin = v.autoMax = true;
+    FlushNow();
+    Replot();
+}
+
+bool TKVChart::IsAutoScaled() const {
+    for (int i : {kBottom, kLeft})
+        if (!FView[i].autoMin || !FView[i].autoMax) return false;
+    return true;
+}
+
+// ---- look ----
+
+void TKVChart::SetTitle(const QString& title) {
+    FTitleText = title;
+    if (title.isEmpty()) {
+        if (FTitle) {
+            FPlot->plotLayout()->remove(FTitle);
+            FPlot->plotLayout()->simplify();
+            FTitle = nullptr;
+        }
+    } else if (!FTitle) {
+        FTitle = new QCPTextElement(FPlot, title, PixelFont(font(), 15, true));
+        FTitle->setTextColor(QColor(20, 20, 20));
+        FTitle->setMargins(QMargins(0, 6, 0, 0));
+        FPlot->plotLayout()->insertRow(0);
+        FPlot->plotLayout()->addElement(0, 0, FTitle);
+    } else {
+        FTitle->setText(title);
+    }
+    ScheduleReplot();
+}
+
+void TKVChart::SetBottomTitle(const QString& title) {
+    FPlot->xAxis->setLabel(title);
+    ScheduleReplot();
+}
+
+void TKVChart::SetLeftTitle(const QString& title) {
+    FPlot->yAxis->setLabel(title);
+    ScheduleReplot();
+}
+
+void TKVChart::SetRightTitle(const QString& title) {
+    FPlot->yAxis2->setLabel(title);
+    ScheduleReplot();
+}
+
+void TKVChart::SetLegendVisible(bool on) {
+    FLegendOn = on;
+    FLayoutDirty = true;
+    ScheduleReplot();
+}
+
+void TKVChart::SetGridVisible(bool on) {
+    FGridOn = on;
+    FPlot->xAxis->grid()->setVisible(on);
+    FPlot->yAxis->grid()->setVisible(on);
+    ScheduleReplot();
+}
+
+// ---- geometry ----
+
+QPointF TKVChart::PixelToAxes(const QPointF& pos, TChartValueAxis axis) const {
+    const QPointF p = pos - QPointF(FPlot->pos());
+    QCPAxis* va = axis == TChartValueAxis::Right ? FPlot->yAxis2 : FPlot->yAxis;
+    return QPointF(FPlot->xAxis->pixelToCoord(p.x()), va->pixelToCoord(p.y()));
+}
+
+QPointF TKVChart::AxesToPixel(const QPointF& value, TChartValueAxis axis) const {
+    QCPAxis* va = axis == TChartValueAxis::Right ? FPlot->yAxis2 : FPlot->yAxis;
+    return QPointF(FPlot->xAxis->coordToPixel(value.x()), va->coordToPixel(value.y())) +
+           QPointF(FPlot->pos());
+}
+
+QRect TKVChart::PlotRect() const {
+    return FPlot->axisRect()->rect().translated(FPlot->pos());
+}
+
+bool TKVChart::InPlotRect(const QPointF& pos) const {
+    return QRectF(PlotRect()).contains(pos);
+}
+
+QString TKVChart::FormatAxisValue(double v, bool bottomAxis) const {
+    QCPAxis* a = bottomAxis ? FPlot->xAxis : FPlot->yAxis;
+    const QString format = a->numberFormat();
+    const char f = format.isEmpty() ? 'g' : format.at(0).toLatin1();
+    return FPlot->locale().toString(v, f, a->numberPrecision());
+}
+
+// ---- mouse ----
+
+TChartMouse TKVChart::MakeMouse(const QMouseEvent* e) const {
+    TChartMouse m;
+    const QPointF p = e->position();
+    m.pos = p + QPointF(FPlot->pos());
+    m.x = FPlot->xAxis->pixelToCoord(p.x());
+    m.y = FPlot->yAxis->pixelToCoord(p.y());
+    m.yRight = FPlot->yAxis2->pixelToCoord(p.y());
+    m.inPlot = QRectF(FPlot->axisRect()->rect()).contains(p);
+    m.button = e->button();
+    m.buttons = e->buttons();
+    m.modifiers = e->modifiers();
+    return m;
+}
+
+void TKVChart::PlotMousePress(QMouseEvent* e) {
+    TChartMouse m = MakeMouse(e);
+    if (FGesture == Gesture::None && m.inPlot) {
+        if (e->button() == Qt::LeftButton && FRubberBandOn) {
+            FGesture = Gesture::PendingZoom;
+        } else if ((e->button() == Qt::RightButton || e->button() == Qt::MiddleButton) && FPanOn) {
+            FGesture = Gesture::PendingPan;
+        }
+        if (FGesture != Gesture::None) {
+            FGestureButton = e->button();
+            FGestureStart = FGestureLast = e->position();
+        }
+    }
+    emit ChartMousePress(m);
+}
+
+void TKVChart::PlotMouseMove(QMouseEvent* e) {
+    const QPointF p = e->position();
+    const bool moved = (p - FGestureStart).manhattanLength() >= kDragThreshold;
+    if (FGesture == Gesture::PendingZoom && moved) FGesture = Gesture::Zooming;
+    if (FGesture == Gesture::PendingPan && moved) {
+        FGesture = Gesture::Panning;
+        FPlot->setCursor(Qt::ClosedHandCursor);
+    }
+    if (FGesture == Gesture::Zooming) {
+        if (!FRubberBand) FRubberBand = new QRubberBand(QRubberBand::Rectangle, FPlot);
+        const QRectF r =
+            QRectF(FGestureStart, p).normalized().intersected(QRectF(FPlot->axisRect()->rect()));
+        FRubberBand->setGeometry(r.toRect());
+        FRubberBand->show();
+    } else if (FGesture == Gesture::Panning) {
+        for (QCPAxis* a : {FPlot->xAxis, FPlot->yAxis, FPlot->yAxis2}) {
+            const bool horizontal = a == FPlot->xAxis;
+            const double from = horizontal ? FGestureLast.x() : FGestureLast.y();
+            const double to = horizontal ? p.x() : p.y();
+            a->moveRange(a->pixelToCoord(from) - a->pixelToCoord(to));
+        }
+        FGestureLast = p;
+        FPlot->replot(QCustomPlot::rpQueuedReplot);
+    }
+    emit ChartMouseMove(MakeMouse(e));
+}
+
+void TKVChart::PlotMouseRelease(QMouseEvent* e) {
+    TChartMouse m = MakeMouse(e);
+    if (FGesture != Gesture::None && e->button() == FGestureButton) {
+        const QPointF p = e->position();
+        if (FGesture == Gesture::Zooming) {
+            m.dragged = true;
+            if (FRubberBand) FRubberBand->hide();
+            if (p.x() < FGestureStart.x()) {
+                ResetView();
+            } else {
+                const QRectF r = QRectF(FGestureStart, p)
+                                     .normalized()
+                                     .intersected(QRectF(FPlot->axisRect()->rect()));
+                if (r.width() >= 3 && r.height() >= 3) {
+                    FPlot->xAxis->setRange(FPlot->xAxis->pixelToCoord(r.left()),
+                                           FPlot->xAxis->pixelToCoord(r.right()));
+                    for (QCPAxis* a : {FPlot->yAxis, FPlot->yAxis2})
+                        a->setRange(a->pixelToCoord(r.bottom()), a->pixelToCoord(r.top()));
+                    Replot();
+                }
+            }
+        } else if (FGesture == Gesture::Panning) {
+            m.dragged = true;
+            FPlot->setCursor(Qt::CrossCursor);
+            Replot();
+        }
+        FGesture = Gesture::None;
+        FGestureButton = Qt::NoButton;
+    }
+    emit ChartMouseRelease(m);
+}
+
+void TKVChart::PlotMouseDoubleClick(QMouseEvent* e) {
+    FGesture = Gesture::None;
+    FGestureButton = Qt::NoButton;
+    emit ChartMouseDoubleClick(MakeMouse(e));
+}
+
+void TKVChart::PlotWheel(QWheelEvent* e) {
+    if (!FWheelOn) return;
+    const QPoint delta = e->angleDelta();
+    // Shift turns the wheel into a horizontal one on some systems.
+    const double steps = (delta.y() != 0 ? delta.y() : delta.x()) / 120.0;
+    if (steps == 0) return;
+    const double factor = std::pow(kWheelZoom, steps);
+    const QPointF p = e->position();
+    const QRectF r(FPlot->axisRect()->rect());
+    bool zoomX = false, zoomLeft = false, zoomRight = false;
+    if (r.contains(p)) {
+        zoomX = !(e->modifiers() & Qt::ControlModifier);
+        zoomLeft = !(e->modifiers() & Qt::ShiftModifier);
+        zoomRight = zoomLeft && FRightInUse;
+    } else if (p.x() >= r.left() && p.x() <= r.right() && p.y() > r.bottom()) {
+        zoomX = true;
+    } else if (p.y() >= r.top() && p.y() <= r.bottom() && p.x() < r.left()) {
+        zoomLeft = true;
+    } else if (p.y() >= r.top() && p.y() <= r.bottom() && p.x() > r.right()) {
+        zoomRight = FRightInUse;
+    }
+    if (!zoomX && !zoomLeft && !zoomRight) return;
+    if (zoomX) FPlot->xAxis->scaleRange(factor, FPlot->xAxis->pixelToCoord(p.x()));
+    if (zoomLeft) FPlot->yAxis->scaleRange(factor, FPlot->yAxis->pixelToCoord(p.y()));
+    if (zoomRight) FPlot->yAxis2->scaleRange(factor, FPlot->yAxis2->pixelToCoord(p.y()));
+    e->accept();
+    FPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+bool TKVChart::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FPlot && event->type() == QEvent::Leave) emit ChartMouseLeave();
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- hint ----
+
+void TKVChart::SetHint(const QString& hint) {
+    if (hint != FHint) {
+        FHint = hint;
+        emit HintChanged(hint);
+    }
+    QStatusTipEvent tip(LongHint(hint));
+    QCoreApplication::sendEvent(this, &tip);
+}
+
+QString TKVChart::ShortHint(const QString& hint) {
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.left(bar);
+}
+
+QString TKVChart::LongHint(const QString& hint) {
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+// ---- export ----
+
+QSize TKVChart::ExportSize() const {
+    const QSize s = FPlot->size();
+    return s.width() >= 50 && s.height() >= 50 ? s : QSize(800, 500);
+}
+
+void TKVChart::ExportFinished() const {
+    // Drawing at another size moved the layout; put it back for the screen and for the
+    // mouse conversions.
+    FPlot->replot(QCustomPlot::rpQueuedRefresh);
+}
+
+QImage TKVChart::ToImage(QSize size) const {
+    Flush();
+    const QSize s = size.isEmpty() ? ExportSize() : size;
+    const QPixmap pixmap = FPlot->toPixmap(s.width(), s.height(), 1.0);
+    ExportFinished();
+    return pixmap.toImage();
+}
+
+QByteArray TKVChart::ToSvg(QSize size) const {
+    Flush();
+    const QSize s = size.isEmpty() ? ExportSize() : size;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(s);
+    generator.setViewBox(QRect(QPoint(0, 0), s));
+    generator.setTitle(FTitleText);
+    QCPPainter painter;
+    if (painter.begin(&generator)) {
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNoCaching);
+        FPlot->toPainter(&painter, s.width(), s.height());
+        painter.end();
+    }
+    ExportFinished();
+    return buffer.data();
+}
+
+void TKVChart::CopyBitmapToClipboard() const {
+    QApplication::clipboard()->setImage(ToImage());
+}
+
+void TKVChart::CopyVectorToClipboard() const {
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("image/svg+xml"), ToSvg());
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void TKVChart::Print(QPrinter* printer) const {
+    Flush();
+    QCPPainter painter;
+    if (!painter.begin(printer)) return;
+    // The chart fills the printable area: drawn 1000 logical pixels wide (the on-screen
+    // fonts then come out at about 10 pt across a landscape A4 page) and as high as the page's
+    // proportions give, then scaled to the device.
+    const QRect page = painter.viewport();
+    if (page.width() <= 0 || page.height() <= 0) return;
+    const int width = 1000;
+    const int height = std::max(
+        1,
+        static_cast<int>(std::lround(width * static_cast<double>(page.height()) / page.width())));
+    const double scale = page.width() / static_cast<double>(width);
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.setMode(QCPPainter::pmNonCosmetic);
+    painter.scale(scale, scale);
+    FPlot->toPainter(&painter, width, height);
+    painter.end();
+    ExportFinished();
+}
+
+void TKVChart::PrintPreview() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintPreviewDialog dialog(&printer, this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { Print(p); });
+    dialog.exec();
+}
+
+void TKVChart::PrintWithDialog() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) Print(&printer);
+}
+
+TChartCommands* TKVChart::Commands() {
+    if (!FCommands) FCommands = new TChartCommands(this);
+    return FCommands;
+}
+
+}  // namespace rpgui

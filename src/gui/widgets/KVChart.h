@@ -1,0 +1,320 @@
+#pragma once
+// TKVChart: the chart widget of every window. It draws rp::TKV_Series objects (the stores of
+// the windows' XY arrays) with QCustomPlot and implements rp::IChart, so that the arrays
+// bound to its series read and set its axis limits and repaint it.
+//
+// ---- Creating a chart and binding series -----------------------------------------------
+//
+//   auto* chart = new rpgui::TKVChart(parent);       // a QWidget; put it in a layout
+//   chart->SetTitle("Массив данных");
+//   chart->SetBottomTitle("2θ, град");  chart->SetLeftTitle("I, имп.");
+//   chart->SetLegendVisible(false);
+//
+//   // A series owned by the chart (freed with it; arrays bound to it are told and forget it):
+//   rp::TKV_Series* data = chart->CreateSeries("Data", 0xFF0000);   // red line
+//   // ...or a series the window owns (the chart never deletes it and drops it when the
+//   // series is destroyed first):
+//   chart->AddSeries(&FSeriesWork);                  // set Title/Color/Style/... before
+//   chart->AddSeries(&FSeriesResidual, rpgui::TChartValueAxis::Right);   // own left scale
+//
+//   FArray.SetSeries(data);                          // rp::TKV_GetXYforSeries
+//   FArray.SetLink_Chart(chart);                     // the chart is an rp::IChart
+//
+// Every change of a bound series (AddXY, SetX, SetY, Clear, Assign, NotifyChanged) marks it
+// changed; the chart copies the changed series into its graphs and redraws once, when control
+// returns to the event loop. Repaint() (the array's Refresh) does the same at once. After
+// changing the look of a bound series (Color, Style, Visible, ...) call
+// series->NotifyChanged() or chart->Repaint().
+//
+// Series look: Style Line / Points / LinePoints, Color 0xRRGGBB, LineWidth (pixels),
+// PointSize (radius of a point mark in pixels: a mark is 2*PointSize+1 wide), Visible, and
+// Title shown in the legend when ShowInLegend is set (series without a title stay out of it).
+// A graph always draws its points in ascending X (QCustomPlot sorts a series whose order a
+// SetX broke).
+//
+// ---- Axes and the view ----------------------------------------------------------------
+//
+// The IChart operations get and set the limits of the bottom and left axes. Each end of an
+// axis is automatic (it follows the data of the visible series, with a small margin) until a
+// window sets it, or the user zooms or pans; ResetView() ("reset view") makes every end
+// automatic again and fits the data. A limit that would leave min >= max is kept and read
+// back, and the view shows it as soon as the other end makes the range valid.
+//
+// The right axis (TChartValueAxis::Right) is a second value axis for series that need a
+// scale of their own, e.g. a residual: it is shown while a visible series uses it, shares the
+// bottom axis, and is fitted and zoomed with the others. RightMin/RightMax/SetRightMin/...
+// get and set it.
+//
+// ---- Mouse --------------------------------------------------------------------------------
+//
+// Navigation (users of the field expect it from their chart programs):
+//   - left drag to the right: zoom into the rubber-band rectangle; left drag ending left of
+//     its start: reset the view (SetRubberBandEnabled(false) switches both off, e.g. for a
+//     window that uses left drags itself);
+//   - right or middle drag: pan (SetPanEnabled);
+//   - wheel over the plot: zoom both axes about the cursor; with Shift only the bottom axis,
+//     with Ctrl only the value axes; over an axis: that axis only (SetWheelZoomEnabled).
+// Windows see every mouse event through the signals ChartMouseMove / ChartMousePress /
+// ChartMouseRelease / ChartMouseDoubleClick (a TChartMouse: widget position, axis values of
+// the bottom/left and the right axis, whether the position is inside the plotting rectangle,
+// button, buttons, modifiers, and on release whether the press became a zoom or pan drag, so
+// that a right click can be told from a right-drag pan) and ChartMouseLeave.
+//
+//   connect(chart, &rpgui::TKVChart::ChartMouseMove, this, [this](const rpgui::TChartMouse& m) {
+//       int n = m.inPlot ? rp::NearestPointIndex(*FSeries, m.x) : -1;   // model/NearestPoint.h
+//       chart->SetHint("|  N=" + QString::number(n) + ...);
+//   });
+//
+// PixelToAxes / AxesToPixel convert between widget positions and axis values; PlotRect() is
+// the plotting rectangle in widget coordinates. They are valid once the chart is laid out
+// (shown or resized, and after the first redraw).
+//
+// ---- Hint ---------------------------------------------------------------------------------
+//
+// SetHint(text) publishes the read-out: HintChanged(text) is emitted when the text changes,
+// and on every call a QStatusTipEvent with LongHint(text) (the part after the first "|", or
+// the whole text when there is none) is sent to the chart and travels up to the main window.
+//
+// ---- Commands -----------------------------------------------------------------------------
+//
+// chart->Commands() holds ready QActions (TChartCommands, owned by the chart): copy as
+// bitmap, copy as Windows metafile and as enhanced metafile (both copy SVG), print preview,
+// print, reset view. Windows add them to their menus and tool bars and may change their texts:
+//
+//   QMenu* m = menuBar->addMenu("График");
+//   chart->Commands()->AddClipboardCommands(m);       // BMP, WMF, EMF
+//   m->addAction(chart->Commands()->PrintPreview);
+//   chart->Commands()->AddTo(toolBar);                // all of them, with icons
+//
+// The same operations are methods: CopyBitmapToClipboard (an image), CopyVectorToClipboard
+// (mime "image/svg+xml"), ToImage, ToSvg, Print(QPrinter*), PrintPreview, PrintWithDialog.
+//
+// Plot() and Graph(series) give the QCustomPlot underneath for drawing extras (items, fills);
+// leave its interactions, ranges and graphs of bound series to the chart.
+#include <QPointF>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "model/Series.h"
+
+class QCustomPlot;
+class QCPGraph;
+class QCPAxis;
+class QCPTextElement;
+class QMouseEvent;
+class QWheelEvent;
+class QPrinter;
+class QRubberBand;
+
+namespace rpgui {
+
+class TChartCommands;
+
+// The value axis a series is drawn against.
+enum class TChartValueAxis { Left, Right };
+
+// A mouse event over the chart, in widget coordinates and in axis values.
+struct TChartMouse {
+    QPointF pos;                            // position in the chart widget
+    double x = 0;                           // bottom axis value
+    double y = 0;                           // left axis value
+    double yRight = 0;                      // right axis value
+    bool inPlot = false;                    // inside the plotting rectangle
+    Qt::MouseButton button = Qt::NoButton;  // the button that caused a press/release/double-click
+    Qt::MouseButtons buttons;               // buttons held
+    Qt::KeyboardModifiers modifiers;
+    bool dragged = false;  // on release: the press became a rubber-band zoom or a pan
+};
+
+class TKVChart : public QWidget, public rp::IChart, private rp::ISeriesListener {
+    Q_OBJECT
+  public:
+    explicit TKVChart(QWidget* parent = nullptr);
+    ~TKVChart() override;
+
+    // ---- series ----
+    // Binds a series (not owned); the series' ParentChart becomes this chart (a series shown by
+    // another chart is taken from it). Binding a bound series again only moves it to `axis`.
+    void AddSeries(rp::TKV_Series* series, TChartValueAxis axis = TChartValueAxis::Left);
+    // Creates a series owned by the chart, binds it and returns it.
+    rp::TKV_Series* CreateSeries(const QString& title, uint32_t color,
+                                 rp::SeriesStyle style = rp::SeriesStyle::Line,
+                                 TChartValueAxis axis = TChartValueAxis::Left);
+    // Unbinds a series (an owned one is deleted). Nothing for a series not bound here.
+    void RemoveSeries(rp::TKV_Series* series);
+    int SeriesCount() const { return static_cast<int>(FBound.size()); }
+    rp::TKV_Series* Series(int index) const;  // in binding order; nullptr when out of range
+    bool HasSeries(const rp::TKV_Series* series) const { return Find(series) >= 0; }
+    QCPGraph* Graph(const rp::TKV_Series* series) const;
+
+    // ---- rp::IChart: bottom and left axis limits, repaint ----
+    double BottomMin() const override;
+    double BottomMax() const override;
+    double LeftMin() const override;
+    double LeftMax() const override;
+    void SetBottomMin(double v) override;
+    void SetBottomMax(double v) override;
+    void SetLeftMin(double v) override;
+    void SetLeftMax(double v) override;
+    // Copies changed series, applies the look of every series and redraws at once.
+    void Repaint() override;
+
+    double RightMin() const;
+    double RightMax() const;
+    void SetRightMin(double v);
+    void SetRightMax(double v);
+    void SetBottomRange(double min, double max);
+    void SetLeftRange(double min, double max);
+
+    // ---- look ----
+    void SetTitle(const QString& title);  // empty: no title line
+    QString Title() const { return FTitleText; }
+    void SetBottomTitle(const QString& title);
+    void SetLeftTitle(const QString& title);
+    void SetRightTitle(const QString& title);
+    bool RightAxisInUse() const { return FRightInUse; }
+    void SetLegendVisible(bool on);
+    bool LegendVisible() const { return FLegendOn; }
+    void SetGridVisible(bool on);
+    bool GridVisible() const { return FGridOn; }
+
+    // ---- view ----
+    // Every axis end automatic again, then fit the visible series.
+    void ResetView();
+    // True while every end of the bottom and left axes follows the data.
+    bool IsAutoScaled() const;
+
+    // ---- mouse and geometry ----
+    QPointF PixelToAxes(const QPointF& pos, TChartValueAxis axis = TChartValueAxis::Left) const;
+    QPointF AxesToPixel(const QPointF& value, TChartValueAxis axis = TChartValueAxis::Left) const;
+    QRect PlotRect() const;  // plotting rectangle in widget coordinates
+    bool InPlotRect(const QPointF& pos) const;
+    void SetRubberBandEnabled(bool on) { FRubberBandOn = on; }
+    bool RubberBandEnabled() const { return FRubberBandOn; }
+    void SetPanEnabled(bool on) { FPanOn = on; }
+    bool PanEnabled() const { return FPanOn; }
+    void SetWheelZoomEnabled(bool on) { FWheelOn = on; }
+    bool WheelZoomEnabled() const { return FWheelOn; }
+    // A value written the way the axis writes its tick labels (user's decimal separator).
+    QString FormatAxisValue(double v, bool bottomAxis) const;
+
+    // ---- hint ----
+    void SetHint(const QString& hint);
+    QString Hint() const { return FHint; }
+    static QString ShortHint(const QString& hint);  // before the first "|" (whole text if none)
+    static QString LongHint(const QString& hint);   // after the first "|" (whole text if none)
+
+    // ---- export ----
+    // The chart as drawn now; an empty size means the widget's size (800 x 500 before it
+    // has one).
+    QImage ToImage(QSize size = QSize()) const;
+    QByteArray ToSvg(QSize size = QSize()) const;
+    void CopyBitmapToClipboard() const;
+    void CopyVectorToClipboard() const;
+    // Draws the chart on the printer's page, fitted to the printable area.
+    void Print(QPrinter* printer) const;
+    void PrintPreview();     // modal QPrintPreviewDialog, landscape page
+    void PrintWithDialog();  // QPrintDialog, then Print
+
+    TChartCommands* Commands();
+
+    QCustomPlot* Plot() const { return FPlot; }
+
+    // Diagnostics for tests and tuning: how often graph data were rebuilt from series, and
+    // how often the plot was redrawn.
+    int DataRefreshCount() const { return FDataRefreshes; }
+    int ReplotCount() const { return FReplots; }
+
+  signals:
+    void ChartMouseMove(const rpgui::TChartMouse& m);
+    void ChartMousePress(const rpgui::TChartMouse& m);
+    void ChartMouseRelease(const rpgui::TChartMouse& m);
+    void ChartMouseDoubleClick(const rpgui::TChartMouse& m);
+    void ChartMouseLeave();
+    void HintChanged(const QString& hint);
+    // The limits of an axis changed (data fit, a window's setting, zoom, pan, reset).
+    void ViewChanged();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct Bound {
+        rp::TKV_Series* series = nullptr;
+        QCPGraph* graph = nullptr;
+        TChartValueAxis axis = TChartValueAxis::Left;
+        bool owned = false;
+        bool dirty = true;
+        // Extent of the finite points, found while copying them.
+        bool hasExtent = false;
+        double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    };
+    // The limits of one axis: what was asked for (or found), and which ends follow the data.
+    struct AxisView {
+        double min = 0, max = 1;
+        bool autoMin = true, autoMax = true;
+    };
+    enum class Gesture { None, PendingZoom, Zooming, PendingPan, Panning };
+
+    // rp::ISeriesListener
+    void SeriesChanged(rp::TKV_Series* s) override;
+    void SeriesDestroyed(rp::TKV_Series* s) override;
+
+    int Find(const rp::TKV_Series* s) const;
+    void Unbind(int index, bool deleteOwned);
+    void ScheduleReplot();
+    // Brings graphs and automatic ranges up to date without drawing (also before the limits
+    // are read, so they reflect points added a moment ago).
+    void Flush() const;
+    void FlushNow();
+    void RefreshData(Bound& b);
+    void ApplyLook(Bound& b);
+    void UpdateLegendAndAxes();
+    void FitAutomaticEnds();
+    void ApplyView(int axisIndex);
+    void TakeViewFromPlot();
+    void SetLimit(int axisIndex, bool isMax, double v);
+    double Limit(int axisIndex, bool isMax) const;
+    QCPAxis* AxisOf(int axisIndex) const;
+    void Replot();
+    void ExportFinished() const;
+    QSize ExportSize() const;
+
+    TChartMouse MakeMouse(const QMouseEvent* e) const;
+    void PlotMousePress(QMouseEvent* e);
+    void PlotMouseMove(QMouseEvent* e);
+    void PlotMouseRelease(QMouseEvent* e);
+    void PlotMouseDoubleClick(QMouseEvent* e);
+    void PlotWheel(QWheelEvent* e);
+
+    QCustomPlot* FPlot = nullptr;
+    QCPTextElement* FTitle = nullptr;
+    QString FTitleText;
+    std::vector<Bound> FBound;
+    AxisView FView[3];  // bottom, left, right
+    QTimer FReplotTimer;
+    bool FLegendOn = true;
+    bool FGridOn = true;
+    bool FRubberBandOn = true;
+    bool FPanOn = true;
+    bool FWheelOn = true;
+    bool FApplyingView = false;
+    bool FLayoutDirty = true;
+    bool FRightInUse = false;
+    QString FHint;
+    TChartCommands* FCommands = nullptr;
+    QRubberBand* FRubberBand = nullptr;
+    Gesture FGesture = Gesture::None;
+    Qt::MouseButton FGestureButton = Qt::NoButton;
+    QPointF FGestureStart, FGestureLast;
+    int FDataRefreshes = 0;
+    int FReplots = 0;
+};
+
+}  // namespace rpgui
+
+Q_DECLARE_METATYPE(rpgui::TChartMouse)
