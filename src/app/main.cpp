@@ -1,12 +1,16 @@
-#include <QApplication>
-#include <QMainWindow>
-
-#include "shell/AppInfo.h"
+// rprofile: the workbench. `rprofile FILE...` opens each file as the Open command does.
+#include "shell/Application.h"
+#include "shell/Frame.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(rpgui::ApplicationTitle());
-    w.show();
-    return app.exec();
+    rpgui::TApplication app(argc, argv);
+    rpgui::InitApplication(app);
+    rpgui::TMainForm* mainForm = rpgui::StartUp();
+    mainForm->showMaximized();
+    QStringList files = app.arguments();
+    files.removeFirst();
+    rpgui::OpenCommandLineFiles(*mainForm, files);
+    const int rc = app.exec();
+    rpgui::ShutDown();
+    return rc;
 }

@@ -1,0 +1,39 @@
+#pragma once
+// Start and stop of the program.
+//
+//     rpgui::TApplication app(argc, argv);   // reports exceptions of event handlers
+//     rpgui::TMainForm* main = rpgui::StartUp();   // DM, MainForm, FSelectData, FDemoOpti39
+//     main->showMaximized();
+//     ... app.exec() ...
+//     rpgui::ShutDown();
+#include <QApplication>
+#include <QStringList>
+
+namespace rpgui {
+
+class TMainForm;
+
+// The application object: an exception that escapes an event handler is shown in the
+// standard error box and the program goes on.
+class TApplication : public QApplication {
+    Q_OBJECT
+  public:
+    TApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Application settings made before the forms are created (title, names, Qt's own texts in
+// the user's language).
+void InitApplication(QApplication& app);
+// Creates, in this order, the data module, the main window and the registered start-up
+// forms (the array-selection dialog, the minimiser demonstration). Returns the main window.
+TMainForm* StartUp();
+// Frees what StartUp created (the main window, the forms owned by the application, the
+// data module).
+void ShutDown();
+
+// Opens each file of the command line as Open does (relative names against the current
+// folder); returns the number of windows opened.
+int OpenCommandLineFiles(TMainForm& mainForm, const QStringList& files);
+
+}  // namespace rpgui

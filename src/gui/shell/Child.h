@@ -1,0 +1,40 @@
+#pragma once
+// TChildForm: the text window in which the main window opens every file that is not a
+// profile data file. Reads UTF-8 or Windows-1251, writes UTF-8 with the line ends the file
+// had (CR LF for a new file).
+#include <QString>
+
+#include "shell/uKVFormCommon.h"
+
+class QPlainTextEdit;
+
+namespace rpgui {
+
+class TChildForm : public TKVFormCommon {
+    Q_OBJECT
+  public:
+    explicit TChildForm(QWidget* parent = nullptr);
+
+    // Lines of the file when it exists, otherwise empty; caption := fileName; unmodified.
+    // A file that exists but cannot be read raises rp::Error (the window stays, empty).
+    void LoadText(const QString& fileName);
+    // Writes the text to the file named by the caption; raises rp::Error on failure and
+    // then stays modified.
+    void SaveText();
+    bool Modified() const { return FModified; }
+    QPlainTextEdit* Memo() const { return Memo1; }
+
+    void LoadDocument(const QString& fileName) override { LoadText(fileName); }
+    bool CanClose() override;  // "Close without saving?" when modified
+
+  private:
+    void Memo1Change();
+    void SetModified(bool m);
+
+    QPlainTextEdit* Memo1;
+    bool FModified = false;
+    bool FLoading = false;
+    QString FLineBreak = QStringLiteral("\r\n");
+};
+
+}  // namespace rpgui

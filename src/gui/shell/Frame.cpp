@@ -1,0 +1,655 @@
+#include "shell/Frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+
+#include "shell/About.h"
+#include "shell/AppHint.h"
+#include "shell/AppInfo.h"
+#include "shell/Child.h"
+#include "shell/CommandTable.h"
+#include "shell/HelpWindow.h"
+#include "shell/PromptService.h"
+#include "shell/UDM.h"
+
+namespace rpgui {
+
+namespace {
+TMainForm* gMainForm = nullptr;
+
+const char* const kNoWindow = "Нет  окна  с  данными !!!";
+
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
+}  // namespace
+
+TMainForm* MainForm() {
+    return gMainForm;
+}
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+    if (!gMainForm) gMainForm = this;
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(ApplicationTitle());
+    setWindowIcon(DM().Picture(QStringLiteral("Program")));
+    resize(1200, 800);
+
+    FMdi = new QMdiArea(this);
+    FMdi->setObjectName(QStringLiteral("MdiArea"));
+    FMdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FMdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FMdi->setBackground(QColor(0x80, 0x80, 0x80));
+    setCentralWidget(FMdi);
+    connect(FMdi, &QMdiArea::subWindowActivated, this, [this] { SyncActiveChild(); });
+
+    BuildCommands();
+    BuildMenus();
+    BuildToolBar();
+    BuildStatusBar();
+    ApplyRegistrations();
+
+    // F1: the help page of the active window, else the contents.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] {
+        TKVFormCommon* c = ActiveChild();
+        ShowHelp(c && c->HelpContext() ? c->HelpContext() : 1);
+    });
+
+    InstallHintSink([this](const QString& h) { ShowHint(h); });
+    qApp->installEventFilter(this);
+    UpdateActions();
+}
+
+TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
+    InstallHintSink({});
+    // Children go first, while the main window is still whole.
+    for (QMdiSubWindow* s : FMdi->subWindowList()) delete s;
+    if (FHelp) delete FHelp;
+    if (gMainForm == this) gMainForm = nullptr;
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void TMainForm::BuildCommands() {
+    for (const TCommandDef& d : CommandTable()) {
+        auto* a = new QAction(U(d.caption), this);
+        const QString name = U(d.name);
+        a->setObjectName(name);
+        SetHint(a, U(d.hint));
+        if (*d.shortcut) a->setShortcut(QKeySequence(U(d.shortcut)));
+        a->setIcon(DM().Picture(name));
+        a->setIconVisibleInMenu(true);
+        a->setProperty("helpContext", d.helpContext);
+        Command c;
+        c.action = a;
+        c.category = U(d.category);
+        if (d.handler) {
+            auto h = d.handler;
+            c.handler = [h](TMainForm& m) { (m.*h)(); };
+        }
+        if (d.update) {
+            auto u = d.update;
+            c.enabled = [u](TMainForm& m) { return (m.*u)(); };
+        }
+        FCommands.insert(name, c);
+        FOrder << name;
+        connect(a, &QAction::triggered, this, [this, name] { Execute(name); });
+    }
+
+    // The standard window commands.
+    auto win = [this](const char* name, std::function<void()> f) {
+        FCommands[U(name)].handler = [f](TMainForm&) { f(); };
+    };
+    win("ActionClose", [this] {
+        if (QMdiSubWindow* s = SubWindowOf(ActiveChild())) s->close();
+    });
+    win("ActionArrange", [this] { ArrangeIcons(); });
+    win("ActionCascade", [this] { FMdi->cascadeSubWindows(); });
+    win("ActionTileHorizontal", [this] {
+        // Windows one above the other, each the full width.
+        const QList<TKVFormCommon*> forms = ChildForms();
+        QList<QMdiSubWindow*> subs;
+        for (TKVFormCommon* f : forms)
+            if (QMdiSubWindow* s = SubWindowOf(f); s && !s->isMinimized()) subs << s;
+        if (subs.isEmpty()) return;
+        const QRect r = FMdi->viewport()->rect();
+        const int h = std::max(1, r.height() / int(subs.size()));
+        for (int i = 0; i < subs.size(); ++i) {
+            subs[i]->showNormal();
+            subs[i]->setGeometry(0, i * h, r.width(), h);
+        }
+    });
+    win("ActionTileVertical", [this] {
+        // Windows side by side, each the full height.
+        const QList<TKVFormCommon*> forms = ChildForms();
+        QList<QMdiSubWindow*> subs;
+        for (TKVFormCommon* f : forms)
+            if (QMdiSubWindow* s = SubWindowOf(f); s && !s->isMinimized()) subs << s;
+        if (subs.isEmpty()) return;
+        const QRect r = FMdi->viewport()->rect();
+        const int w = std::max(1, r.width() / int(subs.size()));
+        for (int i = 0; i < subs.size(); ++i) {
+            subs[i]->showNormal();
+            subs[i]->setGeometry(i * w, 0, w, r.height());
+        }
+    });
+    win("ActionMinimizeAll", [this] {
+        for (TKVFormCommon* f : ChildForms())
+            if (QMdiSubWindow* s = SubWindowOf(f)) s->showMinimized();
+    });
+}
+
+QAction* TMainForm::Action(const QString& name) const {
+    auto it = FCommands.find(name);
+    return it == FCommands.end() ? nullptr : it->action;
+}
+
+QStringList TMainForm::ActionNames() const {
+    return FOrder;
+}
+
+QString TMainForm::ActionCategory(const QString& name) const {
+    auto it = FCommands.find(name);
+    return it == FCommands.end() ? QString() : it->category;
+}
+
+void TMainForm::SetCommandHandler(const QString& name, CommandHandler handler,
+                                  CommandEnabled enabled) {
+    auto it = FCommands.find(name);
+    if (it == FCommands.end()) {
+        qWarning("TMainForm: no command named %s", qPrintable(name));
+        return;
+    }
+    it->handler = std::move(handler);
+    if (enabled) it->enabled = std::move(enabled);
+    UpdateActions();
+}
+
+bool TMainForm::HasHandler(const QString& name) const {
+    auto it = FCommands.find(name);
+    return it != FCommands.end() && bool(it->handler);
+}
+
+void TMainForm::Execute(const QString& name) {
+    auto it = FCommands.find(name);
+    if (it == FCommands.end() || !it->handler || !it->action->isEnabled()) return;
+    CommandHandler h = it->handler;  // a handler may replace itself
+    RunGuarded([&] { h(*this); });
+    UpdateActions();
+}
+
+void TMainForm::ApplyRegistrations() {
+    for (const RegisteredCommand& r : RegisteredCommands())
+        SetCommandHandler(r.action, r.handler, r.enabled);
+}
+
+void TMainForm::UpdateActions() {
+    const bool haveChild = !ChildForms().isEmpty();
+    for (auto it = FCommands.begin(); it != FCommands.end(); ++it) {
+        bool on = true;
+        if (it->category == QLatin1String("Window")) on = haveChild;
+        if (it->enabled) on = on && it->enabled(*this);
+        it->action->setEnabled(on);
+    }
+}
+
+// ---- menus, tool bar, status bar -----------------------------------------------------------
+
+void TMainForm::BuildMenus() {
+    // Items of each menu path: submenus and commands, ordered by position.
+    struct Item {
+        int pos;
+        bool sep;
+        QAction* action;
+    };
+    QMap<QString, QMenu*> menus;
+    QMap<QString, QList<Item>> items;
+    for (const TMenuDef& m : MenuTable()) {
+        const QString path = U(m.path);
+        auto* menu = new QMenu(U(m.caption), this);
+        menu->setObjectName(QStringLiteral("Menu_") + path);
+        menu->setToolTipsVisible(false);
+        menu->menuAction()->setProperty("helpContext", m.helpContext);
+        menus.insert(path, menu);
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0) {
+            FMainMenus.append({menu, 1});
+        } else {
+            items[path.left(slash)].append({m.pos, m.sepBefore, menu->menuAction()});
+        }
+    }
+    for (const TCommandDef& d : CommandTable()) {
+        if (!*d.menu) continue;
+        QAction* a = Action(U(d.name));
+        if (d.menuCaption) {
+            // The menu item shows its own caption and runs the command.
+            auto* proxy = new QAction(U(d.menuCaption), this);
+            proxy->setObjectName(U(d.name) + QStringLiteral("_Menu"));
+            proxy->setStatusTip(a->statusTip());
+            proxy->setIcon(a->icon());
+            connect(proxy, &QAction::triggered, a, &QAction::trigger);
+            connect(a, &QAction::changed, proxy, [a, proxy] { proxy->setEnabled(a->isEnabled()); });
+            a = proxy;
+        }
+        items[U(d.menu)].append({d.menuPos, d.menuSepBefore, a});
+    }
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        QList<Item>& list = it.value();
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Item& a, const Item& b) { return a.pos < b.pos; });
+        QMenu* menu = menus.value(it.key());
+        for (const Item& i : list) {
+            if (i.sep && !menu->isEmpty()) menu->addSeparator();
+            menu->addAction(i.action);
+        }
+    }
+    std::stable_sort(FMainMenus.begin(), FMainMenus.end(),
+                     [&](const MainMenu& a, const MainMenu& b) {
+                         auto pos = [&](QMenu* m) {
+                             for (const TMenuDef& d : MenuTable())
+                                 if (menus.value(U(d.path)) == m) return d.pos;
+                             return 0;
+                         };
+                         return pos(a.menu) < pos(b.menu);
+                     });
+    for (const MainMenu& m : FMainMenus) menuBar()->addMenu(m.menu);
+
+    // "&Окна" lists the child windows below its commands.
+    FWindowMenu = menus.value(QStringLiteral("Окна"));
+    FWindowMenuStatic = FWindowMenu->actions();
+    connect(FWindowMenu, &QMenu::aboutToShow, this, [this] { FillWindowMenu(); });
+}
+
+void TMainForm::FillWindowMenu() {
+    for (QAction* a : FWindowMenu->actions())
+        if (!FWindowMenuStatic.contains(a)) {
+            FWindowMenu->removeAction(a);
+            a->deleteLater();
+        }
+    const QList<TKVFormCommon*> forms = ChildForms();
+    if (forms.isEmpty()) return;
+    FWindowMenu->addSeparator();
+    TKVFormCommon* active = ActiveChild();
+    int n = 0;
+    for (TKVFormCommon* f : forms) {
+        ++n;
+        QString text = f->windowTitle();
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* a = FWindowMenu->addAction(n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(text)
+                                                : QStringLiteral("%1 %2").arg(n).arg(text));
+        a->setCheckable(true);
+        a->setChecked(f == active);
+        QPointer<TKVFormCommon> p(f);
+        connect(a, &QAction::triggered, this, [this, p] {
+            if (p) ActivateChild(p);
+        });
+    }
+}
+
+void TMainForm::BuildToolBar() {
+    FToolBar = addToolBar(QStringLiteral("ToolBar1"));
+    FToolBar->setObjectName(QStringLiteral("ToolBar1"));
+    FToolBar->setMovable(false);
+    FToolBar->setIconSize(QSize(24, 24));
+    FToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    std::vector<const TCommandDef*> tools;
+    for (const TCommandDef& d : CommandTable())
+        if (d.toolPos > 0) tools.push_back(&d);
+    std::stable_sort(tools.begin(), tools.end(), [](const TCommandDef* a, const TCommandDef* b) {
+        return a->toolPos < b->toolPos;
+    });
+    for (const TCommandDef* d : tools) {
+        if (d->toolSepBefore) FToolBar->addSeparator();
+        FToolBar->addAction(Action(U(d->name)));
+    }
+}
+
+void TMainForm::BuildStatusBar() {
+    QStatusBar* sb = statusBar();
+    sb->setObjectName(QStringLiteral("StatusBar1"));
+    sb->setSizeGripEnabled(true);
+    const int widths[4] = {80, 200, 100, 50};
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new QLabel(sb);
+        l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(widths[i]);
+        if (i < 3) l->setFixedWidth(widths[i]);
+        sb->addWidget(l, i == 3 ? 1 : 0);
+        FPanels << l;
+    }
+}
+
+QString TMainForm::StatusPanelText(int index) const {
+    return index >= 0 && index < FPanels.size() ? FPanels[index]->text() : QString();
+}
+
+void TMainForm::ShowHint(const QString& longHint) {
+    if (FPanels.size() > 3) FPanels[3]->setText(longHint);
+}
+
+bool TMainForm::event(QEvent* e) {
+    if (e->type() == QEvent::StatusTip) {
+        SetApplicationHint(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
+    // The status tip of any control of the program is the application hint.
+    if (e->type() == QEvent::StatusTip && watched->isWidgetType()) {
+        SetApplicationHint(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    if (watched->isWidgetType() && qobject_cast<QMdiSubWindow*>(watched) &&
+        (e->type() == QEvent::Hide || e->type() == QEvent::Show || e->type() == QEvent::Close))
+        QTimer::singleShot(0, this, [this] { SyncActiveChild(); });
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// ---- child windows -----------------------------------------------------------------------
+
+QMdiSubWindow* TMainForm::AddChild(TKVFormCommon* form) {
+    if (!form) return nullptr;
+    QMdiSubWindow* sub = FMdi->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (form->windowIcon().isNull()) sub->setWindowIcon(DM().Picture(QStringLiteral("TreeWindow")));
+    const QSize area = FMdi->viewport()->size();
+    QSize want = form->sizeHint().expandedTo(QSize(520, 360));
+    if (area.width() > 100 && area.height() > 100)
+        want = want.boundedTo(QSize(area.width() * 9 / 10, area.height() * 9 / 10));
+    sub->resize(want);
+    connect(form, &TKVFormCommon::StateChanged, this, [this] { UpdateActions(); });
+    connect(sub, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, [this] { SyncActiveChild(); }); });
+    sub->show();
+    FMdi->setActiveSubWindow(sub);
+    SyncActiveChild();
+    return sub;
+}
+
+QList<TKVFormCommon*> TMainForm::ChildForms() const {
+    QList<TKVFormCommon*> out;
+    for (QMdiSubWindow* s : FMdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (s->isHidden()) continue;  // closed, waiting to be freed
+        if (auto* f = qobject_cast<TKVFormCommon*>(s->widget())) out << f;
+    }
+    return out;
+}
+
+QMdiSubWindow* TMainForm::SubWindowOf(const TKVFormCommon* form) const {
+    if (!form) return nullptr;
+    for (QMdiSubWindow* s : FMdi->subWindowList())
+        if (s->widget() == form) return s;
+    return nullptr;
+}
+
+TKVFormCommon* TMainForm::ActiveChild() const {
+    QMdiSubWindow* s = FMdi->currentSubWindow();
+    if (!s || s->isHidden()) return nullptr;
+    return qobject_cast<TKVFormCommon*>(s->widget());
+}
+
+void TMainForm::ActivateChild(TKVFormCommon* form) {
+    if (QMdiSubWindow* s = SubWindowOf(form)) {
+        if (s->isMinimized()) s->showNormal();
+        FMdi->setActiveSubWindow(s);
+    }
+    SyncActiveChild();
+}
+
+void TMainForm::SyncActiveChild() {
+    TKVFormCommon* now = ActiveChild();
+    if (!now) {
+        // A closed window may still be the current one for a moment: take the next.
+        const QList<TKVFormCommon*> forms = ChildForms();
+        if (!forms.isEmpty() && !FClosing) {
+            if (FCurrent && forms.contains(FCurrent.data()))
+                now = FCurrent;
+            else if (QMdiSubWindow* s = SubWindowOf(forms.last())) {
+                FMdi->setActiveSubWindow(s);
+                now = forms.last();
+            }
+        }
+    }
+    if (now != FCurrent) {
+        if (FCurrent) FCurrent->NotifyDeactivated();
+        FCurrent = now;
+        MergeMenus(now);
+        if (now) now->NotifyActivated();
+    }
+    UpdateActions();
+}
+
+void TMainForm::MergeMenus(TKVFormCommon* child) {
+    for (const QPointer<QAction>& a : FMerged)
+        if (a) menuBar()->removeAction(a);
+    FMerged.clear();
+    for (const MainMenu& m : FMainMenus) m.menu->menuAction()->setVisible(true);
+    if (!child) return;
+    QList<TMergeMenu> menus = child->MergeMenus();
+    std::stable_sort(menus.begin(), menus.end(),
+                     [](const TMergeMenu& a, const TMergeMenu& b) { return a.group < b.group; });
+    for (const TMergeMenu& cm : menus) {
+        QAction* before = nullptr;
+        for (const MainMenu& m : FMainMenus) {
+            if (m.group == cm.group) m.menu->menuAction()->setVisible(false);  // replaced
+            if (!before && m.group > cm.group) before = m.menu->menuAction();
+        }
+        menuBar()->insertAction(before, cm.menu->menuAction());
+        FMerged << cm.menu->menuAction();
+    }
+}
+
+void TMainForm::ArrangeIcons() {
+    // Minimised windows in a row along the bottom of the area, in window order.
+    const QRect r = FMdi->viewport()->rect();
+    int x = 0;
+    int y = -1;
+    for (TKVFormCommon* f : ChildForms()) {
+        QMdiSubWindow* s = SubWindowOf(f);
+        if (!s || !s->isMinimized()) continue;
+        const QSize size = s->size();
+        if (y < 0) y = r.height() - size.height();
+        if (x + size.width() > r.width() && x > 0) {
+            x = 0;
+            y -= size.height();
+        }
+        s->move(x, y);
+        x += size.width();
+    }
+}
+
+// ---- documents ---------------------------------------------------------------------------
+
+TKVFormCommon* TMainForm::LoadFile(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix();
+    const QString ext = fileName.endsWith(QLatin1Char('.'))
+                            ? QStringLiteral(".")
+                            : (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toUpper());
+    DocumentFactory factory;
+    for (const auto& [e, f] : RegisteredDocuments())
+        if (e == ext) factory = f;
+    TKVFormCommon* form = nullptr;
+    if (!RunGuarded([&] { form = factory ? factory() : new TChildForm(); }) || !form)
+        return nullptr;
+    form->setWindowTitle(fileName);
+    AddChild(form);
+    QPointer<TKVFormCommon> guard(form);
+    RunGuarded([&] { form->LoadDocument(fileName); });
+    UpdateActions();
+    return guard.data();
+}
+
+bool TMainForm::CloseAll1Click() {
+    bool all = true;
+    for (TKVFormCommon* f : ChildForms()) {
+        QMdiSubWindow* s = SubWindowOf(f);
+        if (s && !s->close()) all = false;
+    }
+    SyncActiveChild();
+    return all;
+}
+
+int TMainForm::AskArray(const QString& prompt, bool wholeOnly, QString& caption, int& copyMode,
+                        rp::TKV_GetXY*& array) {
+    TKVFormCommon* active = ActiveChild();
+    if (!active) {
+        Prompts().ShowMessage(U(kNoWindow));
+        return 2;
+    }
+    const ArraySelector& select = GetArraySelector();
+    if (!select) {
+        Prompts().ShowMessage(QStringLiteral("функция не реализована!"));
+        return 0;
+    }
+    rp::TKV_GetXY* a = nullptr;
+    QString c;
+    int mode = 0;
+    int r = 0;
+    if (!RunGuarded([&] { r = select(prompt, active, wholeOnly, a, c, mode); })) return 0;
+    if (r == 1) {
+        if (!a) return 0;
+        array = a;
+        caption = c;
+        copyMode = mode;
+    }
+    return r;
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+    // Every child is asked first; a child that refuses keeps the program running.
+    FClosing = true;
+    const bool all = CloseAll1Click();
+    FClosing = false;
+    if (!all) {
+        e->ignore();
+        SyncActiveChild();
+        return;
+    }
+    if (FHelp) FHelp->close();
+    e->accept();
+}
+
+// ---- the shell's commands ------------------------------------------------------------------
+
+QString TMainForm::OpenDialogFilter() {
+    return QStringLiteral(
+        "Profiles New Extended(*.da3)|*.da3|Profiles Extended(*.da2)|*.da2|Profiles "
+        "(*.da1)|*.da1|Text file (*.txt)|*.txt|Any file (*.*)|*.*");
+}
+
+QString TMainForm::SaveDialogFilter() {
+    return QStringLiteral("Text file (*.txt)|*.txt|Any file (*.*)|*.*");
+}
+
+TChildForm* TMainForm::ActiveText() const {
+    return qobject_cast<TChildForm*>(ActiveChild());
+}
+
+void TMainForm::ActionNewExecute() {
+    FileDialogOptions o;
+    o.title = QStringLiteral("Новый файл");
+    o.filter = OpenDialogFilter();
+    o.mustExist = false;
+    const FileDialogResult r = Prompts().OpenFileName(o);
+    if (!r.accepted) return;
+    const QString name = r.fileName;
+    if (!QFileInfo::exists(name)) {
+        LoadFile(name);
+        return;
+    }
+    if (Prompts().AskYesNo(QStringLiteral("File exists.  Overwrite?"), MsgKind::Warning)) {
+        QFile f(name);
+        if (!f.remove()) {
+            Prompts().ShowError(QStringLiteral("Не удалось удалить файл \"%1\": %2")
+                                    .arg(QDir::toNativeSeparators(name), f.errorString()));
+            return;
+        }
+        LoadFile(name);
+        return;
+    }
+    if (Prompts().AskYesNo(QStringLiteral("File exists.  Open?"), MsgKind::Confirmation))
+        LoadFile(name);
+}
+
+void TMainForm::ActionOpenExecute() {
+    FileDialogOptions o;
+    o.filter = OpenDialogFilter();
+    o.mustExist = true;
+    const FileDialogResult r = Prompts().OpenFileName(o);
+    if (r.accepted) LoadFile(r.fileName);
+}
+
+bool TMainForm::ActionSaveUpdate() {
+    TChildForm* t = ActiveText();
+    return t && t->Modified();
+}
+
+bool TMainForm::ActionSaveAsUpdate() {
+    return ActiveText() != nullptr;
+}
+
+void TMainForm::ActionSaveExecute() {
+    if (TChildForm* t = ActiveText()) t->SaveText();
+}
+
+void TMainForm::ActionSaveAsExecute() {
+    TChildForm* t = ActiveText();
+    if (!t) return;
+    FileDialogOptions o;
+    o.filter = SaveDialogFilter();
+    o.fileName = t->windowTitle();
+    const FileDialogResult r = Prompts().SaveFileName(o);
+    if (!r.accepted) return;
+    const QString previous = t->windowTitle();
+    t->setWindowTitle(r.fileName);
+    try {
+        t->SaveText();
+    } catch (...) {
+        t->setWindowTitle(previous);  // the text still belongs to the old file
+        throw;
+    }
+}
+
+void TMainForm::AEDParamExecute() {
+    Prompts().ShowMessage(QStringLiteral("Вы не имеете доступа к данной подсистеме !!!"));
+}
+
+void TMainForm::AAboutExecute() {
+    ShowAboutBox();
+}
+
+void TMainForm::AHelp1Execute() {
+    ShowHelp(1);
+}
+
+void TMainForm::AExitExecute() {
+    close();
+}
+
+void TMainForm::ShowHelp(int helpContext) {
+    if (!FHelp) FHelp = new THelpWindow(this);
+    static_cast<THelpWindow*>(FHelp.data())->ShowContext(helpContext);
+}
+
+}  // namespace rpgui

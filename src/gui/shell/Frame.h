@@ -1,0 +1,134 @@
+#pragma once
+// TMainForm: the main window, an MDI frame that owns every document and processing window
+// and holds the whole command table (CommandTable.cpp: one entry per command with caption,
+// hint, category, shortcut, menu and tool-bar place and handler).
+//
+//     rpgui::MainForm()                          the main window of the run
+//     MainForm()->AddChild(form)                 show a TKVFormCommon in the MDI area
+//     MainForm()->LoadFile(name)                 open a file as Open does
+//     MainForm()->AskArray(prompt, wholeOnly, caption, mode, array)   1 = array chosen
+//     MainForm()->Action("ACalcStnd")            the QAction of a command
+//     MainForm()->SetCommandHandler("ACalcStnd", handler [, enabled])
+// Commands are connected from their own files with rpgui::CommandRegistrar (shell/Commands.h).
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+
+#include "shell/Commands.h"
+#include "shell/uKVFormCommon.h"
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+namespace rpgui {
+
+class TChildForm;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // ---- commands -----------------------------------------------------------------------
+    QAction* Action(const QString& name) const;
+    QStringList ActionNames() const;  // in table order
+    QString ActionCategory(const QString& name) const;
+    void SetCommandHandler(const QString& name, CommandHandler handler,
+                           CommandEnabled enabled = {});
+    bool HasHandler(const QString& name) const;
+    // Runs a command as its menu item would (errors go to the error box).
+    void Execute(const QString& name);
+    // Recomputes which commands are enabled.
+    void UpdateActions();
+
+    // ---- child windows ------------------------------------------------------------------
+    // Adds `form` (owned from now on) to the MDI area, shows it and makes it active.
+    QMdiSubWindow* AddChild(TKVFormCommon* form);
+    // Child windows in the order they were created.
+    QList<TKVFormCommon*> ChildForms() const;
+    TKVFormCommon* ActiveChild() const;
+    void ActivateChild(TKVFormCommon* form);
+    QMdiArea* MdiArea() const { return FMdi; }
+
+    // Opens a document window for a file, chosen by its extension; returns it (null when
+    // the window could not be created).
+    TKVFormCommon* LoadFile(const QString& fileName);
+    // Asks every child window to close, first to last; true when all closed.
+    bool CloseAll1Click();
+
+    // The array-asking routine of every processing command: 1 = the user confirmed an array
+    // (array, caption, copyMode set); 2 = no window or Cancel; 0 = a failure.
+    int AskArray(const QString& prompt, bool wholeOnly, QString& caption, int& copyMode,
+                 rp::TKV_GetXY*& array);
+
+    // ---- status bar and help ------------------------------------------------------------
+    QString StatusPanelText(int index) const;
+    void ShowHint(const QString& longHint);
+    void ShowHelp(int helpContext = 1);
+
+    // ---- dialogs of the main window (filters and titles) ---------------------------------
+    static QString OpenDialogFilter();
+    static QString SaveDialogFilter();
+
+    // ---- handlers of the commands the shell carries out itself ----------------------------
+    void ActionNewExecute();
+    void ActionOpenExecute();
+    void ActionSaveExecute();
+    void ActionSaveAsExecute();
+    void AEDParamExecute();
+    void AAboutExecute();
+    void AHelp1Execute();
+    void AExitExecute();
+    bool ActionSaveUpdate();
+    bool ActionSaveAsUpdate();
+
+  protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    struct Command {
+        QAction* action = nullptr;
+        QString category;
+        CommandHandler handler;
+        CommandEnabled enabled;
+    };
+    struct MainMenu {
+        QMenu* menu;
+        int group;
+    };
+    void BuildCommands();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void ApplyRegistrations();
+    void SyncActiveChild();
+    void MergeMenus(TKVFormCommon* child);
+    void FillWindowMenu();
+    void ArrangeIcons();
+    TChildForm* ActiveText() const;
+    QMdiSubWindow* SubWindowOf(const TKVFormCommon* form) const;
+
+    QMdiArea* FMdi = nullptr;
+    QToolBar* FToolBar = nullptr;
+    QMap<QString, Command> FCommands;
+    QStringList FOrder;
+    QList<MainMenu> FMainMenus;
+    QMenu* FWindowMenu = nullptr;
+    QList<QAction*> FWindowMenuStatic;
+    QList<QPointer<QAction>> FMerged;
+    QList<QLabel*> FPanels;
+    QPointer<TKVFormCommon> FCurrent;
+    QPointer<QWidget> FHelp;
+    bool FClosing = false;
+};
+
+// The main window of the run (null before start-up and after it ends).
+TMainForm* MainForm();
+
+}  // namespace rpgui

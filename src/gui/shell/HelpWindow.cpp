@@ -1,0 +1,96 @@
+#include "shell/HelpWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "shell/AppInfo.h"
+#include "shell/PromptService.h"
+
+namespace rpgui {
+
+QString DocDir() {
+    const QStringList candidates = {
+        QCoreApplication::applicationDirPath() + QStringLiteral("/doc"),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/rprofile/doc"),
+#ifdef RPROFILE_DOC_DIR
+        QStringLiteral(RPROFILE_DOC_DIR),
+#endif
+    };
+    for (const QString& d : candidates)
+        if (QFileInfo::exists(d + QStringLiteral("/index.html"))) return QDir(d).absolutePath();
+    return QString();
+}
+
+QString HelpPageFor(int helpContext) {
+    struct Entry {
+        int context;
+        const char* page;
+    };
+    static const Entry pages[] = {
+        {1, "index.html"},
+        {900, "digitizing.html"},
+        {901, "utilities.html"},
+        {903, "decomposition.html"},
+    };
+    for (const Entry& e : pages)
+        if (e.context == helpContext) return QString::fromLatin1(e.page);
+    return QStringLiteral("index.html");
+}
+
+THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Помощь — ") + ApplicationTitle());
+    resize(860, 680);
+    FBrowser = new QTextBrowser(this);
+    FBrowser->setObjectName(QStringLiteral("HelpBrowser"));
+    FBrowser->setOpenLinks(true);
+    FBrowser->setOpenExternalLinks(false);
+    auto* tb = new QToolBar(this);
+    tb->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction* back =
+        tb->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Назад"));
+    QAction* fwd =
+        tb->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Вперёд"));
+    QAction* home =
+        tb->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Содержание"));
+    back->setEnabled(false);
+    fwd->setEnabled(false);
+    connect(back, &QAction::triggered, FBrowser, &QTextBrowser::backward);
+    connect(fwd, &QAction::triggered, FBrowser, &QTextBrowser::forward);
+    connect(home, &QAction::triggered, this, [this] { ShowPage(QStringLiteral("index.html")); });
+    connect(FBrowser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    connect(FBrowser, &QTextBrowser::forwardAvailable, fwd, &QAction::setEnabled);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(tb);
+    lay->addWidget(FBrowser, 1);
+}
+
+bool THelpWindow::ShowContext(int helpContext) {
+    return ShowPage(HelpPageFor(helpContext));
+}
+
+bool THelpWindow::ShowPage(const QString& page) {
+    const QString dir = DocDir();
+    const QString path = dir.isEmpty() ? QString() : dir + QLatin1Char('/') + page;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        Prompts().ShowError(QStringLiteral("Не найден файл справки \"%1\".")
+                                .arg(path.isEmpty() ? QStringLiteral("doc/index.html") : path));
+        return false;
+    }
+    FBrowser->setSearchPaths({dir});
+    FBrowser->setSource(QUrl::fromLocalFile(path));
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+}  // namespace rpgui

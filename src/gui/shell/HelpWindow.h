@@ -1,0 +1,30 @@
+#pragma once
+// The help window: the HTML pages of the doc folder in a browser with back, forward and
+// contents. Help contexts of commands and windows map to pages (HelpPageFor).
+#include <QString>
+#include <QWidget>
+
+class QTextBrowser;
+
+namespace rpgui {
+
+// The folder of the help pages: "doc" beside the program, else the doc folder of the source
+// tree the program was built from. Empty when neither holds index.html.
+QString DocDir();
+// The page of a help context ("index.html" for 1 and for unknown contexts).
+QString HelpPageFor(int helpContext);
+
+class THelpWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit THelpWindow(QWidget* parent = nullptr);
+    // Shows the page of the context; false (with a message) when the help is missing.
+    bool ShowContext(int helpContext);
+    bool ShowPage(const QString& page);
+    QTextBrowser* Browser() const { return FBrowser; }
+
+  private:
+    QTextBrowser* FBrowser;
+};
+
+}  // namespace rpgui
