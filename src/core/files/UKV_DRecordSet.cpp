@@ -656,7 +656,7 @@ void LoadBinaryProfile(TKV_GetXY& xy, const std::string& fileName, bool append) 
         rs.Close();
     }
     if (!append) xy.Clear();
-    for (size_t i = 0; i < xs.size(); ++i) xy.AddXY(xs[i], ys[i]);
+    AddLoadedPoints(xy, xs, ys);
 }
 
 }  // namespace rp

@@ -215,17 +215,24 @@ bool TRealUnit::IsValid(const std::string& text) const {
 }
 
 void TIntUnit::SetAsString(const std::string& text) {
-    FInt = ParseInt32(text);
+    SetInt(ParseInteger(text));
+}
+void TIntUnit::SetInt(long long v) {
+    if (v < INT32_MIN || v > INT32_MAX)
+        throw ConvertError("'" + std::to_string(v) + "' is not a valid integer value");
+    FInt = v;
 }
 bool TIntUnit::IsValid(const std::string& text) const {
     long long v;
     return TryParseInteger(text, v) && v >= INT32_MIN && v <= INT32_MAX;
 }
-void TByteUnit::SetAsString(const std::string& text) {
-    FInt = ParseInt32(text) & 0xFF;
+void TByteUnit::SetInt(long long v) {
+    TIntUnit::SetInt(v);
+    FInt &= 0xFF;
 }
-void TWordUnit::SetAsString(const std::string& text) {
-    FInt = ParseInt32(text) & 0xFFFF;
+void TWordUnit::SetInt(long long v) {
+    TIntUnit::SetInt(v);
+    FInt &= 0xFFFF;
 }
 
 // ---- unit lists ----
@@ -246,14 +253,34 @@ void THHeader::SetValue(const std::string& name, const std::string& text) {
 }
 
 int THHeader::DataSize() const {
-    int sum = 0;
-    for (const auto& u : FUnits) sum += u->UnitSize();
-    return sum;
+    if (FDataSize < 0) {
+        int sum = 0;
+        for (const auto& u : FUnits) sum += u->UnitSize();
+        FDataSize = sum;
+    }
+    return FDataSize;
 }
 
+namespace {
+
+// A byte buffer on the stack for the usual sizes of a list.
+struct ListBuffer {
+    explicit ListBuffer(size_t n) : size(n) {
+        if (n > sizeof local) heap.resize(n);
+        std::memset(data(), 0, n);
+    }
+    unsigned char* data() { return heap.empty() ? local : heap.data(); }
+    unsigned char& operator[](size_t i) { return data()[i]; }
+    unsigned char local[64];
+    std::vector<unsigned char> heap;
+    size_t size;
+};
+
+}  // namespace
+
 void THHeader::ReadFrom(TRandomFile& file, uint64_t offset) {
-    std::vector<unsigned char> bytes(static_cast<size_t>(DataSize()));
-    file.ReadAt(offset, bytes.data(), bytes.size());
+    ListBuffer bytes(static_cast<size_t>(DataSize()));
+    file.ReadAt(offset, bytes.data(), bytes.size);
     size_t pos = 0;
     for (const auto& u : FUnits) {
         int size = u->UnitSize();
@@ -268,14 +295,17 @@ void THHeader::ReadFrom(TRandomFile& file, uint64_t offset) {
             uint32_t v = 0;
             for (int k = 0; k < size && k < 4; ++k)
                 v |= static_cast<uint32_t>(bytes[pos + k]) << (8 * k);
-            u->SetAsString(std::to_string(static_cast<int32_t>(v)));
+            if (TIntUnit* iu = u->AsIntUnit())
+                iu->SetInt(static_cast<int32_t>(v));
+            else
+                u->SetAsString(std::to_string(static_cast<int32_t>(v)));
         }
         pos += static_cast<size_t>(size);
     }
 }
 
 void THHeader::WriteTo(TRandomFile& file, uint64_t offset) const {
-    std::vector<unsigned char> bytes(static_cast<size_t>(DataSize()), 0);
+    ListBuffer bytes(static_cast<size_t>(DataSize()));
     size_t pos = 0;
     for (const auto& u : FUnits) {
         int size = u->UnitSize();
@@ -283,13 +313,15 @@ void THHeader::WriteTo(TRandomFile& file, uint64_t offset) const {
             double d = ParseNumber(u->GetAsString(), '.');
             std::memcpy(&bytes[pos], &d, 8);
         } else if (size > 0) {
-            uint32_t v = static_cast<uint32_t>(static_cast<int32_t>(ParseInt32(u->GetAsString())));
+            TIntUnit* iu = u->AsIntUnit();
+            long long value = iu ? iu->AsInteger() : ParseInt32(u->GetAsString());
+            uint32_t v = static_cast<uint32_t>(static_cast<int32_t>(value));
             for (int k = 0; k < size && k < 4; ++k)
                 bytes[pos + k] = static_cast<unsigned char>(v >> (8 * k));
         }
         pos += static_cast<size_t>(size);
     }
-    file.WriteAt(offset, bytes.data(), bytes.size());
+    file.WriteAt(offset, bytes.data(), bytes.size);
 }
 
 // ---- file object ----
@@ -410,11 +442,44 @@ void TFileOfData::SetFieldValue(const std::string& name, const std::string& text
     FRecordChanged = true;
 }
 
+namespace {
+
+// The unit's value as a number ("as a number": its decimal text converted to an integer; a
+// name no unit carries gives empty text, which does not convert).
+long long UnitInt(const THHeader& list, const std::string& name) {
+    if (TMainUnit* u = list.Find(name))
+        if (TIntUnit* iu = u->AsIntUnit()) return iu->AsInteger();
+    return ParseInteger(list.GetValue(name));
+}
+
+void PutRounded(THHeader& list, const std::string& name, double x) {
+    if (TMainUnit* u = list.Find(name))
+        if (TIntUnit* iu = u->AsIntUnit()) {
+            if (!std::isfinite(x) || std::fabs(x) >= 9.2e18)
+                throw ConvertError("Invalid floating point operation");
+            iu->SetInt(RoundToInt64(x));
+            return;
+        }
+    list.SetValue(name, RoundToText(x));
+}
+
+}  // namespace
+
 long long TFileOfData::HeaderInt(const std::string& name) const {
-    return ParseInteger(FHeader.GetValue(name));
+    return UnitInt(FHeader, name);
 }
 long long TFileOfData::FieldInt(const std::string& name) const {
-    return ParseInteger(FRecord.GetValue(name));
+    return UnitInt(FRecord, name);
+}
+
+void TFileOfData::PutHeaderRounded(const std::string& name, double x) {
+    PutRounded(FHeader, name, x);
+    FHeaderChanged = true;
+}
+
+void TFileOfData::PutFieldRounded(const std::string& name, double x) {
+    PutRounded(FRecord, name, x);
+    FRecordChanged = true;
 }
 
 // ---- kinds ----
@@ -478,13 +543,13 @@ double TFile_S2D::GetWave() {
     return static_cast<double>(FieldInt("WAVE")) * 1e-6;
 }
 void TFile_S2D::PutWave(double x) {
-    SetFieldValue("WAVE", RoundToText(x * 1e6));
+    PutFieldRounded("WAVE", x * 1e6);
 }
 double TFile_S2D::GetTime() {
     return static_cast<double>(FieldInt("TIME")) * 0.001;
 }
 void TFile_S2D::PutTime(double x) {
-    SetFieldValue("TIME", RoundToText(x * 1000));
+    PutFieldRounded("TIME", x * 1000);
 }
 
 double TFile_S2D::GetInt() {
@@ -497,7 +562,7 @@ double TFile_S2D::GetIntNormal() {
     return GetInt();
 }
 void TFile_S2D::PutInt(double x) {
-    SetFieldValue("INTE", RoundToText(x));
+    PutFieldRounded("INTE", x);
 }
 
 int TFile_S2D::FindWave(double& wave, double& intensity) {
@@ -549,7 +614,7 @@ double TFile_DA1::GetTime() {
     return static_cast<double>(HeaderInt("TIME")) / 1000.0;
 }
 void TFile_DA1::PutTime(double x) {
-    SetHeaderValue("TIME", RoundToText(x * 1000));
+    PutHeaderRounded("TIME", x * 1000);
 }
 
 void TFile_DA2::CreateHeader() {
@@ -564,7 +629,7 @@ double TFile_DA2::GetWave() {
     return static_cast<double>(FieldInt("WAVE")) * 0.001;
 }
 void TFile_DA2::PutWave(double x) {
-    SetFieldValue("WAVE", RoundToText(x * 1000));
+    PutFieldRounded("WAVE", x * 1000);
 }
 
 void TFile_DA3::CreateHeader() {
@@ -586,7 +651,7 @@ double TFile_DA3::GetMULT() {
     return static_cast<double>(FieldInt("MULT"));
 }
 void TFile_DA3::PutMULT(double x) {
-    SetFieldValue("MULT", RoundToText(x));
+    PutFieldRounded("MULT", x);
 }
 
 // ---- saves ----
@@ -714,7 +779,30 @@ void LoadFromDA3(TKV_GetXY& xy, const std::string& fileName, bool append) {
         f.Close();
     }
     if (!append) xy.Clear();
-    for (size_t i = 0; i < xs.size(); ++i) xy.AddXY(xs[i], ys[i]);
+    AddLoadedPoints(xy, xs, ys);
+}
+
+void AddLoadedPoints(TKV_GetXY& xy, const std::vector<double>& x, const std::vector<double>& y) {
+    size_t n = std::min(x.size(), y.size());
+    auto* bound = dynamic_cast<TKV_GetXYforSeries*>(&xy);
+    bool comparable = std::none_of(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n),
+                                   [](double v) { return std::isnan(v); });
+    if (bound && bound->Series() && xy.Count() == 0 && comparable) {
+        // Inserting each point after the last one not larger is a stable sort by X; doing it
+        // at once keeps a descending file from costing quadratic time.
+        std::vector<size_t> order(n);
+        for (size_t i = 0; i < n; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return x[a] < x[b]; });
+        std::vector<double> sx(n), sy(n);
+        for (size_t i = 0; i < n; ++i) {
+            sx[i] = x[order[i]];
+            sy[i] = y[order[i]];
+        }
+        bound->Series()->Assign(std::move(sx), std::move(sy));
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) xy.AddXY(x[i], y[i]);
 }
 
 }  // namespace rp

@@ -110,6 +110,8 @@ class TMainUnit {
     virtual std::string GetAsString() const = 0;
     virtual int DataType() const { return utEmpty; }
     virtual bool IsValid(const std::string& /*text*/) const { return true; }
+    // The unit as an integer unit, or none (lets the lists skip the text round trip).
+    virtual class TIntUnit* AsIntUnit() { return nullptr; }
     const std::string& UnitName() const { return FUnitName; }
     // Bytes of the unit in a file: 1 for codes 2 and 17, 4 for 3 and 4, 8 for 5, 2 for 21,
     // 0 for any other code.
@@ -140,7 +142,10 @@ class TIntUnit : public TRealUnit {
     std::string GetAsString() const override { return std::to_string(FInt); }
     int DataType() const override { return utInt; }
     bool IsValid(const std::string& text) const override;
+    TIntUnit* AsIntUnit() override { return this; }
     int64_t AsInteger() const { return FInt; }
+    // What SetAsString does with the decimal text of v.
+    virtual void SetInt(long long v);
 
   protected:
     int64_t FInt = 0;
@@ -149,22 +154,28 @@ class TIntUnit : public TRealUnit {
 class TByteUnit : public TIntUnit {
   public:
     using TIntUnit::TIntUnit;
-    void SetAsString(const std::string& text) override;
+    void SetInt(long long v) override;
     int DataType() const override { return utByte; }
 };
 
 class TWordUnit : public TIntUnit {
   public:
     using TIntUnit::TIntUnit;
-    void SetAsString(const std::string& text) override;
+    void SetInt(long long v) override;
     int DataType() const override { return utWord; }
 };
 
 // An ordered list of units that owns them.
 class THHeader {
   public:
-    void Add(std::unique_ptr<TMainUnit> unit) { FUnits.push_back(std::move(unit)); }
-    void Clear() { FUnits.clear(); }
+    void Add(std::unique_ptr<TMainUnit> unit) {
+        FUnits.push_back(std::move(unit));
+        FDataSize = -1;
+    }
+    void Clear() {
+        FUnits.clear();
+        FDataSize = -1;
+    }
     int Count() const { return static_cast<int>(FUnits.size()); }
     TMainUnit& At(int i) const { return *FUnits[static_cast<size_t>(i)]; }
     // GetAsString of the first unit named exactly Name; empty text when there is none.
@@ -178,6 +189,7 @@ class THHeader {
 
   private:
     std::vector<std::unique_ptr<TMainUnit>> FUnits;
+    mutable int FDataSize = -1;  // the units' types never change, so the sum is kept
 };
 
 // ---------------------------------------------------------------------------------------
@@ -229,6 +241,9 @@ class TFileOfData {
     void Init();
     long long HeaderInt(const std::string& name) const;
     long long FieldInt(const std::string& name) const;
+    // SetHeaderValue / SetFieldValue with the text of Round(x).
+    void PutHeaderRounded(const std::string& name, double x);
+    void PutFieldRounded(const std::string& name, double x);
 
     THHeader FHeader, FRecord;
     std::string FFileName;
@@ -337,5 +352,9 @@ void LoadFromDA3(TKV_GetXY& xy, const std::string& fileName, bool append = false
 // and Y as the record set computes them. Same guarantees as LoadFromDA3; a kind without a
 // layout raises rp::Error.
 void LoadBinaryProfile(TKV_GetXY& xy, const std::string& fileName, bool append = false);
+
+// Adds the points as repeated AddXY would (the series store inserts each point after the last
+// one whose X is not larger), in a single step when the array is empty.
+void AddLoadedPoints(TKV_GetXY& xy, const std::vector<double>& x, const std::vector<double>& y);
 
 }  // namespace rp

@@ -1,0 +1,94 @@
+#pragma once
+// Helpers shared by the binary-file, record-set and dataset tests: a scratch folder, byte
+// images built field by field, and the fixtures under tests/data/binary.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace binsupport {
+
+// A fresh folder removed at the end of the test.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() /
+                ("rprofile-bin-" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Little-endian byte image built field by field.
+class Bytes {
+  public:
+    Bytes& U8(unsigned v) { return Put(v, 1); }
+    Bytes& U16(unsigned v) { return Put(v, 2); }
+    Bytes& I32(long long v) { return Put(static_cast<uint32_t>(static_cast<int32_t>(v)), 4); }
+    // Header of the three DA kinds.
+    Bytes& DaHeader(unsigned size, unsigned wmin, unsigned wmax, unsigned time, unsigned ver = 0,
+                    unsigned u = 0) {
+        U16(12882).U16(ver).U16(size).U8(0).U16(u).U16(0).U16(0).U16(wmin).U16(wmax).I32(0);
+        return U16(time).U16(0).U16(0).U8(0).U16(0).U16(32);
+    }
+    Bytes& S2DHeader(unsigned size, unsigned ver = 0, unsigned u = 0) {
+        U16(12882).U16(ver).U16(size).U8(0).U16(u).U16(0).U16(0).U16(0).I32(0).I32(0).I32(0);
+        return U8(0).U16(0).U16(32);
+    }
+    const std::string& Str() const { return s_; }
+
+  private:
+    Bytes& Put(uint32_t v, int n) {
+        for (int k = 0; k < n; ++k) s_.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+        return *this;
+    }
+    std::string s_;
+};
+
+inline unsigned U16At(const std::string& b, size_t off) {
+    return static_cast<unsigned char>(b[off]) | (static_cast<unsigned char>(b[off + 1]) << 8);
+}
+
+inline long long I32At(const std::string& b, size_t off) {
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k)
+        v |= static_cast<uint32_t>(static_cast<unsigned char>(b[off + k])) << (8 * k);
+    return static_cast<int32_t>(v);
+}
+
+inline std::string Fixture(const std::string& name) {
+    return std::string(RPROFILE_TEST_DATA) + "/binary/" + name;
+}
+
+// Copies a fixture into the scratch folder (for tests that edit it).
+inline std::string CopyFixture(const ScratchDir& dir, const std::string& name) {
+    std::string to = dir.File(name);
+    std::filesystem::copy_file(Fixture(name), to,
+                               std::filesystem::copy_options::overwrite_existing);
+    return to;
+}
+
+}  // namespace binsupport
