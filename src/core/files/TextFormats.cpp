@@ -413,8 +413,8 @@ void LoadFromFRM(TKV_GetXY& a, const std::string& fileName, bool append) {
 void LoadFromDRN(TKV_GetXY& a, const std::string& fileName, bool append) {
     ReadDRN(a, ReadFileBytes(fileName), append);
 }
-void LoadFromS2D(TKV_GetXY& /*a*/, const std::string& fileName, bool /*append*/) {
-    throw Error("Чтение файлов .s2d пока недоступно: " + fileName);
+void LoadFromS2D(TKV_GetXY& a, const std::string& fileName, bool append) {
+    LoadBinaryProfile(a, fileName, append);
 }
 
 // ---- dispatchers -----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "common/FileUtil.h"
 #include "common/Format.h"
 #include "files/TextFormats.h"
+#include "files/max2data.h"
 #include "support_tolerance.h"
 
 using namespace rp;
@@ -369,9 +370,11 @@ TEST_F(TextFiles, SaveByExtensionPicksTheWriter) {
         const char* name;
         std::string (*format)(const TKV_GetXY&);
     } cases[] = {
-        {"a.txt", FormatTXT}, {"a.TX5", FormatTX5}, {"a.dat", FormatDAT}, {"a.Tf1", FormatTF1},
-        {"a.tf2", FormatTF2}, {"a.tf3", FormatTF3}, {"a.frm", FormatFRM}, {"a.xyz", FormatTF1},
-        {"noext", FormatTF1}, {"a.tf4", FormatTF1},
+        {"a.txt", FormatTXT},      {"a.TX5", FormatTX5},      {"a.dat", FormatDAT},
+        {"a.Tf1", FormatTF1},      {"a.tf2", FormatTF2},      {"a.tf3", FormatTF3},
+        {"a.frm", FormatFRM},      {"a.xyz", FormatTF1},      {"noext", FormatTF1},
+        {"a.tf4", FormatTF1},      {"a.da1", SaveToDA1Image}, {"a.DA2", SaveToDA2Image},
+        {"a.da3", SaveToDA3Image}, {"a.s2d", SaveToS2DImage},
     };
     for (const Case& c : cases) {
         SaveByExtension(a, Path(c.name));
@@ -392,4 +395,25 @@ TEST_F(TextFiles, LoadByExtensionIgnoresUnknownExtensions) {
     SaveToTX5(a, Path("UPPER.TX5"));
     LoadByExtension(a, Path("UPPER.TX5"));
     EXPECT_EQ(a.Caption(), "Export");
+}
+
+TEST_F(TextFiles, BinaryProfilesLoadByExtension) {
+    // .da3 keeps positions to 0.001 degree and intensities to 0.01. An .s2d file stores whole
+    // counts over a measuring time of 1000 s and reads back as counts per second.
+    Points a({{20.0, 150.25}, {20.02, 4000.5}, {20.04, 151.75}});
+    struct Case {
+        const char* name;
+        double tolX;
+        std::vector<double> ys;
+    } cases[] = {{"p.da3", 1e-3, {150.25, 4000.5, 151.75}}, {"p.s2d", 1e-6, {0.150, 4.000, 0.152}}};
+    for (const Case& c : cases) {
+        SaveByExtension(a, Path(c.name));
+        Points b({{1, 1}});
+        LoadByExtension(b, Path(c.name));
+        ASSERT_EQ(b.Count(), 3) << c.name;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(b.GetX(i), a.GetX(i), c.tolX) << c.name << " " << i;
+            EXPECT_NEAR(b.GetY(i), c.ys[i], 1e-6) << c.name << " " << i;
+        }
+    }
 }
