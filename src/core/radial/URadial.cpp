@@ -224,33 +224,56 @@ void TKV_Radial::Integrate(bool damping) {
     FAux->Clear();
     FAux->Refresh();
 
-    // Interior sums for every r at once. For one point the sines sin(s·p·Δr) come from a
-    // rotation by s·Δr, re-seeded with the exact value every 32 steps.
-    std::vector<double> even(kPoints + 1, 0.0), odd(kPoints + 1, 0.0);
+    // Interior sums for every r at once, with the Simpson weights 4 (even 1-based index) and
+    // 2 (odd) folded into the amplitudes. For one point the sines sin(s·p·Δr) come from a
+    // rotation by s·Δr, re-seeded with the exact value every 128 steps; eight points are
+    // rotated side by side so that their chains run independently.
+    constexpr int kLanes = 8;
+    std::vector<double> amps, steps;
+    amps.reserve(n);
+    steps.reserve(n);
     for (size_t j = 1; j + 1 < n; ++j) {
         double amp = FX[j] * (FY[j] - 1);
         if (damping) amp *= std::exp(-0.038 * FX[j] * FX[j]);
         if (amp == 0) continue;
-        std::vector<double>& acc = (j + 1) % 2 == 0 ? even : odd;  // 1-based parity
-        const double d = FX[j] * kRStep, cd = std::cos(d), sd = std::sin(d);
-        double c = 1, s = 0;
+        amps.push_back(((j + 1) % 2 == 0 ? 4 : 2) * amp);
+        steps.push_back(FX[j]);
+    }
+    while (amps.size() % kLanes != 0) {
+        amps.push_back(0);
+        steps.push_back(0);
+    }
+    std::vector<double> interior(kPoints + 1, 0.0);
+    for (size_t j0 = 0; j0 < amps.size(); j0 += kLanes) {
+        double c[kLanes], s[kLanes], cd[kLanes], sd[kLanes], a[kLanes], x[kLanes];
+        for (int k = 0; k < kLanes; ++k) {
+            x[k] = steps[j0 + size_t(k)];
+            a[k] = amps[j0 + size_t(k)];
+            cd[k] = std::cos(x[k] * kRStep);
+            sd[k] = std::sin(x[k] * kRStep);
+        }
         for (int p = 0; p <= kPoints; ++p) {
-            if (p % 32 == 0) {
-                const double a = FX[j] * (p * kRStep);
-                c = std::cos(a);
-                s = std::sin(a);
+            if (p % 128 == 0)
+                for (int k = 0; k < kLanes; ++k) {
+                    const double angle = x[k] * (p * kRStep);
+                    c[k] = std::cos(angle);
+                    s[k] = std::sin(angle);
+                }
+            double sum = 0;
+            for (int k = 0; k < kLanes; ++k) {
+                sum += a[k] * s[k];
+                const double cn = c[k] * cd[k] - s[k] * sd[k];
+                s[k] = s[k] * cd[k] + c[k] * sd[k];
+                c[k] = cn;
             }
-            acc[size_t(p)] += amp * s;
-            const double cn = c * cd - s * sd;
-            s = s * cd + c * sd;
-            c = cn;
+            interior[size_t(p)] += sum;
         }
     }
     for (int p = 0; p <= kPoints; ++p) {
         const double r = p * kRStep;
         const double t1 = FX[0] * (FY[0] - 1) * std::sin(FX[0] * r);
         const double tn = FX[n - 1] * (FY[n - 1] - 1) * std::sin(FX[n - 1] * r);
-        double v = (t1 + tn + 4 * even[size_t(p)] + 2 * odd[size_t(p)]) * (1.0 / 300);
+        double v = (t1 + tn + interior[size_t(p)]) * (1.0 / 300);
         FDist[size_t(p)] = r;
         FTrans[size_t(p)] = v * 2 * r / kPi;
     }
