@@ -215,7 +215,7 @@ void TestChart::destroyedSeriesIsDropped() {
     QCoreApplication::processEvents();
     chart->Repaint();
     kept.AddXY(5, 5);
-    QCOMPARE(chart->BottomMin() < 5 && chart->BottomMax() > 5, true);
+    QVERIFY(chart->BottomMin() < 5 && chart->BottomMax() > 5);
 }
 
 void TestChart::axisLimitsThroughIChart() {

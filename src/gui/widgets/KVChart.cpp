@@ -279,27 +279,37 @@ void TKVChart::RefreshData(Bound& b) {
     const std::vector<double>& xs = b.series->XValues();
     const std::vector<double>& ys = b.series->YValues();
     const size_t n = std::min(xs.size(), ys.size());
-    QVector<QCPGraphData> data(static_cast<qsizetype>(n));
+    const bool ascending = b.series->IsAscending();
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     bool has = false;
-    for (size_t i = 0; i < n; ++i) {
-        const double x = xs[i], y = ys[i];
-        QCPGraphData& d = data[static_cast<qsizetype>(i)];
-        d.key = x;
-        d.value = y;
-        if (!std::isfinite(x) || !std::isfinite(y)) continue;
-        if (!has) {
-            xmin = xmax = x;
-            ymin = ymax = y;
-            has = true;
-            continue;
+    auto copy = [&](auto out) {
+        for (size_t i = 0; i < n; ++i, ++out) {
+            const double x = xs[i], y = ys[i];
+            out->key = x;
+            out->value = y;
+            if (!std::isfinite(x) || !std::isfinite(y)) continue;
+            if (!has) {
+                xmin = xmax = x;
+                ymin = ymax = y;
+                has = true;
+                continue;
+            }
+            if (x < xmin) xmin = x;
+            if (x > xmax) xmax = x;
+            if (y < ymin) ymin = y;
+            if (y > ymax) ymax = y;
         }
-        if (x < xmin) xmin = x;
-        if (x > xmax) xmax = x;
-        if (y < ymin) ymin = y;
-        if (y > ymax) ymax = y;
+    };
+    QSharedPointer<QCPGraphDataContainer> container = b.graph->data();
+    if (ascending && static_cast<size_t>(container->size()) == n) {
+        // Same number of points in the same order (SetY, SetX, ShiftY, ...): overwrite in
+        // place instead of building a new vector.
+        copy(container->begin());
+    } else {
+        QVector<QCPGraphData> data(static_cast<qsizetype>(n));
+        copy(data.begin());
+        container->set(data, ascending);
     }
-    b.graph->data()->set(data, b.series->IsAscending());
     b.hasExtent = has;
     b.xmin = xmin;
     b.xmax = xmax;
@@ -384,9 +394,11 @@ void TKVChart::ApplyView(int axisIndex) {
     if (!(std::isfinite(v.min) && std::isfinite(v.max) && v.min < v.max)) return;
     QCPAxis* a = AxisOf(axisIndex);
     if (a->range().lower == v.min && a->range().upper == v.max) return;
+    // Saved and restored: a window reacting to ViewChanged may set another axis meanwhile.
+    const bool wasApplying = FApplyingView;
     FApplyingView = true;
     a->setRange(v.min, v.max);
-    FApplyingView = false;
+    FApplyingView = wasApplying;
 }
 
 void TKVChart::Replot() {
