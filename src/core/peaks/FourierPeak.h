@@ -16,6 +16,13 @@
 
 namespace rp {
 
+// The settings of the Fourier window: the number of coefficients ("Количество", 1 … 50,
+// initially 12) and the anode whose Kα1 wavelength is used (copper, Z = 29, initially).
+inline constexpr int kFourierCountMin = 1;
+inline constexpr int kFourierCountMax = 50;
+inline constexpr int kFourierCountDefault = 12;
+inline constexpr int kFourierDefaultAnodeZ = 29;
+
 struct TFourierRow {
     int N = 0;     // harmonic number
     double D = 0;  // column length L = n/Δs, Å
