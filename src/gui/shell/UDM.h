@@ -12,6 +12,12 @@
 #include <QObject>
 #include <QString>
 
+namespace rp {
+class TKV_GetXY;
+class TStringGrid;
+struct TFileDialogDesc;
+}  // namespace rp
+
 namespace rpgui {
 
 class TDM : public QObject {
@@ -31,10 +37,27 @@ class TDM : public QObject {
     QIcon Picture(const QString& name) const;
 
     // ---- profile file dialogs and save-by-extension (UDM_Files.cpp) ----------------------
+    // The dialogs themselves are data of the core (files/FileDialogs.h: rp::Open_Import(),
+    // rp::SD(), rp::SaveTable(), ...). ExecuteFileDialog runs one through the prompt service;
+    // a chosen name whose extension is shorter than 2 characters gets the extension of the
+    // selected filter entry. Empty on Cancel.
+    QString ExecuteFileDialog(const rp::TFileDialogDesc& dialog);
+    // Writes an array by the extension of the file name (rp::SaveByExtension); raises on error.
+    void SaveByExtension(const rp::TKV_GetXY& array, const QString& fileName);
+    // The profile save dialog (rp::SD()), then SaveByExtension; false on Cancel.
+    bool SaveArrayAs(const rp::TKV_GetXY& array);
 
     // ---- .tf4 result tables (UDM_Tables.cpp) ---------------------------------------------
+    // A window copies its table widget to and from an rp::TStringGrid (files/Tf4Table.h;
+    // cell (column, row), row 0 and column 0 the headers). Options: the rp::TTableOption bits.
+    // The dialog SaveTable, then the .tf4 writer; false on Cancel.
+    bool SaveTableFile(const rp::TStringGrid& grid, const QString& title, int options);
+    // The dialog OpenTable, then the .tf4 reader (rows r0 ... maxRow); false on Cancel.
+    bool LoadTableFile(rp::TStringGrid& grid, int options, int maxRow);
 
     // ---- anode table (UDM_Anodes.cpp) ------------------------------------------------------
+    // The table and its lookups are in the core: files/Anodes.h (rp::Anodes(),
+    // rp::GetLalfa1(Z), rp::GetLalfa2(Z)).
 
     // ---- Word and Excel exports, memo printing (UDM_Export.cpp) ----------------------------
 

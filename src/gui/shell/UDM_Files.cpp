@@ -1,0 +1,54 @@
+// The data module's profile file dialogs and the save-by-extension dispatch.
+#include <QFile>
+#include <QFileInfo>
+
+#include "files/FileDialogs.h"
+#include "files/TextFormats.h"
+#include "shell/PromptService.h"
+#include "shell/UDM.h"
+
+namespace rpgui {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+}  // namespace
+
+QString TDM::ExecuteFileDialog(const rp::TFileDialogDesc& dialog) {
+    FileDialogOptions o;
+    o.title = Q(dialog.Title);
+    o.filter = Q(dialog.Filter);
+    o.filterIndex = 1;
+    // No default suffix: a name typed without an extension gets the selected filter entry's.
+    o.fileName = Q(dialog.FileName);
+    o.mustExist = !dialog.IsSave;
+    o.confirmOverwrite = dialog.OverwritePrompt;
+    const FileDialogResult r =
+        dialog.IsSave ? Prompts().SaveFileName(o) : Prompts().OpenFileName(o);
+    if (!r.accepted || r.fileName.isEmpty()) return QString();
+    const QString name =
+        Q(rp::ApplyFilterExtension(r.fileName.toStdString(), dialog.Filter, r.filterIndex));
+    // The dialog asked about the name as typed; a file that only the added extension names is
+    // not replaced without asking either.
+    if (dialog.IsSave && dialog.OverwritePrompt && name != r.fileName && QFileInfo::exists(name) &&
+        !Prompts().AskYesNo(QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(name),
+                            MsgKind::Warning))
+        return QString();
+    return name;
+}
+
+void TDM::SaveByExtension(const rp::TKV_GetXY& array, const QString& fileName) {
+    rp::SaveByExtension(array, QFile::encodeName(fileName).toStdString());
+}
+
+bool TDM::SaveArrayAs(const rp::TKV_GetXY& array) {
+    const QString name = ExecuteFileDialog(rp::SD());
+    if (name.isEmpty()) return false;
+    SaveByExtension(array, name);
+    return true;
+}
+
+}  // namespace rpgui

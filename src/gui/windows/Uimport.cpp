@@ -1,0 +1,206 @@
+#include "windows/Uimport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "files/FileDialogs.h"
+#include "files/TextFormats.h"
+#include "model/NearestPoint.h"
+#include "shell/AppHint.h"
+#include "shell/Commands.h"
+#include "shell/Frame.h"
+#include "shell/NumberFormat.h"
+#include "shell/PromptService.h"
+#include "shell/UDM.h"
+#include "widgets/ChartCommands.h"
+#include "widgets/KVChart.h"
+
+namespace rpgui {
+
+namespace {
+
+QAction* MakeAction(QObject* owner, const QString& name, const QString& caption,
+                    const QString& hint) {
+    auto* a = new QAction(caption, owner);
+    a->setObjectName(name);
+    SetHint(a, hint);
+    return a;
+}
+
+// Retitles one of the chart's ready commands as a command of this window.
+QAction* TakeChartAction(QAction* a, const QString& name, const QString& caption,
+                         const QString& hint) {
+    a->setObjectName(name);
+    a->setText(caption);
+    SetHint(a, hint);
+    return a;
+}
+
+}  // namespace
+
+TFImport::TFImport(QWidget* parent) : TKVFormCommon(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Импорт"));
+    resize(720, 460);
+
+    // The chart and its one red series; point marks follow the check box.
+    Chart1 = new TKVChart(this);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->SetTitle(QStringLiteral("TChart"));
+    Chart1->SetLegendVisible(false);
+    Series1.Title = "Series1";
+    Series1.Color = 0xFF0000;
+    Series1.ShowInLegend = false;
+    Series1.PointSize = 2;
+    Chart1->AddSeries(&Series1);
+
+    KV_XY.Name = "KV_XY";
+    KV_XY.SetCaption("NoName");
+    KV_XY.Exp_List_Enable = true;
+    KV_XY.SetSeries(&Series1);  // Active follows the bound series
+    KV_XY.SetLink_Chart(Chart1);
+    RegisterArray(&KV_XY);
+
+    auto* body = new QWidget(this);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* panel = new QFrame(body);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* panelLayout = new QVBoxLayout(panel);
+    cb_plot = new QCheckBox(QStringLiteral("Точки"), panel);
+    cb_plot->setObjectName(QStringLiteral("cb_plot"));
+    cb_plot->setChecked(false);
+    panelLayout->addWidget(cb_plot);
+    panelLayout->addStretch(1);
+    row->addWidget(panel);
+    row->addWidget(Chart1, 1);
+    SetCentralWidget(body);
+
+    // Commands.
+    ALoad = MakeAction(this, QStringLiteral("ALoad"), QStringLiteral("Загрузить файл данных"),
+                       QStringLiteral("Загрузить файл данных"));
+    ALoad->setIcon(DM().Picture(QStringLiteral("ActionOpen")));
+    ASave = MakeAction(this, QStringLiteral("ASave"), QStringLiteral("Сохранить как..."),
+                       QStringLiteral("Сохранить как..."));
+    ASave->setIcon(DM().Picture(QStringLiteral("ASaveMaxData")));
+    TChartCommands* cc = Chart1->Commands();
+    ABMP = TakeChartAction(cc->CopyBitmap, QStringLiteral("ABMP"),
+                           QStringLiteral("График в Clipboard в формате BMP"),
+                           QStringLiteral("График в Clipboard в формате BMP"));
+    AEMF = TakeChartAction(cc->CopyEmf, QStringLiteral("AEMF"),
+                           QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"),
+                           QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"));
+    AWMF = TakeChartAction(cc->CopyWmf, QStringLiteral("AWMF"),
+                           QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"),
+                           QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"));
+    AGSave =
+        MakeAction(this, QStringLiteral("AGSave"), QStringLiteral("Сохранить картинку в файле"),
+                   QStringLiteral("Сохранить картинку в файле"));
+    AGSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
+    AGPrint = TakeChartAction(cc->PrintPreview, QStringLiteral("AGPrint"),
+                              QStringLiteral("Печать картинки"),
+                              QStringLiteral("Печать картинки с предпросмотром"));
+
+    connect(ALoad, &QAction::triggered, this, [this] { RunGuarded([this] { ALoadExecute(); }); });
+    connect(ASave, &QAction::triggered, this, [this] { RunGuarded([this] { ASaveExecute(); }); });
+    connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
+    connect(cb_plot, &QCheckBox::toggled, this, [this] { cb_plotClick(); });
+    connect(Chart1, &TKVChart::ChartMouseMove, this,
+            [this](const TChartMouse& m) { Chart1MouseMove(m); });
+
+    QToolBar* tb = AddToolBar(QStringLiteral("ToolBar1"));
+    tb->addAction(ALoad);
+    tb->addSeparator();
+    tb->addAction(ASave);
+    tb->addSeparator();
+    for (QAction* a : {ABMP, AWMF, AEMF, AGSave, AGPrint}) tb->addAction(a);
+
+    auto* data = new QMenu(QStringLiteral("Данные"), this);
+    data->addAction(ALoad);
+    data->addAction(ASave);
+    AddMergeMenu(data, 10);
+    auto* picture = new QMenu(QStringLiteral("Картинка"), this);
+    picture->addAction(ABMP);
+    picture->addAction(AWMF);
+    picture->addAction(AEMF);
+    picture->addSeparator();
+    picture->addAction(AGSave);
+    picture->addSeparator();
+    picture->addAction(AGPrint);
+    AddMergeMenu(picture, 10);
+
+    cb_plotClick();  // the point marks start hidden
+}
+
+TFImport::~TFImport() = default;
+
+void TFImport::cb_plotClick() {
+    Series1.Style = cb_plot->isChecked() ? rp::SeriesStyle::LinePoints : rp::SeriesStyle::Line;
+    Series1.NotifyChanged();
+    Chart1->Repaint();
+}
+
+void TFImport::LoadFromFile(const QString& fileName) {
+    setWindowTitle(QStringLiteral("Импорт ") + fileName);
+    Chart1->SetTitle(fileName);
+    KV_XY.Name = "KV_XY";
+    rp::LoadByExtension(KV_XY, QFile::encodeName(fileName).toStdString(), false);
+    // The name the selection dialog lists: the file name cut before its first ".".
+    const QString name = QFileInfo(fileName).fileName();
+    KV_XY.SetCaption(name.section(QLatin1Char('.'), 0, 0).toStdString());
+    KV_XY.Refresh();
+    NotifyStateChanged();
+}
+
+void TFImport::ALoadExecute() {
+    const QString name = DM().ExecuteFileDialog(rp::Open_Import());
+    if (name.isEmpty()) return;
+    LoadFromFile(name);
+}
+
+void TFImport::ASaveExecute() {
+    DM().SaveArrayAs(KV_XY);
+}
+
+void TFImport::AGSaveExecute() {
+    Prompts().ShowMessage(QStringLiteral("Опция отключена"));
+}
+
+QString TFImport::ReadOut(double x, bool inPlot) const {
+    // The points of the chart's last series are scanned.
+    const rp::TKV_Series* s = Chart1->Series(Chart1->SeriesCount() - 1);
+    int n = inPlot && s ? rp::NearestPointIndex(*s, x) : -1;
+    double px = n >= 0 ? s->X(n) : 0;
+    double py = n >= 0 ? s->Y(n) : 0;
+    return QStringLiteral("|  N=") + QString::number(n) + QStringLiteral("  X=") +
+           FormatFixed(px, 4, 6) + QStringLiteral("  Y=") + FormatFixed(py, 4, 6) +
+           QStringLiteral(" Ywork=") + FormatFixed(KV_XY.GetY(n), 0, 8);
+}
+
+void TFImport::Chart1MouseMove(const TChartMouse& m) {
+    Chart1->SetHint(ReadOut(m.x, m.inPlot));
+}
+
+// The main window's commands of this window.
+static CommandRegistrar regImport("AImport", [](TMainForm& m) { m.AddChild(new TFImport); });
+
+static CommandRegistrar regSaveMaxData("ASaveMaxData", [](TMainForm& m) {
+    rp::TKV_GetXY* array = nullptr;
+    QString caption;
+    int mode = 0;
+    if (m.AskArray(QStringLiteral("Выбор массива для сохранения в файл"), true, caption, mode,
+                   array) != 1)
+        return;
+    DM().SaveArrayAs(*array);
+});
+
+}  // namespace rpgui

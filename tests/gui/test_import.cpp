@@ -1,0 +1,281 @@
+// The import window: loading every offered format through the file dialog, the caption the
+// selection dialog lists, the point marks, saving by extension, the cursor read-out, and the
+// main window's import and "save data as" commands.
+#include <qcustomplot.h>
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+#include "ScriptedPrompts.h"
+#include "common/FileUtil.h"
+#include "files/TextFormats.h"
+#include "files/max2data.h"
+#include "shell/Application.h"
+#include "shell/Frame.h"
+#include "widgets/KVChart.h"
+#include "windows/Uimport.h"
+
+using rpgui::TFImport;
+using rpgui::TMainForm;
+
+namespace {
+
+std::string S(const QString& s) {
+    return QFile::encodeName(s).toStdString();
+}
+
+// Five points of a small peak; every format keeps them to its own precision.
+void FillPeak(rp::TKV_GetXY& a) {
+    const double ys[] = {120, 480.4, 1310, 505.6, 130};
+    for (int i = 0; i < 5; ++i) a.AddXY(31.5 + 0.25 * i, ys[i]);
+}
+
+}  // namespace
+
+class TestImport : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<QTemporaryDir> dir;
+    TMainForm* main = nullptr;
+
+    QString Path(const QString& name) const { return dir->filePath(name); }
+    TFImport* NewWindow() {
+        auto* w = new TFImport;
+        main->AddChild(w);
+        return w;
+    }
+    // Writes the peak in the format of `name`'s extension.
+    QString WritePeak(const QString& name) {
+        rp::TKV_GetXYBuffer a("Пик 200");
+        FillPeak(a);
+        rp::SaveByExtension(a, S(Path(name)));
+        return Path(name);
+    }
+    void Load(TFImport* w, const QString& file) {
+        prompts->QueueFile(file);
+        w->ALoad->trigger();
+    }
+
+  private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        prompts = std::make_unique<ScriptedPrompts>();
+        main = rpgui::StartUp();
+        main->resize(1000, 700);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+    }
+    void cleanupTestCase() { rpgui::ShutDown(); }
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        prompts->Clear();
+    }
+    void cleanup() {
+        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
+        QCoreApplication::processEvents();
+        QCOMPARE(prompts->Pending(), 0);
+    }
+
+    void startsEmptyWithHiddenMarks() {
+        TFImport* w = NewWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Импорт"));
+        QCOMPARE(w->Chart1->Title(), QStringLiteral("TChart"));
+        QCOMPARE(w->KV_XY.Caption(), std::string("NoName"));
+        QVERIFY(w->KV_XY.Active());
+        QVERIFY(w->KV_XY.Exp_List_Enable);
+        QCOMPARE(w->OfferedArrays(), std::vector<rp::TKV_GetXY*>{&w->KV_XY});
+        QVERIFY(!w->cb_plot->isChecked());
+        QCOMPARE(w->Series1.Style, rp::SeriesStyle::Line);
+        QCOMPARE(w->Series1.Color, 0xFF0000u);
+        QCOMPARE(w->cb_plot->text(), QStringLiteral("Точки"));
+        // An empty chart: no point, and the array's answer for index -1.
+        QCOMPARE(w->ReadOut(10, true), QStringLiteral("|  N=-1  X=0,0000  Y=0,0000 Ywork=-1"));
+    }
+
+    void loadsEveryFormat_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("readOut");  // at 2theta 31.8, the second point
+        QTest::newRow("tx5") << "peak.tx5"
+                             << "peak"
+                             << "|  N=1  X=31,7500  Y=480,0000 Ywork=480";
+        QTest::newRow("txt") << "a.b.txt"
+                             << "a"
+                             << "|  N=1  X=31,7500  Y=480,4000 Ywork=480";
+        QTest::newRow("frm") << "peak.frm"
+                             << "peak"
+                             << "|  N=1  X=31,7500  Y=480,0000 Ywork=480";
+        QTest::newRow("da3") << "peak.da3"
+                             << "peak"
+                             << "|  N=1  X=31,7500  Y=480,4000 Ywork=480";
+        QTest::newRow("s2d") << "peak.s2d"
+                             << "peak"
+                             << "|  N=1  X=31,7500  Y=0,4800 Ywork=0";
+        QTest::newRow("tf1") << "peak.tf1"
+                             << "peak"
+                             << "|  N=1  X=31,7500  Y=480,4000 Ywork=480";
+    }
+    void loadsEveryFormat() {
+        QFETCH(QString, file);
+        QFETCH(QString, caption);
+        QFETCH(QString, readOut);
+        const QString path = WritePeak(file);
+        TFImport* w = NewWindow();
+        Load(w, path);
+        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Импорт ") + path);
+        QCOMPARE(w->Chart1->Title(), path);
+        QCOMPARE(QString::fromStdString(w->KV_XY.Caption()), caption);
+        QCOMPARE(w->KV_XY.Count(), 5);
+        QCOMPARE(w->ReadOut(31.8, true), readOut);
+        // The open dialog is the data module's import dialog.
+        const auto opens = prompts->CallsOf(ScriptedPrompts::CallKind::OpenFile);
+        QCOMPARE(opens.size(), 1);
+        QVERIFY(opens[0].file.filter.startsWith(
+            QStringLiteral("Prifiles for old version (*.tx5)|*.tx5")));
+        QVERIFY(opens[0].file.filter.contains(QStringLiteral("VORTA old (*.s2d)|*.s2d")));
+    }
+
+    void drnFileListsItsNameAndScales() {
+        const QString path = Path("profile.drn");
+        QVERIFY(QFile::copy(QStringLiteral(RPROFILE_TEST_DATA "/text/complete.drn"), path));
+        TFImport* w = NewWindow();
+        Load(w, path);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Импорт ") + path);
+        QCOMPARE(w->KV_XY.Caption(), std::string("profile"));
+        QCOMPARE(w->KV_XY.Count(), 4);
+        QCOMPARE(w->ReadOut(12.525, true), QStringLiteral("|  N=1  X=12,5200  Y=25,0000 Ywork=25"));
+    }
+
+    void secondLoadReplacesThePoints() {
+        TFImport* w = NewWindow();
+        Load(w, WritePeak("one.tx5"));
+        rp::TKV_GetXYBuffer b;
+        b.AddXY(5, 1);
+        b.AddXY(6, 2);
+        rp::SaveToTX5(b, S(Path("two.tx5")));
+        Load(w, Path("two.tx5"));
+        QCOMPARE(w->KV_XY.Count(), 2);
+        QCOMPARE(w->KV_XY.Caption(), std::string("two"));
+        // Cancel leaves everything as it was.
+        prompts->QueueFileCancel();
+        w->ALoad->trigger();
+        QCOMPARE(w->KV_XY.Count(), 2);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Импорт ") + Path("two.tx5"));
+    }
+
+    void badFileShowsTheReadersMessage() {
+        TFImport* w = NewWindow();
+        Load(w, WritePeak("good.tf1"));
+        const QString bad = Path("bad.txt");
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("31.5 120\r\n31.75 oops\r\n");
+        }
+        Load(w, bad);
+        QCOMPARE(prompts->Texts(), QStringList{"Invalid numeric input"});
+        QCOMPARE(prompts->Calls().last().msgKind, rpgui::MsgKind::Error);
+        // The caption and the title already name the new file; the points read stay.
+        QCOMPARE(w->windowTitle(), QStringLiteral("Импорт ") + bad);
+        QCOMPARE(w->Chart1->Title(), bad);
+        QCOMPARE(w->KV_XY.Count(), 1);  // the first line is a point; "31.75 oops" is not
+    }
+
+    void pointMarksFollowTheCheckBox() {
+        TFImport* w = NewWindow();
+        Load(w, WritePeak("p.tx5"));
+        w->cb_plot->setChecked(true);
+        QCOMPARE(w->Series1.Style, rp::SeriesStyle::LinePoints);
+        QCOMPARE(w->Series1.PointSize, 2);
+        w->cb_plot->setChecked(false);
+        QCOMPARE(w->Series1.Style, rp::SeriesStyle::Line);
+    }
+
+    void saveAsUsesTheSelectedFilterExtension() {
+        TFImport* w = NewWindow();
+        Load(w, WritePeak("p.tx5"));
+        prompts->Clear();
+        // "Text format #2 (*.tf2)" is entry 7 of the profile save dialog.
+        prompts->QueueFile(Path("result"), 7);
+        w->ASave->trigger();
+        const auto saves = prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile);
+        QCOMPARE(saves.size(), 1);
+        QVERIFY(saves[0].file.filter.startsWith(QStringLiteral("Prifiles new extended (*.da3)")));
+        QVERIFY(saves[0].file.confirmOverwrite);
+        QCOMPARE(QString::fromStdString(rp::ReadWholeFile(S(Path("result.tf2")))),
+                 QString::fromStdString(rp::FormatTF2(w->KV_XY)));
+        // A typed extension wins over the selected entry.
+        prompts->QueueFile(Path("result.dat"), 7);
+        w->ASave->trigger();
+        QCOMPARE(rp::ReadWholeFile(S(Path("result.dat"))), rp::FormatDAT(w->KV_XY));
+        // Replacing a file named only through the added extension is asked first.
+        prompts->QueueFile(Path("result"), 7);
+        prompts->QueueAnswer(rpgui::Answer::No);
+        w->ASave->trigger();
+        QVERIFY(prompts->Texts().last().contains(QStringLiteral("уже существует")));
+    }
+
+    void pictureCommands() {
+        TFImport* w = NewWindow();
+        QCOMPARE(w->ABMP->text(), QStringLiteral("График в Clipboard в формате BMP"));
+        QCOMPARE(w->AEMF->text(),
+                 QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"));
+        QCOMPARE(w->AWMF->text(),
+                 QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"));
+        QCOMPARE(w->AGPrint->text(), QStringLiteral("Печать картинки"));
+        QCOMPARE(w->AGPrint->statusTip(), QStringLiteral("Печать картинки с предпросмотром"));
+        w->AGSave->trigger();
+        QCOMPARE(prompts->Texts(), QStringList{"Опция отключена"});
+        QCOMPARE(w->MergeMenus().size(), 2);
+        QCOMPARE(w->MergeMenus()[0].group, 10);
+    }
+
+    void mouseReadOutReachesTheStatusBar() {
+        TFImport* w = NewWindow();
+        // Over an empty chart.
+        QTest::mouseMove(w->Chart1->Plot(), w->Chart1->PlotRect().center());
+        QCOMPARE(w->Chart1->Hint(), QStringLiteral("|  N=-1  X=0,0000  Y=0,0000 Ywork=-1"));
+        QVERIFY(main->StatusPanelText(3).contains(QStringLiteral("N=-1")));
+        QVERIFY(main->StatusPanelText(3).contains(QStringLiteral("Ywork=-1")));
+        // Over the peak: the point nearest by abscissa.
+        Load(w, WritePeak("p.tx5"));
+        w->Chart1->Repaint();
+        const QPoint at = w->Chart1->AxesToPixel(QPointF(32.0, 700)).toPoint();
+        QTest::mouseMove(w->Chart1->Plot(), at);
+        QCOMPARE(w->Chart1->Hint(), QStringLiteral("|  N=2  X=32,0000  Y=1310,0000 Ywork=1310"));
+    }
+
+    void mainWindowCommands() {
+        main->Execute(QStringLiteral("AImport"));
+        auto* w = qobject_cast<TFImport*>(main->ActiveChild());
+        QVERIFY(w);
+        Load(w, WritePeak("p.tx5"));
+        prompts->Clear();
+        rpgui::SetArraySelector([&](const QString& prompt, rpgui::TKVFormCommon*, bool wholeOnly,
+                                    rp::TKV_GetXY*& a, QString& c, int& m) {
+            if (prompt != QStringLiteral("Выбор массива для сохранения в файл") || !wholeOnly)
+                return 2;
+            a = &w->KV_XY;
+            c = QString::fromStdString(w->KV_XY.Caption());
+            m = rp::cmWhole;
+            return 1;
+        });
+        prompts->QueueFile(Path("saved"), 4);  // "ASCII (*.txt)"
+        main->Execute(QStringLiteral("ASaveMaxData"));
+        rpgui::SetArraySelector({});
+        QCOMPARE(rp::ReadWholeFile(S(Path("saved.txt"))), rp::FormatTXT(w->KV_XY));
+    }
+};
+
+QTEST_MAIN(TestImport)
+#include "test_import.moc"
