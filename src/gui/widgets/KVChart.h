@@ -15,7 +15,7 @@
 //   // ...or a series the window owns (the chart never deletes it and drops it when the
 //   // series is destroyed first):
 //   chart->AddSeries(&FSeriesWork);                  // set Title/Color/Style/... before
-//   chart->AddSeries(&FSeriesResidual, rpgui::TChartValueAxis::Right);   // own left scale
+//   chart->AddSeries(&FSeriesResidual, rpgui::TChartValueAxis::Right);  // own scale
 //
 //   FArray.SetSeries(data);                          // rp::TKV_GetXYforSeries
 //   FArray.SetLink_Chart(chart);                     // the chart is an rp::IChart
@@ -41,9 +41,14 @@
 // back, and the view shows it as soon as the other end makes the range valid.
 //
 // The right axis (TChartValueAxis::Right) is a second value axis for series that need a
-// scale of their own, e.g. a residual: it is shown while a visible series uses it, shares the
-// bottom axis, and is fitted and zoomed with the others. RightMin/RightMax/SetRightMin/...
-// get and set it.
+// scale of their own, e.g. a residual: its ticks and labels are shown while a visible series
+// uses it (RightAxisInUse; otherwise it only closes the frame), it shares the bottom axis,
+// and it is fitted and zoomed with the others. RightMin/RightMax/SetRightMin/... get and set
+// it. ViewChanged() is emitted whenever the limits of an axis change.
+//
+// Numbers on the axes use the user's locale (decimal comma in a Russian locale);
+// FormatAxisValue writes a value the same way, for read-outs that show the cursor position
+// "the way the axes label it".
 //
 // ---- Mouse --------------------------------------------------------------------------------
 //
@@ -60,9 +65,14 @@
 // button, buttons, modifiers, and on release whether the press became a zoom or pan drag, so
 // that a right click can be told from a right-drag pan) and ChartMouseLeave.
 //
-//   connect(chart, &rpgui::TKVChart::ChartMouseMove, this, [this](const rpgui::TChartMouse& m) {
-//       int n = m.inPlot ? rp::NearestPointIndex(*FSeries, m.x) : -1;   // model/NearestPoint.h
-//       chart->SetHint("|  N=" + QString::number(n) + ...);
+//   connect(chart, &rpgui::TKVChart::ChartMouseMove, this, [=](const rpgui::TChartMouse& m) {
+//       rp::TKV_Series* s = chart->Series(0);                    // the data series
+//       int n = m.inPlot && s ? rp::NearestPointIndex(*s, m.x) : -1;  // model/NearestPoint.h
+//       double x = n >= 0 ? s->X(n) : 0, y = n >= 0 ? s->Y(n) : 0;
+//       const char sep = rpgui::DecimalSeparator();              // shell/NumberFormat.h
+//       chart->SetHint(QString("|  N=%1  X=%2     Y=%3").arg(n)
+//                          .arg(QString::fromStdString(rp::FormatFixed(x, 4, 6, sep)))
+//                          .arg(QString::fromStdString(rp::FormatFixed(y, 4, 10, sep))));
 //   });
 //
 // PixelToAxes / AxesToPixel convert between widget positions and axis values; PlotRect() is
@@ -73,7 +83,9 @@
 //
 // SetHint(text) publishes the read-out: HintChanged(text) is emitted when the text changes,
 // and on every call a QStatusTipEvent with LongHint(text) (the part after the first "|", or
-// the whole text when there is none) is sent to the chart and travels up to the main window.
+// the whole text when there is none) is sent to the chart; the main window takes it as the
+// application hint (shell/AppHint.h) and shows it in its status bar. A chart outside the main
+// window sends it to its parents like any status tip.
 //
 // ---- Commands -----------------------------------------------------------------------------
 //
@@ -86,8 +98,10 @@
 //   m->addAction(chart->Commands()->PrintPreview);
 //   chart->Commands()->AddTo(toolBar);                // all of them, with icons
 //
-// The same operations are methods: CopyBitmapToClipboard (an image), CopyVectorToClipboard
-// (mime "image/svg+xml"), ToImage, ToSvg, Print(QPrinter*), PrintPreview, PrintWithDialog.
+// The same operations are methods: CopyBitmapToClipboard (an image of the chart as shown),
+// CopyVectorToClipboard (SVG under the mime type "image/svg+xml"), ToImage, ToSvg,
+// Print(QPrinter*) (the chart fills the printable area), PrintPreview and PrintWithDialog
+// (landscape page by default).
 //
 // Plot() and Graph(series) give the QCustomPlot underneath for drawing extras (items, fills);
 // leave its interactions, ranges and graphs of bound series to the chart.
