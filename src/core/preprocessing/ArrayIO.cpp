@@ -47,6 +47,10 @@ void ReplacePoints(TKV_GetXY& a, std::vector<double>& x, std::vector<double>& y)
     for (size_t i = 0; i < x.size(); ++i) a.AddXY(x[i], y[i]);
 }
 
+bool ClearsCompletely(const TKV_GetXY& a) {
+    return BoundSeries(a) && a.Active();
+}
+
 bool SameStorage(const TKV_GetXY& a, const TKV_GetXY& b) {
     if (&a == &b) return true;
     TKV_Series* sa = BoundSeries(a);

@@ -47,15 +47,26 @@ void TKV_Calc::ReleaseWorkingArrays() {
 
 void TKV_Calc::Execute() {
     if (!FSource || !FDistance) throw Error("Не заданы массивы для обработки");
+    bool loaded = false;
     // With the source itself as destination the copy step would first wipe the source: the
     // array already is its own copy, so the step then simply works in place.
     if (!SameStorage(*FSource, *FDistance)) {
-        std::vector<double> x, y;
-        ReadPoints(*FSource, FSource->Count(), x, y);
-        ReplacePoints(*FDistance, x, y);  // Clear, then AddAll(Source)
+        if (!OnBeforeCalc && ClearsCompletely(*FDistance)) {
+            // Nobody can look at the intermediate copy, and the working destination would
+            // be an exact copy of the source: take it from the source directly.
+            FCount = FSource->Count();
+            ReadPoints(*FSource, FCount, FSrcX, FSrcY);
+            FDistX = FSrcX;
+            FDistY = FSrcY;
+            loaded = true;
+        } else {
+            std::vector<double> x, y;
+            ReadPoints(*FSource, FSource->Count(), x, y);
+            ReplacePoints(*FDistance, x, y);  // Clear, then AddAll(Source)
+        }
     }
     if (OnBeforeCalc) OnBeforeCalc(this);
-    LoadWorkingArrays();
+    if (!loaded) LoadWorkingArrays();
     try {
         Calculate();
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "preprocessing/WaveletTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/Error.h"
@@ -83,51 +84,187 @@ const TVector& FilterOfOrder(int order) {
     return WaveletFilters()[static_cast<size_t>(order - 1)];
 }
 
-// approx[i] = Σ_m e[2i+m]·h[m]; detail[i] = Σ_k (e[2i+2k]·h[F−1−2k] − e[2i+2k+1]·h[F−2−2k]).
+// The kernels work on blocks of outputs: for each filter tap, one pass over the block. Every
+// output still sums its terms in the order of the formulas (from 0, tap by tap from the
+// first), so the results are those of the straightforward loops; the passes over a block are
+// plain element-wise loops that the compiler turns into vector code. Results are appended to
+// the output vectors block by block (no zero-filled vector written twice).
+constexpr size_t kBlock = 256;
+
+// approx[i] = Σ_m e[2i+m]·h[m]; detail[i] = Σ_k (e[2i+2k]·h[F−1−2k] − e[2i+2k+1]·h[F−2−2k]),
+// for m outputs read from e, appended to approx and detail. A block first splits its input
+// into even and odd samples, so every pass reads contiguous values.
 template <int F>
-void AnalysisKernel(const double* e, const double* h, size_t m, double* approx, double* detail) {
+void AnalysisKernel(const double* e, const double* h, size_t m, TVector& approx, TVector& detail) {
+    constexpr int H = F / 2;
     double hc[F];
     for (int i = 0; i < F; ++i) hc[i] = h[i];
+    size_t i0 = 0;
+    for (; i0 + kBlock <= m; i0 += kBlock) {
+        const double* p = e + 2 * i0;
+        double ev[kBlock + H], od[kBlock + H], sa[kBlock], sd[kBlock];
+        for (size_t t = 0; t < kBlock + H - 1; ++t) {
+            ev[t] = p[2 * t];
+            od[t] = p[2 * t + 1];
+        }
+        for (size_t i = 0; i < kBlock; ++i) {
+            sa[i] = 0.0 + ev[i] * hc[0];
+            sd[i] = 0.0 + (ev[i] * hc[F - 1] - od[i] * hc[F - 2]);
+        }
+        for (int k = 0; k < H; ++k) {
+            const double ce = hc[2 * k], co = hc[2 * k + 1];
+            if (k > 0)
+                for (size_t i = 0; i < kBlock; ++i) sa[i] += ev[i + k] * ce;
+            for (size_t i = 0; i < kBlock; ++i) sa[i] += od[i + k] * co;
+        }
+        for (int k = 1; k < H; ++k) {
+            const double c1 = hc[F - 1 - 2 * k], c2 = hc[F - 2 - 2 * k];
+            for (size_t i = 0; i < kBlock; ++i) sd[i] += ev[i + k] * c1 - od[i + k] * c2;
+        }
+        approx.insert(approx.end(), sa, sa + kBlock);
+        detail.insert(detail.end(), sd, sd + kBlock);
+    }
+    for (size_t i = i0; i < m; ++i) {
+        const double* p = e + 2 * i;
+        double sa = 0.0;
+        for (int k = 0; k < F; ++k) sa += p[k] * hc[k];
+        double sd = 0.0;
+        for (int k = 0; k < H; ++k)
+            sd += p[2 * k] * hc[F - 1 - 2 * k] - p[2 * k + 1] * hc[F - 2 - 2 * k];
+        approx.push_back(sa);
+        detail.push_back(sd);
+    }
+}
+
+// Any other even filter length (filters outside the table): the formulas as they stand.
+void AnalysisGeneric(size_t f, const double* e, const double* h, size_t m, TVector& approx,
+                     TVector& detail) {
     for (size_t i = 0; i < m; ++i) {
         const double* p = e + 2 * i;
-        double sa = 0;
-        for (int k = 0; k < F; ++k) sa += p[k] * hc[k];
-        double sd = 0;
-        for (int k = 0; k < F / 2; ++k)
-            sd += p[2 * k] * hc[F - 1 - 2 * k] - p[2 * k + 1] * hc[F - 2 - 2 * k];
-        approx[i] = sa;
-        detail[i] = sd;
+        double sa = 0, sd = 0;
+        for (size_t k = 0; k < f; ++k) sa += p[k] * h[k];
+        for (size_t k = 0; k < f / 2; ++k)
+            sd += p[2 * k] * h[f - 1 - 2 * k] - p[2 * k + 1] * h[f - 2 - 2 * k];
+        approx.push_back(sa);
+        detail.push_back(sd);
+    }
+}
+
+void Analysis(size_t f, const double* e, const double* h, size_t m, TVector& approx,
+              TVector& detail) {
+    switch (f) {
+        case 2:
+            AnalysisKernel<2>(e, h, m, approx, detail);
+            break;
+        case 4:
+            AnalysisKernel<4>(e, h, m, approx, detail);
+            break;
+        case 6:
+            AnalysisKernel<6>(e, h, m, approx, detail);
+            break;
+        case 8:
+            AnalysisKernel<8>(e, h, m, approx, detail);
+            break;
+        case 10:
+            AnalysisKernel<10>(e, h, m, approx, detail);
+            break;
+        case 12:
+            AnalysisKernel<12>(e, h, m, approx, detail);
+            break;
+        case 14:
+            AnalysisKernel<14>(e, h, m, approx, detail);
+            break;
+        case 16:
+            AnalysisKernel<16>(e, h, m, approx, detail);
+            break;
+        case 18:
+            AnalysisKernel<18>(e, h, m, approx, detail);
+            break;
+        case 20:
+            AnalysisKernel<20>(e, h, m, approx, detail);
+            break;
+        default:
+            AnalysisGeneric(f, e, h, m, approx, detail);
+            break;
     }
 }
 
 // y[2i] = Σ_j (A[i+j]·h[F−2−2j] + D[i+j]·h[2j+1]); y[2i+1] = Σ_j (A[i+j]·h[F−1−2j] −
-// D[i+j]·h[2j]). Without details the D terms (all zero) are left out.
+// D[i+j]·h[2j]), for n outputs read from a and d, appended to y. Without details the D terms
+// (all zero) are left out.
 template <int F, bool WithDetail>
-void SynthesisKernel(const double* a, const double* d, const double* h, size_t n, double* y) {
+void SynthesisKernel(const double* a, const double* d, const double* h, size_t n, TVector& y) {
     double hc[F];
     for (int i = 0; i < F; ++i) hc[i] = h[i];
-    for (size_t i = 0; i < n; ++i) {
-        const double* pa = a + i;
-        double s0 = 0, s1 = 0;
-        if (WithDetail) {
-            const double* pd = d + i;
-            for (int j = 0; j < F / 2; ++j) {
-                s0 += pa[j] * hc[F - 2 - 2 * j] + pd[j] * hc[2 * j + 1];
-                s1 += pa[j] * hc[F - 1 - 2 * j] - pd[j] * hc[2 * j];
+    size_t i0 = 0;
+    for (; i0 + kBlock <= n; i0 += kBlock) {
+        const double* pa = a + i0;
+        const double* pd = WithDetail ? d + i0 : nullptr;
+        double s0[kBlock], s1[kBlock], out[2 * kBlock];
+        for (size_t i = 0; i < kBlock; ++i) {
+            s0[i] = 0.0;
+            s1[i] = 0.0;
+        }
+        for (int j = 0; j < F / 2; ++j) {
+            const double e0 = hc[F - 2 - 2 * j], e1 = hc[F - 1 - 2 * j];
+            if (WithDetail) {
+                const double o0 = hc[2 * j + 1], o1 = hc[2 * j];
+                for (size_t i = 0; i < kBlock; ++i) {
+                    s0[i] += pa[i + j] * e0 + pd[i + j] * o0;
+                    s1[i] += pa[i + j] * e1 - pd[i + j] * o1;
+                }
+            } else {
+                for (size_t i = 0; i < kBlock; ++i) {
+                    s0[i] += pa[i + j] * e0;
+                    s1[i] += pa[i + j] * e1;
+                }
             }
-        } else {
-            for (int j = 0; j < F / 2; ++j) {
+        }
+        for (size_t i = 0; i < kBlock; ++i) {
+            out[2 * i] = s0[i];
+            out[2 * i + 1] = s1[i];
+        }
+        y.insert(y.end(), out, out + 2 * kBlock);
+    }
+    for (size_t i = i0; i < n; ++i) {
+        const double* pa = a + i;
+        double s0 = 0.0, s1 = 0.0;
+        for (int j = 0; j < F / 2; ++j) {
+            if (WithDetail) {
+                s0 += pa[j] * hc[F - 2 - 2 * j] + d[i + j] * hc[2 * j + 1];
+                s1 += pa[j] * hc[F - 1 - 2 * j] - d[i + j] * hc[2 * j];
+            } else {
                 s0 += pa[j] * hc[F - 2 - 2 * j];
                 s1 += pa[j] * hc[F - 1 - 2 * j];
             }
         }
-        y[2 * i] = s0;
-        y[2 * i + 1] = s1;
+        y.push_back(s0);
+        y.push_back(s1);
     }
 }
 
 template <bool WithDetail>
-void Synthesis(int f, const double* a, const double* d, const double* h, size_t n, double* y) {
+void SynthesisGeneric(int f, const double* a, const double* d, const double* h, size_t n,
+                      TVector& y) {
+    const int half = f / 2;
+    for (size_t i = 0; i < n; ++i) {
+        double s0 = 0, s1 = 0;
+        for (int j = 0; j < half; ++j) {
+            if (WithDetail) {
+                s0 += a[i + j] * h[f - 2 - 2 * j] + d[i + j] * h[2 * j + 1];
+                s1 += a[i + j] * h[f - 1 - 2 * j] - d[i + j] * h[2 * j];
+            } else {
+                s0 += a[i + j] * h[f - 2 - 2 * j];
+                s1 += a[i + j] * h[f - 1 - 2 * j];
+            }
+        }
+        y.push_back(s0);
+        y.push_back(s1);
+    }
+}
+
+template <bool WithDetail>
+void Synthesis(int f, const double* a, const double* d, const double* h, size_t n, TVector& y) {
     switch (f) {
         case 2:
             SynthesisKernel<2, WithDetail>(a, d, h, n, y);
@@ -159,24 +296,9 @@ void Synthesis(int f, const double* a, const double* d, const double* h, size_t 
         case 20:
             SynthesisKernel<20, WithDetail>(a, d, h, n, y);
             break;
-        default: {
-            // Any other even length (filters outside the table).
-            const int half = f / 2;
-            for (size_t i = 0; i < n; ++i) {
-                double s0 = 0, s1 = 0;
-                for (int j = 0; j < half; ++j) {
-                    if (WithDetail) {
-                        s0 += a[i + j] * h[f - 2 - 2 * j] + d[i + j] * h[2 * j + 1];
-                        s1 += a[i + j] * h[f - 1 - 2 * j] - d[i + j] * h[2 * j];
-                    } else {
-                        s0 += a[i + j] * h[f - 2 - 2 * j];
-                        s1 += a[i + j] * h[f - 1 - 2 * j];
-                    }
-                }
-                y[2 * i] = s0;
-                y[2 * i + 1] = s1;
-            }
-        }
+        default:
+            SynthesisGeneric<WithDetail>(f, a, d, h, n, y);
+            break;
     }
 }
 
@@ -193,14 +315,33 @@ TVector SynthesisImpl(const TVector& h, const TVector& a, const TVector& d, bool
     const size_t f = h.size();
     const size_t c = f / 2 - 1;
     const size_t n = std::max(a.size(), d.size());
-    TVector A, D;
-    PeriodicExtendInto(a, n, c, A);
-    TVector y(2 * n);
-    if (withDetail) {
-        PeriodicExtendInto(d, n, c, D);
-        Synthesis<true>(static_cast<int>(f), A.data(), D.data(), h.data(), n, y.data());
+    const int fi = static_cast<int>(f);
+    TVector y;
+    y.reserve(2 * n);
+    if (a.size() == n && d.size() == n && n >= c) {
+        // No zero padding: the extended vectors are a and d shifted by c, with their last c
+        // samples in front. Outputs from c on read a and d in place; only the first c read
+        // the wrapped samples, taken from a short buffer of 2c values.
+        TVector wa(2 * c), wd(2 * c);
+        for (size_t p = 0; p < 2 * c; ++p) {
+            wa[p] = p < c ? a[n - c + p] : a[p - c];
+            wd[p] = p < c ? d[n - c + p] : d[p - c];
+        }
+        if (withDetail) {
+            Synthesis<true>(fi, wa.data(), wd.data(), h.data(), c, y);
+            Synthesis<true>(fi, a.data(), d.data(), h.data(), n - c, y);
+        } else {
+            Synthesis<false>(fi, wa.data(), nullptr, h.data(), c, y);
+            Synthesis<false>(fi, a.data(), nullptr, h.data(), n - c, y);
+        }
     } else {
-        Synthesis<false>(static_cast<int>(f), A.data(), nullptr, h.data(), n, y.data());
+        TVector A, D;
+        PeriodicExtendInto(a, n, c, A);
+        PeriodicExtendInto(d, n, c, D);
+        if (withDetail)
+            Synthesis<true>(fi, A.data(), D.data(), h.data(), n, y);
+        else
+            Synthesis<false>(fi, A.data(), nullptr, h.data(), n, y);
     }
     if (dropLast && !y.empty()) y.pop_back();
     return y;
@@ -233,56 +374,23 @@ void AnalysisStep(const TVector& x, const TVector& h, TVector& approx, TVector& 
     const size_t f = h.size();
     const size_t l2 = l % 2 ? l + 1 : l;
     if (l2 < f) throw Error(kWaveletShortSignalMessage);
-    // Extended signal: x, the padding sample of an odd length, then the first F − 2 samples.
-    TVector e(l2 + f - 2);
-    std::copy(x.begin(), x.end(), e.begin());
-    if (l % 2) e[l] = (x[l - 1] + x[0]) / 2;
-    for (size_t i = 0; i + 2 < f; ++i) e[l2 + i] = x[i];
     const size_t m = l2 / 2;
-    approx.assign(m, 0.0);
-    detail.assign(m, 0.0);
-    switch (f) {
-        case 2:
-            AnalysisKernel<2>(e.data(), h.data(), m, approx.data(), detail.data());
-            break;
-        case 4:
-            AnalysisKernel<4>(e.data(), h.data(), m, approx.data(), detail.data());
-            break;
-        case 6:
-            AnalysisKernel<6>(e.data(), h.data(), m, approx.data(), detail.data());
-            break;
-        case 8:
-            AnalysisKernel<8>(e.data(), h.data(), m, approx.data(), detail.data());
-            break;
-        case 10:
-            AnalysisKernel<10>(e.data(), h.data(), m, approx.data(), detail.data());
-            break;
-        case 12:
-            AnalysisKernel<12>(e.data(), h.data(), m, approx.data(), detail.data());
-            break;
-        case 14:
-            AnalysisKernel<14>(e.data(), h.data(), m, approx.data(), detail.data());
-            break;
-        case 16:
-            AnalysisKernel<16>(e.data(), h.data(), m, approx.data(), detail.data());
-            break;
-        case 18:
-            AnalysisKernel<18>(e.data(), h.data(), m, approx.data(), detail.data());
-            break;
-        case 20:
-            AnalysisKernel<20>(e.data(), h.data(), m, approx.data(), detail.data());
-            break;
-        default:
-            for (size_t i = 0; i < m; ++i) {
-                const double* p = e.data() + 2 * i;
-                double sa = 0, sd = 0;
-                for (size_t k = 0; k < f; ++k) sa += p[k] * h[k];
-                for (size_t k = 0; k < f / 2; ++k)
-                    sd += p[2 * k] * h[f - 1 - 2 * k] - p[2 * k + 1] * h[f - 2 - 2 * k];
-                approx[i] = sa;
-                detail[i] = sd;
-            }
+    approx.clear();
+    detail.clear();
+    approx.reserve(m);
+    detail.reserve(m);
+    // Outputs whose window lies inside x read it in place; the last few read the extended
+    // signal (x, the padding sample of an odd length, then the first F − 2 samples of x),
+    // built only for that tail.
+    const size_t inside = std::min(m, l >= f ? (l - f) / 2 + 1 : 0);
+    Analysis(f, x.data(), h.data(), inside, approx, detail);
+    const size_t start = 2 * inside;
+    TVector tail(l2 + f - 2 - start);
+    for (size_t t = 0; t < tail.size(); ++t) {
+        const size_t p = start + t;
+        tail[t] = p < l ? x[p] : (p < l2 ? (x[l - 1] + x[0]) / 2 : x[p - l2]);
     }
+    Analysis(f, tail.data(), h.data(), m - inside, approx, detail);
 }
 
 TVector SynthesisStep(const TVector& h, const TVector& a, const TVector& d, bool dropLast) {
@@ -294,11 +402,16 @@ TDecomposition Decompose(const TVector& signal, int order, int levels) {
     TDecomposition d;
     d.Order = static_cast<int>(h.size() / 2);
     d.SignalLength = static_cast<int>(signal.size());
-    d.Approx = signal;
     d.Details.resize(static_cast<size_t>(std::max(levels, 0)));
+    if (d.Details.empty()) {
+        d.Approx = signal;
+        return d;
+    }
+    // The first level reads the signal itself; each further level reads the approximation.
+    AnalysisStep(signal, h, d.Approx, d.Details[0]);
     TVector approx;
-    for (TVector& detail : d.Details) {
-        AnalysisStep(d.Approx, h, approx, detail);
+    for (size_t level = 1; level < d.Details.size(); ++level) {
+        AnalysisStep(d.Approx, h, approx, d.Details[level]);
         d.Approx.swap(approx);
     }
     return d;
@@ -316,7 +429,9 @@ TVector ReconstructApprox(TDecomposition& d) {
 
 TDecomposition WaveletSmoothing(const TKV_GetXY& source, TKV_GetXY& result, int order, int levels) {
     std::vector<double> x, signal;
-    ReadPoints(source, source.Count(), x, signal);
+    const int count = source.Count();
+    signal.reserve(static_cast<size_t>(std::max(count, 0)) + 1);
+    ReadPoints(source, count, x, signal);
     const size_t n = x.size();
     signal.push_back(0.0);  // N + 1 samples: the ordinates and one 0
     TDecomposition d = Decompose(signal, order, levels);

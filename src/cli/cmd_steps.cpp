@@ -1,0 +1,247 @@
+// rprofile-cli smooth / background / doublet / wavelet IN OUT: the preprocessing steps of the
+// step dialogs on a profile file. Each reads IN by its extension, runs the step, writes the
+// result to OUT by its extension and prints the step's protocol lines.
+#include <cctype>
+#include <climits>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "CliRegistry.h"
+#include "common/Error.h"
+#include "common/Format.h"
+#include "files/Anodes.h"
+#include "files/TextFormats.h"
+#include "preprocessing/UKVCalcExp.h"
+#include "preprocessing/WaveletTransform.h"
+
+namespace {
+
+const char* const kFormatsHelp =
+    "IN is read by its extension (.txt, .tf1, .tx5, .frm, .drn, .da3, .s2d); OUT is written\n"
+    "by its extension (.txt, .dat, .tf1, .tf2, .tf3, .tx5, .frm, .da1, .da2, .da3, .s2d; any\n"
+    "other extension writes text format 1). OUT may be IN itself.";
+
+struct InOut {
+    std::string in, out;
+};
+
+InOut TakeFiles(const rpcli::Args& args, const std::string& command) {
+    args.CheckAllUsed();
+    std::vector<std::string> files = args.Positional();
+    if (files.size() != 2)
+        throw rp::Error("expected IN and OUT (see rprofile-cli " + command + " --help)");
+    return {files[0], files[1]};
+}
+
+void LoadProfile(rp::TKV_GetXY& xy, const std::string& file) {
+    if (!rp::HasReaderForExtension(file))
+        throw rp::Error("no reader for the extension of " + file +
+                        " (readable: .txt .tf1 .tx5 .frm .drn .da3 .s2d)");
+    rp::LoadByExtension(xy, file);
+}
+
+int IntOption(rpcli::Args& args, const std::string& name, long long fallback, long long low,
+              long long high) {
+    long long v = args.Integer(name, fallback);
+    if (v < low || v > high)
+        throw rp::Error("--" + name + " must lie between " + std::to_string(low) + " and " +
+                        std::to_string(high));
+    return static_cast<int>(v);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A keyword from `names` (case-insensitive) or its index as a number.
+int Choice(const std::string& option, const std::string& value,
+           const std::vector<std::string>& names) {
+    const std::string v = Lower(value);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (v == names[i] || v == std::to_string(i)) return static_cast<int>(i);
+    std::string list;
+    for (const std::string& n : names) list += (list.empty() ? "" : "|") + n;
+    throw rp::Error("--" + option + " must be " + list + ", not '" + value + "'");
+}
+
+void PrintLines(const rp::TKV_TextList& lines) {
+    for (const std::string& line : lines) std::cout << line << "\n";
+}
+
+// Runs `step` from the profile of IN into a new array and writes that to OUT.
+void RunStepOnFiles(rp::TKV_Calc& step, const InOut& files, rp::TKV_GetXYBuffer& data) {
+    rp::TKV_GetXYBuffer result;
+    result.Name = data.Name;
+    result.SetCaption(data.Caption());
+    step.SetSource(&data);
+    step.SetDistance(&result);
+    step.Execute();
+    rp::SaveByExtension(result, files.out);
+    rp::TKV_TextList lines;
+    step.ADD_TEXT(lines);
+    PrintLines(lines);
+}
+
+int RunSmooth(const std::vector<std::string>& argv) {
+    rpcli::Args args(argv);
+    const int mode =
+        Choice("method", args.Value("method", "linear"), {"linear", "cubic", "median"});
+    const int width = IntOption(args, "width", 5, 1, INT_MAX - 1);
+    InOut files = TakeFiles(args, "smooth");
+    rp::TKV_GetXYBuffer data;
+    data.Name = "KV_XY";
+    LoadProfile(data, files.in);
+    rp::TKV_SmoothALL step;
+    step.SetSmoothMode(mode);
+    step.SetWidthOfBase(width);
+    RunStepOnFiles(step, files, data);
+    return 0;
+}
+
+int RunBackground(const std::vector<std::string>& argv) {
+    rpcli::Args args(argv);
+    const int mode = Choice("mode", args.Value("mode", "3"), {"between", "left", "right", "both"});
+    const bool hasLeft = args.Has("left"), hasRight = args.Has("right");
+    const int left = IntOption(args, "left", 0, INT_MIN + 1, INT_MAX);
+    const int right = IntOption(args, "right", 0, INT_MIN + 1, INT_MAX);
+    const std::string fonFile = args.Value("fon");
+    const bool hasSeed = args.Has("seed");
+    const long long seed = args.Integer("seed", 1);
+    if (seed < 0 || seed > 0xFFFFFFFFLL)
+        throw rp::Error("--seed must lie between 0 and 4294967295");
+    InOut files = TakeFiles(args, "background");
+    rp::TKV_GetXYBuffer data;
+    data.Name = "KV_XY";
+    LoadProfile(data, files.in);
+    rp::TKV_DelFon step;
+    // Without marks the regions are those of a fresh dialog: marks on the first and last point.
+    step.SetLeftPoint(hasLeft ? left : 0);
+    step.SetRightPoint(hasRight ? right : data.Count() - 1);
+    step.SetMode(mode);
+    if (hasSeed) step.SetRandomSeed(static_cast<uint32_t>(seed));
+    rp::TKV_GetXYBuffer fon("Функция фона");
+    fon.Name = "R_Fon";
+    if (!fonFile.empty()) step.SetFon(&fon);
+    RunStepOnFiles(step, files, data);
+    if (!fonFile.empty()) rp::SaveByExtension(fon, fonFile);
+    return 0;
+}
+
+const rp::TAnodeRec& FindAnode(const std::string& text) {
+    const std::vector<rp::TAnodeRec>& table = rp::Anodes();
+    long long z = 0;
+    const bool byZ = rp::TryParseInteger(text, z);
+    for (const rp::TAnodeRec& a : table)
+        if (byZ ? a.Z == z : Lower(a.Name) == Lower(text)) return a;
+    std::string list;
+    for (const rp::TAnodeRec& a : table)
+        list += (list.empty() ? "" : ", ") + a.Name + " (" + std::to_string(a.Z) + ")";
+    throw rp::Error("unknown anode '" + text + "'; the table holds " + list);
+}
+
+int RunDoublet(const std::vector<std::string>& argv) {
+    rpcli::Args args(argv);
+    const rp::TAnodeRec& anode = FindAnode(args.Value("anode", "Cu"));
+    const int mode = Choice("mode", args.Value("mode", "left"), {"left", "right", "none"});
+    InOut files = TakeFiles(args, "doublet");
+    rp::TKV_GetXYBuffer data;
+    data.Name = "KV_XY";
+    LoadProfile(data, files.in);
+    rp::TKV_Dublet step;
+    step.SetLalfa1(rp::GetLalfa1(anode.Z));
+    step.SetLalfa2(rp::GetLalfa2(anode.Z));
+    step.Setmode_dublet(mode);
+    RunStepOnFiles(step, files, data);
+    return 0;
+}
+
+int RunWavelet(const std::vector<std::string>& argv) {
+    rpcli::Args args(argv);
+    const int order = IntOption(args, "order", 3, INT_MIN, INT_MAX);
+    const int levels = IntOption(args, "levels", 3, 0, 64);
+    InOut files = TakeFiles(args, "wavelet");
+    rp::TKV_GetXYBuffer data, result;
+    data.Name = result.Name = "KV_XY";
+    LoadProfile(data, files.in);
+    result.SetCaption(data.Caption());
+    rp::WaveletSmoothing(data, result, order, levels);
+    rp::SaveByExtension(result, files.out);
+    std::cout << "Вайвлет преобразование (порядок " << order << ", уровней " << levels << ")\n";
+    return 0;
+}
+
+const rpcli::CliRegistrar kSmooth({
+    "smooth",
+    "smooth a profile (moving average, five-point cubic, moving median)",
+    std::string("usage: rprofile-cli smooth [--method linear|cubic|median] [--width W] IN OUT\n"
+                "\n"
+                "  --method M  linear: centred moving average over W points (W raised to at\n"
+                "              least 3 and made odd); cubic: the five-point least-squares cubic\n"
+                "              smoother (W only names it); median: moving median over\n"
+                "              2*(W div 2)+1 points. Default linear.\n"
+                "  --width W   window width in points, default 5\n"
+                "\n"
+                "The end points that a window does not cover keep their values. Prints the\n"
+                "step's protocol line.\n\n") +
+        kFormatsHelp,
+    RunSmooth,
+});
+
+const rpcli::CliRegistrar kBackground({
+    "background",
+    "remove a least-squares linear background fitted to marked regions",
+    std::string(
+        "usage: rprofile-cli background [--mode M] [--left I] [--right J] [--fon FILE]\n"
+        "                               [--seed S] IN OUT\n"
+        "\n"
+        "Fits a straight line by least squares to the points of the chosen regions, subtracts\n"
+        "it from every point and replaces results that are not positive by a value between\n"
+        "0.00001 and 0.00002.\n"
+        "\n"
+        "  --mode M   regions: between (0) the points I..J; left (1) the points 0..I;\n"
+        "             right (2) the points J..N-1; both (3, default) left and right\n"
+        "  --left I   index of the last point of the left region (default 0)\n"
+        "  --right J  index of the first point of the right region (default N-1)\n"
+        "  --fon FILE also write the fitted background line, one point per abscissa\n"
+        "  --seed S   seed of the draws of the small positive values (default 1)\n"
+        "\n"
+        "Prints the step's two protocol lines.\n\n") +
+        kFormatsHelp,
+    RunBackground,
+});
+
+const rpcli::CliRegistrar kDoublet({
+    "doublet",
+    "remove the K-alpha2 component (Rachinger correction)",
+    std::string(
+        "usage: rprofile-cli doublet [--anode SYMBOL|Z] [--mode left|right|none] IN OUT\n"
+        "\n"
+        "Removes the K-alpha2 component of a profile recorded with K-alpha radiation; the\n"
+        "abscissas are 2-theta in degrees, ascending.\n"
+        "\n"
+        "  --anode A  anode of the tube by symbol or atomic number (Cr, Fe, Co, Ni, Cu, Mo,\n"
+        "             Ag); default Cu\n"
+        "  --mode M   left: recursion from the left with intensity ratio 1/2 (default);\n"
+        "             right: recursion from the right; none: no correction\n"
+        "\n"
+        "Prints the step's protocol line.\n\n") +
+        kFormatsHelp,
+    RunDoublet,
+});
+
+const rpcli::CliRegistrar kWavelet({
+    "wavelet",
+    "smooth a profile by Daubechies wavelet filtering",
+    std::string("usage: rprofile-cli wavelet [--order N] [--levels L] IN OUT\n"
+                "\n"
+                "Decomposes the ordinates (followed by one 0) with the Daubechies filter of\n"
+                "order N (1..10, default 3) over L levels (default 3), sets every detail\n"
+                "coefficient to zero and rebuilds the profile from the coarsest approximation.\n"
+                "\n") +
+        kFormatsHelp,
+    RunWavelet,
+});
+
+}  // namespace

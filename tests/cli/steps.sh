@@ -1,0 +1,108 @@
+#!/bin/bash
+# rprofile-cli smooth, background, doublet and wavelet: results written by extension, the
+# protocol lines printed, bad options and bad input refused without writing anything.
+set -u
+CLI=$1
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+fail=0
+check() {  # check DESCRIPTION EXPECTED ACTUAL
+    if [ "$2" != "$3" ]; then
+        echo "FAIL: $1"
+        echo "  expected: $(printf '%q' "$2")"
+        echo "  actual:   $(printf '%q' "$3")"
+        fail=1
+    fi
+}
+refused() {  # refused DESCRIPTION MESSAGE-PART OUTFILE COMMAND...
+    local what=$1 msg=$2 out=$3
+    shift 3
+    if "$@" > /dev/null 2> "$T/err"; then
+        echo "FAIL: $what accepted"; fail=1
+    fi
+    grep -q -- "$msg" "$T/err" || { echo "FAIL: $what: no '$msg' in"; cat "$T/err"; fail=1; }
+    [ -e "$out" ] && { echo "FAIL: $what wrote $out"; fail=1; }
+}
+
+# y = x^2 on five points.
+printf '1 1\r\n2 4\r\n3 9\r\n4 16\r\n5 25\r\n' > "$T/q.txt"
+
+out=$("$CLI" smooth --width 3 "$T/q.txt" "$T/lin.txt")
+check "linear line" "Линейное сглаживание по 3 точкам" "$out"
+check "linear values" $'     1.00000        1.000\r\n     2.00000        4.667\r\n     3.00000        9.667\r\n     4.00000       16.667\r\n     5.00000       25.000\r' "$(cat "$T/lin.txt")"
+# The protocol names the width as given; the run uses the odd width above it (5 points here).
+out=$("$CLI" smooth --width 4 "$T/q.txt" "$T/lin4.txt")
+check "linear width 4 line" "Линейное сглаживание по 4 точкам" "$out"
+check "linear width 4 middle" $'     3.00000       11.000\r' "$(sed -n 3p "$T/lin4.txt")"
+# The cubic smoother keeps a parabola.
+out=$("$CLI" smooth --method cubic "$T/q.txt" "$T/kub.txt")
+check "cubic line" "Кубическое сглаживание по 5 точкам" "$out"
+check "cubic values" "$(cat "$T/q.txt" | awk '{printf "%12.5f %12.3f\r\n", $1, $2}')" "$(cat "$T/kub.txt")"
+printf '1 5\r\n2 1\r\n3 9\r\n4 2\r\n5 7\r\n' > "$T/m.txt"
+out=$("$CLI" smooth --method MEDIAN --width 3 "$T/m.txt" "$T/med.txt")
+check "median line" "Медианное сглаживание по 3 точкам" "$out"
+check "median values" "5.000 1.000 2.000 7.000 7.000" "$(awk '{print $2}' "$T/med.txt" | tr -d '\r' | xargs)"
+# OUT may be IN.
+cp "$T/q.txt" "$T/same.txt"
+"$CLI" smooth --width 3 "$T/same.txt" "$T/same.txt" > /dev/null || fail=1
+check "in place" "$(cat "$T/lin.txt")" "$(cat "$T/same.txt")"
+refused "unknown method" "--method must be" "$T/x1.txt" "$CLI" smooth --method spline "$T/q.txt" "$T/x1.txt"
+refused "width 0" "--width must lie" "$T/x2.txt" "$CLI" smooth --width 0 "$T/q.txt" "$T/x2.txt"
+
+# Background: y = 2x + 7 with a peak at x = 20; the line comes from points 0..4 and 16..20.
+for i in $(seq 0 20); do
+    x=$((10 + i)); y=$((2 * x + 7)); [ $i -eq 10 ] && y=$((y + 100))
+    printf '%d %d\r\n' $x $y
+done > "$T/line.txt"
+out=$("$CLI" background --left 4 --right 16 --fon "$T/fon.txt" "$T/line.txt" "$T/bg.tf3")
+check "background lines" $'Отделение фона\nИспользованы точки:  Слева-4 Справа-5' "$out"
+check "peak kept" $' 2.000E+0001   1.000E+0002\r' "$(sed -n 12p "$T/bg.tf3")"
+awk 'NR > 1 && NR != 12 { y = $2 + 0; if (y < 0.00001 || y >= 0.00002) bad = 1 } END { exit bad }' \
+    "$T/bg.tf3" || { echo "FAIL: background floor outside [1e-5, 2e-5)"; fail=1; }
+check "fon points" "21" "$(wc -l < "$T/fon.txt" | tr -d ' ')"
+check "fon first" $'    10.00000       27.000\r' "$(head -n 1 "$T/fon.txt")"
+check "fon last" $'    30.00000       67.000\r' "$(tail -n 1 "$T/fon.txt")"
+"$CLI" background --left 4 --right 16 "$T/line.txt" "$T/bg2.tf3" > /dev/null || fail=1
+check "same seed, same floor" "$(cat "$T/bg.tf3")" "$(cat "$T/bg2.tf3")"
+"$CLI" background --left 4 --right 16 --seed 99 "$T/line.txt" "$T/bg3.tf3" > /dev/null || fail=1
+[ "$(cat "$T/bg.tf3")" != "$(cat "$T/bg3.tf3")" ] || { echo "FAIL: seed ignored"; fail=1; }
+out=$("$CLI" background --mode between --left 6 --right 2 "$T/line.txt" "$T/bg4.txt")
+check "no points between" $'Отделение фона\nИспользованы точки:  от 6 до 2' "$out"
+# Default marks: the first and the last point.
+out=$("$CLI" background "$T/line.txt" "$T/bg5.txt")
+check "default marks" $'Отделение фона\nИспользованы точки:  Слева-0 Справа-1' "$out"
+refused "bad mode" "--mode must be" "$T/x3.txt" "$CLI" background --mode 7 "$T/line.txt" "$T/x3.txt"
+
+# Doublet: copper from 40 to 50 degrees.
+awk 'BEGIN { for (i = 0; i < 501; i++) { x = 40 + i * 0.02; d = (i - 250) / 12.0;
+             printf "%.5f %.3f\r\n", x, 10 + 1000 * exp(-d * d) } }' > "$T/cu.txt"
+out=$("$CLI" doublet --anode Cu "$T/cu.txt" "$T/d1.txt")
+check "doublet line" "Выделение дублета - Речингер слева" "$out"
+"$CLI" doublet --anode 29 "$T/cu.txt" "$T/d2.txt" > /dev/null || fail=1
+check "anode by Z" "$(cat "$T/d1.txt")" "$(cat "$T/d2.txt")"
+check "first six points kept" "$(head -n 6 "$T/cu.txt" | awk '{printf "%12.5f %12.3f\r\n", $1, $2}')" "$(head -n 6 "$T/d1.txt")"
+[ "$(sed -n 7p "$T/d1.txt")" != "$(sed -n 7p "$T/cu.txt" | awk '{printf "%12.5f %12.3f\r", $1, $2}')" ] ||
+    { echo "FAIL: point 6 not corrected"; fail=1; }
+out=$("$CLI" doublet --mode right "$T/cu.txt" "$T/d3.txt")
+check "right line" "Выделение дублета - Речингер справа" "$out"
+out=$("$CLI" doublet --mode none "$T/cu.txt" "$T/d4.txt")
+check "none line" "Выделение дублета" "$out"
+check "none keeps the profile" "$(awk '{printf "%12.5f %12.3f\r\n", $1, $2}' "$T/cu.txt")" "$(cat "$T/d4.txt")"
+refused "unknown anode" "unknown anode 'W'" "$T/x4.txt" "$CLI" doublet --anode W "$T/cu.txt" "$T/x4.txt"
+
+# Wavelet: Haar, one level, of y = x^2 and the extra 0: pairwise means.
+out=$("$CLI" wavelet --order 1 --levels 1 "$T/q.txt" "$T/w.txt")
+check "wavelet line" "Вайвлет преобразование (порядок 1, уровней 1)" "$out"
+check "haar means" "2.500 2.500 12.500 12.500 12.500" "$(awk '{print $2}' "$T/w.txt" | tr -d '\r' | xargs)"
+refused "order 11" "Недопустимый порядок вейвлета" "$T/x5.txt" "$CLI" wavelet --order 11 "$T/q.txt" "$T/x5.txt"
+refused "too many levels" "Длина сигнала не может быть меньше длины фильтра" "$T/x6.txt" \
+    "$CLI" wavelet --order 3 --levels 2 "$T/q.txt" "$T/x6.txt"
+
+# Bad input and bad usage.
+printf 'caption\r\n1 2\r\n3 x\r\n' > "$T/bad.tf1"
+refused "bad input" "Invalid numeric input" "$T/x7.txt" "$CLI" smooth "$T/bad.tf1" "$T/x7.txt"
+refused "unreadable extension" "no reader" "$T/x8.txt" "$CLI" wavelet "$T/q.xyz" "$T/x8.txt"
+refused "one file" "expected IN and OUT" "$T/x9.txt" "$CLI" doublet "$T/cu.txt"
+refused "unknown option" "unknown option --widht" "$T/x10.txt" "$CLI" smooth --widht 3 "$T/q.txt" "$T/x10.txt"
+
+exit $fail
