@@ -18,6 +18,9 @@
 //         });
 //     An optional third argument decides when the command is enabled:
 //         [](rpgui::TMainForm& m) { return m.ActiveChild() != nullptr; }
+//     (evaluated when the active window changes, after every command, and whenever a window
+//     calls its NotifyStateChanged()). An exception a handler raises is shown in the error
+//     box and the program goes on.
 //     At run time (tests) the same is TMainForm::SetCommandHandler("ACalcStnd", handler).
 //
 // (c) The document window of an extension (upper case with the dot; LoadFile opens every

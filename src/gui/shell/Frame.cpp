@@ -355,14 +355,24 @@ bool TMainForm::event(QEvent* e) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
-    // The status tip of any control of the program is the application hint.
-    if (e->type() == QEvent::StatusTip && watched->isWidgetType()) {
-        SetApplicationHint(static_cast<QStatusTipEvent*>(e)->tip());
-        return true;
+    switch (e->type()) {
+        case QEvent::StatusTip:
+            // The status tip of any control of the program is the application hint.
+            if (watched->isWidgetType()) {
+                SetApplicationHint(static_cast<QStatusTipEvent*>(e)->tip());
+                return true;
+            }
+            break;
+        case QEvent::Hide:
+        case QEvent::Show:
+        case QEvent::Close:
+            // A child window shown, hidden or closed: the active child may have changed.
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->mdiArea() == FMdi)
+                QTimer::singleShot(0, this, [this] { SyncActiveChild(); });
+            break;
+        default:
+            break;
     }
-    if (watched->isWidgetType() && qobject_cast<QMdiSubWindow*>(watched) &&
-        (e->type() == QEvent::Hide || e->type() == QEvent::Show || e->type() == QEvent::Close))
-        QTimer::singleShot(0, this, [this] { SyncActiveChild(); });
     return QMainWindow::eventFilter(watched, e);
 }
 

@@ -1,0 +1,652 @@
+// The application shell: main window commands, text window, menu merging, About box,
+// hints, start-up and the common form base.
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QtTest>
+#include <memory>
+
+#include "ScriptedModal.h"
+#include "ScriptedPrompts.h"
+#include "common/Error.h"
+#include "common/TextCodec.h"
+#include "shell/About.h"
+#include "shell/AppHint.h"
+#include "shell/Application.h"
+#include "shell/Child.h"
+#include "shell/Commands.h"
+#include "shell/Frame.h"
+#include "shell/HelpWindow.h"
+#include "shell/NumberFormat.h"
+#include "shell/UDM.h"
+
+using rpgui::Answer;
+using rpgui::TChildForm;
+using rpgui::TKVFormCommon;
+using rpgui::TMainForm;
+
+namespace {
+
+// A document window with two arrays and a merged menu, standing in for the data windows.
+class TFakeDataWindow : public TKVFormCommon {
+    Q_OBJECT
+  public:
+    explicit TFakeDataWindow(QWidget* parent = nullptr) : TKVFormCommon(parent) {
+        XY.SetCaption("Массив данных");
+        Hidden.SetCaption("Служебный");
+        Hidden.Exp_List_Enable = false;
+        RegisterArray(&XY);
+        RegisterArray(&Hidden);
+        Data = new QMenu(QStringLiteral("Данные"), this);
+        Data->addAction(QStringLiteral("Загрузить"));
+        Picture = new QMenu(QStringLiteral("Картинка"), this);
+        AddMergeMenu(Picture, 10);
+        AddMergeMenu(Data, 10);
+    }
+    void LoadDocument(const QString& fileName) override { Loaded = fileName; }
+    rp::TKV_GetXYBuffer XY, Hidden;
+    QMenu* Data;
+    QMenu* Picture;
+    QString Loaded;
+};
+
+int gFactoryCalls = 0;
+rpgui::DocumentRegistrar regFake(".DA3", [] {
+    ++gFactoryCalls;
+    return new TFakeDataWindow;
+});
+
+QStringList gStartOrder;
+rpgui::StartupRegistrar regLate(rpgui::StartDemoOpti39,
+                                [] { gStartOrder << (rpgui::MainForm() ? "demo+main" : "demo"); });
+rpgui::StartupRegistrar regEarly(rpgui::StartSelectData, [] {
+    gStartOrder << (rpgui::MainForm() ? "select+main" : "select");
+});
+
+// Dialog-type forms for the find/ensure routines.
+class TProbeForm : public TKVFormCommon {
+    Q_OBJECT
+  public:
+    using TKVFormCommon::TKVFormCommon;
+};
+class TProbeFormDerived : public TProbeForm {
+    Q_OBJECT
+  public:
+    using TProbeForm::TProbeForm;
+};
+
+QStringList MenuTitles(QMenuBar* bar) {
+    QStringList out;
+    for (QAction* a : bar->actions())
+        if (a->isVisible()) out << a->text();
+    return out;
+}
+
+// Items of a menu: action texts, "-" for separators, "[title]" for submenus.
+QStringList MenuItems(QMenu* m) {
+    QStringList out;
+    for (QAction* a : m->actions()) {
+        if (a->isSeparator())
+            out << QStringLiteral("-");
+        else if (a->menu())
+            out << QLatin1Char('[') + a->text() + QLatin1Char(']');
+        else
+            out << a->text();
+    }
+    return out;
+}
+
+QMenu* TopMenu(TMainForm& m, const QString& title) {
+    for (QAction* a : m.menuBar()->actions())
+        if (a->text() == title) return a->menu();
+    return nullptr;
+}
+
+QByteArray ReadFile(const QString& name) {
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+    return f.readAll();
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+class TestShell : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<QTemporaryDir> dir;
+    TMainForm* main = nullptr;
+
+    QString Path(const QString& name) const { return dir->filePath(name); }
+    void Flush() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    TChildForm* ActiveText() const { return qobject_cast<TChildForm*>(main->ActiveChild()); }
+    void Type(TChildForm* t, const QString& s) {
+        t->Memo()->moveCursor(QTextCursor::End);
+        t->Memo()->insertPlainText(s);
+    }
+
+  private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        prompts = std::make_unique<ScriptedPrompts>();
+        main = rpgui::StartUp();
+        main->resize(1000, 700);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+    }
+    void cleanupTestCase() { rpgui::ShutDown(); }
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        prompts->Clear();
+    }
+    void cleanup() {
+        // Free everything without questions.
+        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
+        Flush();
+        main->UpdateActions();
+        QCOMPARE(prompts->Pending(), 0);
+    }
+
+    // ---- start-up ---------------------------------------------------------------------
+    void startUpCreatesFormsInOrderAfterTheMainWindow() {
+        QCOMPARE(gStartOrder, QStringList({"select+main", "demo+main"}));
+        QVERIFY(rpgui::TDM::Exists());
+        QCOMPARE(main->windowTitle(), QStringLiteral("Обработка профилей"));
+    }
+
+    // ---- command table, menus, tool bar -----------------------------------------------
+    void menuOutline() {
+        QCOMPARE(MenuTitles(main->menuBar()), QStringList({"&Файл", "&Окна", "&Расчет", "&Утилиты",
+                                                           "&Информация", "Демонстрашки"}));
+        QCOMPARE(MenuItems(TopMenu(*main, "&Файл")),
+                 QStringList({"&New", "&Open...", "&Save", "Save &As...", "&Close", "-",
+                              "[Экспорт]", "-", "[Импорт]", "-", "Выход"}));
+        QMenu* file = TopMenu(*main, "&Файл");
+        QMenu* exportMenu = nullptr;
+        for (QAction* a : file->actions())
+            if (a->menu() && a->text() == "Экспорт") exportMenu = a->menu();
+        QVERIFY(exportMenu);
+        QCOMPARE(MenuItems(exportMenu),
+                 QStringList({"Экспорт в TXT", "-", "Экспорт в Excel", "-", "Экспорт в Word", "-",
+                              "Сохранить данные как..."}));
+        QCOMPARE(MenuItems(TopMenu(*main, "&Расчет")),
+                 QStringList({"Стандартная обработка", "-", "Параметры одиночного максимума", "-",
+                              "Разделение", "Разделение сложного профиля (Kvorn)", "-",
+                              "Функция радиального распределения", "-", "MИФ 22", "-",
+                              "Разложение в ряд Фурье"}));
+        QCOMPARE(MenuItems(TopMenu(*main, "&Утилиты")),
+                 QStringList({"[Оцифровка изображений]", "[Моделирование ]", "[Расчет d и teta]",
+                              "Параметры программы"}));
+        QCOMPARE(MenuItems(TopMenu(*main, "&Информация")),
+                 QStringList({"О программе", "Помощь", "[База данных]"}));
+        // The menu item of AEDParam has its own caption; the action keeps its own.
+        QCOMPARE(main->Action("AEDParam")->text(), QStringLiteral("Пераметры программы"));
+        QVERIFY(main->Action("ActionArrange"));
+        QCOMPARE(main->Action("ActionOpen")->shortcut(), QKeySequence("Ctrl+O"));
+        QCOMPARE(main->Action("ActionSave")->shortcut(), QKeySequence("Ctrl+S"));
+        // The first letter of "MИФ 22" is the Latin M.
+        QCOMPARE(main->Action("AMif22")->text().at(0), QChar('M'));
+    }
+
+    void toolBarOrder() {
+        auto* tb = main->findChild<QToolBar*>("ToolBar1");
+        QVERIFY(tb);
+        QStringList names;
+        for (QAction* a : tb->actions()) names << (a->isSeparator() ? "|" : a->objectName());
+        QCOMPARE(
+            names.join(' '),
+            QStringLiteral("ActionNew ActionOpen AImport ActionSave ASaveMaxData ActionClose | "
+                           "AWord AExcel ATxt | ACalcStnd ACalcMaxOne ADiv ADivKvorn ARadialRasp "
+                           "AMif22 | AScanFoto AScanLenta AModelProfile | AAbout AHelp1 | Abd1 | "
+                           "AExit"));
+        for (QAction* a : tb->actions())
+            if (!a->isSeparator()) QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
+    }
+
+    void hintsSplitAtTheFirstBar() {
+        QCOMPARE(rpgui::LongHint("Курсор|N=1|X=2"), QStringLiteral("N=1|X=2"));
+        QCOMPARE(rpgui::ShortHint("Курсор|N=1"), QStringLiteral("Курсор"));
+        QCOMPARE(rpgui::LongHint("без черты"), QStringLiteral("без черты"));
+        // A status tip of any control shows in panel 3; the other panels stay empty.
+        QStatusTipEvent tip(QStringLiteral("Открыть"));
+        QCoreApplication::sendEvent(main->MdiArea(), &tip);
+        QCOMPARE(main->StatusPanelText(3), QStringLiteral("Открыть"));
+        auto* w = new TFakeDataWindow;
+        main->AddChild(w);
+        w->PublishHint(QStringLiteral("Данные|N=5  X=31,25  Y=1200"));
+        QCOMPARE(main->StatusPanelText(3), QStringLiteral("N=5  X=31,25  Y=1200"));
+        for (int i = 0; i < 3; ++i) QVERIFY(main->StatusPanelText(i).isEmpty());
+    }
+
+    void commandsWithoutHandlerDoNothingUntilConnected() {
+        QVERIFY(!main->HasHandler("ATxt"));
+        main->Execute("ATxt");
+        QVERIFY(prompts->Calls().isEmpty());
+        main->Execute("AEDParam");
+        main->Execute("AEDParam");
+        QCOMPARE(prompts->Texts(), QStringList(2, "Вы не имеете доступа к данной подсистеме !!!"));
+        int runs = 0;
+        main->SetCommandHandler("AFur", [&](TMainForm&) { ++runs; });
+        main->Action("AFur")->trigger();
+        QCOMPARE(runs, 1);
+        // A failing handler reports its text and the program goes on.
+        main->SetCommandHandler("AFur", [](TMainForm&) { throw rp::Error("Сбой расчёта"); });
+        main->Action("AFur")->trigger();
+        QCOMPARE(prompts->Calls().last().msgKind, rpgui::MsgKind::Error);
+        QCOMPARE(prompts->Calls().last().text, QStringLiteral("Сбой расчёта"));
+        main->SetCommandHandler("AFur", {});
+    }
+
+    // ---- window commands and menu merging ---------------------------------------------
+    void windowCommandsNeedAChild() {
+        const QStringList window = {"ActionClose",        "ActionArrange",
+                                    "ActionCascade",      "ActionTileHorizontal",
+                                    "ActionTileVertical", "ActionMinimizeAll"};
+        for (const QString& n : window) QVERIFY2(!main->Action(n)->isEnabled(), qPrintable(n));
+        main->LoadFile(Path("a.txt"));
+        for (const QString& n : window) QVERIFY2(main->Action(n)->isEnabled(), qPrintable(n));
+        main->Action("ActionClose")->trigger();
+        Flush();
+        QVERIFY(main->ChildForms().isEmpty());
+        for (const QString& n : window) QVERIFY2(!main->Action(n)->isEnabled(), qPrintable(n));
+    }
+
+    void childMenusMergeAfterTheMainMenusWhileActive() {
+        const QStringList own = MenuTitles(main->menuBar());
+        auto* data = new TFakeDataWindow;
+        main->AddChild(data);
+        QCOMPARE(main->ActiveChild(), data);
+        QCOMPARE(MenuTitles(main->menuBar()), own + QStringList({"Картинка", "Данные"}));
+        // Another child without menus: the data window's menus go.
+        main->LoadFile(Path("b.txt"));
+        QCOMPARE(MenuTitles(main->menuBar()), own);
+        main->ActivateChild(data);
+        QCOMPARE(MenuTitles(main->menuBar()), own + QStringList({"Картинка", "Данные"}));
+        // Closing the active window removes its menus.
+        main->Action("ActionClose")->trigger();
+        Flush();
+        QVERIFY(!main->ChildForms().contains(data));
+        QCOMPARE(MenuTitles(main->menuBar()), own);
+    }
+
+    void childMenuOfAMainGroupReplacesThatGroup() {
+        auto* w = new TFakeDataWindow;
+        auto* replace = new QMenu(QStringLiteral("Замена"), w);
+        auto* first = new QMenu(QStringLiteral("Первое"), w);
+        w->AddMergeMenu(replace, 1);
+        w->AddMergeMenu(first, 0);
+        main->AddChild(w);
+        QCOMPARE(MenuTitles(main->menuBar()),
+                 QStringList({"Первое", "Замена", "Картинка", "Данные"}));
+        main->Action("ActionClose")->trigger();
+        Flush();
+        QCOMPARE(MenuTitles(main->menuBar()).size(), 6);
+    }
+
+    void activationOpensAndClosesTheMainDataSet() {
+        QStringList log;
+        auto* a = rpgui::CreateCommon<TFakeDataWindow>();
+        a->MainDataSet = {[&] { log << "open a"; }, [&] { log << "close a"; }};
+        auto* b = new TFakeDataWindow;  // ordinary constructor: the dataset does not follow
+        b->MainDataSet = {[&] { log << "open b"; }, [&] { log << "close b"; }};
+        main->AddChild(a);
+        main->AddChild(b);
+        main->ActivateChild(a);
+        QCOMPARE(log, QStringList({"open a", "close a", "open a"}));
+    }
+
+    // ---- LoadFile, Open, New ------------------------------------------------------------
+    void loadFileDispatchesOnTheExtension() {
+        struct Case {
+            const char* name;
+            bool dataWindow;
+        };
+        const Case cases[] = {
+            {"p.da3", true}, {"P.DA3", true}, {"t.txt", false}, {"noext", false}, {"x.da2", false}};
+        for (const Case& c : cases) {
+            const int before = gFactoryCalls;
+            TKVFormCommon* f = main->LoadFile(Path(c.name));
+            QVERIFY(f);
+            QCOMPARE(f->windowTitle(), Path(c.name));
+            QCOMPARE(gFactoryCalls - before, c.dataWindow ? 1 : 0);
+            if (c.dataWindow)
+                QCOMPARE(static_cast<TFakeDataWindow*>(f)->Loaded, Path(c.name));
+            else
+                QVERIFY(qobject_cast<TChildForm*>(f));
+            QCOMPARE(main->ActiveChild(), f);
+        }
+    }
+
+    void openLoadsTheChosenFile() {
+        WriteFile(Path("prot.txt"), "строка 1\r\nстрока 2\r\n");
+        prompts->QueueFile(Path("prot.txt"));
+        main->Action("ActionOpen")->trigger();
+        const auto dlg = prompts->CallsOf(ScriptedPrompts::CallKind::OpenFile);
+        QCOMPARE(dlg.size(), 1);
+        QVERIFY(dlg[0].file.mustExist);
+        QCOMPARE(dlg[0].file.filter, TMainForm::OpenDialogFilter());
+        TChildForm* t = ActiveText();
+        QVERIFY(t);
+        QCOMPARE(t->Memo()->toPlainText(), QStringLiteral("строка 1\nстрока 2\n"));
+        QVERIFY(!t->Modified());
+        // Cancel opens nothing.
+        prompts->QueueFileCancel();
+        main->Action("ActionOpen")->trigger();
+        QCOMPARE(main->ChildForms().size(), 1);
+    }
+
+    void newWithAFreshNameStartsAnEmptyTextThatSaveCreates() {
+        const QString name = Path("new.txt");
+        prompts->QueueFile(name);
+        main->Action("ActionNew")->trigger();
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::OpenFile)[0].file.title,
+                 QStringLiteral("Новый файл"));
+        QVERIFY(!prompts->CallsOf(ScriptedPrompts::CallKind::OpenFile)[0].file.mustExist);
+        TChildForm* t = ActiveText();
+        QVERIFY(t);
+        QCOMPARE(t->windowTitle(), name);
+        QVERIFY(t->Memo()->toPlainText().isEmpty());
+        QVERIFY(!main->Action("ActionSave")->isEnabled());
+        Type(t, "Новый текст");
+        QVERIFY(main->Action("ActionSave")->isEnabled());
+        main->Action("ActionSave")->trigger();
+        QCOMPARE(ReadFile(name), QByteArray("Новый текст\r\n"));
+        QVERIFY(!t->Modified());
+        QVERIFY(!main->Action("ActionSave")->isEnabled());
+    }
+
+    void newOnAnExistingFile_data() {
+        QTest::addColumn<QList<int>>("answers");  // Answer values, in order
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("text");     // text of the window
+        QTest::addColumn<QByteArray>("file");  // file afterwards
+        QTest::addColumn<QStringList>("questions");
+        const QStringList both = {"File exists.  Overwrite?", "File exists.  Open?"};
+        QTest::newRow("overwrite") << QList<int>{int(Answer::Yes)} << true << QString()
+                                   << QByteArray("<missing>") << QStringList{both[0]};
+        QTest::newRow("open unchanged") << QList<int>{int(Answer::No), int(Answer::Yes)} << true
+                                        << QString("старое\n") << QByteArray("старое\r\n") << both;
+        QTest::newRow("neither") << QList<int>{int(Answer::No), int(Answer::No)} << false
+                                 << QString() << QByteArray("старое\r\n") << both;
+    }
+    void newOnAnExistingFile() {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, opened);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, questions);
+        const QString name = Path("old.txt");
+        WriteFile(name, "старое\r\n");
+        prompts->QueueFile(name);
+        for (int a : answers) prompts->QueueAnswer(Answer(a));
+        main->Action("ActionNew")->trigger();
+        QCOMPARE(prompts->Texts(), questions);
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::Question)[0].msgKind,
+                 rpgui::MsgKind::Warning);
+        QCOMPARE(main->ChildForms().size(), opened ? 1 : 0);
+        if (opened) {
+            QCOMPARE(ActiveText()->windowTitle(), name);
+            QCOMPARE(ActiveText()->Memo()->toPlainText(), text);
+        }
+        QCOMPARE(ReadFile(name), file);
+    }
+
+    void saveAsRenamesAndWrites() {
+        WriteFile(Path("a.txt"), "один\ntwo\n");
+        main->LoadFile(Path("a.txt"));
+        TChildForm* t = ActiveText();
+        QVERIFY(main->Action("ActionSaveAs")->isEnabled());
+        // Cancel changes nothing.
+        prompts->QueueFileCancel();
+        main->Action("ActionSaveAs")->trigger();
+        QCOMPARE(t->windowTitle(), Path("a.txt"));
+        const auto dlg = prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile);
+        QCOMPARE(dlg[0].file.fileName, Path("a.txt"));
+        QCOMPARE(dlg[0].file.filter, QStringLiteral("Text file (*.txt)|*.txt|Any file (*.*)|*.*"));
+        // OK: new caption, the text written there with the line ends of the file.
+        prompts->QueueFile(Path("b.txt"));
+        main->Action("ActionSaveAs")->trigger();
+        QCOMPARE(t->windowTitle(), Path("b.txt"));
+        QCOMPARE(ReadFile(Path("b.txt")), QByteArray("один\ntwo\n"));
+        QCOMPARE(ReadFile(Path("a.txt")), QByteArray("один\ntwo\n"));
+    }
+
+    void saveCommandsNeedATextWindow() {
+        main->AddChild(new TFakeDataWindow);
+        QVERIFY(!main->Action("ActionSaveAs")->isEnabled());
+        QVERIFY(!main->Action("ActionSave")->isEnabled());
+        main->LoadFile(Path("c.txt"));
+        QVERIFY(main->Action("ActionSaveAs")->isEnabled());
+        QVERIFY(!main->Action("ActionSave")->isEnabled());
+        Type(ActiveText(), "x");
+        QVERIFY(main->Action("ActionSave")->isEnabled());
+    }
+
+    void failedSaveKeepsTheOldFileAndTheChange() {
+        WriteFile(Path("keep.txt"), "прежнее\r\n");
+        main->LoadFile(Path("keep.txt"));
+        TChildForm* t = ActiveText();
+        Type(t, "добавка");
+        // Save As into a folder that does not exist: error, old name kept, still modified.
+        prompts->QueueFile(Path("нет/папки.txt"));
+        main->Action("ActionSaveAs")->trigger();
+        QCOMPARE(prompts->Calls().last().msgKind, rpgui::MsgKind::Error);
+        QVERIFY(prompts->Calls().last().text.contains("папки.txt"));
+        QCOMPARE(t->windowTitle(), Path("keep.txt"));
+        QVERIFY(t->Modified());
+        QVERIFY(main->Action("ActionSave")->isEnabled());
+        QCOMPARE(ReadFile(Path("keep.txt")), QByteArray("прежнее\r\n"));
+    }
+
+    void textReadsWindows1251AndWritesUtf8() {
+        const std::string cp = rp::Utf8ToCp1251("Интенсивность");
+        WriteFile(Path("cp.txt"), QByteArray::fromStdString(cp + "\r\n"));
+        main->LoadFile(Path("cp.txt"));
+        QCOMPARE(ActiveText()->Memo()->toPlainText(), QStringLiteral("Интенсивность\n"));
+        Type(ActiveText(), "!");
+        main->Action("ActionSave")->trigger();
+        QCOMPARE(ReadFile(Path("cp.txt")), QByteArray("Интенсивность\r\n!\r\n"));
+    }
+
+    void unreadableFileLeavesAnEmptyWindowWithItsCaption() {
+        QVERIFY(QDir(dir->path()).mkdir("folder.txt"));
+        TKVFormCommon* f = main->LoadFile(Path("folder.txt"));
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), Path("folder.txt"));
+        QCOMPARE(prompts->Calls().size(), 1);
+        QCOMPARE(prompts->Calls()[0].msgKind, rpgui::MsgKind::Error);
+        QVERIFY(prompts->Calls()[0].text.contains("folder.txt"));
+        QVERIFY(static_cast<TChildForm*>(f)->Memo()->toPlainText().isEmpty());
+    }
+
+    // ---- closing --------------------------------------------------------------------------
+    void closeQuestionOnlyForAChangedText() {
+        main->LoadFile(Path("q.txt"));
+        main->Action("ActionClose")->trigger();
+        Flush();
+        QVERIFY(prompts->Calls().isEmpty());
+        QVERIFY(main->ChildForms().isEmpty());
+
+        main->LoadFile(Path("q.txt"));
+        Type(ActiveText(), "x");
+        prompts->QueueAnswer(Answer::No);
+        main->Action("ActionClose")->trigger();
+        Flush();
+        QCOMPARE(prompts->Texts(), QStringList{"Close without saving?"});
+        QCOMPARE(prompts->Calls()[0].msgKind, rpgui::MsgKind::Confirmation);
+        QCOMPARE(main->ChildForms().size(), 1);
+
+        prompts->QueueAnswer(Answer::Yes);
+        main->Action("ActionClose")->trigger();
+        Flush();
+        QVERIFY(main->ChildForms().isEmpty());
+        QVERIFY(!QFile::exists(Path("q.txt")));
+    }
+
+    void closingTheMainWindowAsksEveryChildAndStopsOnRefusal() {
+        main->LoadFile(Path("1.txt"));
+        main->LoadFile(Path("2.txt"));
+        Type(ActiveText(), "несохранённое");
+        main->LoadFile(Path("3.txt"));
+        prompts->QueueAnswer(Answer::No);
+        QVERIFY(!main->close());
+        Flush();
+        QVERIFY(main->isVisible());
+        QCOMPARE(main->ChildForms().size(), 1);
+        QCOMPARE(main->ChildForms()[0]->windowTitle(), Path("2.txt"));
+        // Exit asks again; Yes now lets the window close.
+        prompts->QueueAnswer(Answer::Yes);
+        QVERIFY(main->CloseAll1Click());
+        Flush();
+        QVERIFY(main->ChildForms().isEmpty());
+    }
+
+    // ---- AskArray -------------------------------------------------------------------------
+    void askArrayWithoutWindowsOrSelector() {
+        QString caption;
+        int mode = -1;
+        rp::TKV_GetXY* array = nullptr;
+        QCOMPARE(main->AskArray("Выбор", false, caption, mode, array), 2);
+        QCOMPARE(prompts->Texts(), QStringList{"Нет  окна  с  данными !!!"});
+        QCOMPARE(prompts->Calls()[0].title, QString());  // the application title
+        auto* w = new TFakeDataWindow;
+        main->AddChild(w);
+        QCOMPARE(w->OfferedArrays(), std::vector<rp::TKV_GetXY*>{&w->XY});
+        QCOMPARE(w->Arrays().size(), size_t(2));
+        rpgui::SetArraySelector([&](const QString& prompt, TKVFormCommon* active, bool wholeOnly,
+                                    rp::TKV_GetXY*& a, QString& c, int& m) {
+            if (prompt != "Выбор" || active != w || !wholeOnly) return 2;
+            a = &w->XY;
+            c = QString::fromStdString(w->XY.Caption());
+            m = rp::cmWhole;
+            return 1;
+        });
+        QCOMPARE(main->AskArray("Выбор", true, caption, mode, array), 1);
+        QCOMPARE(array, &w->XY);
+        QCOMPARE(caption, QStringLiteral("Массив данных"));
+        QCOMPARE(mode, 0);
+        rpgui::SetArraySelector({});
+    }
+
+    // ---- About box, help --------------------------------------------------------------------
+    void aboutBoxTextsAndReuse() {
+        QCOMPARE(rpgui::TAboutForm::VersionText(2, 5, 17),
+                 QStringLiteral("версия 2.5 (17)   для  Windows 9х/NT"));
+        ScriptedModal modal;
+        QList<TKVFormCommon*> seen;
+        QStringList texts;
+        bool infoDefault = false;
+        auto look = [&](TKVFormCommon& f) {
+            seen << &f;
+            auto& a = static_cast<rpgui::TAboutForm&>(f);
+            if (seen.size() == 1) {
+                texts << a.windowTitle() << a.ProductName->text() << a.Versiontxt->text();
+                infoDefault = a.BBInfo->isDefault();
+                a.Versiontxt->setProperty("mark", 1);
+            }
+            a.OKButton->click();
+            return int(rpgui::mrNone);
+        };
+        modal.Queue(look);
+        modal.Queue(look);
+        main->Action("AAbout")->trigger();
+        main->Action("AAbout")->trigger();
+        QCOMPARE(modal.Shown(), QStringList({"rpgui::TAboutForm", "rpgui::TAboutForm"}));
+        QCOMPARE(seen[0], seen[1]);
+        QCOMPARE(texts, QStringList({"Информация о программе", "Обработка профилей",
+                                     rpgui::TAboutForm::VersionText()}));
+        QVERIFY(infoDefault);
+        QCOMPARE(static_cast<rpgui::TAboutForm*>(seen[1])->Versiontxt->property("mark").toInt(), 1);
+    }
+
+    void helpFindsItsPages() {
+        QVERIFY(!rpgui::DocDir().isEmpty());
+        for (int ctx : {1, 900, 901, 903, 12345})
+            QVERIFY2(QFile::exists(rpgui::DocDir() + '/' + rpgui::HelpPageFor(ctx)),
+                     qPrintable(rpgui::HelpPageFor(ctx)));
+        main->Action("AHelp1")->trigger();
+        QVERIFY(prompts->Calls().isEmpty());
+        auto* help = main->findChild<rpgui::THelpWindow*>();
+        QVERIFY(help && help->isVisible());
+        QVERIFY(help->Browser()->source().toString().endsWith("index.html"));
+        help->close();
+    }
+
+    // ---- common form routines ------------------------------------------------------------
+    void ensureCommonFormReusesOnlyAHiddenFormOfThatClass() {
+        TProbeFormDerived* derived = nullptr;
+        rpgui::EnsureCommonForm(derived);
+        QVERIFY(rpgui::FindCommonForm<TProbeForm>() == nullptr);  // exact class only
+        TProbeForm* a = nullptr;
+        QVERIFY(rpgui::EnsureCommonForm(a));
+        TProbeForm* b = nullptr;
+        rpgui::EnsureCommonForm(b);
+        QCOMPARE(a, b);
+        QVERIFY(!a->OpenDataSetForActivate && !a->CloseDataSetForDeActivate);
+        a->show();
+        TProbeForm* c = a;
+        rpgui::EnsureCommonForm(c);
+        QVERIFY(c != a);
+        QCOMPARE(rpgui::FindCommonForm<TProbeForm>(), a);  // the first one
+        a->hide();
+    }
+
+    // ---- helpers for other windows ------------------------------------------------------
+    void filterParsingAndDefaultExtension() {
+        const auto f = rpgui::ParseFilter(TMainForm::OpenDialogFilter());
+        QCOMPARE(f.size(), 5);
+        QCOMPARE(f[0].description, QStringLiteral("Profiles New Extended(*.da3)"));
+        QCOMPARE(f[0].masks, QStringList{"*.da3"});
+        QCOMPARE(f[4].masks, QStringList{"*.*"});
+        QCOMPARE(rpgui::ParseFilter("A|*.a;*.b")[0].masks, QStringList({"*.a", "*.b"}));
+        QCOMPARE(rpgui::ApplyDefaultExtension("/x/res", "tf2"), QStringLiteral("/x/res.tf2"));
+        QCOMPARE(rpgui::ApplyDefaultExtension("/x/res.dat", "tf2"), QStringLiteral("/x/res.dat"));
+        QCOMPARE(rpgui::ApplyDefaultExtension("/x.d/res", ".txt"), QStringLiteral("/x.d/res.txt"));
+    }
+
+    void decimalSeparatorFollowsTheLocale() {
+        QCOMPARE(rpgui::DecimalSeparator(), ',');
+        QCOMPARE(rpgui::FormatFixed(0.1, 1, 10), QStringLiteral("0,1"));
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(rpgui::DecimalSeparator(), '.');
+        QCOMPARE(rpgui::ParseNumber("2.5"), 2.5);
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QCOMPARE(rpgui::ParseNumber("2,5"), 2.5);
+    }
+
+    void commandLineOpensEachFile() {
+        WriteFile(Path("cl.txt"), "x\r\n");
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(dir->path());
+        const int n = rpgui::OpenCommandLineFiles(*main, {"cl.txt", "p.da3"});
+        QDir::setCurrent(old);
+        QCOMPARE(n, 2);
+        const auto forms = main->ChildForms();
+        QCOMPARE(forms[0]->windowTitle(), Path("cl.txt"));
+        QCOMPARE(forms[1]->windowTitle(), Path("p.da3"));
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "test_shell.moc"
