@@ -511,7 +511,7 @@ void TKV_DDataSet::SetFieldValue(TField& field, const TVariant& v) {
 // ---- state queries ----
 
 int TKV_DDataSet::RecordCount() const {
-    return Active() && FRecordSet ? FRecordSet->HeaderCount() : 0;
+    return FRecordSet ? FRecordSet->HeaderCount() : 0;
 }
 
 bool TKV_DDataSet::IsEmpty() const {
