@@ -1,0 +1,54 @@
+#!/bin/bash
+# rprofile-cli info: kind, header, record count and records of the binary profile files.
+set -u
+CLI=$1
+DATA=$2
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+fail=0
+check() {  # check DESCRIPTION EXPECTED ACTUAL
+    if [ "$2" != "$3" ]; then
+        echo "FAIL: $1"
+        echo "  expected: $(printf '%q' "$2")"
+        echo "  actual:   $(printf '%q' "$3")"
+        fail=1
+    fi
+}
+B="$DATA/binary"
+
+out=$("$CLI" info "$B/three.da3") || fail=1
+check "da3 kind" "kind: DA3Mode" "$(sed -n 2p <<< "$out")"
+check "da3 header field" "  Size    3" "$(grep '^  Size' <<< "$out")"
+check "da3 count" "records: 3" "$(grep '^records:' <<< "$out")"
+check "da3 first and last" $'index\tWAVE\tINTENS\tMULT\tTMP\tX\tY\n0\t25000\t4000\t10\t0\t25\t40\n2\t25200\t5000\t1000\t1\t25.2\t5000' "$(tail -n 3 <<< "$out")"
+
+# --all: every record; a .da1 takes its positions from the header range.
+out=$("$CLI" info --all "$B/range.da1") || fail=1
+check "da1 all records" "10" "$(grep -c $'^[0-9]\t' <<< "$out")"
+check "da1 record 4" $'4\t104\t24\t24\t104' "$(grep $'^4\t' <<< "$out")"
+
+# A .s2d: the intensity per second of the record's own exposure.
+out=$("$CLI" info --json "$B/point.s2d") || fail=1
+case "$out" in
+    *'"kind": "S2DMode"'*'"recordCount": 2'*'"index": 0, "WAVE": 25000000, "INTENS": 500, "POR1": 0, "POR2": 1000, "TIME": 1000, "X": 25, "Y": 499.99500005}'*) ;;
+    *) echo "FAIL: s2d json: $out"; fail=1 ;;
+esac
+if command -v python3 > /dev/null; then
+    python3 -c 'import json,sys; d=json.load(sys.stdin); assert d["header"]["CS"] == 12882 and len(d["records"]) == 2' <<< "$out" \
+        || { echo "FAIL: json does not parse"; fail=1; }
+fi
+
+# A count beyond the end of the file reads zeros and says so.
+out=$("$CLI" info "$B/short.da3") || fail=1
+check "short file" "records: 5 (records past the end of the file read as zeros)" "$(grep '^records:' <<< "$out")"
+
+# Bad input: a clear message naming the file, a non-zero exit.
+mkdir "$T/folder.da3"
+for f in "$T/missing.da3" "$T/folder.da3" "$B/other.s2e"; do
+    if "$CLI" info "$f" > /dev/null 2> "$T/err"; then
+        echo "FAIL: info accepted $f"; fail=1
+    fi
+    grep -qF "$f" "$T/err" || { echo "FAIL: message does not name $f"; cat "$T/err"; fail=1; }
+done
+"$CLI" info > /dev/null 2>&1 && { echo "FAIL: no file accepted"; fail=1; }
+exit $fail
