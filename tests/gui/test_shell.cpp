@@ -612,6 +612,22 @@ class TestShell : public QObject {
         a->hide();
     }
 
+    void showModalEndsByButtonEscapeOrHide() {
+        TProbeForm form;
+        auto* ok = new QPushButton("OK", &form);
+        form.SetButtonResult(ok, rpgui::mrOk);
+        QTimer::singleShot(0, ok, &QPushButton::click);
+        QCOMPARE(form.ShowModal(), int(rpgui::mrOk));
+        QVERIFY(!form.isVisible());
+        QTimer::singleShot(0, &form, [&] { QTest::keyClick(&form, Qt::Key_Escape); });
+        QCOMPARE(form.ShowModal(), int(rpgui::mrCancel));
+        QTimer::singleShot(0, &form, [&] { form.hide(); });
+        QCOMPARE(form.ShowModal(), int(rpgui::mrCancel));
+        ok->setDefault(true);
+        QTimer::singleShot(0, &form, [&] { QTest::keyClick(&form, Qt::Key_Return); });
+        QCOMPARE(form.ShowModal(), int(rpgui::mrOk));
+    }
+
     // ---- helpers for other windows ------------------------------------------------------
     void filterParsingAndDefaultExtension() {
         const auto f = rpgui::ParseFilter(TMainForm::OpenDialogFilter());

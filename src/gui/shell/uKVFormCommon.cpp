@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -123,8 +124,8 @@ int TKVFormCommon::ShowModal() {
         hide();
         return FModalResult;
     }
-    Q_ASSERT(isWindow());
-    if (!(windowFlags() & Qt::Dialog)) setWindowFlags(windowFlags() | Qt::Dialog);
+    // A form with a parent becomes a dialog window over it.
+    if (!isWindow() || !(windowFlags() & Qt::Dialog)) setWindowFlags(windowFlags() | Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
     FModal = true;
     show();
@@ -186,6 +187,15 @@ void TKVFormCommon::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     if (FModal && FModalResult == mrNone) SetModalResult(mrCancel);
+}
+
+void TKVFormCommon::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Hidden by any means while modal: the modal run ends (as Cancel unless a result is set).
+    if (FModal && FLoop && !event->spontaneous()) {
+        if (FModalResult == mrNone) FModalResult = mrCancel;
+        FLoop->quit();
+    }
 }
 
 void TKVFormCommon::changeEvent(QEvent* event) {
