@@ -9,8 +9,11 @@
 #include <QTest>
 #include <cmath>
 
+#include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
 #include "fitting/Unit1.h"
+#include "shell/Application.h"
+#include "shell/Frame.h"
 
 using rpgui::TFDemoOpti39;
 
@@ -112,6 +115,44 @@ class TestDemoOpti : public QObject {
         QTest::mouseClick(w.BCalc, Qt::LeftButton);
         QCOMPARE(Lines(w)[1],
                  QStringLiteral("  I=1  X1=4,00000  X2=-2,00000  X3=-0,20000  E=2718,497600"));
+    }
+
+    void startUpCreatesItAndTheCommandShowsItModally() {
+        ScriptedPrompts prompts;
+        rpgui::TMainForm* main = rpgui::StartUp();
+        auto* created = rpgui::FindCommonForm<TFDemoOpti39>();
+        QVERIFY(created);
+        QCOMPARE(rpgui::FDemoOpti39, created);
+        QVERIFY(!created->isVisible());
+        QCOMPARE(main->Action(QStringLiteral("AModel1"))->text(),
+                 QStringLiteral("Методы оптимизации"));
+
+        ScriptedModal modal;
+        QStringList protocol;
+        modal.Queue([&](rpgui::TKVFormCommon& f) {
+            auto* w = qobject_cast<TFDemoOpti39*>(&f);
+            if (!w) return int(rpgui::mrCancel);
+            w->SetItemIndex(1);
+            QTest::mouseClick(w->BCalc, Qt::LeftButton);
+            protocol = Lines(*w);
+            return int(rpgui::mrCancel);
+        });
+        main->Execute(QStringLiteral("AModel1"));
+        QCOMPARE(modal.Shown(), QStringList{QStringLiteral("rpgui::TFDemoOpti39")});
+        QVERIFY(!protocol.isEmpty());
+        QCOMPARE(protocol.first(), QStringLiteral("Метод оптимизации Нелдера-Мида / равный шаг"));
+        // The same window again, with the protocol of the previous run still in it.
+        main->Execute(QStringLiteral("AModel1"));
+        QCOMPARE(modal.Shown().size(), 2);
+        QCOMPARE(rpgui::FindCommonForm<TFDemoOpti39>(), created);
+        QCOMPARE(Lines(*created), protocol);
+
+        // From start-up on, any minimiser without a target reports through the prompts.
+        rp::TKV_Optimization_46 lonely;
+        lonely.Execute();
+        QVERIFY(prompts.HasText(QStringLiteral("Целевая функция ?")));
+        rpgui::ShutDown();
+        rp::TKV_Optimization::DefaultNotice = nullptr;
     }
 
     void missingTargetNoticeGoesThroughThePrompts() {

@@ -3,12 +3,14 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "shell/Commands.h"
+#include "shell/Frame.h"
+#include "shell/NumberFormat.h"
 #include "shell/PromptService.h"
 
 namespace rpgui {
@@ -21,10 +23,15 @@ void ShowNotice(const std::string& text) {
     Prompts().ShowMessage(QString::fromStdString(text));
 }
 
-char LocaleSeparator() {
-    QString p = QLocale().decimalPoint();
-    return p.size() == 1 && p[0].unicode() < 128 ? static_cast<char>(p[0].unicode()) : '.';
-}
+// Created at start-up, after the array-selection dialog. The notices of every minimiser of
+// the program (no target handler) go through the prompt service from then on.
+const StartupRegistrar regDemo(StartDemoOpti39, [] {
+    rp::TKV_Optimization::DefaultNotice = &ShowNotice;
+    EnsureCommonForm(FDemoOpti39);
+});
+
+// "Методы оптимизации" shows the window modally.
+const CommandRegistrar regModel1("AModel1", [](TMainForm&) { ShowCommonForm(FDemoOpti39); });
 
 }  // namespace
 
@@ -91,7 +98,7 @@ void TFDemoOpti39::SetItemIndex(int index) {
 }
 
 void TFDemoOpti39::BCalcClick() {
-    FDemo.DecimalSeparator = LocaleSeparator();
+    FDemo.DecimalSeparator = DecimalSeparator();
     FDemo.Run(ItemIndex());
 }
 
