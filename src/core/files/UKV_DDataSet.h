@@ -163,6 +163,7 @@ class TKV_DDataSet {
     bool Active() const { return FState != dsInactive; }
     void SetActive(bool active);
     void Open() { SetActive(true); }
+    // Closing drops a row still being edited (CheckBrowseMode first keeps it).
     void Close() { SetActive(false); }
     TDataSetState State() const { return FState; }
     bool IsEmpty() const;

@@ -288,7 +288,10 @@ void THHeader::ReadFrom(TRandomFile& file, uint64_t offset) {
         if (type == utReal && size == 8) {
             double d;
             std::memcpy(&d, &bytes[pos], 8);
-            u->SetAsString(FormatGeneral(d, '.', 17));
+            if (auto* ru = dynamic_cast<TRealUnit*>(u.get()))
+                ru->SetReal(d);
+            else
+                u->SetAsString(FormatGeneral(d, '.', 17));
         } else if (type == utInt || type == utByte || type == utWord) {
             // Into a 32-bit integer that was 0 before: 4-byte fields read signed, 1- and
             // 2-byte fields unsigned.
@@ -310,7 +313,8 @@ void THHeader::WriteTo(TRandomFile& file, uint64_t offset) const {
     for (const auto& u : FUnits) {
         int size = u->UnitSize();
         if (u->DataType() == utReal && size == 8) {
-            double d = ParseNumber(u->GetAsString(), '.');
+            auto* ru = dynamic_cast<TRealUnit*>(u.get());
+            double d = ru ? ru->AsReal() : ParseNumber(u->GetAsString(), '.');
             std::memcpy(&bytes[pos], &d, 8);
         } else if (size > 0) {
             TIntUnit* iu = u->AsIntUnit();

@@ -128,6 +128,9 @@ class TRealUnit : public TMainUnit {
     std::string GetAsString() const override;
     int DataType() const override { return utReal; }
     bool IsValid(const std::string& text) const override;
+    // The value itself (a real unit is stored in a file as an 8-byte IEEE double).
+    double AsReal() const { return FValue; }
+    void SetReal(double v) { FValue = v; }
 
   protected:
     double FValue = 0;

@@ -67,6 +67,23 @@ TEST(BinaryUnits, NamesSizesAndTextConversions) {
     EXPECT_EQ(list.GetValue("a"), "");         // names are case-sensitive
     list.SetValue("missing", "1");             // ignored
     EXPECT_EQ(list.DataSize(), 6);
+
+    // A real unit travels as an 8-byte double; integer units as their low-order bytes.
+    THHeader mixed;
+    mixed.Add(std::make_unique<TRealUnit>("R"));
+    mixed.Add(std::make_unique<TWordUnit>("W"));
+    mixed.SetValue("R", "-12.625");
+    mixed.SetValue("W", "513");
+    TMemoryFile mem;
+    mixed.WriteTo(mem, 3);
+    ASSERT_EQ(mem.Size(), 13u);
+    EXPECT_EQ(mem.Bytes().substr(11), "\x01\x02");
+    THHeader back;
+    back.Add(std::make_unique<TRealUnit>("R"));
+    back.Add(std::make_unique<TWordUnit>("W"));
+    back.ReadFrom(mem, 3);
+    EXPECT_EQ(back.GetValue("R"), "-12.625");
+    EXPECT_EQ(back.GetValue("W"), "513");
 }
 
 // Byte images of the four saves for the same three points, and of an empty array.
