@@ -302,10 +302,31 @@ void TKV_SmoothALL::Calculate() {
     smoother->SetWidthOfBase(FWidthOfBase);
     smoother->SetSource(Source());
     smoother->SetDistance(Distance());
-    smoother->Execute();
-    FNote = smoother->FNote;
-    // The destination now holds the smoothed profile: reload so the write-back repeats it.
-    LoadWorkingArrays();
+    // Running the temporary's Execute would write the smoothed profile into the destination
+    // and this step would then reload it to write it once more. The temporary computes on
+    // this step's working arrays instead: the same profile reaches the destination, with
+    // one write instead of two. Its events are unbound either way.
+    TKV_Smooth& t = *smoother;
+    std::swap(t.FCount, FCount);
+    t.FSrcX.swap(FSrcX);
+    t.FSrcY.swap(FSrcY);
+    t.FDistX.swap(FDistX);
+    t.FDistY.swap(FDistY);
+    auto giveBack = [&] {
+        std::swap(t.FCount, FCount);
+        t.FSrcX.swap(FSrcX);
+        t.FSrcY.swap(FSrcY);
+        t.FDistX.swap(FDistX);
+        t.FDistY.swap(FDistY);
+    };
+    try {
+        t.Calculate();
+    } catch (...) {
+        giveBack();
+        throw;
+    }
+    giveBack();
+    FNote = t.FNote;
 }
 
 // ---- background ----

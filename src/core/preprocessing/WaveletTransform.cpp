@@ -402,16 +402,19 @@ TDecomposition Decompose(const TVector& signal, int order, int levels) {
     TDecomposition d;
     d.Order = static_cast<int>(h.size() / 2);
     d.SignalLength = static_cast<int>(signal.size());
-    d.Details.resize(static_cast<size_t>(std::max(levels, 0)));
-    if (d.Details.empty()) {
+    if (levels <= 0) {
         d.Approx = signal;
         return d;
     }
     // The first level reads the signal itself; each further level reads the approximation.
-    AnalysisStep(signal, h, d.Approx, d.Details[0]);
+    // Levels are added one by one: a count the signal cannot support fails at the first
+    // level that is too short, before anything large is allocated for it.
+    d.Details.emplace_back();
+    AnalysisStep(signal, h, d.Approx, d.Details.back());
     TVector approx;
-    for (size_t level = 1; level < d.Details.size(); ++level) {
-        AnalysisStep(d.Approx, h, approx, d.Details[level]);
+    for (int level = 1; level < levels; ++level) {
+        d.Details.emplace_back();
+        AnalysisStep(d.Approx, h, approx, d.Details.back());
         d.Approx.swap(approx);
     }
     return d;

@@ -221,7 +221,7 @@ TEST(SmoothMed, RunningMedianMatchesTheExchangeSortExactly) {
     // Ties (few distinct levels), continuous noise, small and large windows (both running
     // structures), and a NaN that has no place in any order.
     for (int levels : {0, 3}) {
-        for (int h : {1, 2, 5, 40, 129, 200}) {
+        for (int h : {1, 2, 3, 4, 5, 6, 40, 128, 129, 200}) {
             int n = h > 100 ? 2 * h + 300 : 1200;  // the reference sort is quadratic
             std::vector<double> y = Noisy(n, static_cast<unsigned>(h * 7 + levels), levels);
             std::vector<double> out = y;

@@ -108,8 +108,9 @@ TEST(Wavelet, LevelLimitOfA101SampleSignalAtOrderThree) {
     EXPECT_EQ(lengths, (std::vector<size_t>{51, 26, 13, 7, 4}));
     EXPECT_EQ(d.Approx.size(), 4u);
     EXPECT_TRUE(VectorsNear(Reconstruct(d), x, 1e-12));
-    EXPECT_EQ(MessageOf([&] { Decompose(x, 3, 6); }),
-              "Длина сигнала не может быть меньше длины фильтра");
+    for (int levels : {6, 2000000000})
+        EXPECT_EQ(MessageOf([&] { Decompose(x, 3, levels); }),
+                  "Длина сигнала не может быть меньше длины фильтра");
 }
 
 TEST(Wavelet, OddInputIsPaddedWithTheMeanOfItsEndsAndTrimmedOnTheWayBack) {
