@@ -11,6 +11,12 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+class QFont;
+class QPlainTextEdit;
+class QPrinter;
+class QTableView;
 
 namespace rp {
 class TKV_GetXY;
@@ -19,6 +25,8 @@ struct TFileDialogDesc;
 }  // namespace rp
 
 namespace rpgui {
+
+class IExportDataSet;
 
 class TDM : public QObject {
     Q_OBJECT
@@ -60,6 +68,28 @@ class TDM : public QObject {
     // rp::GetLalfa1(Z), rp::GetLalfa2(Z)).
 
     // ---- Word and Excel exports, memo printing (UDM_Export.cpp) ----------------------------
+    // A new .odt document or .xlsx workbook in ExportFolder(), opened with the default
+    // program; each returns the file written (empty when none). See shell/UDM_Export.h.
+    QString ExportDataSetToWord(IExportDataSet& dataSet, const QString& title);
+    QString ExportDataSetToExcel(IExportDataSet& dataSet);
+    QString ExportGridToWord(const rp::TStringGrid& grid, const QString& title);
+    QString ExportGridToWord(const QTableView& grid, const QString& title);
+    QString ExportGridToExcel(const rp::TStringGrid& grid, const QString& title);
+    QString ExportGridToExcel(const QTableView& grid, const QString& title);
+    // copyMode: rp::cmFragment = the array's fragment, rp::cmChart = its chart's bottom-axis
+    // range, any other value = the whole array.
+    QString ExportArrayToWord(rp::TKV_GetXY& array, const QString& title, int copyMode);
+    QString ExportArrayToExcel(rp::TKV_GetXY& array, const QString& title, int copyMode);
+    QString ExportMemoToWord(const QPlainTextEdit& memo, const QString& title);
+    QString ExportMemoToWord(const QStringList& lines, const QString& title);
+    // The printer dialog, then the lines on the printer in the memo's font; true = printed.
+    bool PrintMemo(const QPlainTextEdit& memo);
+    bool PrintMemo(const QStringList& lines, const QFont& font);
+    // The printer of the print dialog (its settings are kept between uses).
+    QPrinter& Printer();
+    // The folder the exports write to (a folder of the system's temporary files unless set).
+    QString ExportFolder() const;
+    void SetExportFolder(const QString& folder);
 
   private:
     TDM();

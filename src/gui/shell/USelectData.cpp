@@ -1,0 +1,431 @@
+#include "shell/USelectData.h"
+
+#include <QButtonGroup>
+#include <QFont>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <stdexcept>
+
+#include "shell/Commands.h"
+#include "shell/Frame.h"
+#include "shell/NumberFormat.h"
+#include "shell/PromptService.h"
+#include "shell/UDM.h"
+
+namespace rpgui {
+
+TFSelectData* FSelectData = nullptr;
+
+namespace {
+
+const char* const kFailed = "Что за дерьмецо - не получилось вызвать окно данных!";
+const char* const kRightBorder = "Проблема с правой границей !";
+const char* const kLeftBorder = "Проблема с левой границей !";
+
+// Data roles of the tree nodes: the index of the node's window in FWindows, and for an
+// array node the array itself.
+constexpr int kWindowRole = Qt::UserRole;
+constexpr int kArrayRole = Qt::UserRole + 1;
+
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QString Number(double v) {
+    return FormatFixed(v, 5, 10);
+}
+
+QLabel* BlueLabel(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    l->setPalette(p);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+QLabel* BoldLabel(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+void MakeBold(QWidget* w) {
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+}  // namespace
+
+TFSelectData::TFSelectData(QWidget* parent) : TKVFormCommon(parent) {
+    setObjectName(QStringLiteral("FSelectData"));
+    setWindowTitle(QStringLiteral("Выбор массива"));
+
+    auto* body = new QWidget(this);
+    auto* root = new QHBoxLayout(body);
+    root->setContentsMargins(8, 8, 8, 8);
+    root->setSpacing(10);
+
+    // ---- the tree of windows and arrays ------------------------------------------------
+    TV = new QTreeWidget(body);
+    TV->setObjectName(QStringLiteral("TV"));
+    TV->setHeaderHidden(true);
+    TV->setColumnCount(1);
+    TV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TV->setSelectionMode(QAbstractItemView::SingleSelection);
+    TV->setExpandsOnDoubleClick(false);
+    TV->setRootIsDecorated(true);
+    TV->setIconSize(QSize(16, 16));
+    TV->setMinimumWidth(260);
+    TV->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TV->header()->setStretchLastSection(false);
+    root->addWidget(TV, 1);
+
+    // ---- information panel -------------------------------------------------------------
+    auto* panel = new QWidget(body);
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+
+    auto* info = new QFormLayout();
+    info->setLabelAlignment(Qt::AlignRight);
+    info->setHorizontalSpacing(8);
+    LBName = BlueLabel(panel);
+    LBName->setObjectName(QStringLiteral("LBName"));
+    LBName->setWordWrap(true);
+    LBName->setMinimumWidth(180);
+    lbSize = BlueLabel(panel);
+    lbSize->setObjectName(QStringLiteral("lbSize"));
+    Lbfmode = BlueLabel(panel);
+    Lbfmode->setObjectName(QStringLiteral("Lbfmode"));
+    info->addRow(QStringLiteral("Наименование"), LBName);
+    info->addRow(QStringLiteral("Размер"), lbSize);
+    info->addRow(QStringLiteral("Тип данных"), Lbfmode);
+    col->addLayout(info);
+
+    // Fragment borders of the array and the range its chart shows.
+    auto* borders = new QGridLayout();
+    borders->setHorizontalSpacing(8);
+    borders->setVerticalSpacing(4);
+    borders->addWidget(BoldLabel(QStringLiteral("Выделен фрагмент"), panel), 0, 0, 1, 2);
+    Label9 = BoldLabel(QStringLiteral("Фрагмент графика"), panel);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    borders->addWidget(Label9, 0, 2, 1, 2);
+    Lbfx1 = new QLineEdit(QStringLiteral("0"), panel);
+    Lbfx1->setObjectName(QStringLiteral("Lbfx1"));
+    Lbfx2 = new QLineEdit(QStringLiteral("0"), panel);
+    Lbfx2->setObjectName(QStringLiteral("Lbfx2"));
+    for (QLineEdit* e : {Lbfx1, Lbfx2}) {
+        e->setMinimumWidth(110);
+        e->setAlignment(Qt::AlignRight);
+    }
+    borders->addWidget(new QLabel(QStringLiteral("Xmin"), panel), 1, 0);
+    borders->addWidget(Lbfx1, 1, 1);
+    borders->addWidget(new QLabel(QStringLiteral("Xmax"), panel), 2, 0);
+    borders->addWidget(Lbfx2, 2, 1);
+    Label10 = new QLabel(QStringLiteral("Xmin"), panel);
+    Label10->setObjectName(QStringLiteral("Label10"));
+    Label12 = new QLabel(QStringLiteral("Xmax"), panel);
+    Label12->setObjectName(QStringLiteral("Label12"));
+    Lbgx1 = BlueLabel(panel);
+    Lbgx1->setObjectName(QStringLiteral("Lbgx1"));
+    Lbgx2 = BlueLabel(panel);
+    Lbgx2->setObjectName(QStringLiteral("Lbgx2"));
+    for (QLabel* l : {Lbgx1, Lbgx2}) {
+        l->setMinimumWidth(100);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    borders->addWidget(Label10, 1, 2);
+    borders->addWidget(Lbgx1, 1, 3);
+    borders->addWidget(Label12, 2, 2);
+    borders->addWidget(Lbgx2, 2, 3);
+    BB = new QPushButton(QStringLiteral("Установить"), panel);
+    BB->setObjectName(QStringLiteral("BB"));
+    BB->setAutoDefault(false);
+    BB->setEnabled(false);
+    borders->addWidget(BB, 3, 1);
+    borders->setColumnStretch(1, 1);
+    borders->setColumnStretch(3, 1);
+    borders->setColumnMinimumWidth(2, 40);
+    col->addLayout(borders);
+    Label9->setVisible(false);
+    Label10->setVisible(false);
+    Label12->setVisible(false);
+
+    // Copy mode.
+    RGD = new QGroupBox(QStringLiteral("Диапазон копирования"), panel);
+    RGD->setObjectName(QStringLiteral("RGD"));
+    auto* rgdLayout = new QVBoxLayout(RGD);
+    FRGDButtons = new QButtonGroup(this);
+    const QStringList modes = {QStringLiteral("Весь массив"), QStringLiteral("Выделенный фрагмент"),
+                               QStringLiteral("В соответствии с графиком")};
+    for (int i = 0; i < modes.size(); ++i) {
+        auto* rb = new QRadioButton(modes[i], RGD);
+        FRGDButtons->addButton(rb, i);
+        FRGDItems << rb;
+        rgdLayout->addWidget(rb);
+    }
+    FRGDItems[0]->setChecked(true);
+    col->addWidget(RGD);
+    col->addStretch(1);
+
+    // Buttons.
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    OKButton = new QPushButton(QStringLiteral("OK"), panel);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setAutoDefault(false);
+    OKButton->setEnabled(false);
+    BitBtn1 = new QPushButton(QStringLiteral("Cancel"), panel);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn1->setDefault(true);  // Enter closes with Cancel
+    for (QPushButton* b : {OKButton, BitBtn1}) {
+        MakeBold(b);
+        b->setMinimumWidth(90);
+        buttons->addWidget(b);
+    }
+    col->addLayout(buttons);
+    root->addWidget(panel, 0);
+    SetCentralWidget(body);
+
+    SetButtonResult(OKButton, mrOk);
+    SetButtonResult(BitBtn1, mrCancel);
+    connect(TV, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { TVChanging(current); });
+    connect(TV, &QTreeWidget::itemDoubleClicked, this, [this] { TVDblClick(); });
+    connect(BB, &QPushButton::clicked, this, [this] { BBClick(); });
+    connect(FRGDButtons, &QButtonGroup::idClicked, this, [this] { RGDClick(); });
+
+    ClearInfo();
+    resize(640, 400);
+    TV->setFocus();
+}
+
+TFSelectData::~TFSelectData() {
+    if (FSelectData == this) FSelectData = nullptr;
+}
+
+int TFSelectData::RGDItemIndex() const {
+    return std::max(0, FRGDButtons->checkedId());
+}
+
+void TFSelectData::SetRGDItemIndex(int index) {
+    if (index < 0 || index >= FRGDItems.size()) return;
+    FRGDItems[index]->setChecked(true);
+}
+
+void TFSelectData::Refresh() {
+    FCopyMode = RGDItemIndex();
+}
+
+rp::TKV_GetXY* TFSelectData::ArrayOf(const QTreeWidgetItem* node) const {
+    if (!node) return nullptr;
+    const QVariant a = node->data(0, kArrayRole);
+    if (!a.isValid()) return nullptr;
+    const int w = node->data(0, kWindowRole).toInt();
+    if (w < 0 || w >= FWindows.size() || !FWindows[w]) return nullptr;
+    auto* array = reinterpret_cast<rp::TKV_GetXY*>(a.value<quintptr>());
+    const auto& held = FWindows[w]->Arrays();
+    return std::find(held.begin(), held.end(), array) != held.end() ? array : nullptr;
+}
+
+rp::TKV_GetXY* TFSelectData::SelectedArray() const {
+    return ArrayOf(FSelected);
+}
+
+QTreeWidgetItem* TFSelectData::NodeOf(const rp::TKV_GetXY* array) const {
+    for (int i = 0; i < TV->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* w = TV->topLevelItem(i);
+        for (int j = 0; j < w->childCount(); ++j)
+            if (ArrayOf(w->child(j)) == array) return w->child(j);
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* TFSelectData::NodeOf(const TKVFormCommon* window) const {
+    for (int i = 0; i < TV->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* node = TV->topLevelItem(i);
+        const int w = node->data(0, kWindowRole).toInt();
+        if (w >= 0 && w < FWindows.size() && FWindows[w] == window) return node;
+    }
+    return nullptr;
+}
+
+void TFSelectData::ClearInfo() {
+    FSelected = nullptr;
+    LBName->clear();
+    lbSize->setText(QStringLiteral("?"));
+    Lbfmode->clear();
+    OKButton->setEnabled(false);
+    BB->setEnabled(false);
+    Lbfx1->clear();
+    Lbfx2->clear();
+    Lbgx1->clear();
+    Lbgx2->clear();
+}
+
+void TFSelectData::TVChanging(QTreeWidgetItem* node) {
+    rp::TKV_GetXY* a = ArrayOf(node);
+    if (!a) {
+        ClearInfo();
+        return;
+    }
+    try {
+        LBName->setText(QString::fromStdString(a->Caption()));
+        lbSize->setText(QString::number(a->Count()));
+        Lbfmode->setText(QString::fromStdString(a->FileKindName()));
+        OKButton->setEnabled(true);
+        BB->setEnabled(true);
+        FSelected = node;
+        Lbfx1->setText(Number(a->GetXMin()));
+        Lbfx2->setText(Number(a->GetXMax()));
+        rp::IChart* chart = a->Link_Chart() ? a->Link_Chart() : a->Link_DBChart();
+        Label9->setVisible(chart != nullptr);
+        Label10->setVisible(chart != nullptr);
+        Label12->setVisible(chart != nullptr);
+        if (chart) {
+            Lbgx1->setText(Number(chart->BottomMin()));
+            Lbgx2->setText(Number(chart->BottomMax()));
+        } else {
+            Lbgx1->clear();
+            Lbgx2->clear();
+        }
+    } catch (...) {
+        ClearInfo();
+    }
+}
+
+void TFSelectData::TVDblClick() {
+    if (OKButton->isEnabled()) SetModalResult(mrOk);
+}
+
+void TFSelectData::BBClick() {
+    rp::TKV_GetXY* a = SelectedArray();
+    if (!a) return;
+    // Each border on its own: a bad right border does not keep the left one from being set.
+    double v = 0;
+    if (TryParseNumber(Lbfx2->text(), v))
+        a->SetXMax(v);
+    else
+        Prompts().ShowMessage(U(kRightBorder));
+    if (TryParseNumber(Lbfx1->text(), v))
+        a->SetXMin(v);
+    else
+        Prompts().ShowMessage(U(kLeftBorder));
+}
+
+void TFSelectData::RGDClick() {
+    if (RGDItemIndex() == rp::cmChart) {
+        rp::TKV_GetXY* a = SelectedArray();
+        if (!a || (!a->Link_Chart() && !a->Link_DBChart())) SetRGDItemIndex(rp::cmWhole);
+    }
+    Refresh();
+}
+
+void TFSelectData::FillTree(const QList<TKVFormCommon*>& windows, TKVFormCommon* activeWindow) {
+    const QSignalBlocker block(TV);
+    QTreeWidgetItem* activeNode = nullptr;
+    for (TKVFormCommon* w : windows) {
+        if (!w) continue;
+        const int index = int(FWindows.size());
+        FWindows << QPointer<TKVFormCommon>(w);
+        auto* node = new QTreeWidgetItem(TV);
+        node->setText(0, w->windowTitle());
+        const bool active = w == activeWindow;
+        node->setIcon(0, DM().Image(active ? TDM::imgActiveWindow : TDM::imgWindow));
+        node->setData(0, kWindowRole, index);
+        if (active) activeNode = node;
+        for (rp::TKV_GetXY* a : w->OfferedArrays()) {
+            auto* child = new QTreeWidgetItem(node);
+            child->setText(0, QString::fromStdString(a->Caption()));
+            child->setIcon(0, DM().Image(TDM::imgArray));
+            child->setData(0, kWindowRole, index);
+            child->setData(0, kArrayRole, QVariant::fromValue(reinterpret_cast<quintptr>(a)));
+        }
+    }
+    TV->expandAll();
+    if (activeNode) TV->setCurrentItem(activeNode);
+    // A window node carries no array: this clears the information panel.
+    TVChanging(activeNode);
+}
+
+int TFSelectData::Execute(const QString& prompt, const QList<TKVFormCommon*>& windows,
+                          TKVFormCommon* activeWindow, bool wholeOnly, rp::TKV_GetXY*& array,
+                          QString& caption, int& copyMode) {
+    try {
+        {
+            const QSignalBlocker block(TV);
+            TV->clear();
+        }
+        FWindows.clear();
+        setWindowTitle(prompt);
+        FSelected = nullptr;
+        if (wholeOnly) {
+            SetRGDItemIndex(rp::cmWhole);
+            RGD->setEnabled(false);
+        } else {
+            RGD->setEnabled(true);
+        }
+        OKButton->setEnabled(false);
+        FillTree(windows, activeWindow);
+        Refresh();
+        if (QWidget* main = MainForm(); main && main->isVisible()) {
+            QRect r = frameGeometry();
+            r.moveCenter(main->frameGeometry().center());
+            move(r.topLeft());
+        }
+        TV->setFocus();
+        const int result = ShowModal();
+        if (result != mrOk) return result;
+        rp::TKV_GetXY* a = SelectedArray();
+        if (!a) throw std::runtime_error("no array");
+        array = a;
+        caption = QString::fromStdString(a->Caption());
+        copyMode = FCopyMode;
+        return 1;
+    } catch (...) {
+        Prompts().ShowMessage(U(kFailed));
+        return 0;
+    }
+}
+
+int SelectArray(const QString& prompt, TKVFormCommon* activeWindow, bool wholeOnly,
+                rp::TKV_GetXY*& array, QString& caption, int& copyMode) {
+    try {
+        EnsureCommonForm(FSelectData);
+    } catch (...) {
+        Prompts().ShowMessage(U(kFailed));
+        return 0;
+    }
+    QList<TKVFormCommon*> windows;
+    if (TMainForm* m = MainForm())
+        windows = m->ChildForms();
+    else if (activeWindow)
+        windows << activeWindow;
+    return FSelectData->Execute(prompt, windows, activeWindow, wholeOnly, array, caption, copyMode);
+}
+
+namespace {
+// Created hidden after the main window, and installed as the selection behind AskArray.
+const StartupRegistrar regSelectData(StartSelectData, [] {
+    EnsureCommonForm(FSelectData);
+    SetArraySelector(&SelectArray);
+});
+}  // namespace
+
+}  // namespace rpgui

@@ -1,0 +1,108 @@
+#pragma once
+// TFSelectData: the array-selection dialog behind every array-asking command. It lists the
+// child windows of the main window with the arrays each offers (TKVFormCommon::
+// OfferedArrays), shows facts about the array under the cursor, lets the user set the
+// array's fragment borders, and returns the array, its caption and the copy mode
+// (rp::cmWhole, rp::cmFragment, rp::cmChart).
+//
+//     rp::TKV_GetXY* array = nullptr;
+//     QString caption;
+//     int mode = 0;
+//     if (rpgui::MainForm()->AskArray(QStringLiteral("Выбор массива для обработки"), false,
+//                                     caption, mode, array) == 1)
+//         ...                                  // array chosen; mode is the copy mode
+//
+// AskArray of the main window runs SelectArray below (installed at start-up together with
+// the one dialog instance FSelectData, which stays hidden between calls and is reused).
+// SelectArray returns 1 with the out-values set, 2 for Cancel or a closed dialog, 0 after a
+// failure (the dialog has said so); the out-values are left unchanged unless it returns 1.
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include "model/UKV_GetXY.h"
+#include "shell/uKVFormCommon.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace rpgui {
+
+class TFSelectData : public TKVFormCommon {
+    Q_OBJECT
+  public:
+    explicit TFSelectData(QWidget* parent = nullptr);
+    ~TFSelectData() override;
+
+    // Runs the dialog over `windows` (in their order); `activeWindow` is the node under the
+    // cursor at start. See the top of this file for the result.
+    int Execute(const QString& prompt, const QList<TKVFormCommon*>& windows,
+                TKVFormCommon* activeWindow, bool wholeOnly, rp::TKV_GetXY*& array,
+                QString& caption, int& copyMode);
+
+    // FCopyMode := the selected item of RGD.
+    void Refresh();
+
+    // ---- event handlers ---------------------------------------------------------------
+    void TVChanging(QTreeWidgetItem* node);  // the cursor moves to `node` (may be null)
+    void TVDblClick();
+    void BBClick();
+    void RGDClick();
+
+    // ---- state ------------------------------------------------------------------------
+    int CopyMode() const { return FCopyMode; }
+    // The array of the node last shown (null when none).
+    rp::TKV_GetXY* SelectedArray() const;
+    // The selected item of RGD (0..2).
+    int RGDItemIndex() const;
+    void SetRGDItemIndex(int index);
+    // The tree node of `array`, or of `window` (a top-level node); null when absent.
+    QTreeWidgetItem* NodeOf(const rp::TKV_GetXY* array) const;
+    QTreeWidgetItem* NodeOf(const TKVFormCommon* window) const;
+
+    // ---- controls ---------------------------------------------------------------------
+    QTreeWidget* TV = nullptr;
+    QLabel* LBName = nullptr;
+    QLabel* lbSize = nullptr;
+    QLabel* Lbfmode = nullptr;
+    QLineEdit* Lbfx1 = nullptr;
+    QLineEdit* Lbfx2 = nullptr;
+    QPushButton* BB = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* Lbgx1 = nullptr;
+    QLabel* Lbgx2 = nullptr;
+    QGroupBox* RGD = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+
+  private:
+    void FillTree(const QList<TKVFormCommon*>& windows, TKVFormCommon* activeWindow);
+    void ClearInfo();
+    // The array of a node, when its window still holds it.
+    rp::TKV_GetXY* ArrayOf(const QTreeWidgetItem* node) const;
+
+    QButtonGroup* FRGDButtons = nullptr;
+    QList<QRadioButton*> FRGDItems;
+    QTreeWidgetItem* FSelected = nullptr;
+    int FCopyMode = rp::cmWhole;
+    // Windows of the tree, by the index stored in their nodes.
+    QList<QPointer<TKVFormCommon>> FWindows;
+};
+
+// The dialog instance created at start-up (null before).
+extern TFSelectData* FSelectData;
+
+// Runs the dialog over the child windows of the main window (only `activeWindow` when there
+// is no main window). The result as described at the top of this file.
+int SelectArray(const QString& prompt, TKVFormCommon* activeWindow, bool wholeOnly,
+                rp::TKV_GetXY*& array, QString& caption, int& copyMode);
+
+}  // namespace rpgui
