@@ -1,6 +1,7 @@
 // Processing steps on large profiles: every step works on plain vectors inside its run and
-// costs time linear in the points (items/s should stay flat from 100 000 to 1 000 000 points);
-// median smoothing slides a running order structure instead of sorting every window.
+// costs time linear in the points (items/s stays about flat from 1 000 000 to 3 000 000
+// points; 100 000 points still fit in the caches). Median smoothing slides a running order
+// structure instead of sorting every window.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -56,7 +57,7 @@ void BM_SmoothKub(benchmark::State& state) {
     step.SetWidthOfBase(5);
     RunStep(state, step);
 }
-BENCHMARK(BM_SmoothKub)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_SmoothKub)->Arg(100000)->Arg(1000000)->Arg(3000000);
 
 void BM_SmoothMed(benchmark::State& state) {
     rp::TKV_SmoothMed step;
@@ -66,6 +67,7 @@ void BM_SmoothMed(benchmark::State& state) {
 BENCHMARK(BM_SmoothMed)
     ->Args({100000, 11})
     ->Args({1000000, 11})
+    ->Args({3000000, 11})
     ->Args({1000000, 101})
     ->Args({1000000, 1001});
 
