@@ -1,0 +1,367 @@
+#include "preprocessing/UKV_form_calc.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/FileUtil.h"
+#include "model/NearestPoint.h"
+#include "shell/AppHint.h"
+#include "shell/NumberFormat.h"
+#include "shell/PromptService.h"
+#include "shell/UDM.h"
+#include "shell/UDM_Export.h"
+#include "widgets/ChartCommands.h"
+#include "widgets/KVChart.h"
+
+namespace rpgui {
+
+namespace {
+
+QAction* MakeAction(QObject* owner, const QString& name, const QString& caption,
+                    const QString& hint) {
+    auto* a = new QAction(caption, owner);
+    a->setObjectName(name);
+    SetHint(a, hint);
+    return a;
+}
+
+// Retitles one of the chart's ready commands as a command of this window.
+QAction* TakeChartAction(QAction* a, const QString& name, const QString& caption,
+                         const QString& hint) {
+    a->setObjectName(name);
+    a->setText(caption);
+    SetHint(a, hint);
+    return a;
+}
+
+QToolButton* MakeToolButton(const char* name, QAction* action, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setDefaultAction(action);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    return b;
+}
+
+void SetUpArray(rp::TKV_GetXYforSeries& a, const char* name, const char* caption, rp::TKV_Series& s,
+                TKVChart* chart, bool offered) {
+    a.Name = name;
+    a.SetCaption(caption);
+    a.Exp_List_Enable = offered;
+    a.SetSeries(&s);
+    a.SetLink_Chart(chart);
+}
+
+double YOf(const rp::TKV_GetXY& a, int i) {
+    return i >= 0 && i < a.Count() ? a.GetY(i) : 0.0;
+}
+
+}  // namespace
+
+Tform_calc::Tform_calc(QWidget* parent)
+    : TKVFormCommon(parent), FCycle(KV_Source, KV_Work, KV_Calc) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("form_calc"));
+    resize(1100, 700);
+
+    // ---- chart, series and arrays (the source series first) -------------------------------
+    Chart1 = new TKVChart(this);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->SetBottomTitle(QStringLiteral("2θ, град"));
+    Chart1->SetLeftTitle(QStringLiteral("I, имп."));
+    SSource.Title = "Source";
+    SSource.Color = 0x0000FF;
+    SSource.Style = rp::SeriesStyle::Points;
+    SSource.PointSize = 1;
+    SCalculation.Title = "Calculation";
+    SCalculation.Color = 0x00A000;
+    SCalculation.LineWidth = 3;
+    SDelta.Title = "Delta";
+    SDelta.Color = 0xFF0000;
+    SFon.Title = "Fon";
+    SFon.Color = 0xFFCC00;
+    SFon.LineWidth = 2;
+    SWork.Title = "Work";
+    SWork.Color = 0xFF00FF;
+    SWork.ShowInLegend = false;  // stays empty
+    for (rp::TKV_Series* s : {&SSource, &SCalculation, &SDelta, &SFon, &SWork})
+        Chart1->AddSeries(s);
+    SetUpArray(KV_Source, "KV_Source", "Исходный массив", SSource, Chart1, true);
+    SetUpArray(KV_Work, "KV_Work", "Рабочий массив", SCalculation, Chart1, false);
+    SetUpArray(KV_Calc, "KV_Calc", "Обработанный массив", SDelta, Chart1, true);
+    SetUpArray(KV_FON, "KV_FON", "Фон", SFon, Chart1, true);
+    SetUpArray(KV_delta, "KV_delta", "Невязка", SDelta, Chart1, false);
+    for (rp::TKV_GetXY* a :
+         {static_cast<rp::TKV_GetXY*>(&KV_Source), static_cast<rp::TKV_GetXY*>(&KV_Work),
+          static_cast<rp::TKV_GetXY*>(&KV_Calc), static_cast<rp::TKV_GetXY*>(&KV_FON),
+          static_cast<rp::TKV_GetXY*>(&KV_delta)})
+        RegisterArray(a);
+
+    // ---- commands ------------------------------------------------------------------------
+    AAccept = MakeAction(this, QStringLiteral("AAccept"), QStringLiteral("Принять"),
+                         QStringLiteral("Принять изменения"));
+    AAccept->setEnabled(false);
+    AUndoMenu = MakeAction(this, QStringLiteral("AUndoMenu"), QStringLiteral("Отменить"),
+                           QStringLiteral("Отменить"));
+    ASavePrt = MakeAction(this, QStringLiteral("ASavePrt"), QStringLiteral("Сохранить"),
+                          QStringLiteral("Сохранить протокол в файл"));
+    APrintPrt = MakeAction(this, QStringLiteral("APrintPrt"), QStringLiteral("Напечатать"),
+                           QStringLiteral("Напечатать протокол"));
+    AErasePrt = MakeAction(this, QStringLiteral("AErasePrt"), QStringLiteral("Стереть"),
+                           QStringLiteral("Стереть протокол"));
+    AMWord = MakeAction(this, QStringLiteral("AMWord"), QStringLiteral("Word"),
+                        QStringLiteral("Экспорт протокола в Word"));
+    TChartCommands* cc = Chart1->Commands();
+    ABMP = TakeChartAction(cc->CopyBitmap, QStringLiteral("ABMP"),
+                           QStringLiteral("График в Clipboard в формате BMP"),
+                           QStringLiteral("График в Clipboard в формате BMP"));
+    AEMF = TakeChartAction(cc->CopyEmf, QStringLiteral("AEMF"),
+                           QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"),
+                           QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"));
+    AWMF = TakeChartAction(cc->CopyWmf, QStringLiteral("AWMF"),
+                           QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"),
+                           QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"));
+    AGSave =
+        MakeAction(this, QStringLiteral("AGSave"), QStringLiteral("Сохранить картинку в файле"),
+                   QStringLiteral("Сохранить картинку в файле"));
+    AGSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
+    AGPrint = TakeChartAction(cc->PrintPreview, QStringLiteral("AGPrint"),
+                              QStringLiteral("Печать картинки"),
+                              QStringLiteral("Печать картинки с предпросмотром"));
+
+    connect(AAccept, &QAction::triggered, this,
+            [this] { RunGuarded([this] { BBAcceptClick(); }); });
+    connect(ASavePrt, &QAction::triggered, this,
+            [this] { RunGuarded([this] { SBSavePrtClick(); }); });
+    connect(APrintPrt, &QAction::triggered, this, [this] { SBPrintPrtClick(); });
+    connect(AErasePrt, &QAction::triggered, this, [this] { SBErasePrtClick(); });
+    connect(AMWord, &QAction::triggered, this, [this] { RunGuarded([this] { SBMWordClick(); }); });
+    connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
+
+    // ---- page "Обработка+График" ----------------------------------------------------------
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = new QWidget(PageControl1);
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Обработка+График"));
+    auto* pageLayout = new QHBoxLayout(TabSheet1);
+    pageLayout->setContentsMargins(2, 2, 2, 2);
+    auto* splitter = new QSplitter(Qt::Horizontal, TabSheet1);
+    pageLayout->addWidget(splitter);
+
+    // Left column: the step groups of descendants, the transfer group, the protocol.
+    auto* left = new QWidget(splitter);
+    FLeftLayout = new QVBoxLayout(left);
+    FLeftLayout->setContentsMargins(2, 2, 2, 2);
+    FLeftLayout->setSpacing(6);
+    GBTransfer = new QGroupBox(QStringLiteral("Пересылка   (Work --> Calc)"), left);
+    GBTransfer->setObjectName(QStringLiteral("GBTransfer"));
+    auto* transfer = new QVBoxLayout(GBTransfer);
+    BBAccept = new QPushButton(QStringLiteral("Принять изменения"), GBTransfer);
+    BBAccept->setObjectName(QStringLiteral("BBAccept"));
+    BBAccept->setEnabled(false);
+    BBUndo = new QPushButton(QStringLiteral("Отменить  изменения"), GBTransfer);
+    BBUndo->setObjectName(QStringLiteral("BBUndo"));
+    transfer->addWidget(BBAccept);
+    transfer->addWidget(BBUndo);
+    FLeftLayout->addWidget(GBTransfer);
+
+    auto* prtBar = new QWidget(left);
+    prtBar->setObjectName(QStringLiteral("PanelPrt"));
+    auto* prtRow = new QHBoxLayout(prtBar);
+    prtRow->setContentsMargins(0, 0, 0, 0);
+    prtRow->setSpacing(2);
+    LabelPrt = new QLabel(QStringLiteral("Протокол  обработки"), prtBar);
+    QFont bold = LabelPrt->font();
+    bold.setBold(true);
+    LabelPrt->setFont(bold);
+    prtRow->addWidget(LabelPrt);
+    prtRow->addStretch(1);
+    SBSavePrt = MakeToolButton("SBSavePrt", ASavePrt, prtBar);
+    SBPrintPrt = MakeToolButton("SBPrintPrt", APrintPrt, prtBar);
+    SBErasePrt = MakeToolButton("SBErasePrt", AErasePrt, prtBar);
+    SBMWord = MakeToolButton("SBMWord", AMWord, prtBar);
+    for (QToolButton* b : {SBSavePrt, SBPrintPrt, SBErasePrt, SBMWord}) prtRow->addWidget(b);
+    FLeftLayout->addWidget(prtBar);
+
+    MPRT = new QPlainTextEdit(left);
+    MPRT->setObjectName(QStringLiteral("MPRT"));
+    MPRT->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    MPRT->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MPRT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MPRT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FLeftLayout->addWidget(MPRT, 1);
+
+    // Right: visualisation group, chart tool bar and chart.
+    GBVisual = new QGroupBox(QStringLiteral("Визуализация"), splitter);
+    GBVisual->setObjectName(QStringLiteral("GBVisual"));
+    auto* visual = new QVBoxLayout(GBVisual);
+    visual->setContentsMargins(2, 2, 2, 2);
+    auto* checks = new QHBoxLayout;
+    CBDelta = new QCheckBox(QStringLiteral("Невязка"), GBVisual);
+    CBDelta->setObjectName(QStringLiteral("CBDelta"));
+    CBDelta->setChecked(true);
+    CBFon = new QCheckBox(QStringLiteral("Фон"), GBVisual);
+    CBFon->setObjectName(QStringLiteral("CBFon"));
+    CBFon->setChecked(true);
+    checks->addWidget(CBDelta);
+    checks->addWidget(CBFon);
+    checks->addStretch(1);
+    ChartBar = new QToolBar(QStringLiteral("ChartBar"), GBVisual);
+    ChartBar->setIconSize(QSize(24, 24));
+    for (QAction* a : {ABMP, AWMF, AEMF}) ChartBar->addAction(a);
+    ChartBar->addSeparator();
+    ChartBar->addAction(AGSave);
+    ChartBar->addAction(AGPrint);
+    ChartBar->addSeparator();
+    ChartBar->addAction(cc->ResetView);
+    checks->addWidget(ChartBar);
+    visual->addLayout(checks);
+    visual->addWidget(Chart1, 1);
+
+    splitter->addWidget(left);
+    splitter->addWidget(GBVisual);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({330, 770});
+    SetCentralWidget(PageControl1);
+
+    // ---- menus merged into the main window -------------------------------------------------
+    MChanges = new QMenu(QStringLiteral("Изменения"), this);
+    MChanges->addAction(AAccept);
+    MChanges->addAction(AUndoMenu);
+    AddMergeMenu(MChanges, 10);
+    MProtocol = new QMenu(QStringLiteral("Протокол"), this);
+    MProtocol->addAction(ASavePrt);
+    MProtocol->addAction(APrintPrt);
+    MProtocol->addAction(AErasePrt);
+    MProtocol->addSeparator();
+    MProtocol->addAction(AMWord);
+    AddMergeMenu(MProtocol, 10);
+    MGraph = new QMenu(QStringLiteral("График"), this);
+    MGraph->addAction(AWMF);
+    MGraph->addAction(AEMF);
+    MGraph->addAction(ABMP);
+    AddMergeMenu(MGraph, 10);
+
+    connect(BBAccept, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { BBAcceptClick(); }); });
+    connect(BBUndo, &QPushButton::clicked, this, [this] { RunGuarded([this] { BBUndoClick(); }); });
+    connect(Chart1, &TKVChart::ChartMouseMove, this,
+            [this](const TChartMouse& m) { Chart1MouseMove(m); });
+    connect(Chart1, &TKVChart::ChartMouseDoubleClick, this,
+            [this](const TChartMouse& m) { Chart1DblClick(m); });
+}
+
+Tform_calc::~Tform_calc() {
+    for (rp::TKV_GetXYforSeries* a : {&KV_Source, &KV_Work, &KV_Calc, &KV_FON, &KV_delta})
+        a->SetSeries(nullptr);
+}
+
+void Tform_calc::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {
+    FCycle.Open(array, copyMode);
+    MPRT->clear();
+    MPRT->appendPlainText(QStringLiteral("Открыт ") + caption);
+    Chart1->SetTitle(caption);
+    Chart1->ResetView();
+    EnableAccept(false);
+}
+
+void Tform_calc::EnableAccept(bool on) {
+    BBAccept->setEnabled(on);
+    // The menu item is only ever disabled: acceptance goes through the button.
+    if (!on) AAccept->setEnabled(false);
+}
+
+void Tform_calc::AppendProtocol(const rp::TKV_TextList& lines) {
+    for (const std::string& line : lines) MPRT->appendPlainText(QString::fromStdString(line));
+}
+
+void Tform_calc::BBAcceptClick() {
+    AppendProtocol(FCycle.Accept());
+    EnableAccept(false);
+}
+
+void Tform_calc::BBUndoClick() {
+    FCycle.Undo();
+    EnableAccept(false);
+}
+
+QStringList Tform_calc::ProtocolLines() const {
+    return MemoLines(MPRT->toPlainText());
+}
+
+void Tform_calc::SaveProtocol(const QString& fileName) const {
+    std::string text;
+    for (const QString& line : ProtocolLines()) {
+        text += line.toStdString();
+        text += "\r\n";
+    }
+    rp::SaveFileAtomically(QFile::encodeName(fileName).toStdString(), text);
+}
+
+void Tform_calc::SBSavePrtClick() {
+    FileDialogOptions o;
+    o.fileName = QStringLiteral("Protokol");
+    o.defaultExt = QStringLiteral("txt");
+    o.filter = QStringLiteral("Text (*.txt)|*.txt|Protokol  (*.prt)|*.prt");
+    o.filterIndex = 1;
+    const FileDialogResult r = Prompts().SaveFileName(o);
+    if (!r.accepted) return;
+    SaveProtocol(r.fileName);
+}
+
+void Tform_calc::SBPrintPrtClick() {
+    Prompts().ShowMessage(QStringLiteral("Опция отключена !"));
+}
+
+void Tform_calc::SBErasePrtClick() {
+    MPRT->clear();
+}
+
+void Tform_calc::SBMWordClick() {
+    DM().ExportMemoToWord(*MPRT, windowTitle());
+}
+
+void Tform_calc::AGSaveExecute() {
+    Prompts().ShowMessage(QStringLiteral("Опция отключена"));
+}
+
+QString Tform_calc::ReadOut(double x, bool inPlot) {
+    const int n = inPlot ? rp::NearestPointIndex(SSource, x) : -1;
+    FCurIndex = n;
+    const bool has = n >= 0 && n < KV_Source.Count();
+    return QStringLiteral("|  N=") + QString::number(n) + QStringLiteral("  X=") +
+           FormatFixed(has ? KV_Source.GetX(n) : 0.0, 4, 15) + QStringLiteral("  Y=") +
+           FormatFixed(has ? KV_Source.GetY(n) : 0.0, 4, 15) + QStringLiteral(" Ywork=") +
+           FormatFixed(has ? YOf(KV_Work, n) : 0.0, 0, 15) + QStringLiteral("  Ycalc=") +
+           FormatFixed(has ? YOf(KV_Calc, n) : 0.0, 0, 15);
+}
+
+void Tform_calc::Chart1MouseMove(const TChartMouse& m) {
+    Chart1->SetHint(ReadOut(m.x, m.inPlot));
+}
+
+void Tform_calc::Chart1DblClick(const TChartMouse& m) {
+    if (KV_Source.Count() == 0) {
+        Prompts().ShowMessage(QStringLiteral("Данные для обработки не годятся !!"));
+        return;
+    }
+    Chart1MouseMove(m);
+    FSelectedIndex = FCurIndex;
+}
+
+}  // namespace rpgui

@@ -1,0 +1,34 @@
+#pragma once
+// TFSelectDublet: the Kα doublet dialog. The anode chosen in KVL (the anode table, listed in
+// table order) gives the Kα1 and Kα2 wavelengths shown in LbL1 and LbL2 and passed to the
+// Rachinger step; choosing an anode does not recalculate: "Пересчитать" does.
+#include "preprocessing/USelectCalc.h"
+
+namespace rpgui {
+
+class TKVLookupComboBox;
+
+class TFSelectDublet : public TFSelectCalc {
+    Q_OBJECT
+  public:
+    explicit TFSelectDublet(QWidget* parent = nullptr);
+
+    QString GetTitle() override;   // "Дублет"
+    QString GetParams() override;  // "(Анод  Cu)"
+    void Recalculate() override;
+
+    // The wavelengths of the selected anode go to the step and the labels; the doublet type
+    // to the step's mode.
+    void ApplyAnode();
+
+    rp::TKV_Dublet KV_Dublet;
+    QLabel* Label1 = nullptr;  // "АНОД"
+    TKVLookupComboBox* KVL = nullptr;
+    QLabel* LbL1 = nullptr;  // Kα1
+    QLabel* LbL2 = nullptr;  // Kα2
+
+  protected:
+    void RGTypeClick() override;
+};
+
+}  // namespace rpgui

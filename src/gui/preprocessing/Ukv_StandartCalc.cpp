@@ -1,0 +1,102 @@
+#include "preprocessing/Ukv_StandartCalc.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "preprocessing/USelectDublet.h"
+#include "preprocessing/USelectFon.h"
+#include "preprocessing/USelectFon2.h"
+#include "preprocessing/USelectSmooth.h"
+#include "preprocessing/USelectWaveLet.h"
+#include "shell/AppInfo.h"
+#include "shell/Commands.h"
+#include "shell/Frame.h"
+#include "shell/PromptService.h"
+#include "widgets/KVComb.h"
+
+namespace rpgui {
+
+namespace {
+template <class T>
+TFSelectCalc* Create(QWidget* parent) {
+    return new T(parent);
+}
+}  // namespace
+
+const std::vector<TStepOperation>& StepOperations() {
+    static const std::vector<TStepOperation> ops = {
+        {QStringLiteral("Отделение фона (по МНК)"), 0, &Create<TFSelectFon>, true},
+        {QStringLiteral("Отделение фона (в ручную)"), 1, &Create<TFSelectFon2>, true},
+        {QStringLiteral("Сглаживание"), 2, &Create<TFSelectSmooth>, false},
+        {QStringLiteral("Вайвлет сглаживание"), 4, &Create<TFSelectWaveLet>, false},
+        {QStringLiteral("Выделение дублета"), 3, &Create<TFSelectDublet>, false},
+    };
+    return ops;
+}
+
+QStringList StepOperationKeys() {
+    QStringList keys;
+    for (const TStepOperation& op : StepOperations()) keys << QString::number(op.key);
+    for (int k = 5; k <= 8; ++k) keys << QString::number(k);
+    return keys;
+}
+
+Tf_Standart_calc::Tf_Standart_calc(QWidget* parent) : Tform_calc(parent) {
+    GBCalc = new QGroupBox(QStringLiteral("Обработка   (Calc --> Work)"), this);
+    GBCalc->setObjectName(QStringLiteral("GBCalc"));
+    auto* col = new QVBoxLayout(GBCalc);
+    OperationBox = new TKVLookupComboBox(GBCalc);
+    OperationBox->setObjectName(QStringLiteral("OperationBox"));
+    OperationBox->SetStyle(TKVLookupComboBox::csDropDownList);
+    OperationBox->SetEnableValues(true);
+    QStringList items;
+    for (const TStepOperation& op : StepOperations()) items << op.text;
+    OperationBox->SetItems(items);
+    OperationBox->SetValues(StepOperationKeys());
+    BBExec = new QPushButton(QStringLiteral("Выполнить"), GBCalc);
+    BBExec->setObjectName(QStringLiteral("BBExec"));
+    col->addWidget(OperationBox);
+    col->addWidget(BBExec);
+    LeftPanelLayout()->insertWidget(0, GBCalc);
+
+    setWindowTitle(ApplicationTitle());
+    PageControl1->setCurrentIndex(0);
+    OperationBox->SetComboText(QStringLiteral("0"));
+
+    connect(BBExec, &QPushButton::clicked, this, [this] { RunGuarded([this] { BBExecClick(); }); });
+}
+
+int Tf_Standart_calc::BBExecClick() {
+    bool ok = false;
+    const int key = OperationBox->ComboText().toInt(&ok);
+    if (!ok) return mrNone;
+    for (const TStepOperation& op : StepOperations()) {
+        if (op.key != key) continue;
+        // A fresh dialog for each run, released when it closes.
+        std::unique_ptr<TFSelectCalc> dlg(op.create(this));
+        QString header;
+        const int result = op.background
+                               ? dlg->RunDialogFon(KV_Calc, KV_Work, PendingLines(), header, KV_FON)
+                               : dlg->RunDialog(KV_Calc, KV_Work, PendingLines(), header);
+        if (result == mrOk) EnableAccept(true);
+        return result;
+    }
+    return mrNone;
+}
+
+// The main window's "Стандартная обработка".
+static CommandRegistrar regCalcStnd("ACalcStnd", [](TMainForm& m) {
+    rp::TKV_GetXY* array = nullptr;
+    QString caption;
+    int mode = 0;
+    if (m.AskArray(QStringLiteral("Выбор массива для обработки"), false, caption, mode, array) != 1)
+        return;
+    auto* w = CreateCommon<Tf_Standart_calc>();
+    m.AddChild(w);
+    w->SetData(*array, caption, mode);
+});
+
+}  // namespace rpgui
