@@ -590,6 +590,12 @@ class TestShell : public QObject {
         auto* help = main->findChild<rpgui::THelpWindow*>();
         QVERIFY(help && help->isVisible());
         QVERIFY(help->Browser()->source().toString().endsWith("index.html"));
+        // F1 in an open menu shows the page of that menu.
+        QMenu* utils = TopMenu(*main, "&Утилиты");
+        utils->popup(main->mapToGlobal(QPoint(10, 10)));
+        QTest::keyClick(utils, Qt::Key_F1);
+        QVERIFY(!utils->isVisible());
+        QVERIFY(help->Browser()->source().toString().endsWith("utilities.html"));
         help->close();
     }
 

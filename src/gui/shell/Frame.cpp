@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -360,6 +361,25 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
             // The status tip of any control of the program is the application hint.
             if (watched->isWidgetType()) {
                 SetApplicationHint(static_cast<QStatusTipEvent*>(e)->tip());
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+            // F1 in an open menu: the help page of the item under the cursor, else of the
+            // menu (the digitizing and utility menus and ADiv have pages of their own).
+            if (auto* menu = qobject_cast<QMenu*>(watched);
+                menu && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
+                int context = 0;
+                if (QAction* a = menu->activeAction()) {
+                    context = a->property("helpContext").toInt();
+                    if (!context && a->menu())
+                        context = a->menu()->menuAction()->property("helpContext").toInt();
+                }
+                if (!context) context = menu->menuAction()->property("helpContext").toInt();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* open = qobject_cast<QMenu*>(w); open && open->isVisible())
+                        open->hide();
+                ShowHelp(context ? context : 1);
                 return true;
             }
             break;
