@@ -37,14 +37,17 @@ TKVStringGrid::TKVStringGrid(QWidget* parent) : QTableWidget(parent) {
     setWordWrap(false);
     setShowGrid(true);
     setCornerButtonEnabled(false);
-    setColumnCount(5);
-    setRowCount(4);
+    SetColCount(5);
+    SetRowCount(5);
     SetEditing(false);
     SetRowSelect(false);
 }
 
 void TKVStringGrid::SetColCount(int n) {
     setColumnCount(n < 0 ? 0 : n);
+    // A column without a header text shows an empty header (not a column number).
+    for (int c = 0; c < columnCount(); ++c)
+        if (!horizontalHeaderItem(c)) setHorizontalHeaderItem(c, new QTableWidgetItem);
     ApplyFixedColumn();
 }
 

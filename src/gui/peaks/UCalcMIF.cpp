@@ -1,0 +1,141 @@
+#include "peaks/UCalcMIF.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "shell/Commands.h"
+#include "shell/Frame.h"
+#include "shell/NumberFormat.h"
+
+namespace rpgui {
+
+namespace {
+
+// "MИФ 22": the chosen array is copied into a new MIF 22 window; its chart keeps its title.
+const CommandRegistrar regMif22("AMif22", [](TMainForm& m) {
+    rp::TKV_GetXY* array = nullptr;
+    QString caption;
+    int mode = 0;
+    if (m.AskArray(QStringLiteral("Выбор массива для обработки MIF22"), false, caption, mode,
+                   array) != 1)
+        return;
+    auto* w = new TFCalcMIF;
+    TFCalcMax::CopyByMode(w->XY, *array, mode);
+    w->XY.Refresh();
+    m.AddChild(w);
+});
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& text) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setMaximumWidth(90);
+    return e;
+}
+
+QSpinBox* MakeSpin(QWidget* parent, const QString& name, int min, int max, int value) {
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(name);
+    s->setRange(min, max);
+    s->setValue(value);
+    s->setMaximumWidth(90);
+    return s;
+}
+
+}  // namespace
+
+TFCalcMIF::TFCalcMIF(QWidget* parent) : TFCalcMax(parent) {
+    setObjectName(QStringLiteral("FCalcMIF"));
+    setWindowTitle(QStringLiteral("FCalcMIF"));
+    MenuMax->setTitle(QStringLiteral("Таблица"));
+
+    PanelParams = new QFrame(PanelLeft);
+    PanelParams->setObjectName(QStringLiteral("PanelParams"));
+    static_cast<QFrame*>(PanelParams)->setFrameShape(QFrame::StyledPanel);
+    auto* g = new QGridLayout(PanelParams);
+    g->setContentsMargins(6, 6, 6, 6);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(4);
+    auto label = [this](const QString& text) { return new QLabel(text, PanelParams); };
+
+    g->addWidget(label(QStringLiteral("Файл параметров")), 0, 0);
+    LbFileName = label(QStringLiteral("DEFAULT1.DAT"));
+    LbFileName->setObjectName(QStringLiteral("LbFileName"));
+    g->addWidget(LbFileName, 0, 1, 1, 3);
+
+    EdIOS = MakeEdit(PanelParams, QStringLiteral("EdIOS"), QStringLiteral("1000"));
+    EdZ = MakeEdit(PanelParams, QStringLiteral("EdZ"), QStringLiteral("10"));
+    EdU = MakeEdit(PanelParams, QStringLiteral("EdU"), QStringLiteral("0"));
+    EdSigma = MakeEdit(PanelParams, QStringLiteral("EdSigma"), QStringLiteral("0"));
+    EdEko = MakeEdit(PanelParams, QStringLiteral("EdEko"), QStringLiteral("0"));
+    EdBegin = MakeEdit(PanelParams, QStringLiteral("EdBegin"), QStringLiteral("0"));
+    // "30,0" in a comma locale: the default is written as the user's numbers are.
+    EdEnd = MakeEdit(PanelParams, QStringLiteral("EdEnd"), FormatFixed(30, 1, 15));
+    SELayers = MakeSpin(PanelParams, QStringLiteral("SELayers"), 2, 9, 4);
+    SEPackets = MakeSpin(PanelParams, QStringLiteral("SEPackets"), 1, 200, 40);
+
+    // Label and field pairs, two to a row; "Lamda" and "Точек" are labels without a field.
+    struct Place {
+        QString text;
+        QWidget* field;
+        int row, col;
+    };
+    const Place places[] = {
+        {QStringLiteral("IOS"), EdIOS, 1, 0},
+        {QStringLiteral("Z"), EdZ, 1, 2},
+        {QStringLiteral("U"), EdU, 2, 0},
+        {QStringLiteral("Sigma"), EdSigma, 2, 2},
+        {QStringLiteral("Eko"), EdEko, 3, 0},
+        {QStringLiteral("Начало"), EdBegin, 4, 0},
+        {QStringLiteral("Конец"), EdEnd, 4, 2},
+        {QStringLiteral("Слоев"), SELayers, 5, 0},
+        {QStringLiteral("Число пакетов"), SEPackets, 5, 2},
+    };
+    for (const Place& p : places) {
+        QLabel* l = label(p.text);
+        l->setBuddy(p.field);
+        g->addWidget(l, p.row, p.col);
+        g->addWidget(p.field, p.row, p.col + 1);
+    }
+    LbLamda = label(QStringLiteral("Lamda"));
+    LbLamda->setObjectName(QStringLiteral("LbLamda"));
+    LbPoints = label(QStringLiteral("Точек"));
+    LbPoints->setObjectName(QStringLiteral("LbPoints"));
+    g->addWidget(LbLamda, 3, 2);
+    g->addWidget(LbPoints, 6, 0);
+
+    ModeNorm = new QGroupBox(QStringLiteral("Нормировка  графика"), PanelParams);
+    ModeNorm->setObjectName(QStringLiteral("ModeNorm"));
+    auto* items = new QVBoxLayout(ModeNorm);
+    FModeNorm = new QButtonGroup(this);
+    const QString names[] = {QStringLiteral("На максимальную I"), QStringLiteral("на IOS")};
+    for (int k = 0; k < 2; ++k) {
+        auto* b = new QRadioButton(names[k], ModeNorm);
+        FModeNorm->addButton(b, k);
+        items->addWidget(b);
+    }
+    SetModeNormIndex(1);
+    g->addWidget(ModeNorm, 7, 0, 1, 4);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    AddBelowTable(PanelParams);
+}
+
+TFCalcMIF::~TFCalcMIF() = default;
+
+int TFCalcMIF::ModeNormIndex() const {
+    return FModeNorm->checkedId();
+}
+
+void TFCalcMIF::SetModeNormIndex(int index) {
+    if (QAbstractButton* b = FModeNorm->button(index)) b->setChecked(true);
+}
+
+}  // namespace rpgui

@@ -1,0 +1,369 @@
+// The peak result window base: its layout and texts, the hand-over of an array by copy mode,
+// the table commands (.tf4 save and load, office exports, the notices), the memo commands
+// and the mouse read-out over its chart.
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "ScriptedPrompts.h"
+#include "common/FileUtil.h"
+#include "common/TextCodec.h"
+#include "peaks/KVStringGrid.h"
+#include "peaks/UCalcMax.h"
+#include "shell/Application.h"
+#include "shell/Frame.h"
+#include "shell/UDM.h"
+#include "widgets/KVChart.h"
+
+using rpgui::TFCalcMax;
+using rpgui::TMainForm;
+
+namespace {
+
+std::string S(const QString& s) {
+    return QFile::encodeName(s).toStdString();
+}
+
+QByteArray Unzip(const QString& file, const QString& entry) {
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, entry});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
+// Points x = 0 … n − 1, y = 10·x + 5.
+void FillLine(rp::TKV_GetXY& a, int n) {
+    for (int i = 0; i < n; ++i) a.AddXY(i, 10.0 * i + 5);
+}
+
+}  // namespace
+
+class TestCalcMax : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<QTemporaryDir> dir;
+    TMainForm* main = nullptr;
+
+    QString Path(const QString& name) const { return dir->filePath(name); }
+    TFCalcMax* NewWindow() {
+        auto* w = new TFCalcMax;
+        main->AddChild(w);
+        return w;
+    }
+    // A window whose table holds a header row, a label column and two rows of numbers.
+    TFCalcMax* WindowWithTable() {
+        TFCalcMax* w = NewWindow();
+        w->setWindowTitle(QStringLiteral("Пик 111"));
+        w->SG->SetColCount(3);
+        w->SG->SetRowCount(3);
+        const char* cells[3][3] = {{"Вариант", "Положение\r\nПика", "Интенсив."},
+                                   {"По графику", "38,12345", "1520,00"},
+                                   {"Парабола", "38,12001", "1498,50"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) w->SG->SetCell(c, r, QString::fromUtf8(cells[r][c]));
+        return w;
+    }
+
+  private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        prompts = std::make_unique<ScriptedPrompts>();
+        main = rpgui::StartUp();
+        main->resize(1200, 800);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+    }
+    void cleanupTestCase() { rpgui::ShutDown(); }
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        rpgui::DM().SetExportFolder(dir->filePath(QStringLiteral("export")));
+        prompts->Clear();
+    }
+    void cleanup() {
+        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
+        QCoreApplication::processEvents();
+        QCOMPARE(prompts->Pending(), 0);
+    }
+
+    void layoutAndTexts() {
+        TFCalcMax* w = NewWindow();
+        // The profile array and its series.
+        QCOMPARE(w->XY.Caption(), std::string("Массив данных"));
+        QCOMPARE(w->OfferedArrays(), std::vector<rp::TKV_GetXY*>{&w->XY});
+        QCOMPARE(w->SeriesWork.Title, std::string("Work"));
+        QCOMPARE(w->SeriesWork.Color, 0xFF00FFu);
+        QVERIFY(!w->SeriesWork.ShowInLegend);
+        QVERIFY(w->Chart1->HasSeries(&w->SeriesWork));
+        // Pages, "Результаты" current; the splitter between the table and the pages.
+        QCOMPARE(w->PageControl1->count(), 3);
+        QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("График"));
+        QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Опции"));
+        QCOMPARE(w->PageControl1->tabText(2), QStringLiteral("Результаты"));
+        QCOMPARE(w->PageControl1->currentWidget(), w->TSResults);
+        QCOMPARE(w->Splitter1->widget(0), w->PanelLeft);
+        QCOMPARE(w->Splitter1->widget(1), w->PageControl1);
+        QCOMPARE(w->CBIN->text(), QStringLiteral("В пределах графика"));
+        // The grid: fixed header row and label column, a range of cells selectable.
+        QCOMPARE(w->SG->FixedRows(), 1);
+        QCOMPARE(w->SG->FixedCols(), 1);
+        QCOMPARE(w->SG->selectionMode(), QAbstractItemView::ContiguousSelection);
+        QCOMPARE(w->SG->editTriggers(), QAbstractItemView::NoEditTriggers);
+        // Commands: captions and hints.
+        const struct {
+            QAction* a;
+            const char* caption;
+            const char* hint;
+        } actions[] = {
+            {w->ARefresh, "Обновить", "Обновить табличку"},
+            {w->APrint, "Печать", "Печатать табличку"},
+            {w->AWord, "Экспорт в Word", "Экспорт таблицы в  MS Word"},
+            {w->AExcel, "Экспорт в Excel", nullptr},
+            {w->ATLoad, "Загрузить табличку", "Загрузить табличку из файла"},
+            {w->ATSave, "Сохранить табличку", "Сохранить табличку в файл"},
+            {w->AExcelFile, "Сохранить как файл Excel", nullptr},
+            {w->ABMP, "ABMP", nullptr},
+            {w->AEMF, "AEMF", nullptr},
+            {w->AWMF, "AWMF", nullptr},
+            {w->AGSave, "AGSave", nullptr},
+            {w->AGPrint, "Печать графика", "Печать графика с предпросмотром"},
+            {w->AMWord, "Результаты в WORD", nullptr},
+            {w->AMPrint, "Печать результатов", nullptr},
+            {w->AMSave, "Сохранить результаты", nullptr},
+            {w->AMClear, "Стереть результаты", nullptr},
+        };
+        for (const auto& c : actions) {
+            QCOMPARE(c.a->text(), QString::fromUtf8(c.caption));
+            if (c.hint) QCOMPARE(c.a->statusTip(), QString::fromUtf8(c.hint));
+        }
+        // Menus merged into the main menu.
+        const auto menus = w->MergeMenus();
+        QCOMPARE(menus.size(), 3);
+        QCOMPARE(menus[0].menu->title(), QStringLiteral("Максимум"));
+        QCOMPARE(menus[1].menu->title(), QStringLiteral("График"));
+        QCOMPARE(menus[2].menu->title(), QStringLiteral("Результаты"));
+        QCOMPARE(w->MenuMax->actions(),
+                 (QList<QAction*>{w->ARefresh, w->APrint, w->AWord, w->AExcel}));
+        QVERIFY(w->MenuGraph->actions().contains(w->AGSave));
+        QCOMPARE(w->MenuResults->actions(),
+                 (QList<QAction*>{w->AMWord, w->AMPrint, w->AMSave, w->AMClear}));
+    }
+
+    void setDataAppliesTheCopyMode_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<double>>("xs");
+        QTest::newRow("whole") << int(rp::cmWhole) << QList<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("fragment") << int(rp::cmFragment) << QList<double>{2, 3, 4};
+        QTest::newRow("chart") << int(rp::cmChart) << QList<double>{5, 6, 7};
+        QTest::newRow("other") << 7 << QList<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    }
+    void setDataAppliesTheCopyMode() {
+        QFETCH(int, mode);
+        QFETCH(QList<double>, xs);
+        // The source: an array shown by another window's chart.
+        TFCalcMax* source = NewWindow();
+        FillLine(source->XY, 10);
+        source->XY.SetXMin(2);
+        source->XY.SetXMax(4);
+        source->Chart1->SetBottomRange(4.5, 7.5);
+        TFCalcMax* w = NewWindow();
+        FillLine(w->XY, 3);  // replaced
+        w->SetData(source->XY, QStringLiteral("Профиль 1"), mode);
+        QCOMPARE(w->Chart1->Title(), QStringLiteral("Профиль 1"));
+        QList<double> got;
+        for (int i = 0; i < w->XY.Count(); ++i) {
+            got << w->XY.GetX(i);
+            QCOMPARE(w->XY.GetY(i), 10 * w->XY.GetX(i) + 5);
+        }
+        QCOMPARE(got, xs);
+    }
+
+    void noticesOfTheCommandsWithoutAction() {
+        TFCalcMax* w = NewWindow();
+        const struct {
+            QAction* a;
+            const char* text;
+        } cases[] = {
+            {w->ARefresh, "Опция отключена"},
+            {w->APrint, "функция не реализована!"},
+            {w->AGSave, "Опция отключена"},
+            {w->AMSave, "Опция отключена"},
+        };
+        for (const auto& c : cases) {
+            prompts->Clear();
+            c.a->trigger();
+            QCOMPARE(prompts->Texts(), QStringList{QString::fromUtf8(c.text)});
+        }
+        // "Сохранить как файл Excel": the Excel save dialog; cancelled, nothing more.
+        prompts->Clear();
+        prompts->QueueFileCancel();
+        w->AExcelFile->trigger();
+        const auto saves = prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile);
+        QCOMPARE(saves.size(), 1);
+        QCOMPARE(saves[0].file.filter, QStringLiteral("Excel (*.xls)|*.xls"));
+        QVERIFY(prompts->Texts().isEmpty());
+        // Confirmed: the notice, and no file.
+        prompts->QueueFile(Path("book.xls"));
+        w->AExcelFile->trigger();
+        QCOMPARE(prompts->Texts(), QStringList{QStringLiteral("Отключено!!")});
+        QVERIFY(!QFile::exists(Path("book.xls")));
+    }
+
+    void tableSaveWritesEveryCellAsText() {
+        TFCalcMax* w = WindowWithTable();
+        prompts->QueueFile(Path("table"), 1);  // "Text format 4 (*.tf4)"
+        w->ATSave->trigger();
+        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+        const auto saves = prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile);
+        QCOMPARE(saves.size(), 1);
+        QCOMPARE(saves[0].file.title, QStringLiteral("Сохранение таблички"));
+        // Title line without a break, every row (header included) from its break, every
+        // cell after one blank, in Windows-1251.
+        const std::string expected = rp::Utf8ToCp1251(
+            "Пик 111"
+            "\r\n Вариант Положение\r\nПика Интенсив."
+            "\r\n По графику 38,12345 1520,00"
+            "\r\n Парабола 38,12001 1498,50");
+        const std::string bytes = rp::ReadWholeFile(S(Path("table.tf4")));
+        QCOMPARE(QByteArray::fromStdString(bytes), QByteArray::fromStdString(expected));
+    }
+
+    void tableLoadKeepsHeadersAndAtMostTwentyRows() {
+        TFCalcMax* w = WindowWithTable();
+        // 30 data lines of two numbers each.
+        QByteArray file = "some title";
+        for (int i = 1; i <= 30; ++i)
+            file += "\r\n " + QByteArray::number(i) + ".5 " + QByteArray::number(i * 100);
+        QFile f(Path("rows.tf4"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        prompts->QueueFile(Path("rows.tf4"));
+        w->ATLoad->trigger();
+        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+        const auto opens = prompts->CallsOf(ScriptedPrompts::CallKind::OpenFile);
+        QCOMPARE(opens.size(), 1);
+        QCOMPARE(opens[0].file.title, QStringLiteral("Выбор файла с табличкой"));
+        QCOMPARE(w->SG->RowCount(), 21);  // the header row and rows 1 … 20
+        QCOMPARE(w->SG->Cell(1, 0), QStringLiteral("Положение\r\nПика"));
+        QCOMPARE(w->SG->Cell(1, 1), QStringLiteral("1,500000"));
+        QCOMPARE(w->SG->Cell(2, 1), QStringLiteral("100,000000"));
+        QCOMPARE(w->SG->Cell(1, 20), QStringLiteral("20,500000"));
+        QCOMPARE(w->SG->Cell(2, 20), QStringLiteral("2000,000000"));
+        QCOMPARE(w->SG->FixedCols(), 1);
+        // Cancel leaves the table alone.
+        prompts->QueueFileCancel();
+        w->ATLoad->trigger();
+        QCOMPARE(w->SG->RowCount(), 21);
+    }
+
+    void tableLoadOfBadTextShowsTheReaderMessage() {
+        TFCalcMax* w = WindowWithTable();
+        QFile f(Path("bad.tf4"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("title\r\n 1.5 2\r\n 3 x\r\n 4 5");
+        f.close();
+        prompts->QueueFile(Path("bad.tf4"));
+        w->ATLoad->trigger();
+        QCOMPARE(prompts->Texts(), QStringList{QStringLiteral("Invalid numeric input")});
+        // The row read before the fault stays, the header too.
+        QCOMPARE(w->SG->RowCount(), 2);
+        QCOMPARE(w->SG->Cell(1, 1), QStringLiteral("1,500000"));
+        QCOMPARE(w->SG->Cell(2, 0), QStringLiteral("Интенсив."));
+    }
+
+    void tableAndMemoToOfficeFiles() {
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty(),
+                 "unzip is needed to read the files back");
+        TFCalcMax* w = WindowWithTable();
+        w->AddMemoLines({QStringLiteral("A=1,00000  B=2,00000"), QStringLiteral("вторая строка")});
+        w->AWord->trigger();
+        w->AExcel->trigger();
+        w->AMWord->trigger();
+        const auto opened = prompts->CallsOf(ScriptedPrompts::CallKind::External);
+        QCOMPARE(opened.size(), 3);
+        const QString grid = QString::fromUtf8(Unzip(opened[0].text, "content.xml"));
+        for (const char* s : {"Пик 111", "Вариант", "По графику", "38,12345", "1498,50"})
+            QVERIFY2(grid.contains(QString::fromUtf8(s)), s);
+        QVERIFY(opened[1].text.endsWith(QStringLiteral(".xlsx")));
+        const QString strings = QString::fromUtf8(Unzip(opened[1].text, "xl/sharedStrings.xml"));
+        QVERIFY(strings.contains(QStringLiteral("Парабола")));
+        const QString memo = QString::fromUtf8(Unzip(opened[2].text, "content.xml"));
+        QVERIFY(memo.contains(QStringLiteral("Пик 111")));
+        QVERIFY(memo.contains(QStringLiteral("вторая строка")));
+        // Printing the memo asks for the printer; cancelled, nothing is printed.
+        w->AMPrint->trigger();
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::Printer).size(), 1);
+    }
+
+    void memoClearAsksFirst() {
+        TFCalcMax* w = NewWindow();
+        w->AddMemoLines({QStringLiteral("строка 1"), QStringLiteral("строка 2")});
+        prompts->QueueAnswer(rpgui::Answer::No);
+        w->AMClear->trigger();
+        QCOMPARE(prompts->Texts(), QStringList{QStringLiteral("Очистить протокол?")});
+        QCOMPARE(prompts->Calls()[0].buttons, rpgui::ButtonsYesNo);
+        QCOMPARE(w->Memo1->toPlainText(), QStringLiteral("строка 1\nстрока 2"));
+        prompts->QueueAnswer(rpgui::Answer::Yes);
+        w->AMClear->trigger();
+        QVERIFY(w->Memo1->toPlainText().isEmpty());
+    }
+
+    void readOutUsesTheLastSeries() {
+        TFCalcMax* w = NewWindow();
+        rpgui::TChartMouse m;
+        m.inPlot = false;
+        QCOMPARE(w->ReadOut(m), QStringLiteral("  N=-1  X=0,0000  Y=0,0000 Ywork=-1"));
+        FillLine(w->XY, 5);
+        // A second series: the read-out takes its points, Ywork the profile at that index.
+        rp::TKV_Series extra("extra");
+        extra.AddXY(0.5, 2.25);
+        extra.AddXY(2.5, 7.125);
+        w->Chart1->AddSeries(&extra);
+        m.inPlot = true;
+        m.x = 2.25;
+        m.y = 3.5;
+        QCOMPARE(w->ReadOut(m),
+                 QStringLiteral("(X=2,25, Y=3,5)  N=1  X=2,5000  Y=7,1250 Ywork=15"));
+        // Beyond 100 axis units: no point.
+        m.x = 300;
+        QVERIFY(w->ReadOut(m).endsWith(QStringLiteral("  N=-1  X=0,0000  Y=0,0000 Ywork=-1")));
+        w->Chart1->RemoveSeries(&extra);
+    }
+
+    void mouseReadOutReachesTheStatusBar() {
+        TFCalcMax* w = NewWindow();
+        FillLine(w->XY, 5);
+        w->PageControl1->setCurrentWidget(w->TSGraph);
+        w->Chart1->Repaint();
+        QTest::qWait(50);
+        const QPoint at = w->Chart1->AxesToPixel(QPointF(3.1, 20)).toPoint();
+        QTest::mouseMove(w->Chart1->Plot(), at);
+        QVERIFY2(w->Chart1->Hint().endsWith(QStringLiteral("  N=3  X=3,0000  Y=35,0000 Ywork=35")),
+                 qPrintable(w->Chart1->Hint()));
+        QVERIFY(w->Chart1->Hint().startsWith(QStringLiteral("(X=3,")));
+        QVERIFY(main->StatusPanelText(3).contains(QStringLiteral("N=3")));
+    }
+
+    void closingFreesTheWindow() {
+        QPointer<TFCalcMax> w = NewWindow();
+        main->MdiArea()->activeSubWindow()->close();
+        QTRY_VERIFY(w.isNull());
+    }
+};
+
+QTEST_MAIN(TestCalcMax)
+#include "test_calcmax.moc"
