@@ -7,9 +7,11 @@
 #include <QTranslator>
 #include <exception>
 
+#include "common/Version.h"
 #include "shell/AppInfo.h"
 #include "shell/Commands.h"
 #include "shell/Frame.h"
+#include "shell/Pictures.h"
 #include "shell/PromptService.h"
 #include "shell/UDM.h"
 #include "shell/uKVFormCommon.h"
@@ -32,6 +34,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 void InitApplication(QApplication& app) {
     app.setApplicationName(QStringLiteral("rprofile"));
     app.setOrganizationName(QStringLiteral("rprofile"));
+    app.setApplicationVersion(QStringLiteral(RPROFILE_VERSION_STRING));
+    app.setWindowIcon(DrawnIcon(QStringLiteral("Program")));
     // Buttons and texts of Qt's own dialogs in the user's language, where Qt has them.
     auto* tr = new QTranslator(&app);
     if (tr->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
