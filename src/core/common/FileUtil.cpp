@@ -51,6 +51,10 @@ void SaveFileAtomically(const std::string& path, const std::function<void(std::o
             FailWrite(path, "ошибка записи (нет места на диске?)");
         }
     }
+    // A replaced file keeps its permissions.
+    fs::file_status old = fs::status(path, ec);
+    if (!ec && fs::exists(old)) fs::permissions(tmp, old.permissions(), ec);
+    ec.clear();
     fs::rename(tmp, path, ec);
     if (ec) {
         fs::remove(tmp, ec);
