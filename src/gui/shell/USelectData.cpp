@@ -90,7 +90,7 @@ TFSelectData::TFSelectData(QWidget* parent) : TKVFormCommon(parent) {
     TV->setExpandsOnDoubleClick(false);
     TV->setRootIsDecorated(true);
     TV->setIconSize(QSize(16, 16));
-    TV->setMinimumWidth(260);
+    TV->setMinimumWidth(300);
     TV->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TV->header()->setStretchLastSection(false);
     root->addWidget(TV, 1);
@@ -212,7 +212,7 @@ TFSelectData::TFSelectData(QWidget* parent) : TKVFormCommon(parent) {
     connect(FRGDButtons, &QButtonGroup::idClicked, this, [this] { RGDClick(); });
 
     ClearInfo();
-    resize(640, 400);
+    resize(720, 400);
     TV->setFocus();
 }
 
@@ -349,7 +349,13 @@ void TFSelectData::FillTree(const QList<TKVFormCommon*>& windows, TKVFormCommon*
         const bool active = w == activeWindow;
         node->setIcon(0, DM().Image(active ? TDM::imgActiveWindow : TDM::imgWindow));
         node->setData(0, kWindowRole, index);
-        if (active) activeNode = node;
+        if (active) {
+            // The active window stands out by its picture and a bold caption.
+            QFont f = node->font(0);
+            f.setBold(true);
+            node->setFont(0, f);
+            activeNode = node;
+        }
         for (rp::TKV_GetXY* a : w->OfferedArrays()) {
             auto* child = new QTreeWidgetItem(node);
             child->setText(0, QString::fromStdString(a->Caption()));

@@ -33,7 +33,9 @@ QStringList TextLines(const QString& text) {
 
 QString ReadText8(const QString& fileName) {
     const std::string bytes = rp::ReadWholeFile(QFile::encodeName(fileName).toStdString());
-    return QString::fromStdString(rp::DecodeText8(bytes));
+    QString text = QString::fromStdString(rp::DecodeText8(bytes));
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    return text;
 }
 
 }  // namespace
@@ -41,9 +43,7 @@ QString ReadText8(const QString& fileName) {
 QString IniValue(const QString& iniText, const QString& section, const QString& key, bool* found) {
     if (found) *found = false;
     bool inSection = false;
-    QString text = iniText;
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    for (const QString& raw : TextLines(text)) {
+    for (const QString& raw : TextLines(iniText)) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QChar(';'))) continue;
         if (line.startsWith(QChar('['))) {
