@@ -1,0 +1,221 @@
+#include "fitting/ModelProfile.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/Error.h"
+#include "common/Format.h"
+
+namespace rp {
+
+namespace {
+
+// Points evaluated at once: the buffers stay small whatever the length of the arrays.
+constexpr size_t kChunk = 4096;
+
+// The most points a model curve may have (a few hundred megabytes of series storage).
+constexpr long long kMaxModelPoints = 10'000'000;
+
+}  // namespace
+
+// ---- elements ------------------------------------------------------------------------------
+
+int TProfileModel::AddElement(int kind, double x, double y, double w) {
+    std::unique_ptr<TKV_GetXY_Func> f = CreateProfileFunction(kind);
+    if (!f) throw Error("Неизвестный тип элемента профиля: " + std::to_string(kind));
+    f->SetPosition(x);
+    f->SetMultiplier(y);
+    switch (kind) {
+        case pkPirson:
+            f->SetWidth_LR(w);
+            static_cast<TKV_GetXY_Pirson&>(*f).SetDegree(kDefaultPearsonDegree);
+            break;
+        case pkPirson_A:
+            f->SetWidth_Left(w);
+            f->SetWidth_Right(w);
+            static_cast<TKV_GetXY_Pirson_A&>(*f).SetDegree(kDefaultPearsonDegree);
+            break;
+        default:
+            if (kind < 256) {
+                f->SetWidth_LR(w);
+            } else {
+                f->SetWidth_Left(w);
+                f->SetWidth_Right(w);
+            }
+            break;
+    }
+    return Append(std::move(f));
+}
+
+int TProfileModel::Append(std::unique_ptr<TKV_GetXY_Func> func) {
+    if (!func) throw Error("Нет элемента профиля");
+    FElements.push_back({std::move(func), FRunning + 1});
+    ++FRunning;
+    return Count() - 1;
+}
+
+void TProfileModel::Delete(int i) {
+    if (i < 0 || i >= Count()) return;
+    FElements.erase(FElements.begin() + i);
+}
+
+void TProfileModel::Clear() {
+    FElements.clear();
+    FRunning = 0;
+}
+
+std::string TProfileModel::NodeText(int i) const {
+    return "№" + std::to_string(Number(i)) + " " + Func(i).Caption();
+}
+
+void TProfileModel::SetCaption(int i, const std::string& caption) {
+    Func(i).SetCaption(caption);
+}
+
+// ---- evaluation ----------------------------------------------------------------------------
+
+void TProfileModel::Accumulate(const double* x, double* y, size_t n) const {
+    for (const Element& e : FElements) e.Func->AccumulateBatch(x, y, n);
+}
+
+double TProfileModel::ValueAt(double x) const {
+    double s = 0;
+    for (const Element& e : FElements) s += e.Func->GetY_for_X(x);
+    return s;
+}
+
+std::vector<TModelLabel> TProfileModel::Labels() const {
+    std::vector<TModelLabel> out;
+    out.reserve(FElements.size());
+    for (const Element& e : FElements)
+        out.push_back({e.Func->Position(), e.Func->Multiplier(), e.Func->Caption()});
+    return out;
+}
+
+void TProfileModel::BuildModel(const TModelGrid& grid, TKV_GetXY& model) const {
+    if (grid.Count > kMaxModelPoints)
+        throw Error("Слишком много точек модельного профиля: " + std::to_string(grid.Count) +
+                    " (не более " + std::to_string(kMaxModelPoints) + ")");
+    model.Clear();
+    const size_t total = grid.Count > 0 ? static_cast<size_t>(grid.Count) : 0;
+    FX.resize(kChunk);
+    FSum.resize(kChunk);
+    for (size_t start = 0; start < total; start += kChunk) {
+        const size_t n = std::min(kChunk, total - start);
+        for (size_t k = 0; k < n; ++k) {
+            FX[k] = grid.X1 + static_cast<double>(start + k) * grid.Step;
+            FSum[k] = 0;
+        }
+        Accumulate(FX.data(), FSum.data(), n);
+        for (size_t k = 0; k < n; ++k) model.AddXY(FX[k], FSum[k]);
+    }
+}
+
+void TProfileModel::BuildResidual(const TKV_GetXY* source, TKV_GetXY& residual) const {
+    residual.Clear();
+    if (!source) return;
+    const size_t total = static_cast<size_t>(std::max(0, source->Count()));
+    FX.resize(kChunk);
+    FY.resize(kChunk);
+    FSum.resize(kChunk);
+    for (size_t start = 0; start < total; start += kChunk) {
+        const size_t n = std::min(kChunk, total - start);
+        for (size_t k = 0; k < n; ++k) {
+            const int i = static_cast<int>(start + k);
+            FX[k] = source->GetX(i);
+            FY[k] = source->GetY(i);
+            FSum[k] = 0;
+        }
+        Accumulate(FX.data(), FSum.data(), n);
+        for (size_t k = 0; k < n; ++k) residual.AddXY(FX[k], FY[k] - FSum[k]);
+    }
+}
+
+void RefreshModel(const TProfileModel& model, const TModelGrid& grid, const TKV_GetXY* source,
+                  TKV_GetXY& xyModel, TKV_GetXY& residual) {
+    model.BuildModel(grid, xyModel);
+    model.BuildResidual(source, residual);
+}
+
+// ---- parameter editor ----------------------------------------------------------------------
+
+std::string ParamLine(const TKV_GetXY_Func& f, int p, char sep) {
+    return f.ParamName(p) + " = " + FormatGeneral(f.GetParam(p), sep, 15);
+}
+
+std::vector<std::string> ParamLines(const TKV_GetXY_Func& f, char sep) {
+    std::vector<std::string> out;
+    for (int p = 0; p < f.ParamCount(); ++p) out.push_back(ParamLine(f, p, sep));
+    return out;
+}
+
+TParamEditResult ApplyParamEdit(TKV_GetXY_Func& f, int p, const std::string& valueText,
+                                const std::string& stepText, int mode, char sep) {
+    TParamEditResult r;
+    if (p < 0 || p >= f.ParamCount()) return r;
+    const double oldValue = f.GetParam(p);
+    try {
+        f.SetParam(p, ParseNumber(valueText, sep));
+    } catch (const Error&) {
+        try {
+            f.SetParam(p, oldValue);
+        } catch (const Error&) {
+            // The old value was accepted before; nothing else to restore.
+        }
+        r.ValueOk = false;
+    }
+    const double oldStep = f.ParamStep(p);
+    double step = 0;
+    if (TryParseNumber(stepText, step, sep)) {
+        f.SetParamStep(p, step);
+    } else {
+        f.SetParamStep(p, oldStep);
+        r.StepOk = false;
+    }
+    if (mode >= 0 && mode <= 5)
+        f.SetParamMode(p, mode);
+    else
+        r.ModeOk = false;
+    return r;
+}
+
+const std::vector<std::string>& ParamModeLabels() {
+    static const std::vector<std::string> labels = {"Запрещена", "Нормальная", "Половинная",
+                                                    "Десятина",  "Удвоенная",  "Десятикратная"};
+    return labels;
+}
+
+// ---- division ------------------------------------------------------------------------------
+
+double DivisionScale(int pass) {
+    return 1 / std::sqrt(1.5 * pass + 15);
+}
+
+void DivisionPass(TProfileModel& model, int pass, TKV_GetXY& residual, char sep,
+                  const std::function<void(const std::string&)>& line) {
+    const double scale = DivisionScale(pass);
+    if (line) line(std::to_string(pass));
+    for (int e = 0; e < model.Count(); ++e) {
+        TKV_GetXY_Func& f = model.Func(e);
+        f.EstimateSteps(residual, true, scale);
+        if (!line) continue;
+        line(f.Caption());
+        for (int p = 0; p < f.ParamCount(); ++p) line(ParamLine(f, p, sep));
+    }
+}
+
+void RunDivision(TProfileModel& model, const TModelGrid& grid, const TKV_GetXY& source,
+                 TKV_GetXY& xyModel, TKV_GetXY& residual, int maxIter, char sep,
+                 const std::function<void(const std::string&)>& line,
+                 const std::function<void(int pass)>& afterPass) {
+    if (source.Count() <= 0) throw Error("Исходный массив не содержит точек: разделять нечего");
+    RefreshModel(model, grid, &source, xyModel, residual);
+    const int passes = std::max(1, maxIter);
+    for (int i = 1; i <= passes; ++i) {
+        DivisionPass(model, i, residual, sep, line);
+        RefreshModel(model, grid, &source, xyModel, residual);
+        if (afterPass) afterPass(i);
+    }
+}
+
+}  // namespace rp
