@@ -87,7 +87,7 @@ class TDM : public QObject {
     bool PrintMemo(const QStringList& lines, const QFont& font);
     // The printer of the print dialog (its settings are kept between uses).
     QPrinter& Printer();
-    // The folder the exports write to (a folder of the system's temporary files unless set).
+    // The folder the exports write to (the user's cache folder of the program unless set).
     QString ExportFolder() const;
     void SetExportFolder(const QString& folder);
 

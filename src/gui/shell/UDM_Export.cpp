@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -686,7 +687,12 @@ bool TDM::PrintMemo(const QPlainTextEdit& memo) {
 
 QString TDM::ExportFolder() const {
     const QString& f = ExportFolderSetting();
-    return f.isEmpty() ? QDir(QDir::tempPath()).filePath(QStringLiteral("rprofile-export")) : f;
+    if (!f.isEmpty()) return f;
+    // A folder of the user's own (a shared temporary folder could be prepared by another
+    // user), kept between runs so that a file named in a message stays there.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty()) return QDir(cache).filePath(QStringLiteral("export"));
+    return QDir(QDir::homePath()).filePath(QStringLiteral(".rprofile-export"));
 }
 
 void TDM::SetExportFolder(const QString& folder) {

@@ -3,8 +3,9 @@
 // exports of the data module (declared in shell/UDM.h, section "Word and Excel exports").
 //
 // A Word export writes a new OpenDocument text (.odt), an Excel export a new workbook
-// (.xlsx), into DM().ExportFolder() under a name made from the title, never replacing a file;
-// then the file is opened with the desktop's default program through the prompt service.
+// (.xlsx), into DM().ExportFolder() (~/.cache/<program>/export unless set) under a name made
+// from the title, never replacing a file; then the file is opened with the desktop's default
+// program through the prompt service.
 // Where no program opens it, a message names the file, which stays where it was written.
 // Every export returns the name of the file it wrote (empty when it wrote none).
 //
