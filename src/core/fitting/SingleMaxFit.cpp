@@ -1,0 +1,262 @@
+#include "fitting/SingleMaxFit.h"
+
+#include <cmath>
+
+#include "common/Format.h"
+
+namespace rp {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct TFitDesc {
+    int row;
+    const char* label;
+    bool asym;
+};
+
+// Rows 4..7 of the table, in the order of TSingleMaxFit::TFitIndex.
+constexpr TFitDesc kFits[4] = {
+    {4, "Симм. Коши^2", false},
+    {5, "Симм. Коши", false},
+    {6, "Асимм. Коши^2", true},
+    {7, "Асимм. Коши", true},
+};
+
+std::string F5(double v, char sep) {
+    return FormatFixed(v, 5, 12, sep);
+}
+std::string F2(double v, char sep) {
+    return FormatFixed(v, 2, 12, sep);
+}
+
+}  // namespace
+
+const std::vector<std::string>& SingleMaxTableHeader() {
+    static const std::vector<std::string> header = {
+        "Вариант расчета", "Положение\r\nПика", "Межплоск.",
+        "Интенсив.",       "Полуширина",        "Асимметрия",
+    };
+    return header;
+}
+
+TStringGrid SingleMaxTable() {
+    TStringGrid g(kSingleMaxCols, kSingleMaxRows);
+    g.FixedRows = 1;
+    g.FixedCols = 1;
+    const auto& h = SingleMaxTableHeader();
+    for (int c = 0; c < kSingleMaxCols; ++c) g.SetCell(c, 0, h[static_cast<size_t>(c)]);
+    return g;
+}
+
+double InterplanarSpacing(double twoTheta, double lambda) {
+    return (lambda / 2) / std::sin(twoTheta / 2 * kPi / 180);
+}
+
+TSingleMaxFit::TSingleMaxFit() {
+    CalcMaxSt.Caption = "По данным графика";
+    CalcMaxPar.Caption = "Вершина параболы";
+    CalcMaxPar.YFrameEnabled = 1;
+    CalcMaxCT.Caption = "Центр тяжести";
+    CalcMaxCT.YFrameEnabled = 1;
+
+    const char* names[4] = {"opti", "opti2", "opti3", "opti4"};
+    for (int i = 0; i < 4; ++i) {
+        TKV_Optimization_39& o = Minimiser(i);
+        o.Name = names[i];
+        o.Max_Iteration = i < 2 ? 2000 : 3000;
+        o.Min_Error = 1e-7;
+        o.Min_Step = 1e-7;
+        o.SetUni_Step(0.2);
+        o.OnCalcTarget = [this, i](TKV_Optimization& owner, const TOptParams& p) {
+            owner.TargetValue = Target(i, p);
+        };
+    }
+
+    Koshi2.Name = "Koshi2";
+    Koshi2.SetCaption("Симм.  Коши^2");
+    Koshi1.Name = "Koshi1";
+    Koshi1.SetCaption("Симм. Коши");
+    Koshi2A.Name = "Koshi2A";
+    Koshi2A.SetCaption("Асимметричный модифицированный Коши");
+    Koshi1A.Name = "Koshi1A";
+    Koshi1A.SetCaption("Асимм. Коши");
+    for (TKV_GetXY_Func* f :
+         {static_cast<TKV_GetXY_Func*>(&Koshi2), static_cast<TKV_GetXY_Func*>(&Koshi1)}) {
+        f->SetWidth_LR(1);
+        f->SetMultiplier(1);
+    }
+    for (TKV_GetXY_Func* f :
+         {static_cast<TKV_GetXY_Func*>(&Koshi2A), static_cast<TKV_GetXY_Func*>(&Koshi1A)}) {
+        f->SetWidth_Left(1);
+        f->SetWidth_Right(1);
+        f->SetMultiplier(1);
+    }
+}
+
+TKV_Optimization_39& TSingleMaxFit::Minimiser(int which) {
+    switch (which) {
+        case fitKoshi2:
+            return opti;
+        case fitKoshi1:
+            return opti2;
+        case fitKoshi2A:
+            return opti3;
+        default:
+            return opti4;
+    }
+}
+
+TKV_GetXY_Func& TSingleMaxFit::Shape(int which) {
+    switch (which) {
+        case fitKoshi2:
+            return Koshi2;
+        case fitKoshi1:
+            return Koshi1;
+        case fitKoshi2A:
+            return Koshi2A;
+        default:
+            return Koshi1A;
+    }
+}
+
+void TSingleMaxFit::SetSource(TKV_GetXY* xy) {
+    FSource = xy;
+    CalcMaxSt.SetSource(xy);
+    CalcMaxPar.SetSource(xy);
+    CalcMaxCT.SetSource(xy);
+}
+
+void TSingleMaxFit::SetCurves(TKV_GetXY* koshi2, TKV_GetXY* koshi1, TKV_GetXY* koshi2a,
+                              TKV_GetXY* koshi1a) {
+    FCurves[0] = koshi2;
+    FCurves[1] = koshi1;
+    FCurves[2] = koshi2a;
+    FCurves[3] = koshi1a;
+}
+
+void TSingleMaxFit::PrepareData() {
+    FX.clear();
+    FY.clear();
+    if (FSource) FSource->GetXYVectors(FX, FY);
+    FF.assign(FX.size(), 0.0);
+    // The 1 is a constant start value of the sum, not a weight.
+    FDenominator = 1;
+    for (double y : FY) FDenominator += y * y;
+    FP0 = CalcMaxSt.XMax();
+    FI0 = CalcMaxSt.YMax();
+    FW0 = CalcMaxPar.HalfWidth();
+}
+
+void TSingleMaxFit::LoadParams(int which, const TOptParams& p) {
+    TKV_GetXY_Func& f = Shape(which);
+    f.SetPosition(p[0] * FP0);
+    f.SetMultiplier(p[1] * FI0);
+    if (kFits[which].asym) {
+        f.SetWidth_Left(p[2] * FW0);
+        f.SetWidth_Right(p[3] * FW0);
+    } else {
+        f.SetWidth_LR(p[2] * FW0);
+    }
+}
+
+double TSingleMaxFit::Target(int which, const TOptParams& p) {
+    LoadParams(which, p);
+    const size_t n = FX.size();
+    Shape(which).EvaluateBatch(FX.data(), FF.data(), n);
+    double s = 0;
+    for (size_t i = 0; i < n; ++i) {
+        double d = FF[i] - FY[i];
+        s += d * d;
+    }
+    return s / FDenominator;
+}
+
+void TSingleMaxFit::SampleCurve(TKV_GetXY_Func& shape, const TKV_GetXY& data, TKV_GetXY& curve) {
+    curve.Clear();
+    const int n = data.Count();
+    if (n < 2) return;
+    std::vector<double> xs;
+    xs.reserve(static_cast<size_t>(n - 1) * 10);
+    for (int r = 1; r < n; ++r) {
+        const double x0 = data.GetX(r - 1), x1 = data.GetX(r);
+        for (int s = 0; s < 10; ++s) xs.push_back(x0 + s * (x1 - x0) / 10);
+    }
+    std::vector<double> ys(xs.size());
+    shape.EvaluateBatch(xs.data(), ys.data(), xs.size());
+    for (size_t i = 0; i < xs.size(); ++i) curve.AddXY(xs[i], ys[i]);
+}
+
+void TSingleMaxFit::RunFit(int which, TStringGrid& table, double lambda, char sep) {
+    TKV_Optimization_39& o = Minimiser(which);
+    const int count = kFits[which].asym ? 4 : 3;
+    o.SetParamCount(count);
+    for (int i = 0; i < count; ++i) o.SetParam(i, 1.0);
+    o.Min_Error = 1e-7;
+    o.SetUni_Step(0.05);
+    o.Execute();
+
+    // The shape holds the parameters of the last evaluated vector, the minimiser's base point.
+    TKV_GetXY_Func& f = Shape(which);
+    const int row = kFits[which].row;
+    table.SetCell(0, row, kFits[which].label);
+    table.SetCell(1, row, F5(f.Position(), sep));
+    table.SetCell(2, row, F5(InterplanarSpacing(f.Position(), lambda), sep));
+    table.SetCell(3, row, F2(f.Multiplier(), sep));
+    if (kFits[which].asym) {
+        table.SetCell(4, row, F5((f.Width_Left() + f.Width_Right()) / 2, sep));
+        table.SetCell(5, row, F5(f.Width_Left() / f.Width_Right(), sep));
+    } else {
+        table.SetCell(4, row, F5(f.Width_LR(), sep));
+    }
+    if (FCurves[which] && FSource) SampleCurve(f, *FSource, *FCurves[which]);
+}
+
+bool TSingleMaxFit::Refresh(TStringGrid& table, std::vector<std::string>& memo, double lambda,
+                            char sep) {
+    if (!CalcMaxSt.Execute()) return false;
+    table.SetCell(0, 1, "По графику");
+    table.SetCell(1, 1, F5(CalcMaxSt.XMax(), sep));
+    table.SetCell(2, 1, F5(InterplanarSpacing(CalcMaxSt.XMax(), lambda), sep));
+    table.SetCell(3, 1, F2(CalcMaxSt.YMax(), sep));
+
+    CalcMaxPar.Min_Y = 0.65 * CalcMaxSt.YMax();
+    if (CalcMaxPar.Execute()) {
+        table.SetCell(0, 2, CalcMaxPar.Caption);
+        table.SetCell(1, 2, F5(CalcMaxPar.XMax(), sep));
+        table.SetCell(2, 2, F5(InterplanarSpacing(CalcMaxPar.XMax(), lambda), sep));
+        table.SetCell(3, 2, F2(CalcMaxPar.YMax(), sep));
+        table.SetCell(4, 2, F5(CalcMaxPar.HalfWidth(), sep));
+        memo.push_back("A=" + F5(CalcMaxPar.ParA(), sep) + "  B=" + F5(CalcMaxPar.ParB(), sep) +
+                       "  C=" + F5(CalcMaxPar.ParC(), sep));
+    }
+
+    PrepareData();
+    // A width factor on a zero (or unknown) half-width would give every trial shape a zero
+    // width, for which the shapes are not defined.
+    if (FW0 != 0 && std::isfinite(FW0)) {
+        for (int which = 0; which < 4; ++which) RunFit(which, table, lambda, sep);
+    } else {
+        for (TKV_GetXY* c : FCurves)
+            if (c) c->Clear();
+        memo.push_back("Полуширина максимума не определена: профили Коши не подбирались");
+    }
+
+    CalcMaxCT.Min_Y = 0.5 * CalcMaxSt.YMax();
+    if (CalcMaxCT.Execute()) {
+        table.SetCell(0, 3, CalcMaxCT.Caption);
+        table.SetCell(1, 3, F5(CalcMaxCT.XMax(), sep));
+        table.SetCell(2, 3, F5(InterplanarSpacing(CalcMaxCT.XMax(), lambda), sep));
+        table.SetCell(3, 3, F2(CalcMaxCT.YMax(), sep));
+    }
+
+    for (int r = 1; r <= 7; ++r) {
+        std::string line = table.Cell(0, r) + ": ";
+        for (int c = 1; c <= 5; ++c) line += table.Cell(c, 0) + "=" + table.Cell(c, r) + "  ";
+        memo.push_back(line);
+    }
+    return true;
+}
+
+}  // namespace rp

@@ -1,0 +1,110 @@
+#pragma once
+// Parameters of a single diffraction maximum: three direct estimators and four Hooke-Jeeves
+// fits of Cauchy-type shapes, side by side in one result table.
+//
+//     rp::TSingleMaxFit fit;
+//     fit.SetSource(&xy);                        // the profile of the maximum
+//     fit.SetCurves(&c2, &c1, &c2a, &c1a);       // optional: the fitted curves
+//     rp::TStringGrid table = rp::SingleMaxTable();
+//     std::vector<std::string> memo;
+//     fit.Refresh(table, memo, rp::GetLalfa1(29), ',');
+//
+// Table rows 1..7: the data maximum, the parabola vertex, the centre of gravity, then the
+// symmetric Cauchy^2, symmetric Cauchy, asymmetric Cauchy^2 and asymmetric Cauchy fits.
+// Columns: label, position, interplanar spacing, intensity, half-width, asymmetry.
+//
+// Every fit is relative: its parameters are factors (starting at 1.0) on the base values of
+// the refresh, P0 = XMax and I0 = YMax of the data maximum and W0 = HalfWidth of the parabola
+// vertex, and its target is the relative squared misfit
+//     sum (F(x_i) - y_i)^2 / (1 + sum y_i^2)
+// over all points of the source, evaluated for the whole abscissa array at once.
+#include <string>
+#include <vector>
+
+#include "files/Tf4Table.h"
+#include "fitting/UKV_Optimization.h"
+#include "model/UKV_GetXY.h"
+#include "model/UKV_GetXY_Func.h"
+#include "peaks/UKV_CalcMax.h"
+
+namespace rp {
+
+inline constexpr int kSingleMaxCols = 6;
+inline constexpr int kSingleMaxRows = 8;  // the header row and seven result rows
+
+// Header texts of the result table, column by column (the position header holds a line
+// break: "Положение\r\nПика").
+const std::vector<std::string>& SingleMaxTableHeader();
+// An empty result table with its header row (6 columns, 8 rows, one fixed row and column).
+TStringGrid SingleMaxTable();
+
+// Interplanar spacing d = (lambda / 2) / sin(twoTheta / 2) of a position in degrees 2θ.
+double InterplanarSpacing(double twoTheta, double lambda);
+
+class TSingleMaxFit {
+  public:
+    // The four fits, in the order of their table rows 4..7.
+    enum TFitIndex { fitKoshi2 = 0, fitKoshi1 = 1, fitKoshi2A = 2, fitKoshi1A = 3 };
+
+    TSingleMaxFit();
+    TSingleMaxFit(const TSingleMaxFit&) = delete;
+    TSingleMaxFit& operator=(const TSingleMaxFit&) = delete;
+
+    // The profile under study (not owned); all three estimators read it.
+    void SetSource(TKV_GetXY* xy);
+    TKV_GetXY* Source() const { return FSource; }
+    // The arrays that receive the fitted curves (not owned; null: not drawn).
+    void SetCurves(TKV_GetXY* koshi2, TKV_GetXY* koshi1, TKV_GetXY* koshi2a, TKV_GetXY* koshi1a);
+
+    // The refresh: runs the estimators and the fits and writes rows 1..7 of `table` (the
+    // header row is left alone), appending the lines for the result memo to `memo`. Numbers
+    // are written with the decimal separator `sep`. Returns false, changing nothing, when
+    // the data maximum cannot be found (an empty profile). Rows of a failed estimator keep
+    // their previous texts. When no half-width is known (the parabola estimator has never
+    // succeeded, as for a single point), the four fits are not run: their rows keep their
+    // texts, their curves are emptied and a memo line says why.
+    bool Refresh(TStringGrid& table, std::vector<std::string>& memo, double lambda, char sep);
+
+    // The relative target of fit `which` at the trial vector p (3 factors for the symmetric
+    // shapes, 4 for the asymmetric ones); loads p into the fit's shape. Uses the points of
+    // the source as taken by the last PrepareData (Refresh takes them itself).
+    double Target(int which, const TOptParams& p);
+    // Takes the points of the source for Target and sets the base values from the current
+    // estimator results.
+    void PrepareData();
+
+    // Samples a shape ten times per interval of the data abscissas into `curve` (cleared
+    // first): x = x(r-1) + s*(x(r) - x(r-1))/10, s = 0..9, r = 1..n-1. The last data abscissa
+    // gets no point, so a profile of fewer than two points gives an empty curve.
+    static void SampleCurve(TKV_GetXY_Func& shape, const TKV_GetXY& data, TKV_GetXY& curve);
+
+    // Base values of the current refresh.
+    double P0() const { return FP0; }
+    double I0() const { return FI0; }
+    double W0() const { return FW0; }
+
+    TKV_CalcMaxStandart CalcMaxSt{"CalcMaxSt"};
+    TKV_CalcMaxPar CalcMaxPar{"CalcMaxPar"};
+    TKV_CalcMaxCT CalcMaxCT{"CalcMaxCT"};
+    TKV_Optimization_39 opti, opti2, opti3, opti4;
+    TKV_GetXY_Koshi2 Koshi2;
+    TKV_GetXY_Koshi Koshi1;
+    TKV_GetXY_Koshi2_A Koshi2A;
+    TKV_GetXY_Koshi_A Koshi1A;
+
+    // The minimiser and the shape of fit `which`.
+    TKV_Optimization_39& Minimiser(int which);
+    TKV_GetXY_Func& Shape(int which);
+
+  private:
+    void RunFit(int which, TStringGrid& table, double lambda, char sep);
+    void LoadParams(int which, const TOptParams& p);
+
+    TKV_GetXY* FSource = nullptr;
+    TKV_GetXY* FCurves[4] = {nullptr, nullptr, nullptr, nullptr};
+    std::vector<double> FX, FY, FF;  // the source's points and the shape's values
+    double FDenominator = 1;         // 1 + sum y^2
+    double FP0 = 0, FI0 = 0, FW0 = 0;
+};
+
+}  // namespace rp
