@@ -1,0 +1,227 @@
+// The Fourier window of a single maximum: its set-up, the main window's command, and the
+// table, memo and chart of "Обновить" on a profile whose coefficients are known in closed
+// form (a Gaussian in s = 2·sin θ / λ), with its failures.
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+#include "ScriptedPrompts.h"
+#include "files/Anodes.h"
+#include "peaks/KVStringGrid.h"
+#include "peaks/UCalcMaxFur.h"
+#include "shell/Application.h"
+#include "shell/Frame.h"
+#include "shell/NumberFormat.h"
+#include "widgets/KVChart.h"
+#include "widgets/KVComb.h"
+
+using rpgui::TFCalcMaxFur;
+using rpgui::TMainForm;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kS0 = 0.444;        // centre in s, Å⁻¹ (2θ ≈ 40° for copper)
+constexpr double kSigma = 0.002;     // standard deviation in s, Å⁻¹
+constexpr double kHalfSpan = 0.016;  // the interval is s0 ± 8σ, so Δs = 0.032 and ΔL = 31.25 Å
+
+// A Gaussian in s sampled at 401 equal steps of s over s0 ± 8σ, written against 2θ for the
+// wavelength `lambda`. Its coefficients are M(L) = exp(−2π²σ²L²) (truncation below 1e-13).
+void FillGaussianInS(rp::TKV_GetXY& a, double lambda) {
+    const int n = 401;
+    for (int i = 0; i < n; ++i) {
+        const double s = kS0 - kHalfSpan + 2 * kHalfSpan * i / (n - 1);
+        const double twoTheta = 2 * std::asin(s * lambda / 2) * 180 / kPi;
+        a.AddXY(twoTheta, 1000 * std::exp(-(s - kS0) * (s - kS0) / (2 * kSigma * kSigma)));
+    }
+}
+
+double AnalyticM(double L) {
+    return std::exp(-2 * kPi * kPi * kSigma * kSigma * L * L);
+}
+
+}  // namespace
+
+class TestFourier : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<ScriptedPrompts> prompts;
+    TMainForm* main = nullptr;
+
+    TFCalcMaxFur* NewWindow(rp::TKV_GetXY& source, int mode = rp::cmWhole) {
+        auto* w = new TFCalcMaxFur;
+        w->SetData(source, QStringLiteral("Гаусс в s"), mode);
+        main->AddChild(w);
+        return w;
+    }
+
+  private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        prompts = std::make_unique<ScriptedPrompts>();
+        main = rpgui::StartUp();
+        main->resize(1200, 800);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+    }
+    void cleanupTestCase() { rpgui::ShutDown(); }
+    void init() { prompts->Clear(); }
+    void cleanup() {
+        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
+        QCoreApplication::processEvents();
+        QCOMPARE(prompts->Pending(), 0);
+    }
+
+    void setUp() {
+        rp::TKV_GetXYBuffer src;
+        TFCalcMaxFur* w = NewWindow(src);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Коэф. Фурье для одиночного максимума"));
+        QCOMPARE(w->SG->ColCount(), 3);
+        QCOMPARE(w->SG->Cell(0, 0), QStringLiteral("№"));
+        QCOMPARE(w->SG->Cell(1, 0), QStringLiteral("D"));
+        QCOMPARE(w->SG->Cell(2, 0), QStringLiteral("M"));
+        QCOMPARE(w->SECountFur->minimum(), 1);
+        QCOMPARE(w->SECountFur->maximum(), 50);
+        QCOMPARE(w->SECountFur->value(), 12);
+        QCOMPARE(w->KVLAnode->Items(), (QStringList{"Cr", "Fe", "Co", "Ni", "Cu", "Mo", "Ag"}));
+        QCOMPARE(w->KVLAnode->Values(), (QStringList{"24", "26", "27", "28", "29", "42", "47"}));
+        QCOMPARE(w->KVLAnode->ComboText(), QStringLiteral("29"));
+        QCOMPARE(w->KVLAnode->currentText(), QStringLiteral("Cu"));
+        // Both estimators read the profile, with no window on either axis.
+        for (rp::TKV_CalcMax* e : {static_cast<rp::TKV_CalcMax*>(&w->CalcMaxSt),
+                                   static_cast<rp::TKV_CalcMax*>(&w->CalcMaxCT)}) {
+            QCOMPARE(e->source(), static_cast<rp::TKV_GetXY*>(&w->XY));
+            QCOMPARE(e->XFrameEnabled, 0);
+            QCOMPARE(e->YFrameEnabled, 0);
+        }
+        QCOMPARE(w->CalcMaxSt.Caption, std::string("По данным графика"));
+        QCOMPARE(w->CalcMaxCT.Caption, std::string("Интегральный критерий"));
+        // The profile and the coefficients are both offered for further use.
+        QCOMPARE(w->OfferedArrays(), (std::vector<rp::TKV_GetXY*>{&w->XY, &w->XYFur}));
+    }
+
+    void commandHandsOverTheChosenArray() {
+        rp::TKV_GetXYBuffer src("Пик");
+        for (int i = 0; i < 10; ++i) src.AddXY(30 + i, i);
+        src.SetXMin(32);
+        src.SetXMax(35);
+        QString askedPrompt;
+        rpgui::SetArraySelector([&](const QString& prompt, rpgui::TKVFormCommon*, bool wholeOnly,
+                                    rp::TKV_GetXY*& a, QString& c, int& m) {
+            askedPrompt = prompt;
+            if (wholeOnly) return 2;
+            a = &src;
+            c = QStringLiteral("Пик из окна");
+            m = rp::cmFragment;
+            return 1;
+        });
+        // AskArray needs an active child window.
+        auto* holder = new TFCalcMaxFur;
+        main->AddChild(holder);
+        main->Execute(QStringLiteral("AFur"));
+        rpgui::SetArraySelector({});
+        QCOMPARE(askedPrompt, QStringLiteral("Выбор массива для разложения в ряд Фурье"));
+        auto* w = qobject_cast<TFCalcMaxFur*>(main->ActiveChild());
+        QVERIFY(w && w != holder);
+        QCOMPARE(w->Chart1->Title(), QStringLiteral("Пик из окна"));
+        QCOMPARE(w->XY.Count(), 4);
+        QCOMPARE(w->XY.GetX(0), 32.0);
+        QVERIFY(w->Memo1->toPlainText().isEmpty());  // nothing is computed on opening
+    }
+
+    void refreshExpandsAGaussian_data() {
+        QTest::addColumn<QString>("anode");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("lengthStep");  // ΔL = 1/Δs for the anode's wavelength
+        QTest::newRow("Cu, 12") << "29" << 12 << 31.25;
+        // The profile is the same in 2θ, so s scales with the wavelength.
+        QTest::newRow("Mo, 5") << "42" << 5 << 31.25 * 0.70926 / 1.54051;
+    }
+    void refreshExpandsAGaussian() {
+        QFETCH(QString, anode);
+        QFETCH(int, count);
+        QFETCH(double, lengthStep);
+        rp::TKV_GetXYBuffer src;
+        FillGaussianInS(src, rp::GetLalfa1(29));
+        TFCalcMaxFur* w = NewWindow(src);
+        w->KVLAnode->SetComboText(anode);
+        w->SECountFur->setValue(count);
+        w->ARefresh->trigger();
+        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+
+        // The estimators ran: the maximum and the centre of gravity of the profile.
+        QCOMPARE(w->CalcMaxSt.MaxIndex(), 200);
+        QCOMPARE(w->CalcMaxCT.Min_Y, 500.0);
+        QVERIFY(std::fabs(w->CalcMaxCT.XMax() - w->CalcMaxSt.XMax()) < 0.01);
+
+        QCOMPARE(w->SG->RowCount(), count + 1);
+        const QStringList memo = w->Memo1->toPlainText().split('\n');
+        QVERIFY(memo[0].endsWith(QStringLiteral("Гаусс в s")));
+        const int table = int(memo.indexOf(QStringLiteral("№\tD\tM")));
+        QVERIFY(table > 0);
+        QCOMPARE(w->XYFur.Count(), count);
+        for (int n = 0; n < count; ++n) {
+            const double L = n * lengthStep;
+            QCOMPARE(w->SG->Cell(0, n + 1), QString::number(n));
+            QCOMPARE(w->SG->Cell(1, n + 1), rpgui::FormatFixed(L, 2, 12));
+            const double m = rpgui::ParseNumber(w->SG->Cell(2, n + 1));
+            // σ and ΔL scale inversely with the wavelength, so M depends on n alone.
+            const double expected = AnalyticM(n * 31.25);
+            // For Cu: n = 1 gives 0.9258, n = 5 gives 0.1456 (the sum of three periods).
+            QVERIFY2(std::fabs(m - expected) < 1.5e-4,
+                     qPrintable(QStringLiteral("n=%1: %2 vs %3").arg(n).arg(m).arg(expected)));
+            // The same row in the memo, and M against L on the chart.
+            QCOMPARE(memo[table + 1 + n], w->SG->Cell(0, n + 1) + '\t' + w->SG->Cell(1, n + 1) +
+                                              '\t' + w->SG->Cell(2, n + 1));
+            QVERIFY(std::fabs(w->XYFur.GetX(n) - L) < 1e-9);
+            QVERIFY(std::fabs(w->XYFur.GetY(n) - m) < 5e-5);
+        }
+        // A second refresh replaces the table and adds to the memo.
+        w->ARefresh->trigger();
+        QCOMPARE(w->SG->RowCount(), count + 1);
+        QCOMPARE(w->Memo1->toPlainText().count(QStringLiteral("№\tD\tM")), 2);
+    }
+
+    void refreshFailures() {
+        // An empty profile: the estimator fails, nothing changes and nothing is said.
+        rp::TKV_GetXYBuffer empty;
+        TFCalcMaxFur* w = NewWindow(empty);
+        w->SG->SetCell(1, 1, QStringLiteral("прежнее"));
+        w->ARefresh->trigger();
+        QVERIFY(prompts->Texts().isEmpty());
+        QCOMPARE(w->SG->Cell(1, 1), QStringLiteral("прежнее"));
+        QVERIFY(w->Memo1->toPlainText().isEmpty());
+        // A profile of zeros cannot be normalised: the message, and the table stays.
+        rp::TKV_GetXYBuffer zeros;
+        for (int i = 0; i < 20; ++i) zeros.AddXY(40 + 0.1 * i, 0);
+        w = NewWindow(zeros);
+        w->SG->SetCell(1, 1, QStringLiteral("прежнее"));
+        w->ARefresh->trigger();
+        QCOMPARE(prompts->Texts(),
+                 QStringList{QStringLiteral(
+                     "Интеграл профиля равен нулю: коэффициенты Фурье нельзя нормировать")});
+        QCOMPARE(w->SG->Cell(1, 1), QStringLiteral("прежнее"));
+        QCOMPARE(w->XYFur.Count(), 0);
+    }
+
+    void coefficientChartReadOut() {
+        rp::TKV_GetXYBuffer src;
+        FillGaussianInS(src, rp::GetLalfa1(29));
+        TFCalcMaxFur* w = NewWindow(src);
+        w->ARefresh->trigger();
+        rpgui::TChartMouse m;
+        m.inPlot = true;
+        m.x = 60;
+        QCOMPARE(w->ReadOutFur(m).left(22), QStringLiteral("  n=2  L=62,50 Å  M=0,"));
+        m.inPlot = false;
+        QVERIFY(w->ReadOutFur(m).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFourier)
+#include "test_fourier.moc"
