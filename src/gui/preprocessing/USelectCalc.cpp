@@ -152,7 +152,8 @@ TFSelectCalc::TFSelectCalc(QWidget* parent) : TKVFormCommon(parent) {
     auto* left = new QFrame(body);
     left->setObjectName(QStringLiteral("Panel1"));
     left->setFrameShape(QFrame::StyledPanel);
-    left->setFixedWidth(250);
+    left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    left->setMinimumWidth(230);
     auto* col = new QVBoxLayout(left);
     col->setContentsMargins(6, 6, 6, 6);
     col->setSpacing(6);
