@@ -1,0 +1,194 @@
+// rprofile-cli lines: the table of characteristic X-ray lines (system/lineall.dbf), all of it
+// or the lines of one element.
+#include <fcntl.h>
+#include <shapefil.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "CliRegistry.h"
+#include "common/Error.h"
+#include "common/TextCodec.h"
+#include "crystallography/DbfTable.h"
+#include "crystallography/LineTable.h"
+
+namespace {
+
+// Reads a whole DBF table under a shared lock, so that a window holding the table for
+// editing (an exclusive lock) is waited for and then reported, never read half-written.
+rp::TDbfMemoryStore ReadTable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw rp::InOutError("Файл таблицы «" + path + "» не найден");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw rp::InOutError("Не удалось открыть файл таблицы «" + path +
+                             "»: " + std::strerror(errno));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) ||
+            std::chrono::steady_clock::now() > deadline) {
+            ::close(fd);
+            throw rp::InOutError("Файл таблицы «" + path +
+                                 "» занят: его держит другое окно или другая программа");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    struct Closer {
+        int fd;
+        DBFHandle h = nullptr;
+        ~Closer() {
+            if (h) DBFClose(h);
+            ::close(fd);
+        }
+    } guard{fd};
+    guard.h = DBFOpen(path.c_str(), "rb");
+    DBFHandle h = guard.h;
+    if (!h) throw rp::InOutError("Файл «" + path + "» не является таблицей DBF");
+    const int records = DBFGetRecordCount(h);
+    if (records < 0 || h->nRecordLength <= 0 ||
+        (long long)h->nHeaderLength + (long long)records * h->nRecordLength > (long long)st.st_size)
+        throw rp::InOutError("Таблица «" + path + "» повреждена: в заголовке " +
+                             std::to_string(records) + " записей, а файл короче");
+    std::vector<rp::TDbfFieldDesc> fields;
+    for (int i = 0; i < DBFGetFieldCount(h); ++i) {
+        char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+        int width = 0, decimals = 0;
+        DBFGetFieldInfo(h, i, name, &width, &decimals);
+        fields.push_back({rp::DecodeText8(name), DBFGetNativeFieldType(h, i), width, decimals});
+    }
+    rp::TDbfMemoryStore table(fields);
+    for (int r = 0; r < records; ++r) {
+        std::vector<std::string> values;
+        for (int f = 0; f < int(fields.size()); ++f) {
+            const char* v = DBFIsAttributeNULL(h, r, f) ? nullptr : DBFReadStringAttribute(h, r, f);
+            values.push_back(v ? rp::DecodeText8(v) : std::string());
+        }
+        table.AddRecord(std::move(values), DBFIsRecordDeleted(h, r) != 0);
+    }
+    return table;
+}
+
+std::string ProgramFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+std::string JsonString(const std::string& s) {
+    std::string r = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            r += '\\';
+            r += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            r += buf;
+        } else {
+            r += c;
+        }
+    }
+    return r + "\"";
+}
+
+// Display width of a UTF-8 text (code points).
+size_t Columns(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+int RunLines(const std::vector<std::string>& argv) {
+    rpcli::Args args(argv);
+    const bool json = args.Flag("json");
+    const std::string element = args.Value("element");
+    if (args.Has("element") && element.empty()) throw rp::Error("--element needs a symbol or Z");
+    std::string file = args.Value("file");
+    args.CheckAllUsed();
+    if (!args.Positional().empty()) throw rp::Error("unexpected argument " + args.Positional()[0]);
+    if (file.empty()) {
+        std::vector<std::string> folders{ProgramFolder()};
+#ifdef RPROFILE_DATA_DIR
+        folders.push_back(RPROFILE_DATA_DIR);
+#endif
+        file = rp::FindSystemFile(rp::kLineTableFile, folders);
+        if (file.empty())
+            throw rp::InOutError(std::string("Таблица линий ") + rp::kLineTableFile +
+                                 " не найдена ни в текущей папке, ни рядом с программой");
+    }
+    const rp::TDbfMemoryStore table = ReadTable(file);
+    const std::vector<int> rows = rp::LineRecords(table, element);
+    if (!element.empty() && rows.empty())
+        throw rp::Error("В таблице нет линий элемента " + element);
+
+    std::ostringstream out;
+    const int nf = table.FieldCount();
+    if (json) {
+        out << "[";
+        for (size_t k = 0; k < rows.size(); ++k) {
+            out << (k ? ",\n " : "") << "{";
+            for (int f = 0; f < nf; ++f) {
+                const rp::TDbfFieldDesc& d = table.Field(f);
+                const std::string v = table.Value(rows[k], f);
+                double num = 0;
+                out << (f ? ", " : "") << JsonString(d.Name) << ": ";
+                if (d.Type() == rp::TDbfFieldType::Numeric)
+                    out << (rp::DbfNumericValue(v, num) ? v : "null");
+                else
+                    out << JsonString(v);
+            }
+            out << "}";
+        }
+        out << "]\n";
+    } else {
+        std::vector<size_t> width(static_cast<size_t>(nf));
+        for (int f = 0; f < nf; ++f) {
+            width[size_t(f)] = Columns(table.Field(f).Name);
+            for (int r : rows)
+                width[size_t(f)] = std::max(width[size_t(f)], Columns(table.Value(r, f)));
+        }
+        auto cell = [&](int f, const std::string& text) {
+            const std::string pad(width[size_t(f)] - Columns(text), ' ');
+            const bool right = table.Field(f).Type() == rp::TDbfFieldType::Numeric;
+            out << (f ? "  " : "") << (right ? pad + text : text + pad);
+        };
+        for (int f = 0; f < nf; ++f) cell(f, table.Field(f).Name);
+        out << "\n";
+        for (int r : rows) {
+            for (int f = 0; f < nf; ++f) cell(f, table.Value(r, f));
+            out << "\n";
+        }
+    }
+    std::cout << out.str();
+    return 0;
+}
+
+const rpcli::CliRegistrar lines({
+    "lines",
+    "characteristic X-ray lines of the elements (system/lineall.dbf)",
+    "usage: rprofile-cli lines [--element SYMBOL|Z] [--file TABLE.dbf] [--json]\n\n"
+    "Prints the table of X-ray emission lines: element, Z, line (Ka1, Kb1, La1, ...), IUPAC\n"
+    "name, energy in keV, wavelength in angstrom and the relative intensity within the series,\n"
+    "one line per row with the table's field names as the header (numbers with a point).\n"
+    "  --element  only the lines of one element, by symbol (any case) or atomic number\n"
+    "  --file     another DBF table instead of system/lineall.dbf, which is looked for in the\n"
+    "             current folder, beside the program and in the source tree's data folder\n"
+    "  --json     one JSON array of objects named by the fields (numbers as numbers)\n"
+    "Records marked deleted are not listed. A table held by the workbench's line-table window\n"
+    "is waited for up to 3 s, then reported as busy (exit code 1).",
+    RunLines,
+});
+
+}  // namespace

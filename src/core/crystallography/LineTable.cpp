@@ -1,0 +1,69 @@
+#include "crystallography/LineTable.h"
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "common/Error.h"
+#include "common/Format.h"
+
+namespace rp {
+
+namespace {
+
+std::string Lower(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+int FieldOf(const IDbfStore& t, std::string_view name) {
+    for (int i = 0; i < t.FieldCount(); ++i)
+        if (Lower(t.Field(i).Name) == Lower(name)) return i;
+    return -1;
+}
+
+}  // namespace
+
+std::vector<std::string> SystemFileCandidates(const std::string& relative,
+                                              const std::vector<std::string>& folders) {
+    std::vector<std::string> r{relative};
+    for (const std::string& f : folders)
+        if (!f.empty())
+            r.push_back((std::filesystem::path(f) / relative).lexically_normal().string());
+    return r;
+}
+
+std::string FindSystemFile(const std::string& relative, const std::vector<std::string>& folders) {
+    for (const std::string& c : SystemFileCandidates(relative, folders)) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(c, ec)) return c;
+    }
+    return {};
+}
+
+std::vector<int> LineRecords(const IDbfStore& table, std::string_view element) {
+    std::vector<int> r;
+    long long z = 0;
+    const bool byNumber = !element.empty() && TryParseInteger(element, z);
+    const int field = element.empty() ? -1 : FieldOf(table, byNumber ? "Z" : "ELEMENT");
+    if (!element.empty() && field < 0)
+        throw Error(std::string("В таблице нет поля ") + (byNumber ? "Z" : "ELEMENT"));
+    const std::string want = Lower(element);
+    for (int i = 0; i < table.RecordCount(); ++i) {
+        if (table.IsDeleted(i)) continue;
+        if (field >= 0) {
+            const std::string v = table.Value(i, field);
+            if (byNumber) {
+                double d = 0;
+                if (!DbfNumericValue(v, d) || d != double(z)) continue;
+            } else if (Lower(v) != want) {
+                continue;
+            }
+        }
+        r.push_back(i);
+    }
+    return r;
+}
+
+}  // namespace rp

@@ -1,0 +1,27 @@
+#pragma once
+// The table of characteristic X-ray lines shipped with the program ("system/lineall.dbf")
+// and where it is found: in the current folder first (the program is started in its data
+// folder), then beside the program, then in the data folder of the source tree.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "crystallography/DbfTable.h"
+
+namespace rp {
+
+inline constexpr const char* kLineTableFile = "system/lineall.dbf";
+
+// The places looked at, in order: `relative` as given (relative to the current folder),
+// then `relative` under each folder of `folders` that is not empty.
+std::vector<std::string> SystemFileCandidates(const std::string& relative,
+                                              const std::vector<std::string>& folders);
+// The first candidate that is an existing file; empty when there is none.
+std::string FindSystemFile(const std::string& relative, const std::vector<std::string>& folders);
+
+// Records of the line table for an element, given by its symbol (any case) or its atomic
+// number; an empty `element` selects every record. Records marked deleted are left out.
+// Raises rp::Error when the table has no field ELEMENT (nor Z, for a number).
+std::vector<int> LineRecords(const IDbfStore& table, std::string_view element);
+
+}  // namespace rp

@@ -1,0 +1,54 @@
+#!/bin/bash
+# lines: the shipped line table, by element symbol and number, as text and JSON; a missing,
+# broken or busy table is reported with a non-zero exit code.
+set -u
+CLI="$1"
+fail() { echo "FAIL: $*"; exit 1; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+out=$("$CLI" lines --element cu) || fail "lines --element cu"
+echo "$out" | head -1 | grep -q '^ELEMENT *Z *LINE *IUPAC *ENERGY *LAMBDA *INTENS$' || fail "header: $out"
+echo "$out" | grep -Eq '^Cu +29 +Ka1 +K-L3 +8\.0478 +1\.54060 +100\.00$' || fail "Cu Ka1: $out"
+echo "$out" | grep -Eq '^Cu +29 +Ka2 +K-L2 +8\.0279 +1\.5444[0-9] ' || fail "Cu Ka2: $out"
+[ "$(echo "$out" | grep -vc '^Cu ')" = 1 ] || fail "other elements listed: $out"
+
+# By atomic number, the same rows; the K and L series of tungsten are there.
+[ "$("$CLI" lines --element 29)" = "$out" ] || fail "--element 29 differs from cu"
+w=$("$CLI" lines --element W) || fail "lines --element W"
+for l in Ka1 Ka2 Kb1 La1 La2 Lb1 Lb2 Lg1; do
+  echo "$w" | grep -Eq "^W +74 +$l " || fail "W $l missing"
+done
+
+# JSON: numbers are numbers, the whole table parses.
+"$CLI" lines --json | python3 -c '
+import json, sys
+rows = json.load(sys.stdin)
+assert len(rows) > 1000, len(rows)
+fe = [r for r in rows if r["ELEMENT"] == "Fe" and r["LINE"] == "Ka1"][0]
+assert fe["Z"] == 26 and abs(fe["LAMBDA"] - 1.936) < 0.001, fe
+assert all(abs(r["LAMBDA"] * r["ENERGY"] - 12.398) < 0.01 for r in rows)
+' || fail "json"
+
+# Errors: unknown element, another table that is missing, broken or not a table.
+"$CLI" lines --element Xx >/dev/null 2>"$tmp/err" && fail "unknown element accepted"
+grep -q 'нет линий элемента Xx' "$tmp/err" || fail "message: $(cat "$tmp/err")"
+"$CLI" lines --file "$tmp/none.dbf" >/dev/null 2>&1 && fail "missing table accepted"
+table=$("$CLI" lines --help | grep -q lineall && echo ok)
+[ "$table" = ok ] || fail "help"
+src=$(dirname "$0")/../../data/system/lineall.dbf
+head -c 2000 "$src" >"$tmp/short.dbf"
+"$CLI" lines --file "$tmp/short.dbf" >/dev/null 2>"$tmp/err" && fail "truncated table accepted"
+grep -q 'повреждена' "$tmp/err" || fail "truncated: $(cat "$tmp/err")"
+echo "not a table" >"$tmp/text.dbf"
+"$CLI" lines --file "$tmp/text.dbf" >/dev/null 2>&1 && fail "text accepted"
+
+# A table held exclusively (as the line-table window holds it) is waited for, then busy.
+cp "$src" "$tmp/held.dbf"
+exec 9<"$tmp/held.dbf"
+flock -x 9 || fail "flock"
+"$CLI" lines --file "$tmp/held.dbf" >/dev/null 2>"$tmp/err" && fail "held table read"
+grep -q 'занят' "$tmp/err" || fail "busy: $(cat "$tmp/err")"
+exec 9<&-
+"$CLI" lines --file "$tmp/held.dbf" --element Cu >/dev/null || fail "released table"
+echo OK

@@ -1,0 +1,251 @@
+// Field values of DBF tables, the record cursor and the look-ups of the line table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/Error.h"
+#include "crystallography/DbfTable.h"
+#include "crystallography/LineTable.h"
+
+using rp::TDbfCursor;
+using rp::TDbfFieldDesc;
+using rp::TDbfMemoryStore;
+
+namespace {
+
+const TDbfFieldDesc kElement{"ELEMENT", 'C', 2, 0};
+const TDbfFieldDesc kZ{"Z", 'N', 3, 0};
+const TDbfFieldDesc kEnergy{"ENERGY", 'N', 10, 4};
+const TDbfFieldDesc kOk{"OK", 'L', 1, 0};
+const TDbfFieldDesc kDate{"MEASURED", 'D', 8, 0};
+const TDbfFieldDesc kMemo{"NOTES", 'M', 10, 0};
+
+TDbfMemoryStore Lines() {
+    TDbfMemoryStore s({kElement, kZ, {"LINE", 'C', 4, 0}, kEnergy});
+    s.AddRecord({"Cu", "29", "Ka1", "8.0478"});
+    s.AddRecord({"Cu", "29", "Kb1", "8.9053"});
+    s.AddRecord({"Fe", "26", "Ka1", "6.4039"}, true);
+    s.AddRecord({"W", "74", "La1", "8.3976"});
+    return s;
+}
+
+}  // namespace
+
+TEST(DbfValues, TypedTextsAreStoredInTheFieldsForm) {
+    struct Case {
+        TDbfFieldDesc field;
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {kEnergy, "8,0478", "8.0478"},
+        {kEnergy, " 8.04784 ", "8.0478"},
+        {kEnergy, "-0,00001", "0.0000"},
+        {kEnergy, "1e2", "100.0000"},
+        {kEnergy, "", ""},
+        {kZ, "29", "29"},
+        {kZ, "28,6", "29"},
+        {kZ, "-99", "-99"},
+        {kElement, "Cu", "Cu"},
+        {kElement, " Ж ", "Ж"},
+        {kOk, "t", "T"},
+        {kOk, "Нет", "F"},
+        {kOk, "", ""},
+        {kDate, "05.01.2024", "20240105"},
+        {kDate, "2024-02-29", "20240229"},
+        {kDate, "20231231", "20231231"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rp::DbfNormalizeValue(c.field, c.typed, ','), c.stored)
+            << c.field.Name << " <- '" << c.typed << "'";
+}
+
+TEST(DbfValues, ValuesThatDoNotFitAreRefusedWithTheFieldNamed) {
+    struct Case {
+        TDbfFieldDesc field;
+        const char* typed;
+        const char* inMessage;
+    };
+    const Case cases[] = {
+        {kZ, "1000", "Z (N 3)"},
+        {kEnergy, "1234567", "ENERGY (N 10.4)"},
+        {kElement, "Cuu", "ELEMENT (C 2)"},
+        {kElement, "Ka\u03b1", "Windows-1251"},  // α has no place in the code page
+        {kOk, "может быть", "OK (L 1)"},
+        {kDate, "2023-02-29", "MEASURED (D 8)"},
+        {kMemo, "x", "NOTES (M 10)"},
+    };
+    for (const Case& c : cases) {
+        try {
+            rp::DbfNormalizeValue(c.field, c.typed, ',');
+            ADD_FAILURE() << c.typed << " accepted";
+        } catch (const rp::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(rp::DbfNormalizeValue(kEnergy, "8,0x", ','), rp::ConvertError);
+    // A UTF-8 table counts bytes: two Cyrillic letters take four.
+    EXPECT_THROW(rp::DbfNormalizeValue(kElement, "Жж", ',', rp::TDbfCodePage::Utf8), rp::Error);
+    EXPECT_EQ(rp::DbfNormalizeValue(kElement, "Жж", ','), "Жж");
+}
+
+TEST(DbfValues, DisplayTextUsesTheUsersSeparatorAndDayMonthYear) {
+    EXPECT_EQ(rp::DbfDisplayText(kEnergy, "8.0478", ','), "8,0478");
+    EXPECT_EQ(rp::DbfDisplayText(kEnergy, "8.0478", '.'), "8.0478");
+    EXPECT_EQ(rp::DbfDisplayText(kEnergy, "*****", ','), "*****");
+    EXPECT_EQ(rp::DbfDisplayText(kDate, "20240105", ','), "05.01.2024");
+    EXPECT_EQ(rp::DbfDisplayText(kElement, "a.b", ','), "a.b");
+}
+
+TEST(DbfCursor, OpensOnTheFirstRecordAndMoves) {
+    TDbfMemoryStore s = Lines();
+    TDbfCursor c;
+    EXPECT_FALSE(c.Active());
+    c.SetStore(&s);
+    EXPECT_EQ(c.State(), TDbfCursor::dsBrowse);
+    EXPECT_EQ(c.RecNo(), 0);
+    EXPECT_TRUE(c.Bof());
+    EXPECT_FALSE(c.Eof());
+    c.Last();
+    EXPECT_EQ(c.RecNo(), 3);
+    EXPECT_TRUE(c.Eof());
+    c.Next();
+    EXPECT_EQ(c.RecNo(), 3);
+    c.Prior();
+    EXPECT_EQ(c.RecNo(), 2);
+    EXPECT_TRUE(c.IsDeleted(2));
+    EXPECT_EQ(c.DisplayText(0, 3), "8,0478");
+    EXPECT_EQ(c.FieldIndex("energy"), 3);
+    EXPECT_EQ(c.FieldIndex("none"), -1);
+
+    TDbfMemoryStore empty({kElement});
+    c.SetStore(&empty);
+    EXPECT_EQ(c.RecNo(), -1);
+    EXPECT_TRUE(c.Bof() && c.Eof());
+    EXPECT_THROW(c.Delete(), rp::Error);
+}
+
+TEST(DbfCursor, EditPostCancelAndLeavingTheRow) {
+    TDbfMemoryStore s = Lines();
+    TDbfCursor c;
+    int rowsChanged = 0, editing = 0;
+    c.AddListener(&rowsChanged, {{}, {}, {}, [&] { ++editing; }, [&](int) { ++rowsChanged; }});
+    c.SetStore(&s);
+    editing = 0;
+
+    // Typing in browse mode starts editing; the store changes only on Post.
+    c.SetCellText(3, "8,05");
+    EXPECT_EQ(c.State(), TDbfCursor::dsEdit);
+    EXPECT_EQ(c.CellText(0, 3), "8.0500");
+    EXPECT_EQ(s.Value(0, 3), "8.0478");
+    EXPECT_EQ(rowsChanged, 1);
+    c.Post();
+    EXPECT_EQ(c.State(), TDbfCursor::dsBrowse);
+    EXPECT_EQ(s.Value(0, 3), "8.0500");
+    EXPECT_EQ(editing, 2);
+
+    // Cancel restores the stored text.
+    c.SetCellText(0, "Ni");
+    c.Cancel();
+    EXPECT_EQ(c.CellText(0, 0), "Cu");
+    EXPECT_EQ(s.Writes(), 1);
+
+    // Moving away posts a modified row, and drops an unmodified one without writing.
+    c.SetCellText(2, "Kb3");
+    c.Next();
+    EXPECT_EQ(s.Value(0, 2), "Kb3");
+    EXPECT_EQ(c.RecNo(), 1);
+    c.Edit();
+    c.Next();
+    EXPECT_EQ(c.State(), TDbfCursor::dsBrowse);
+    EXPECT_EQ(s.Writes(), 2);
+
+    // A value that does not fit leaves the row as it was, still in browse mode.
+    EXPECT_THROW(c.SetCellText(1, "1000"), rp::Error);
+    EXPECT_EQ(c.State(), TDbfCursor::dsBrowse);
+    EXPECT_EQ(c.CellText(2, 1), "26");
+    c.RemoveListener(&rowsChanged);
+}
+
+TEST(DbfCursor, InsertAppendsAtTheEndAndCancelReturns) {
+    TDbfMemoryStore s = Lines();
+    TDbfCursor c;
+    c.SetStore(&s);
+    c.SetRecNo(1);
+    c.Insert();
+    EXPECT_EQ(c.State(), TDbfCursor::dsInsert);
+    EXPECT_EQ(c.RowCount(), 5);
+    EXPECT_EQ(c.RecNo(), 4);
+    EXPECT_TRUE(c.IsNewRow(4));
+    c.Cancel();
+    EXPECT_EQ(c.RowCount(), 4);
+    EXPECT_EQ(c.RecNo(), 1);
+
+    c.Insert();
+    c.SetCellText(0, "Mo");
+    c.SetCellText(1, "42");
+    c.SetCellText(3, "17,4793");
+    c.Post();
+    ASSERT_EQ(s.RecordCount(), 5);
+    EXPECT_EQ(s.Value(4, 0), "Mo");
+    EXPECT_EQ(s.Value(4, 2), "");
+    EXPECT_EQ(s.Value(4, 3), "17.4793");
+    EXPECT_EQ(c.RecNo(), 4);
+
+    // An insert left without typing anything adds nothing.
+    c.Insert();
+    c.First();
+    EXPECT_EQ(s.RecordCount(), 5);
+    EXPECT_EQ(c.RecNo(), 0);
+    // Delete while inserting drops the new row.
+    c.Insert();
+    c.Delete();
+    EXPECT_EQ(c.RowCount(), 5);
+}
+
+TEST(DbfCursor, DeleteMarksTheRecordAndReadOnlyTablesRefuseChanges) {
+    TDbfMemoryStore s = Lines();
+    TDbfCursor c;
+    c.SetStore(&s);
+    c.SetRecNo(3);
+    c.Delete();
+    EXPECT_TRUE(s.IsDeleted(3));
+    EXPECT_EQ(c.RowCount(), 4);
+
+    TDbfMemoryStore ro = Lines();
+    ro.ReadOnly = true;
+    c.SetStore(&ro);
+    EXPECT_FALSE(c.CanModify());
+    EXPECT_THROW(c.Edit(), rp::Error);
+    EXPECT_THROW(c.Insert(), rp::Error);
+    EXPECT_THROW(c.Delete(), rp::Error);
+    EXPECT_THROW(c.SetCellText(0, "Ni"), rp::Error);
+    EXPECT_EQ(c.State(), TDbfCursor::dsBrowse);
+}
+
+TEST(LineTable, RecordsOfAnElementBySymbolOrNumber) {
+    TDbfMemoryStore s = Lines();
+    EXPECT_EQ(rp::LineRecords(s, "cu"), (std::vector<int>{0, 1}));
+    EXPECT_EQ(rp::LineRecords(s, "74"), (std::vector<int>{3}));
+    EXPECT_EQ(rp::LineRecords(s, "Fe"), std::vector<int>{});  // marked deleted
+    EXPECT_EQ(rp::LineRecords(s, ""), (std::vector<int>{0, 1, 3}));
+    TDbfMemoryStore other({kEnergy});
+    EXPECT_THROW(rp::LineRecords(other, "Cu"), rp::Error);
+}
+
+TEST(LineTable, TheCurrentFolderComesFirstThenTheOtherFolders) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "rp_line_table_test";
+    fs::remove_all(root);
+    fs::create_directories(root / "b" / "system");
+    std::ofstream(root / "b" / "system" / "lineall.dbf") << "x";
+    const std::vector<std::string> folders{"", (root / "a").string(), (root / "b").string()};
+    const auto candidates = rp::SystemFileCandidates(rp::kLineTableFile, folders);
+    ASSERT_EQ(candidates.size(), 3u);
+    EXPECT_EQ(candidates[0], "system/lineall.dbf");
+    EXPECT_EQ(rp::FindSystemFile(rp::kLineTableFile, folders),
+              (root / "b" / "system" / "lineall.dbf").string());
+    EXPECT_EQ(rp::FindSystemFile(rp::kLineTableFile, {(root / "a").string()}), "");
+    fs::remove_all(root);
+}
