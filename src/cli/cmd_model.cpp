@@ -1,0 +1,135 @@
+// rprofile-cli model MODEL.kvp OUT: the model curve of a profile-model file on its grid.
+// rprofile-cli divide MODEL.kvp IN --passes N [--save MODEL.kvp] [--model OUT]: the division
+// of the measured profile IN by the model's elements, as "Расчет параметров" of the division
+// window runs it.
+#include <iostream>
+
+#include "CliRegistry.h"
+#include "common/Error.h"
+#include "common/FileUtil.h"
+#include "files/TextFormats.h"
+#include "fitting/Kvp.h"
+#include "fitting/ModelProfile.h"
+#include "model/UKV_GetXY.h"
+
+namespace {
+
+// The skipped elements and values of a model file, on the error stream.
+void ReportLoad(const rp::TKvpLoadReport& r, const std::string& file) {
+    for (const std::string& m : r.Messages) std::cerr << file << ": " << m << "\n";
+}
+
+void LoadModel(const std::string& file, rp::TProfileModel& model, rp::TKvpGrid& grid, char sep) {
+    ReportLoad(rp::LoadKvp(file, model, false, grid, sep), file);
+}
+
+void WriteModelCurve(const rp::TProfileModel& model, const rp::TModelGrid& grid,
+                     const std::string& out) {
+    rp::TKV_GetXYBuffer xy("Модельный массив данных");
+    xy.Name = "XY";
+    model.BuildModel(grid, xy);
+    rp::SaveByExtension(xy, out);
+}
+
+int RunModel(const std::vector<std::string>& argv) {
+    rpcli::Args args(argv);
+    const char sep = '.';  // either separator reads
+    const bool quiet = args.Flag("quiet");
+    args.CheckAllUsed();
+    const std::vector<std::string> files = args.Positional();
+    if (files.size() != 2) {
+        std::cerr << "rprofile-cli model: expected MODEL.kvp and OUT (see rprofile-cli model "
+                     "--help)\n";
+        return 2;
+    }
+    rp::TProfileModel model;
+    rp::TKvpGrid grid;
+    LoadModel(files[0], model, grid, sep);
+    const rp::TModelGrid g = rp::ParseKvpGrid(grid, sep);
+    WriteModelCurve(model, g, files[1]);
+    if (!quiet)
+        std::cout << model.Count() << " elements, " << (g.Count > 0 ? g.Count : 0)
+                  << " points: " << files[0] << " -> " << files[1] << "\n";
+    return 0;
+}
+
+int RunDivide(const std::vector<std::string>& argv) {
+    rpcli::Args args(argv);
+    const long long passes = args.Integer("passes", 20);
+    const std::string save = args.Value("save");
+    const std::string modelOut = args.Value("model");
+    const std::string residualOut = args.Value("residual");
+    const char sep = args.Flag("comma") ? ',' : '.';
+    const bool quiet = args.Flag("quiet");
+    args.CheckAllUsed();
+    const std::vector<std::string> files = args.Positional();
+    if (files.size() != 2) {
+        std::cerr << "rprofile-cli divide: expected MODEL.kvp and IN (see rprofile-cli divide "
+                     "--help)\n";
+        return 2;
+    }
+    if (passes < 1 || passes > 1000000) throw rp::Error("--passes must be 1 … 1000000");
+    if (!rp::HasReaderForExtension(files[1]))
+        throw rp::Error("нет чтения для файлов с расширением \"" + rp::LowerExtension(files[1]) +
+                        "\" (читаются .txt, .tf1, .tx5, .frm, .drn, .da3, .s2d): " + files[1]);
+
+    rp::TProfileModel model;
+    rp::TKvpGrid grid;
+    LoadModel(files[0], model, grid, sep);
+    const rp::TModelGrid g = rp::ParseKvpGrid(grid, sep);
+    rp::TKV_GetXYBuffer source("Исходный массив");
+    source.Name = "KV_Source";
+    rp::LoadByExtension(source, files[1]);
+
+    rp::TKV_GetXYBuffer xy("Модельный массив данных"), residual("Невязка");
+    xy.Name = "XY";
+    residual.Name = "KV_Err";
+    rp::RunDivision(model, g, source, xy, residual, static_cast<int>(passes), sep,
+                    [quiet](const std::string& line) {
+                        if (!quiet) std::cout << line << "\n";
+                    });
+    if (!save.empty()) rp::SaveKvp(save, model, grid, sep);
+    if (!modelOut.empty()) rp::SaveByExtension(xy, modelOut);
+    if (!residualOut.empty()) rp::SaveByExtension(residual, residualOut);
+    return 0;
+}
+
+const rpcli::CliRegistrar kModel({
+    "model",
+    "model curve of a profile-model file (.kvp) on its grid",
+    "usage: rprofile-cli model [--quiet] MODEL.kvp OUT\n"
+    "\n"
+    "Reads the elements and the grid (PROFILE: Count points from X1 with step) of MODEL.kvp\n"
+    "and writes the sum of the elements at the grid points to OUT by its extension (.txt,\n"
+    ".dat, .tf1, .tf2, .tf3, .tx5, .frm, .da1, .da2, .da3, .s2d; any other writes text format\n"
+    "1). Numbers in the model file may use a decimal point or comma; elements that cannot be\n"
+    "read are named on the error stream.\n"
+    "\n"
+    "  --quiet  print nothing on success",
+    RunModel,
+});
+
+const rpcli::CliRegistrar kDivide({
+    "divide",
+    "refine a profile model against a measured profile by division passes",
+    "usage: rprofile-cli divide [--passes N] [--save MODEL.kvp] [--model OUT] [--residual OUT]\n"
+    "                           [--comma] [--quiet] MODEL.kvp IN\n"
+    "\n"
+    "Reads the model (elements and grid) from MODEL.kvp and the measured profile from IN (by\n"
+    "extension: .txt, .tf1, .tx5, .frm, .drn, .da3, .s2d), then runs N passes (default 20):\n"
+    "in pass i every element takes its correction step against the residual (measured minus\n"
+    "model) with the scale 1/sqrt(1.5*i + 15), and the residual is computed again. Prints\n"
+    "the protocol: the pass number, then each element's caption and its \"name = value\"\n"
+    "lines.\n"
+    "\n"
+    "  --passes N      number of passes (at least 1)\n"
+    "  --save FILE     write the refined model to FILE (.kvp, updated in place: other\n"
+    "                  sections of an existing file stay)\n"
+    "  --model OUT     write the model curve on the grid to OUT by its extension\n"
+    "  --residual OUT  write the residual at the measured points to OUT\n"
+    "  --comma         write numbers with a decimal comma (as a Russian-locale workbench does)\n"
+    "  --quiet         print no protocol",
+    RunDivide,
+});
+
+}  // namespace
