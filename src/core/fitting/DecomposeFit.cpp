@@ -1,10 +1,12 @@
 #include "fitting/DecomposeFit.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
 #include "common/Error.h"
 #include "common/Format.h"
+#include "fitting/DecomposeKernels.h"
 
 namespace rp {
 
@@ -235,8 +237,8 @@ double TDecomposeFit::Target(const TOptParams& p) {
     const size_t n = FX.size();
     double* model = FModel.data();
     const double* x = FX.data();
-    Line(1).EvaluateBatch(x, model, n);
-    for (int k = 2; k <= FM; ++k) Line(k).AccumulateBatch(x, model, n);
+    std::fill(model, model + n, 0.0);
+    for (int k = 1; k <= FM; ++k) AccumulateLine(Line(k), x, model, n);
     const double* y = FY.data();
     double s = 0;
     for (size_t i = 0; i < n; ++i) {

@@ -1,0 +1,142 @@
+// Target evaluations of the decomposition of overlapping maxima, and whole calculations.
+//
+// The goal: twelve "Коши^1.5" lines on 5 000 points sustain at least 5 000 target evaluations
+// per second on one core (items_per_second of BM_DecomposeTarget/12/5000). A target
+// evaluation loads the trial vector into all lines and evaluates every line at every point.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/Format.h"
+#include "fitting/DecomposeFit.h"
+#include "fitting/DecomposeKernels.h"
+#include "fitting/SingleMaxFit.h"
+
+namespace {
+
+// M lines spread over [20, 100] and the profile they make on n points (plus a background).
+rp::TStringGrid Lines(int m) {
+    rp::TStringGrid t = rp::DecomposeTable('.');
+    t.SetRowCount(m + 1);
+    for (int k = 1; k <= m; ++k) {
+        t.SetCell(0, k, std::to_string(k));
+        t.SetCell(1, k, rp::FormatFixed(20 + 80.0 * k / (m + 1), 6, 15, '.'));
+        t.SetCell(2, k, rp::FormatFixed(100 + 37 * k, 6, 15, '.'));
+        t.SetCell(3, k, rp::FormatFixed(0.2 + 0.03 * k, 6, 15, '.'));
+    }
+    return t;
+}
+
+void Profile(rp::TKV_GetXY& xy, int m, int n) {
+    rp::TDecomposeFit f;
+    f.SetShapeKey("koshi15");
+    f.TableToFunc(Lines(m), m, '.');
+    std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n), 20.0);
+    for (int i = 0; i < n; ++i) x[static_cast<size_t>(i)] = 20 + 80.0 * i / (n - 1);
+    for (int k = 1; k <= m; ++k) f.Line(k).AccumulateBatch(x, y);
+    for (int i = 0; i < n; ++i) xy.AddXY(x[static_cast<size_t>(i)], y[static_cast<size_t>(i)]);
+}
+
+void BM_DecomposeTarget(benchmark::State& state) {
+    const int m = static_cast<int>(state.range(0));
+    const int n = static_cast<int>(state.range(1));
+    const bool exact = state.range(2) != 0;
+    rp::DisableFastLineKernels(exact);
+    rp::TKV_GetXYBuffer xy;
+    Profile(xy, m, n);
+    rp::TDecomposeFit f;
+    f.SetData(&xy);
+    f.SetShapeKey("koshi15");
+    f.TableToFunc(Lines(m), m, '.');
+    f.PrepareData();
+    std::vector<double> p(static_cast<size_t>(3 * m), 1.0);
+    size_t i = 0;
+    for (auto _ : state) {
+        p[i % p.size()] = 1.0 + 1e-4 * static_cast<double>(i % 7);  // a new trial vector
+        benchmark::DoNotOptimize(f.Target(p));
+        ++i;
+    }
+    rp::DisableFastLineKernels(false);
+    state.SetLabel(exact ? "exact batch"
+                         : (rp::FastLineKernels() ? "fast kernels" : "exact batch"));
+    state.SetItemsProcessed(state.iterations());
+    state.counters["shape_evals_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * m * n, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecomposeTarget)
+    ->ArgNames({"lines", "points", "exact"})
+    ->Args({12, 5000, 0})
+    ->Args({12, 5000, 1})
+    ->Args({1, 5000, 0})
+    ->Args({12, 4001, 0})
+    ->Args({4, 840, 0});
+
+// A whole "Расчет" with each minimiser and a fixed number of target evaluations.
+void BM_DecomposeCalculate(benchmark::State& state) {
+    static const char* methods[] = {"opti", "opti46", "opti108"};
+    const std::string method = methods[state.range(0)];
+    const int m = 12, n = 5000, evals = 2000;
+    rp::TKV_GetXYBuffer xy;
+    Profile(xy, m, n);
+    rp::TDecomposeFit f;
+    f.SetData(&xy);
+    rp::TDecomposeOptions o;
+    o.Method = method;
+    o.Iterations = evals;
+    o.MinStep = 0;  // the evaluation limit ends every run
+    o.Error = 0;
+    o.StartStep = 0.001;
+    long long total = 0;
+    for (auto _ : state) {
+        rp::TStringGrid t = Lines(m);
+        std::vector<std::string> memo;
+        f.Calculate(t, m, o, '.', memo);
+        total += f.FindMinimiser(method)->IterCount();
+    }
+    state.SetLabel(method);
+    state.SetItemsProcessed(total);
+}
+BENCHMARK(BM_DecomposeCalculate)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The graph of a decomposition: twelve curves of ten points per interval, model, residual.
+void BM_DecomposeGraph(benchmark::State& state) {
+    const int m = 12, n = 4001;
+    rp::TKV_GetXYBuffer xy;
+    Profile(xy, m, n);
+    rp::TDecomposeFit f;
+    f.SetData(&xy);
+    f.SetShapeKey("koshi15");
+    f.TableToFunc(Lines(m), m, '.');
+    rp::TKV_GetXYBuffer model, residual, lines[12];
+    rp::TKV_GetXY* ptrs[12];
+    for (int k = 0; k < 12; ++k) ptrs[k] = &lines[k];
+    for (auto _ : state) f.UpdateGraph(model, residual, ptrs);
+    state.SetItemsProcessed(state.iterations() * m * 10 * (n - 1));
+}
+BENCHMARK(BM_DecomposeGraph)->Unit(benchmark::kMillisecond);
+
+// The refresh of the single-maximum window on one maximum of 400 points.
+void BM_SingleMaxRefresh(benchmark::State& state) {
+    rp::TKV_GetXY_Koshi15_A peak;
+    peak.SetWidth_Left(0.2);
+    peak.SetWidth_Right(0.3);
+    peak.SetPosition(43.3);
+    peak.SetMultiplier(900);
+    rp::TKV_GetXYBuffer xy;
+    for (int i = 0; i < 400; ++i) {
+        const double x = 41.3 + 0.01 * i;
+        xy.AddXY(x, peak.GetY_for_X(x) + 20);
+    }
+    rp::TSingleMaxFit fit;
+    fit.SetSource(&xy);
+    for (auto _ : state) {
+        rp::TStringGrid t = rp::SingleMaxTable();
+        std::vector<std::string> memo;
+        benchmark::DoNotOptimize(fit.Refresh(t, memo, 1.54051, '.'));
+    }
+}
+BENCHMARK(BM_SingleMaxRefresh)->Unit(benchmark::kMillisecond);
+
+}  // namespace
