@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +37,7 @@ const CommandRegistrar regMif22("AMif22", [](TMainForm& m) {
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& text) {
     auto* e = new QLineEdit(text, parent);
     e->setObjectName(name);
+    e->setMinimumWidth(64);
     e->setMaximumWidth(90);
     return e;
 }
@@ -45,6 +47,7 @@ QSpinBox* MakeSpin(QWidget* parent, const QString& name, int min, int max, int v
     s->setObjectName(name);
     s->setRange(min, max);
     s->setValue(value);
+    s->setMinimumWidth(64);
     s->setMaximumWidth(90);
     return s;
 }
@@ -65,10 +68,14 @@ TFCalcMIF::TFCalcMIF(QWidget* parent) : TFCalcMax(parent) {
     g->setVerticalSpacing(4);
     auto label = [this](const QString& text) { return new QLabel(text, PanelParams); };
 
-    g->addWidget(label(QStringLiteral("Файл параметров")), 0, 0);
+    // The parameter file on a line of its own, so that the label columns stay narrow.
+    auto* fileRow = new QHBoxLayout;
+    fileRow->setSpacing(8);
+    fileRow->addWidget(label(QStringLiteral("Файл параметров")));
     LbFileName = label(QStringLiteral("DEFAULT1.DAT"));
     LbFileName->setObjectName(QStringLiteral("LbFileName"));
-    g->addWidget(LbFileName, 0, 1, 1, 3);
+    fileRow->addWidget(LbFileName, 1);
+    g->addLayout(fileRow, 0, 0, 1, 4);
 
     EdIOS = MakeEdit(PanelParams, QStringLiteral("EdIOS"), QStringLiteral("1000"));
     EdZ = MakeEdit(PanelParams, QStringLiteral("EdZ"), QStringLiteral("10"));
