@@ -57,6 +57,24 @@ class TSourceWindow : public TKVFormCommon {
     rp::TKV_GetXYBuffer XY{"Массив данных"};
 };
 
+// The bottom axis of a chart that shows an array.
+class TFakeChart : public rp::IChart {
+  public:
+    TFakeChart(double lo, double hi) : FLo(lo), FHi(hi) {}
+    double BottomMin() const override { return FLo; }
+    double BottomMax() const override { return FHi; }
+    double LeftMin() const override { return 0; }
+    double LeftMax() const override { return 1; }
+    void SetBottomMin(double v) override { FLo = v; }
+    void SetBottomMax(double v) override { FHi = v; }
+    void SetLeftMin(double) override {}
+    void SetLeftMax(double) override {}
+    void Repaint() override {}
+
+  private:
+    double FLo, FHi;
+};
+
 // A peak on a sloping background: 101 points from 30° to 40°.
 void FillProfile(rp::TKV_GetXY& a) {
     for (int i = 0; i <= 100; ++i) {
@@ -224,14 +242,31 @@ class TestStandard : public QObject {
                                      "График в Clipboard в формате BMP"}));
     }
 
-    void opensTheFragmentOnly() {
+    // The copy modes: all points, the fragment between the array's borders, the range its
+    // chart shows.
+    void opensWhatTheCopyModeSays_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("first");
+        QTest::newRow("whole") << int(rp::cmWhole) << 101 << 30.0;
+        QTest::newRow("fragment") << int(rp::cmFragment) << 11 << 32.0;
+        QTest::newRow("chart") << int(rp::cmChart) << 21 << 36.0;
+    }
+    void opensWhatTheCopyModeSays() {
+        QFETCH(int, mode);
+        QFETCH(int, count);
+        QFETCH(double, first);
         source->XY.SetXMin(32);
         source->XY.SetXMax(33.05);
-        Tf_Standart_calc* w = Open(rp::cmFragment);
+        TFakeChart chart(35.95, 38.01);
+        source->XY.SetLink_Chart(&chart);
+        Tf_Standart_calc* w = Open(mode);
+        source->XY.SetLink_Chart(nullptr);
         QVERIFY(w);
         for (rp::TKV_GetXY* a : {&w->KV_Source, &w->KV_Work, &w->KV_Calc}) {
-            QCOMPARE(a->Count(), 11);
-            QVERIFY(std::fabs(a->GetX(0) - 32) < 1e-9 && std::fabs(a->GetX(10) - 33) < 1e-9);
+            QCOMPARE(a->Count(), count);
+            QVERIFY(std::fabs(a->GetX(0) - first) < 1e-9);
+            QCOMPARE(a->GetY(0), source->XY.GetY(source->XY.IndexOfX(first)));
         }
     }
 
