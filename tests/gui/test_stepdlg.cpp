@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -467,6 +468,32 @@ class TestStepDialogs : public QObject {
         });
         QCOMPARE(header, c.header);
         QCOMPARE(output.Count(), 840);
+    }
+
+    // Without the scripted loop: the dialog is a maximised window of its own over its parent,
+    // and its buttons end the modal run.
+    void realModalRunEndsWithItsButtons() {
+        modal.reset();
+        QWidget owner;
+        owner.resize(400, 300);
+        owner.show();
+        for (const int want : {int(mrOk), int(mrCancel)}) {
+            TFSelectSmooth dlg(&owner);
+            bool wasWindow = false, maximised = false;
+            QTimer::singleShot(50, &dlg, [&] {
+                wasWindow = dlg.isWindow() && dlg.isVisible() && dlg.isModal();
+                maximised = dlg.windowState() & Qt::WindowMaximized;
+                dlg.SE_W->setValue(9);
+                (want == mrOk ? dlg.BBOk : dlg.BBCancel)->click();
+            });
+            QString header;
+            QCOMPARE(dlg.RunDialog(input, output, protocol, header), want);
+            QVERIFY(wasWindow && maximised);
+            QVERIFY(dlg.isHidden());
+        }
+        QCOMPARE(protocol, (rp::TKV_TextList{"Открыт input", "Сглаживание ",
+                                             "Кубическое сглаживание по 9 точкам"}));
+        modal = std::make_unique<ScriptedModal>();
     }
 
     void pictureSaveIsNotAvailable() {
