@@ -1,0 +1,125 @@
+#include "digitizing/UScanSource.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "shell/PromptService.h"
+
+namespace rpgui {
+
+const QList<QPair<QString, QString>>& TFScanSource::ModeItems() {
+    static const QList<QPair<QString, QString>> items = {
+        {QStringLiteral("Цветной"), QStringLiteral("Color")},
+        {QStringLiteral("Оттенки серого"), QStringLiteral("Gray")},
+        {QStringLiteral("Чёрно-белый"), QStringLiteral("Lineart")},
+    };
+    return items;
+}
+
+TFScanSource::TFScanSource(const QList<TScanDevice>& devices, QWidget* parent)
+    : TKVFormCommon(parent), FDevices(devices) {
+    setWindowTitle(QStringLiteral("Выбор сканера"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* body = new QWidget(this);
+    auto* layout = new QVBoxLayout(body);
+    layout->addWidget(new QLabel(QStringLiteral("Сканеры:"), body));
+    DeviceList = new QListWidget(body);
+    DeviceList->setObjectName(QStringLiteral("DeviceList"));
+    for (const TScanDevice& d : FDevices) DeviceList->addItem(d.Label());
+    if (!FDevices.isEmpty()) DeviceList->setCurrentRow(0);
+    DeviceList->setMinimumWidth(360);
+    layout->addWidget(DeviceList, 1);
+
+    auto* form = new QFormLayout;
+    ModeBox = new QComboBox(body);
+    ModeBox->setObjectName(QStringLiteral("ModeBox"));
+    for (const auto& m : ModeItems()) ModeBox->addItem(m.first, m.second);
+    form->addRow(QStringLiteral("Режим:"), ModeBox);
+    ResolutionEdit = new QSpinBox(body);
+    ResolutionEdit->setObjectName(QStringLiteral("ResolutionEdit"));
+    ResolutionEdit->setRange(25, 4800);
+    ResolutionEdit->setValue(kDefaultResolution);
+    ResolutionEdit->setSuffix(QStringLiteral(" точек на дюйм"));
+    form->addRow(QStringLiteral("Разрешение:"), ResolutionEdit);
+    layout->addLayout(form);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BBScan = new QPushButton(QStringLiteral("Сканировать"), body);
+    BBScan->setObjectName(QStringLiteral("BBScan"));
+    BBScan->setDefault(true);
+    BBCancel = new QPushButton(QStringLiteral("Отмена"), body);
+    BBCancel->setObjectName(QStringLiteral("BBCancel"));
+    buttons->addWidget(BBScan);
+    buttons->addWidget(BBCancel);
+    layout->addLayout(buttons);
+    SetCentralWidget(body);
+    SetButtonResult(BBScan, mrOk);
+    SetButtonResult(BBCancel, mrCancel);
+    connect(DeviceList, &QListWidget::itemDoubleClicked, this, [this] { SetModalResult(mrOk); });
+    resize(440, 300);
+}
+
+TScanRequest TFScanSource::Request() const {
+    TScanRequest r;
+    const int row = DeviceList->currentRow();
+    if (row >= 0 && row < FDevices.size()) r.Device = FDevices[row].Name;
+    r.Mode = ModeBox->currentData().toString();
+    r.Resolution = ResolutionEdit->value();
+    return r;
+}
+
+namespace {
+
+// The wait cursor while the scanner works (the program waits for it).
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+bool AcquireScannedPicture(QImage& picture, QWidget* parent) {
+    TScannerSession session;
+    if (!session.Ok()) {
+        Prompts().ShowError(session.Error());
+        return false;
+    }
+    QList<TScanDevice> devices;
+    {
+        TWaitCursor wait;
+        devices = session.Devices();
+    }
+    if (devices.isEmpty()) {
+        Prompts().ShowError(ScannerNoDeviceText());
+        return false;
+    }
+    TFScanSource dialog(devices, parent);
+    if (dialog.ShowModal() != mrOk) return false;
+    const TScanRequest request = dialog.Request();
+    if (request.Device.isEmpty()) return false;
+    QImage scanned;
+    QString error;
+    bool ok;
+    {
+        TWaitCursor wait;
+        ok = session.Scan(request, scanned, error);
+    }
+    if (!ok) {
+        Prompts().ShowError(error);
+        return false;
+    }
+    picture = scanned;
+    return true;
+}
+
+}  // namespace rpgui
