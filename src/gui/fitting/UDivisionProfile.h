@@ -1,0 +1,31 @@
+#pragma once
+// TFDivisionProfile: division of a complex profile (caption "Division by Kvorn"), opened by
+// the main window's "Разделение сложного профиля (Kvorn)" with the array the user chose; the
+// array becomes KV_Source.
+//
+// The modelling window with a calculation: "Расчет параметров" refreshes the model, then
+// for pass i = 1 … SE_MaxIter ("Максимальное число итераций") every element takes its
+// correction step against the residual with the scale 1/√(1.5·i + 15), and the model is
+// refreshed again (core: rp::RunDivision). The memo receives the pass number, then each
+// element's caption and its "name = value" lines. Edit1 ("Минимальная погрешность") is
+// shown on the "Опции" page with SE_MaxIter and takes no part.
+#include "fitting/UModelProfile.h"
+
+class QSpinBox;
+class QLineEdit;
+
+namespace rpgui {
+
+class TFDivisionProfile : public TFModelProfile {
+    Q_OBJECT
+  public:
+    explicit TFDivisionProfile(QWidget* parent = nullptr);
+    ~TFDivisionProfile() override;
+
+    void ACalcExecute() override;
+
+    QSpinBox* SE_MaxIter = nullptr;
+    QLineEdit* Edit1 = nullptr;
+};
+
+}  // namespace rpgui
