@@ -1,0 +1,237 @@
+#include "crystallography/UCalc_dt1.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <climits>
+
+// The calculation shares this header's name: it is included by its path in the tree.
+#include "../../core/crystallography/UCalc_dt1.h"
+#include "shell/AppHint.h"
+#include "shell/Commands.h"
+#include "shell/Frame.h"
+#include "shell/NumberFormat.h"
+#include "shell/PromptService.h"
+#include "shell/UDM.h"
+#include "widgets/ChartCommands.h"
+
+namespace rpgui {
+
+namespace {
+
+const CommandRegistrar regCalcDt("ACalc_DTeta", [](TMainForm& m) { m.AddChild(new TFCalc_dt1); });
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QSpinBox* MakeIndex(QWidget* parent, const QString& name, int value) {
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(name);
+    s->setRange(INT_MIN, INT_MAX);
+    s->setValue(value);
+    s->setMinimumWidth(70);
+    return s;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& hint) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMinimumWidth(90);
+    SetHint(e, hint);
+    return e;
+}
+
+QLabel* MakeResult(QWidget* parent, const QString& name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setMinimumWidth(110);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    l->setFont(f);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+}  // namespace
+
+TFCalc_dt1::TFCalc_dt1(QWidget* parent) : TKVFormCommon(parent) {
+    setObjectName(QStringLiteral("FCalc_dt1"));
+    setWindowTitle(QStringLiteral("Расчет d и teta"));
+
+    auto* body = new QWidget(this);
+    auto* v = new QVBoxLayout(body);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(6);
+
+    auto* input = new QGroupBox(QStringLiteral("Гексагональная решетка"), body);
+    auto* g = new QGridLayout(input);
+    g->setHorizontalSpacing(8);
+    SEH = MakeIndex(input, QStringLiteral("SEH"), 1);
+    SEK = MakeIndex(input, QStringLiteral("SEK"), 0);
+    SEL = MakeIndex(input, QStringLiteral("SEL"), 0);
+    EDa = MakeEdit(input, QStringLiteral("EDa"), QStringLiteral("a|Постоянная решетки a"));
+    Edc = MakeEdit(input, QStringLiteral("Edc"), QStringLiteral("c|Постоянная решетки c"));
+    EdL = MakeEdit(input, QStringLiteral("EdL"),
+                   QStringLiteral("λ|Длина волны, в тех же единицах, что a и c"));
+    const std::pair<QString, QWidget*> indices[] = {
+        {QStringLiteral("H"), SEH}, {QStringLiteral("K"), SEK}, {QStringLiteral("L"), SEL}};
+    const std::pair<QString, QWidget*> constants[] = {
+        {QStringLiteral("a"), EDa}, {QStringLiteral("c"), Edc}, {QStringLiteral("λ"), EdL}};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel(indices[i].first, input);
+        l->setBuddy(indices[i].second);
+        g->addWidget(l, 0, 2 * i, Qt::AlignRight);
+        g->addWidget(indices[i].second, 0, 2 * i + 1);
+        auto* lc = new QLabel(constants[i].first, input);
+        lc->setBuddy(constants[i].second);
+        g->addWidget(lc, 1, 2 * i, Qt::AlignRight);
+        g->addWidget(constants[i].second, 1, 2 * i + 1);
+    }
+    v->addWidget(input);
+
+    auto* results = new QHBoxLayout;
+    Lbd = MakeResult(body, QStringLiteral("Lbd"));
+    Lbt = MakeResult(body, QStringLiteral("Lbt"));
+    results->addWidget(new QLabel(QStringLiteral("d"), body));
+    results->addWidget(Lbd);
+    results->addSpacing(16);
+    results->addWidget(new QLabel(QStringLiteral("2θ"), body));
+    results->addWidget(Lbt);
+    results->addStretch(1);
+    v->addLayout(results);
+
+    auto* buttons = new QHBoxLayout;
+    // "Очиcтить": the fourth letter is the Latin c, as the users know the button.
+    BBClear =
+        new QPushButton(QStringLiteral("Очи") + QLatin1Char('c') + QStringLiteral("тить"), body);
+    BBClear->setObjectName(QStringLiteral("BBClear"));
+    SetHint(BBClear, QStringLiteral("Очистить|Очистить протокол"));
+    BBAdd_acl = new QPushButton(QStringLiteral("a,c"), body);
+    BBAdd_acl->setObjectName(QStringLiteral("BBAdd_acl"));
+    SetHint(BBAdd_acl, QStringLiteral("a,c|Записать в протокол a, c и λ"));
+    BBadd_dt = new QPushButton(QStringLiteral("d"), body);
+    BBadd_dt->setObjectName(QStringLiteral("BBadd_dt"));
+    SetHint(BBadd_dt, QStringLiteral("d|Записать в протокол HKL, d и 2θ"));
+    SBPrint = new QToolButton(body);
+    SBPrint->setObjectName(QStringLiteral("SBPrint"));
+    SBPrint->setIcon(QIcon::fromTheme(
+        QStringLiteral("document-print"),
+        TChartCommands::TextIcon(QStringLiteral("PRN"), QColor(0x40, 0x40, 0x40))));
+    SBPrint->setIconSize(QSize(22, 22));
+    SetHint(SBPrint, QStringLiteral("Печать|Печать протокола"));
+    BBSave = new QPushButton(QStringLiteral("Сохранить"), body);
+    BBSave->setObjectName(QStringLiteral("BBSave"));
+    SetHint(BBSave, QStringLiteral("Сохранить|Сохранить протокол"));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{BBClear, BBAdd_acl, BBadd_dt, SBPrint, BBSave})
+        buttons->addWidget(w);
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+
+    Memo1 = new QPlainTextEdit(body);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    v->addWidget(Memo1, 1);
+    SetCentralWidget(body);
+
+    for (QSpinBox* s : {SEH, SEK, SEL})
+        connect(s, &QSpinBox::valueChanged, this, [this] { SEHChange(); });
+    for (QLineEdit* e : {EDa, Edc, EdL})
+        connect(e, &QLineEdit::textChanged, this, [this] { SEHChange(); });
+    connect(BBClear, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { BBClearClick(); }); });
+    connect(BBAdd_acl, &QPushButton::clicked, this, [this] { BBAdd_aclClick(); });
+    connect(BBadd_dt, &QPushButton::clicked, this, [this] { BBadd_dtClick(); });
+    connect(SBPrint, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { SBPrintClick(); }); });
+    connect(BBSave, &QPushButton::clicked, this, [this] { BBSaveClick(); });
+
+    FormCreate();
+    resize(560, 420);
+}
+
+TFCalc_dt1::~TFCalc_dt1() = default;
+
+void TFCalc_dt1::FormCreate() {
+    // The three defaults go in together: a calculation with only some of them written would
+    // complain about the empty rest.
+    FCreating = true;
+    const char sep = DecimalSeparator();
+    EDa->setText(Q(rp::CalcDtDefaultAText(sep)));
+    Edc->setText(Q(rp::CalcDtDefaultCText(sep)));
+    EdL->setText(Q(rp::CalcDtDefaultLambdaText(sep)));
+    FCreating = false;
+    Calc();
+}
+
+void TFCalc_dt1::SEHChange() {
+    if (!FCreating) Calc();
+}
+
+QString TFCalc_dt1::InputsKey() const {
+    return QStringList{QString::number(SEH->value()),
+                       QString::number(SEK->value()),
+                       QString::number(SEL->value()),
+                       EDa->text(),
+                       Edc->text(),
+                       EdL->text()}
+        .join(QChar(0x1F));
+}
+
+void TFCalc_dt1::Calc() {
+    if (FInCalc) return;
+    FInCalc = true;
+    const rp::TCalcDtResult r =
+        rp::CalcDt(SEH->value(), SEK->value(), SEL->value(), EDa->text().toStdString(),
+                   Edc->text().toStdString(), EdL->text().toStdString(), DecimalSeparator());
+    FLastKey = InputsKey();
+    if (!r.Message.empty()) Prompts().ShowMessage(Q(r.Message));
+    Lbd->setText(Q(r.DText));
+    Lbt->setText(Q(r.TwoThetaText));
+    update();
+    FInCalc = false;
+}
+
+void TFCalc_dt1::FormActivate() {
+    // Coming back to the window recomputes; the message of unchanged inputs was seen already.
+    if (FCreating || FInCalc) return;
+    if (InputsKey() != FLastKey) Calc();
+}
+
+void TFCalc_dt1::BBClearClick() {
+    if (Prompts().AskYesNo(QString::fromUtf8(rp::kCalcDtClearQuestion))) Memo1->clear();
+}
+
+void TFCalc_dt1::BBAdd_aclClick() {
+    Memo1->appendPlainText(Q(rp::CalcDtLogConstants(
+        EDa->text().toStdString(), Edc->text().toStdString(), EdL->text().toStdString())));
+}
+
+void TFCalc_dt1::BBadd_dtClick() {
+    Memo1->appendPlainText(
+        Q(rp::CalcDtLogResult(SEH->value(), SEK->value(), SEL->value(), Lbd->text().toStdString(),
+                              Lbt->text().toStdString())));
+}
+
+void TFCalc_dt1::SBPrintClick() {
+    DM().PrintMemo(*Memo1);
+}
+
+void TFCalc_dt1::BBSaveClick() {
+    Prompts().ShowMessage(QString::fromUtf8(rp::kCalcDtSaveNotice));
+}
+
+}  // namespace rpgui

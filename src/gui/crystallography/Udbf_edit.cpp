@@ -1,0 +1,73 @@
+#include "crystallography/Udbf_edit.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include "common/Error.h"
+#include "crystallography/LineTable.h"
+#include "shell/AppHint.h"
+#include "shell/Commands.h"
+#include "shell/Frame.h"
+
+namespace rpgui {
+
+namespace {
+
+const CommandRegistrar regBd1("Abd1", [](TMainForm& m) { Abd1Execute(m); });
+
+}  // namespace
+
+Tfdbf_edit::Tfdbf_edit(QWidget* parent) : Tfbase_edit(parent) {
+    setObjectName(QStringLiteral("fdbf_edit"));
+    VKDBF.ReadWrite = true;
+    VKDBF.Exclusive = true;
+    VKDBF.WaitBusy = 3000;
+}
+
+Tfdbf_edit::~Tfdbf_edit() {
+    Table.SetStore(nullptr);
+    VKDBF.Close();
+}
+
+bool Tfdbf_edit::Open(const QString& fileName) {
+    FLastError.clear();
+    Table.SetStore(nullptr);
+    try {
+        VKDBF.FileName = QFile::encodeName(fileName).toStdString();
+        VKDBF.Open();
+        Table.SetStore(&VKDBF);
+        setWindowTitle(fileName);
+        return true;
+    } catch (const std::exception& e) {
+        FLastError = QString::fromStdString(e.what());
+    } catch (...) {
+        FLastError = QStringLiteral("Таблица не открыта");
+    }
+    VKDBF.Close();
+    return false;
+}
+
+QString LineTableFileName() {
+    std::vector<std::string> folders;
+    if (QCoreApplication::instance())
+        folders.push_back(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+#ifdef RPROFILE_DATA_DIR
+    folders.push_back(RPROFILE_DATA_DIR);
+#endif
+    const std::string found = rp::FindSystemFile(rp::kLineTableFile, folders);
+    return QFile::decodeName(QByteArray::fromStdString(found.empty() ? rp::kLineTableFile : found));
+}
+
+Tfdbf_edit* Abd1Execute(TMainForm& mainForm) {
+    auto* w = new Tfdbf_edit;
+    if (!w->Open(LineTableFileName())) {
+        // No message box: the window is not shown, and the status bar tells why.
+        SetApplicationHint(w->LastError());
+        delete w;
+        return nullptr;
+    }
+    mainForm.AddChild(w);
+    return w;
+}
+
+}  // namespace rpgui

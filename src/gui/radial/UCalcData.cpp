@@ -1,0 +1,104 @@
+#include "radial/UCalcData.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "model/NearestPoint.h"
+#include "shell/AppHint.h"
+#include "shell/NumberFormat.h"
+#include "shell/UDM.h"
+#include "widgets/ChartCommands.h"
+#include "widgets/KVChart.h"
+
+namespace rpgui {
+
+TFCalcData::TFCalcData(QWidget* parent) : TKVFormCommon(parent) {
+    setObjectName(QStringLiteral("FCalcData"));
+    setWindowTitle(QStringLiteral("FCalcData"));
+
+    Chart1 = new TKVChart(this);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->SetLegendVisible(false);
+    Chart1->SetBottomTitle(QStringLiteral("2θ, град"));
+    Chart1->SetLeftTitle(QStringLiteral("I, имп."));
+    SeriesXY.Title = "Массив данных";
+    SeriesXY.Color = 0x00A000;
+    SeriesXY.LineWidth = 1;
+    Chart1->AddSeries(&SeriesXY);
+    XY.Name = "XY";
+    XY.SetCaption("Массив данных");
+    XY.SetSeries(&SeriesXY);
+    XY.SetLink_Chart(Chart1);
+    RegisterArray(&XY);
+
+    TChartCommands* cc = Chart1->Commands();
+    ABMP = cc->CopyBitmap;
+    ABMP->setObjectName(QStringLiteral("ABMP"));
+    ABMP->setText(QStringLiteral("В карман в формате BMP"));
+    AWMF = cc->CopyWmf;
+    AWMF->setObjectName(QStringLiteral("AWMF"));
+    AWMF->setText(QStringLiteral("В карман в формате  WMF"));
+    AEMF = cc->CopyEmf;
+    AEMF->setObjectName(QStringLiteral("AEMF"));
+    AEMF->setText(QStringLiteral("В карман в формате EMF"));
+    for (QAction* a : {ABMP, AWMF, AEMF}) SetHint(a, a->text());
+    AGSave = new QAction(QStringLiteral("Сохранить график"), this);
+    AGSave->setObjectName(QStringLiteral("AGSave"));
+    AGSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
+    AGSave->setEnabled(false);  // there is nothing behind it
+    connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
+
+    auto* body = new QWidget(this);
+    auto* h = new QHBoxLayout(body);
+    h->setContentsMargins(2, 2, 2, 2);
+    h->setSpacing(4);
+    PanelLeft = new QWidget(body);
+    PanelLeft->setObjectName(QStringLiteral("PanelLeft"));
+    FLeftLayout = new QVBoxLayout(PanelLeft);
+    FLeftLayout->setContentsMargins(2, 2, 2, 2);
+    FLeftLayout->setSpacing(6);
+    h->addWidget(PanelLeft, 0);
+
+    auto* right = new QWidget(body);
+    auto* v = new QVBoxLayout(right);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    ToolBar1 = new QToolBar(right);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(QSize(22, 22));
+    for (QAction* a : {ABMP, AWMF, AEMF, AGSave}) ToolBar1->addAction(a);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(cc->PrintPreview);
+    ToolBar1->addAction(cc->ResetView);
+    v->addWidget(ToolBar1);
+    v->addWidget(Chart1, 1);
+    h->addWidget(right, 1);
+    SetCentralWidget(body);
+
+    MenuGraph = new QMenu(QStringLiteral("График"), this);
+    MenuGraph->setObjectName(QStringLiteral("MenuGraph"));
+    for (QAction* a : {ABMP, AWMF, AEMF}) MenuGraph->addAction(a);
+    MenuGraph->addSeparator();
+    MenuGraph->addAction(AGSave);
+    AddMergeMenu(MenuGraph, 10);
+
+    connect(Chart1, &TKVChart::ChartMouseMove, this,
+            [this](const TChartMouse& m) { Chart1MouseMove(m); });
+    resize(900, 560);
+}
+
+TFCalcData::~TFCalcData() = default;
+
+void TFCalcData::Chart1MouseMove(const TChartMouse& m) {
+    rp::TKV_GetXY& a = ReadOutArray();
+    const int n = m.inPlot ? rp::NearestPointIndex(a, m.x) : -1;
+    const double x = n >= 0 ? a.GetX(n) : 0, y = n >= 0 ? a.GetY(n) : 0;
+    Chart1->SetHint(QStringLiteral("|  N=%1  X=%2     Y=%3")
+                        .arg(n)
+                        .arg(FormatFixed(x, 4, 10), FormatFixed(y, 4, 10)));
+}
+
+}  // namespace rpgui

@@ -1,0 +1,285 @@
+#include "radial/URadial.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/AppHint.h"
+#include "shell/Commands.h"
+#include "shell/Frame.h"
+#include "shell/NumberFormat.h"
+#include "shell/PromptService.h"
+#include "widgets/KVChart.h"
+
+namespace rpgui {
+
+namespace {
+
+// "Функция радиального распределения": the chosen array becomes the working profile of a
+// new window.
+const CommandRegistrar regRadial("ARadialRasp", [](TMainForm& m) {
+    rp::TKV_GetXY* array = nullptr;
+    QString caption;
+    int mode = 0;
+    if (m.AskArray(QStringLiteral("Выбор массива для расчета радиального распределения"), false,
+                   caption, mode, array) != 1)
+        return;
+    auto* w = new TFRadialRasp;
+    w->SetData(*array, mode);
+    m.AddChild(w);
+});
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& text,
+                    const QString& hint) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setMaximumWidth(110);
+    SetHint(e, hint);
+    return e;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
+                        const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setEnabled(false);
+    SetHint(b, hint);
+    return b;
+}
+
+// Axis titles of the working curve after each stage.
+struct StageAxes {
+    const char* bottom;
+    const char* left;
+};
+const StageAxes kAxes[] = {
+    {"2θ, град", "I, имп."},                   // the profile as chosen
+    {"s = 4π·sinθ/λ, Å⁻¹", "I (поправлено)"},  // 1
+    {"s = 4π·sinθ/λ, Å⁻¹", "I, эл. ед."},      // 2
+    {"s = 4π·sinθ/λ, Å⁻¹", "S(s)"},            // 2a
+    {"r, Å", "4πr²(ρ(r) − ρ0)"},               // 3
+    {"r, Å", "4πr²ρ(r)"},                      // 3a
+    {"r, Å", "g(r)"},                          // 3+
+};
+
+}  // namespace
+
+TFRadialRasp::TFRadialRasp(QWidget* parent) : TFCalcData(parent) {
+    setObjectName(QStringLiteral("FRadialRasp"));
+    setWindowTitle(QStringLiteral("Расчет функции радиального распределения"));
+    Radial.Sep = DecimalSeparator();
+
+    SeriesSer.Title = "Массив данных (доп)";
+    SeriesSer.Color = 0xFF0000;
+    Chart1->AddSeries(&SeriesSer);
+    XY_ser.Name = "XY_ser";
+    XY_ser.SetCaption("Массив данных (доп)");
+    XY_ser.SetSeries(&SeriesSer);
+    XY_ser.SetLink_Chart(Chart1);
+    RegisterArray(&XY_ser);
+    Radial.Bind(&XY_ser, &XY);
+
+    // ---- stage 1 ----
+    GroupStage1 = new QGroupBox(QStringLiteral("Этап 1  (Поправка)"), PanelLeft);
+    GroupStage1->setObjectName(QStringLiteral("GroupStage1"));
+    auto* g1 = new QGridLayout(GroupStage1);
+    ComboBox1 = new QComboBox(GroupStage1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("W"), QStringLiteral("WSi2")});
+    SetHint(ComboBox1,
+            QStringLiteral("Материал|Материал образца: таблицы рассеяния и значения μ и ρ0"));
+    Edit1 = MakeEdit(GroupStage1, QStringLiteral("Edit1"), QString(),
+                     QStringLiteral("μ|Линейный коэффициент поглощения"));
+    Edit2 = MakeEdit(GroupStage1, QStringLiteral("Edit2"), FormatFixed(0.5, 1, 15),
+                     QStringLiteral("α|Угол падения пучка на поверхность образца, град"));
+    B1a = MakeButton(GroupStage1, QStringLiteral("B1a"), QStringLiteral("А"),
+                     QStringLiteral("А|Поправка на поглощение"));
+    B1b = MakeButton(GroupStage1, QStringLiteral("B1b"), QStringLiteral("А и Р"),
+                     QStringLiteral("А и Р|Поправка на поглощение и поляризацию"));
+    g1->addWidget(new QLabel(QStringLiteral("Материал"), GroupStage1), 0, 0);
+    g1->addWidget(ComboBox1, 0, 1);
+    g1->addWidget(new QLabel(QStringLiteral("μ"), GroupStage1), 1, 0);
+    g1->addWidget(Edit1, 1, 1);
+    g1->addWidget(new QLabel(QStringLiteral("α"), GroupStage1), 2, 0);
+    g1->addWidget(Edit2, 2, 1);
+    auto* b1 = new QHBoxLayout;
+    b1->addWidget(B1a);
+    b1->addWidget(B1b);
+    g1->addLayout(b1, 3, 0, 1, 2);
+
+    // ---- stage 2 ----
+    GroupStage2 = new QGroupBox(QStringLiteral("Этап 2  (Нормировка)"), PanelLeft);
+    GroupStage2->setObjectName(QStringLiteral("GroupStage2"));
+    auto* g2 = new QGridLayout(GroupStage2);
+    B2 = MakeButton(GroupStage2, QStringLiteral("B2"), QStringLiteral("Выполнить"),
+                    QStringLiteral("Нормировка|Нормировка на электронные единицы"));
+    B2a = MakeButton(GroupStage2, QStringLiteral("B2a"), QStringLiteral("Выполнить"),
+                     QStringLiteral("Структурный фактор|Структурный фактор (I − F3)/f²"));
+    g2->addWidget(new QLabel(QStringLiteral("2   нормировка"), GroupStage2), 0, 0);
+    g2->addWidget(B2, 0, 1);
+    g2->addWidget(new QLabel(QStringLiteral("2a  структурный фактор"), GroupStage2), 1, 0);
+    g2->addWidget(B2a, 1, 1);
+
+    // ---- stage 3 ----
+    GroupStage3 = new QGroupBox(QStringLiteral("Этап 3 (Интегрирование)"), PanelLeft);
+    GroupStage3->setObjectName(QStringLiteral("GroupStage3"));
+    auto* g3 = new QGridLayout(GroupStage3);
+    Edit3 = MakeEdit(GroupStage3, QStringLiteral("Edit3"), FormatFixed(0.063, 3, 15),
+                     QStringLiteral("ρ0|Средняя атомная плотность, Å⁻³"));
+    CBM = new QCheckBox(QStringLiteral("Множитель"), GroupStage3);
+    CBM->setObjectName(QStringLiteral("CBM"));
+    SetHint(CBM, QStringLiteral("Множитель|Затухающий множитель exp(−0,038·s²) в интеграле"));
+    B3 = MakeButton(GroupStage3, QStringLiteral("B3"), QStringLiteral("Выполнить"),
+                    QStringLiteral("Интегрирование|Фурье-интегрирование, r = 0,01 … 10 Å"));
+    Edit4 = MakeEdit(GroupStage3, QStringLiteral("Edit4"), FormatFixed(2.1, 1, 15),
+                     QStringLiteral("r min|Наименьшее расстояние для парной функции, Å"));
+    B3p = MakeButton(GroupStage3, QStringLiteral("B3p"), QStringLiteral("Выполнить"),
+                     QStringLiteral("Парная функция|Парная функция g(r), можно повторять"));
+    B3a = MakeButton(
+        GroupStage3, QStringLiteral("B3a"), QStringLiteral("Выполнить"),
+        QStringLiteral("Радиальное распределение|Функция радиального распределения 4πr²ρ(r)"));
+    g3->addWidget(new QLabel(QStringLiteral("ρ0"), GroupStage3), 0, 0);
+    g3->addWidget(Edit3, 0, 1);
+    g3->addWidget(CBM, 1, 0, 1, 2);
+    g3->addWidget(new QLabel(QStringLiteral("3   интегрирование"), GroupStage3), 2, 0);
+    g3->addWidget(B3, 2, 1);
+    g3->addWidget(new QLabel(QStringLiteral("r min"), GroupStage3), 3, 0);
+    g3->addWidget(Edit4, 3, 1);
+    g3->addWidget(new QLabel(QStringLiteral("3+  парная функция"), GroupStage3), 4, 0);
+    g3->addWidget(B3p, 4, 1);
+    g3->addWidget(new QLabel(QStringLiteral("3a  радиальное распр."), GroupStage3), 5, 0);
+    g3->addWidget(B3a, 5, 1);
+
+    for (QGroupBox* g : {GroupStage1, GroupStage2, GroupStage3}) PanelLeftLayout()->addWidget(g);
+    PanelLeftLayout()->addStretch(1);
+    PanelLeft->setFixedWidth(310);
+
+    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { ComboBox1Change(); });
+    const std::pair<QPushButton*, void (TFRadialRasp::*)()> handlers[] = {
+        {B1a, &TFRadialRasp::B1aClick}, {B1b, &TFRadialRasp::B1bClick},
+        {B2, &TFRadialRasp::B2Click},   {B2a, &TFRadialRasp::B2aClick},
+        {B3, &TFRadialRasp::B3Click},   {B3a, &TFRadialRasp::B3aClick},
+        {B3p, &TFRadialRasp::B3pClick},
+    };
+    for (const auto& [button, handler] : handlers) {
+        auto h = handler;
+        connect(button, &QPushButton::clicked, this, [this, h] { (this->*h)(); });
+    }
+    FormCreate();
+}
+
+TFRadialRasp::~TFRadialRasp() = default;
+
+void TFRadialRasp::FormCreate() {
+    Edit1->setText(QStringLiteral("3293"));
+    Radial.SetMaterial(rp::TRadialMaterial::W);
+    UpdateView();
+}
+
+void TFRadialRasp::ComboBox1Change() {
+    const rp::TRadialMaterial m =
+        rp::RadialMaterialFromText(ComboBox1->currentText().toStdString());
+    Edit1->setText(FormatGeneral(rp::RadialDefaultMu(m)));
+    Edit3->setText(FormatFixed(rp::RadialDefaultRho(m), 3, 15));
+    Radial.SetMaterial(m);
+}
+
+void TFRadialRasp::SetData(rp::TKV_GetXY& array, int copyMode) {
+    XY_ser.Clear();
+    if (copyMode == rp::cmFragment)
+        XY_ser.AddFragment(array);
+    else if (copyMode == rp::cmChart)
+        XY_ser.AddChartRange(array);
+    else
+        XY_ser.AddAll(array);
+    XY_ser.Refresh();
+    Radial.Start();
+    FStage = 0;
+    UpdateView();
+    Chart1->ResetView();
+}
+
+void TFRadialRasp::UpdateView() {
+    Chart1->SetTitle(QString::fromStdString(Radial.Title()));
+    const StageAxes& a = kAxes[FStage];
+    Chart1->SetBottomTitle(QString::fromUtf8(a.bottom));
+    Chart1->SetLeftTitle(QString::fromUtf8(a.left));
+    using S = rp::TRadialStep;
+    B1a->setEnabled(Radial.Available(S::Absorption));
+    B1b->setEnabled(Radial.Available(S::AbsorptionPolarisation));
+    B2->setEnabled(Radial.Available(S::Normalise));
+    B2a->setEnabled(Radial.Available(S::StructureFactor));
+    B3->setEnabled(Radial.Available(S::Integrate));
+    B3a->setEnabled(Radial.Available(S::RadialDistribution));
+    B3p->setEnabled(Radial.Available(S::PairFunction));
+}
+
+void TFRadialRasp::RunStage(const std::function<void()>& stage) {
+    if (RunGuarded(stage)) {
+        UpdateView();
+        // Every stage changes the abscissa or the scale: the chart fits the new curves.
+        Chart1->ResetView();
+    }
+}
+
+void TFRadialRasp::Step1(bool polarisation) {
+    RunStage([this, polarisation] {
+        const double mu = ParseNumber(Edit1->text());
+        const double alpha = ParseNumber(Edit2->text());
+        Radial.Absorption(mu, alpha, polarisation);
+        FStage = 1;
+    });
+}
+
+void TFRadialRasp::B1aClick() {
+    Step1(false);
+}
+
+void TFRadialRasp::B1bClick() {
+    Step1(true);
+}
+
+void TFRadialRasp::B2Click() {
+    RunStage([this] {
+        Radial.Normalise();
+        FStage = 2;
+    });
+}
+
+void TFRadialRasp::B2aClick() {
+    RunStage([this] {
+        Radial.StructureFactor();
+        FStage = 3;
+    });
+}
+
+void TFRadialRasp::B3Click() {
+    RunStage([this] {
+        Radial.Integrate(CBM->isChecked());
+        FStage = 4;
+    });
+}
+
+void TFRadialRasp::B3aClick() {
+    RunStage([this] {
+        Radial.RadialDistribution(ParseNumber(Edit3->text()), CBM->isChecked());
+        FStage = 5;
+    });
+}
+
+void TFRadialRasp::B3pClick() {
+    RunStage([this] {
+        const double rho = ParseNumber(Edit3->text());
+        const double rmin = ParseNumber(Edit4->text());
+        Radial.PairFunction(rho, rmin, CBM->isChecked());
+        FStage = 6;
+    });
+}
+
+}  // namespace rpgui
