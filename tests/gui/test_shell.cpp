@@ -62,7 +62,8 @@ class TFakeDataWindow : public TKVFormCommon {
 };
 
 int gFactoryCalls = 0;
-rpgui::DocumentRegistrar regFake(".DA3", [] {
+// An extension of its own: the real data windows register .DA3 and .DA2.
+rpgui::DocumentRegistrar regFake(".FKD", [] {
     ++gFactoryCalls;
     return new TFakeDataWindow;
 });
@@ -323,7 +324,7 @@ class TestShell : public QObject {
             bool dataWindow;
         };
         const Case cases[] = {
-            {"p.da3", true}, {"P.DA3", true}, {"t.txt", false}, {"noext", false}, {"x.da2", false}};
+            {"p.fkd", true}, {"P.FKD", true}, {"t.txt", false}, {"noext", false}, {"x.zz", false}};
         for (const Case& c : cases) {
             const int before = gFactoryCalls;
             TKVFormCommon* f = main->LoadFile(Path(c.name));
@@ -661,12 +662,12 @@ class TestShell : public QObject {
         WriteFile(Path("cl.txt"), "x\r\n");
         const QString old = QDir::currentPath();
         QDir::setCurrent(dir->path());
-        const int n = rpgui::OpenCommandLineFiles(*main, {"cl.txt", "p.da3"});
+        const int n = rpgui::OpenCommandLineFiles(*main, {"cl.txt", "p.fkd"});
         QDir::setCurrent(old);
         QCOMPARE(n, 2);
         const auto forms = main->ChildForms();
         QCOMPARE(forms[0]->windowTitle(), Path("cl.txt"));
-        QCOMPARE(forms[1]->windowTitle(), Path("p.da3"));
+        QCOMPARE(forms[1]->windowTitle(), Path("p.fkd"));
     }
 };
 
