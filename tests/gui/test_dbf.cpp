@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -205,6 +206,31 @@ class TestDbf : public QObject {
         QVERIFY(again);
         QCOMPARE(Cell(again, cu, "ENERGY"), QStringLiteral("8,0500"));
         QCOMPARE(Cell(again, cu, "INTENS"), QStringLiteral("100,00"));
+    }
+
+    // Typing into a cell edits the record; leaving the row with the arrow key posts it.
+    void typingInTheGridPostsWhenLeavingTheRow() {
+        Tfdbf_edit* w = OpenWindow(table);
+        QVERIFY(w);
+        w->DBGrid1->setFocus();
+        const int col = w->Table.FieldIndex("ENERGY");
+        w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(2, col));
+        QCOMPARE(w->Table.RecNo(), 2);
+        QTest::keyClick(w->DBGrid1, Qt::Key_1);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != w->DBGrid1);
+        QTest::keyClicks(editor, QStringLiteral(",5"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the editor hands its text over when it closes
+        QCOMPARE(w->Table.State(), rp::TDbfCursor::dsEdit);
+        QCOMPARE(w->VKDBF.Value(2, col), std::string("0.1833"));  // not written yet
+        QTest::keyClick(w->DBGrid1, Qt::Key_Down);
+        QCOMPARE(w->Table.State(), rp::TDbfCursor::dsBrowse);
+        QCOMPARE(w->Table.RecNo(), 3);
+        QCOMPARE(w->DBGrid1->currentIndex(), w->DBGrid1->model()->index(3, col));
+        QCOMPARE(w->VKDBF.Value(2, col), std::string("1.5000"));
+        QCOMPARE(Cell(w, 2, "ENERGY"), QStringLiteral("1,5000"));
+        QVERIFY(prompts->Texts().isEmpty());
     }
 
     // Insert adds a row at the end, post writes it; closing the window posts a pending edit.
