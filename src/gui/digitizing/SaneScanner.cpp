@@ -284,6 +284,23 @@ QList<TScanDevice> TScannerSession::Devices() {
     return list;
 }
 
+QStringList TScannerSession::Modes(const QString& device) {
+    QStringList modes;
+    if (!FOk) return modes;
+    TOpenDevice dev;
+    const QByteArray name = device.toLocal8Bit();
+    if (sane_open(name.constData(), &dev.handle) != SANE_STATUS_GOOD) {
+        dev.handle = nullptr;
+        return modes;
+    }
+    const SANE_Option_Descriptor* d = nullptr;
+    if (FindOption(dev.handle, SANE_NAME_SCAN_MODE, &d) && d->type == SANE_TYPE_STRING &&
+        d->constraint_type == SANE_CONSTRAINT_STRING_LIST && d->constraint.string_list)
+        for (const SANE_String_Const* m = d->constraint.string_list; *m; ++m)
+            modes << QString::fromUtf8(*m);
+    return modes;
+}
+
 bool TScannerSession::Scan(const TScanRequest& request, QImage& picture, QString& error) {
     if (!FOk) {
         error = FError;
@@ -355,6 +372,9 @@ bool TScannerSession::Scan(const TScanRequest& request, QImage& picture, QString
 TScannerSession::TScannerSession() : FError(ScannerNoLibraryText()) {}
 TScannerSession::~TScannerSession() = default;
 QList<TScanDevice> TScannerSession::Devices() {
+    return {};
+}
+QStringList TScannerSession::Modes(const QString&) {
     return {};
 }
 bool TScannerSession::Scan(const TScanRequest&, QImage&, QString& error) {

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -95,6 +96,9 @@ class TScannerSession {
 
     // The scanners the library reaches (local and networked).
     QList<TScanDevice> Devices();
+    // The scan modes a device offers, as SANE names them ("Color", "Gray", ...), in the
+    // device's order; empty when it has no choice of mode or cannot be opened.
+    QStringList Modes(const QString& device);
     // Opens the device, applies the request, scans one picture and closes the device again
     // in any case. False with a message when anything fails.
     bool Scan(const TScanRequest& request, QImage& picture, QString& error);

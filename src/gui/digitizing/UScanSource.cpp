@@ -14,17 +14,20 @@
 
 namespace rpgui {
 
-const QList<QPair<QString, QString>>& TFScanSource::ModeItems() {
-    static const QList<QPair<QString, QString>> items = {
-        {QStringLiteral("Цветной"), QStringLiteral("Color")},
-        {QStringLiteral("Оттенки серого"), QStringLiteral("Gray")},
-        {QStringLiteral("Чёрно-белый"), QStringLiteral("Lineart")},
+QString TFScanSource::ModeCaption(const QString& saneMode) {
+    static const QList<QPair<QString, QString>> names = {
+        {QStringLiteral("Color"), QStringLiteral("Цветной")},
+        {QStringLiteral("Gray"), QStringLiteral("Оттенки серого")},
+        {QStringLiteral("Lineart"), QStringLiteral("Чёрно-белый")},
+        {QStringLiteral("Halftone"), QStringLiteral("Полутоновый")},
     };
-    return items;
+    for (const auto& n : names)
+        if (n.first.compare(saneMode, Qt::CaseInsensitive) == 0) return n.second;
+    return saneMode;
 }
 
-TFScanSource::TFScanSource(const QList<TScanDevice>& devices, QWidget* parent)
-    : TKVFormCommon(parent), FDevices(devices) {
+TFScanSource::TFScanSource(const QList<TScanDevice>& devices, ModeQuery modesOf, QWidget* parent)
+    : TKVFormCommon(parent), FDevices(devices), FModesOf(std::move(modesOf)) {
     setWindowTitle(QStringLiteral("Выбор сканера"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -42,7 +45,6 @@ TFScanSource::TFScanSource(const QList<TScanDevice>& devices, QWidget* parent)
     auto* form = new QFormLayout;
     ModeBox = new QComboBox(body);
     ModeBox->setObjectName(QStringLiteral("ModeBox"));
-    for (const auto& m : ModeItems()) ModeBox->addItem(m.first, m.second);
     form->addRow(QStringLiteral("Режим:"), ModeBox);
     ResolutionEdit = new QSpinBox(body);
     ResolutionEdit->setObjectName(QStringLiteral("ResolutionEdit"));
@@ -66,7 +68,22 @@ TFScanSource::TFScanSource(const QList<TScanDevice>& devices, QWidget* parent)
     SetButtonResult(BBScan, mrOk);
     SetButtonResult(BBCancel, mrCancel);
     connect(DeviceList, &QListWidget::itemDoubleClicked, this, [this] { SetModalResult(mrOk); });
+    connect(DeviceList, &QListWidget::currentRowChanged, this, [this] { FillModes(); });
+    FillModes();
     resize(440, 300);
+}
+
+void TFScanSource::FillModes() {
+    ModeBox->clear();
+    const int row = DeviceList->currentRow();
+    const QStringList modes = row >= 0 && row < FDevices.size() && FModesOf
+                                  ? FModesOf(FDevices[row].Name)
+                                  : QStringList();
+    for (const QString& m : modes) ModeBox->addItem(ModeCaption(m), m);
+    if (modes.isEmpty()) ModeBox->addItem(QStringLiteral("Как настроен сканер"), QString());
+    // Curves are told apart by colour: colour when the scanner has it.
+    const int color = ModeBox->findData(QStringLiteral("Color"));
+    ModeBox->setCurrentIndex(color >= 0 ? color : 0);
 }
 
 TScanRequest TFScanSource::Request() const {
@@ -103,7 +120,8 @@ bool AcquireScannedPicture(QImage& picture, QWidget* parent) {
         Prompts().ShowError(ScannerNoDeviceText());
         return false;
     }
-    TFScanSource dialog(devices, parent);
+    TFScanSource dialog(
+        devices, [&session](const QString& device) { return session.Modes(device); }, parent);
     if (dialog.ShowModal() != mrOk) return false;
     const TScanRequest request = dialog.Request();
     if (request.Device.isEmpty()) return false;

@@ -1,7 +1,7 @@
 #pragma once
 // TFScanSource: the scanner dialog of the image window's "&Сканировать". It lists the
-// scanners SANE reaches and the settings of the scan (mode and resolution); "Сканировать"
-// confirms.
+// scanners SANE reaches and the settings of the scan: the modes the selected scanner offers
+// (colour first when it has one) and the resolution; "Сканировать" confirms.
 //
 //     QImage picture;
 //     if (rpgui::AcquireScannedPicture(picture, this)) ReplacePicture(picture);
@@ -11,6 +11,8 @@
 // case. Every failure (no library, no scanner, a scanner error) is shown as a message through
 // the prompt service; Cancel shows nothing. Tests answer the dialog with ScriptedModal.
 #include <QList>
+#include <QStringList>
+#include <functional>
 
 #include "digitizing/SaneScanner.h"
 #include "shell/uKVFormCommon.h"
@@ -25,14 +27,16 @@ namespace rpgui {
 class TFScanSource : public TKVFormCommon {
     Q_OBJECT
   public:
-    explicit TFScanSource(const QList<TScanDevice>& devices, QWidget* parent = nullptr);
+    // `modesOf` gives the scan modes of a device (SANE names); none: the device's own mode.
+    using ModeQuery = std::function<QStringList(const QString& device)>;
+    TFScanSource(const QList<TScanDevice>& devices, ModeQuery modesOf, QWidget* parent = nullptr);
 
     // The chosen scanner and settings (the device empty when none is selected).
     TScanRequest Request() const;
     const QList<TScanDevice>& Devices() const { return FDevices; }
 
-    // Scan modes offered, with the SANE mode names they stand for.
-    static const QList<QPair<QString, QString>>& ModeItems();
+    // The caption of a SANE scan mode in the mode box ("Color" -> "Цветной").
+    static QString ModeCaption(const QString& saneMode);
     static constexpr int kDefaultResolution = 300;
 
     QListWidget* DeviceList = nullptr;
@@ -42,7 +46,9 @@ class TFScanSource : public TKVFormCommon {
     QPushButton* BBCancel = nullptr;
 
   private:
+    void FillModes();
     QList<TScanDevice> FDevices;
+    ModeQuery FModesOf;
 };
 
 // The whole acquisition of one picture; true when `picture` holds a scanned picture.
