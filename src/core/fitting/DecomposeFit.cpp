@@ -127,12 +127,8 @@ TDecomposeFit::TDecomposeFit()
                 FBest.assign(p.begin(), p.begin() + 3 * FM);
             }
             if (FProtocol == 1 || FProtocol == 2) {
-                std::string line = "  I=" + std::to_string(owner.IterCount()) +
-                                   "  E=" + FormatFixed(t, 6, 12, FSep);
-                if (OnProtocol)
-                    OnProtocol(line);
-                else if (FMemo)
-                    FMemo->push_back(line);
+                Emit("  I=" + std::to_string(owner.IterCount()) +
+                     "  E=" + FormatFixed(t, 6, 12, FSep));
             }
         };
     }
@@ -140,6 +136,13 @@ TDecomposeFit::TDecomposeFit()
 }
 
 TDecomposeFit::~TDecomposeFit() = default;
+
+void TDecomposeFit::Emit(const std::string& line) {
+    if (OnProtocol)
+        OnProtocol(line);
+    else if (FMemo)
+        FMemo->push_back(line);
+}
 
 TKV_GetXY_Func* TDecomposeFit::FindLine(const std::string& key, int k) const {
     const std::string name = Lower(key + std::to_string(k));
@@ -262,11 +265,10 @@ void TDecomposeFit::Calculate(TStringGrid& table, int m, const TDecomposeOptions
     o->SetUni_Step(options.StartStep);
     o->Max_Iteration = options.Iterations;
     o->Min_Step = options.MinStep;
-    memo.push_back("********  " + o->Caption + "  ********");
-
     FProtocol = options.Protocol;
     FSep = sep;
     FMemo = &memo;
+    Emit("********  " + o->Caption + "  ********");
     FTrackBest = true;
     FBest.clear();
     struct Reset {

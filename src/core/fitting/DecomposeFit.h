@@ -130,8 +130,9 @@ class TDecomposeFit {
     // it was.
     void Calculate(TStringGrid& table, int m, const TDecomposeOptions& options, char sep,
                    std::vector<std::string>& memo);
-    // Receives the protocol lines of Calculate as they are written (the window's memo);
-    // without it they go to the `memo` vector of Calculate.
+    // Receives the memo lines of Calculate (the caption line and the protocol) as they are
+    // written, for a window that shows them during the run; without it they go to the `memo`
+    // vector of Calculate.
     std::function<void(const std::string& line)> OnProtocol;
 
     // Draws the lines: every array of `lines` (12 entries, may be null) gets
@@ -152,6 +153,7 @@ class TDecomposeFit {
 
   private:
     void LoadParams(const TOptParams& p);
+    void Emit(const std::string& line);
 
     TKV_GetXY* FData = nullptr;
     std::string FShape = "koshi15";

@@ -1,0 +1,136 @@
+#include "fitting/UCalcMaxOne.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <algorithm>
+#include <cmath>
+
+#include "files/Anodes.h"
+#include "peaks/KVStringGrid.h"
+#include "shell/Commands.h"
+#include "shell/Frame.h"
+#include "shell/NumberFormat.h"
+#include "widgets/KVChart.h"
+#include "widgets/KVComb.h"
+
+namespace rpgui {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// "Параметры одиночного максимума": the chosen array goes to a new single-maximum window.
+const CommandRegistrar regCalcMaxOne("ACalcMaxOne", [](TMainForm& m) {
+    rp::TKV_GetXY* array = nullptr;
+    QString caption;
+    int mode = 0;
+    if (m.AskArray(QStringLiteral("Выбор массива для обработки"), false, caption, mode, array) != 1)
+        return;
+    auto* w = new TFCalcMaxOne;
+    w->SetData(*array, caption, mode);
+    m.AddChild(w);
+});
+
+void BindCurve(TKVChart* chart, rp::TKV_Series& s, rp::TKV_GetXYforSeries& a, const char* name,
+               const char* title, uint32_t color) {
+    s.Title = title;
+    s.Color = color;
+    s.LineWidth = 2;
+    chart->AddSeries(&s);
+    a.Name = name;
+    a.SetCaption(title);
+    a.SetSeries(&s);
+    a.SetLink_Chart(chart);
+}
+
+}  // namespace
+
+TFCalcMaxOne::TFCalcMaxOne(QWidget* parent) : TFCalcMax(parent) {
+    setObjectName(QStringLiteral("FCalcMaxOne"));
+    setWindowTitle(QStringLiteral("Расчет параметров одиночного максимума"));
+    Fit.SetSource(&XY);
+
+    // The table: a header row and seven result rows, whole rows selected.
+    SG->SetColCount(rp::kSingleMaxCols);
+    SG->SetRowCount(rp::kSingleMaxRows);
+    SG->SetRowSelect(true);
+    SG->SetColWidth(0, static_cast<int>(std::lround(SG->ColWidth(0) * 1.6)));
+    const auto& header = rp::SingleMaxTableHeader();
+    for (int c = 0; c < rp::kSingleMaxCols; ++c)
+        SG->SetCell(c, 0, Q(header[static_cast<size_t>(c)]));
+
+    // The anode, next to its label on the table's tool bar.
+    ToolBarTable->addSeparator();
+    auto* label = new QLabel(QStringLiteral(" АНОД "), ToolBarTable);
+    ToolBarTable->addWidget(label);
+    KVL = new TKVLookupComboBox(ToolBarTable);
+    KVL->setObjectName(QStringLiteral("KVL"));
+    KVL->SetStyle(TKVLookupComboBox::csDropDownList);
+    QStringList items, values;
+    for (const rp::TAnodeRec& a : rp::Anodes()) {
+        items << Q(a.Name);
+        values << QString::number(a.Z);
+    }
+    KVL->SetItems(items);
+    KVL->SetValues(values);
+    KVL->SetEnableValues(true);
+    KVL->SetComboText(values.value(0));
+    ToolBarTable->addWidget(KVL);
+
+    // The data as points, the fitted curves as lines.
+    SeriesWork.Title = "Данные";
+    SeriesWork.Style = rp::SeriesStyle::Points;
+    SeriesWork.PointSize = 2;
+    SeriesWork.Color = 0x000080;
+    SeriesWork.ShowInLegend = true;
+    BindCurve(Chart1, SeriesKoshi2, xy_koshi2, "xy_koshi2", "Коши^2", 0xFF0000);
+    BindCurve(Chart1, SeriesKoshi1, xy_koshi1, "xy_koshi1", "Коши", 0x008000);
+    BindCurve(Chart1, SeriesKoshi2A, xy_koshi2a, "xy_koshi2a", "Коши^2 ас.", 0xFF8000);
+    BindCurve(Chart1, SeriesKoshi1A, xy_koshi1a, "xy_koshi1a", "Коши ас. ", 0x8000C0);
+    for (rp::TKV_GetXYforSeries* a : {&xy_koshi2, &xy_koshi1, &xy_koshi2a, &xy_koshi1a})
+        RegisterArray(a);
+    Fit.SetCurves(&xy_koshi2, &xy_koshi1, &xy_koshi2a, &xy_koshi1a);
+    Chart1->SetLegendVisible(true);
+
+    // The results go to the memo, whose page is not shown.
+    PageControl1->setTabVisible(PageControl1->indexOf(TSResults), false);
+    PageControl1->setCurrentWidget(TSGraph);
+    ShowWholeTable();
+}
+
+void TFCalcMaxOne::ShowWholeTable() {
+    int width = 2 * SG->frameWidth() + SG->verticalScrollBar()->sizeHint().width() + 4;
+    for (int c = 0; c < SG->ColCount(); ++c) width += SG->ColWidth(c);
+    width = std::max(width, ToolBarTable->sizeHint().width());
+    const QList<int> sizes = Splitter1->sizes();
+    const int total = std::max(sizes.value(0) + sizes.value(1), sizeHint().width());
+    if (sizes.value(0) < width) Splitter1->setSizes({width, std::max(total - width, 400)});
+}
+
+TFCalcMaxOne::~TFCalcMaxOne() = default;
+
+void TFCalcMaxOne::ARefreshExecute() {
+    // The wavelength is read once, at the start of the refresh.
+    const double lambda = rp::GetLalfa1(KVL->ComboText().toInt());
+    rp::TStringGrid grid = SG->ToGrid();
+    std::vector<std::string> memo;
+    if (!Fit.Refresh(grid, memo, lambda, DecimalSeparator())) return;
+    for (int r = 1; r < rp::kSingleMaxRows; ++r)
+        for (int c = 0; c < rp::kSingleMaxCols; ++c) SG->SetCell(c, r, Q(grid.Cell(c, r)));
+    const int labelWidth = SG->ColWidth(0);
+    SG->FitColumns();
+    SG->SetColWidth(0, std::max(labelWidth, SG->ColWidth(0)));
+    ShowWholeTable();
+    QStringList lines;
+    for (const std::string& l : memo)
+        lines << Q(l).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QChar('\n'));
+    AddMemoLines(lines);
+    XY.Refresh();
+}
+
+}  // namespace rpgui
