@@ -382,6 +382,7 @@ TFGraphWin::TFGraphWin(QWidget* parent) : TKVFormCommon(parent) {
     Splitter1->addWidget(Chart1);
     Splitter1->setStretchFactor(0, 3);
     Splitter1->setStretchFactor(1, 2);
+    Splitter1->setSizes({600, 400});  // the picture above, the profile below, 3 : 2
     Splitter1->setChildrenCollapsible(false);
 
     BuildOptionBar();
