@@ -1,0 +1,487 @@
+#include "fitting/UCalcMaxDiv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "common/Error.h"
+#include "model/NearestPoint.h"
+#include "peaks/KVStringGrid.h"
+#include "preprocessing/KVRadioGroup.h"
+#include "shell/Commands.h"
+#include "shell/Frame.h"
+#include "shell/NumberFormat.h"
+#include "shell/PromptService.h"
+#include "shell/UDM.h"
+#include "widgets/ChartCommands.h"
+#include "widgets/KVChart.h"
+#include "widgets/KVComb.h"
+
+namespace rpgui {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string S(const QString& s) {
+    return s.toStdString();
+}
+
+// "Разделение": the chosen array goes to a new decomposition window.
+const CommandRegistrar regDiv("ADiv", [](TMainForm& m) {
+    rp::TKV_GetXY* array = nullptr;
+    QString caption;
+    int mode = 0;
+    if (m.AskArray(QStringLiteral("Выбор массива для обработки"), false, caption, mode, array) != 1)
+        return;
+    auto* w = new TFCalcMaxDiv;
+    w->AssignData(*array, caption, mode);
+    m.AddChild(w);
+});
+
+// Colours of the line curves (the measured points are olive, the model black, the residual
+// red).
+constexpr uint32_t kLineColors[rp::kDecomposeMaxLines] = {
+    0x1F77B4, 0xFF7F0E, 0x2CA02C, 0x9467BD, 0x8C564B, 0xE377C2,
+    0x17BECF, 0x7F7F7F, 0x0000C0, 0xC08000, 0x008080, 0xC000C0,
+};
+
+TKVLookupComboBox* LookupCombo(QWidget* parent, const char* name,
+                               const std::vector<rp::TDecomposeChoice>& choices,
+                               const char* selected) {
+    auto* cb = new TKVLookupComboBox(parent);
+    cb->setObjectName(QString::fromLatin1(name));
+    cb->SetStyle(TKVLookupComboBox::csDropDownList);
+    QStringList items, values;
+    for (const auto& c : choices) {
+        items << QString::fromUtf8(c.text);
+        values << QString::fromUtf8(c.key);
+    }
+    cb->SetItems(items);
+    cb->SetValues(values);
+    cb->SetEnableValues(true);
+    cb->SetComboText(QString::fromUtf8(selected));
+    return cb;
+}
+
+QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaximumWidth(110);
+    return e;
+}
+
+QSpinBox* Spin(QWidget* parent, const char* name, int min, int max, int step, int value) {
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setRange(min, max);
+    s->setSingleStep(step);
+    s->setValue(value);
+    return s;
+}
+
+// A page of the options with a form of labelled controls.
+QFormLayout* OptionPage(QTabWidget* pages, const char* name, const QString& title) {
+    auto* page = new QWidget(pages);
+    page->setObjectName(QString::fromLatin1(name));
+    auto* form = new QFormLayout(page);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    pages->addTab(page, title);
+    return form;
+}
+
+// The override cursor while a calculation runs.
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
+    setObjectName(QStringLiteral("FCalcMaxDiv"));
+    setWindowTitle(QStringLiteral("Разделение сложных профилей на составляющие"));
+    SetHelpContext(903);
+    const char sep = DecimalSeparator();
+
+    // ---- arrays and series: the points, the model, the residual, the lines ----
+    Fit.SetData(&xy_dat);
+    Chart1->RemoveSeries(&SeriesWork);
+    SeriesDat.Title = "Исходный";
+    SeriesDat.Color = 0x808000;
+    SeriesDat.Style = rp::SeriesStyle::Points;
+    SeriesDat.PointSize = 2;
+    Chart1->AddSeries(&SeriesDat);
+    xy_dat.Name = "xy_dat";
+    xy_dat.SetCaption("Массив данных");
+    xy_dat.SetSeries(&SeriesDat);
+    xy_dat.SetLink_Chart(Chart1);
+
+    SeriesWork.Title = "Модельный";
+    SeriesWork.Color = 0x000000;
+    SeriesWork.LineWidth = 2;
+    SeriesWork.ShowInLegend = true;
+    Chart1->AddSeries(&SeriesWork);
+    XY.SetCaption("Модельный");
+
+    SeriesEr.Title = "Невязка";
+    SeriesEr.Color = 0xFF0000;
+    SeriesEr.LineWidth = 2;
+    Chart1->AddSeries(&SeriesEr);
+    xy_er.Name = "xy_er";
+    xy_er.SetCaption("Невязка");
+    xy_er.SetSeries(&SeriesEr);
+    xy_er.SetLink_Chart(Chart1);
+
+    UnregisterArray(&XY);
+    RegisterArray(&xy_dat);
+    RegisterArray(&XY);
+    RegisterArray(&xy_er);
+    for (int k = 0; k < rp::kDecomposeMaxLines; ++k) {
+        const std::string title = "Линия №" + std::to_string(k + 1);
+        rp::TKV_Series& s = SeriesLines[k];
+        s.Title = title;
+        s.Color = kLineColors[k];
+        s.ShowInLegend = false;
+        Chart1->AddSeries(&s);
+        rp::TKV_GetXYforSeries& a = xyLines[k];
+        a.Name = "xy" + std::to_string(k + 1);
+        a.SetCaption(title);
+        a.SetSeries(&s);
+        a.SetLink_Chart(Chart1);
+        a.Exp_List_Enable = false;
+        RegisterArray(&a);
+    }
+    Chart1->SetLegendVisible(true);
+
+    // ---- the table of lines ----
+    SG->SetColCount(rp::kDecomposeCols);
+    SG->SetEditing(true);
+    FNumberWidth = SG->ColWidth(0) / 2;
+    SG->SetColWidth(0, FNumberWidth);
+    SG->FromGrid(rp::DecomposeTable(sep));
+    FitTableColumns();
+
+    // ---- options ----
+    OptionPages = new QTabWidget(TSOptions);
+    OptionPages->setObjectName(QStringLiteral("OptionPages"));
+    AddOptionsWidget(OptionPages);
+
+    QFormLayout* opt = OptionPage(OptionPages, "TSOpti", QStringLiteral("Оптимизация"));
+    QWidget* optPage = OptionPages->widget(0);
+    CBMO = LookupCombo(optPage, "CBMO", rp::DecomposeMethods(), "opti");
+    opt->addRow(QStringLiteral("Метод"), CBMO);
+    SpinEdit1 = Spin(optPage, "SpinEdit1", rp::kIterationsMin, rp::kIterationsMax, 10, 1000);
+    opt->addRow(QStringLiteral("Иттераций"), SpinEdit1);
+    Edit1 = Edit(optPage, "Edit1", QStringLiteral("1e-5"));
+    opt->addRow(QStringLiteral("Шаг (мин.)"), Edit1);
+    Edit5 = Edit(optPage, "Edit5", FormatGeneral(0.1));
+    opt->addRow(QStringLiteral("Шаг (нач.)"), Edit5);
+    Edit2 = Edit(optPage, "Edit2", QStringLiteral("1e-8"));
+    opt->addRow(QStringLiteral("Ошибка"), Edit2);
+    rgprot = new TKVRadioGroup(
+        QStringLiteral("Протокол расчета"),
+        {QStringLiteral("Не вести"), QStringLiteral("Краткий"), QStringLiteral("Детальный")}, 0,
+        optPage);
+    rgprot->setObjectName(QStringLiteral("rgprot"));
+    opt->addRow(rgprot);
+
+    QFormLayout* calc = OptionPage(OptionPages, "TSCalc", QStringLiteral("Расчет"));
+    QWidget* calcPage = OptionPages->widget(1);
+    KVLForm = LookupCombo(calcPage, "KVLForm", rp::DecomposeShapes(), "koshi15");
+    calc->addRow(QStringLiteral("Форма линий"), KVLForm);
+    SpinEdit2 = Spin(calcPage, "SpinEdit2", 1, rp::kDecomposeMaxLines, 1, 1);
+    calc->addRow(QStringLiteral("Максимумов"), SpinEdit2);
+    Edit3 = Edit(calcPage, "Edit3", QStringLiteral("1"));
+    calc->addRow(QStringLiteral("Полуширина"), Edit3);
+    Edit4 = Edit(calcPage, "Edit4", QStringLiteral("10"));
+    calc->addRow(QStringLiteral("Интенсив."), Edit4);
+    SpinEdit3 = Spin(calcPage, "SpinEdit3", 2, rp::kDecomposeMaxLines, 1, 2);
+    calc->addRow(QStringLiteral("Не более"), SpinEdit3);
+    RGADD = new TKVRadioGroup(QStringLiteral("При добавлении с графика, Интенсивность"),
+                              {QStringLiteral("Выбирать, установленную по умолчанию"),
+                               QStringLiteral("Брать, исходя из текущего положения курсора"),
+                               QStringLiteral("Считывать с массива невязки")},
+                              2, calcPage);
+    RGADD->setObjectName(QStringLiteral("RGADD"));
+    calc->addRow(RGADD);
+
+    QFormLayout* more = OptionPage(OptionPages, "TSMore", QStringLiteral("Дополнительно"));
+    QWidget* morePage = OptionPages->widget(2);
+    static const std::vector<rp::TDecomposeChoice> kModes = {
+        {"0", "Без добавления максимумов"},
+        {"1", "Последовательное уточнение"},
+        {"2", "Вспышка  (все вдруг)"},
+    };
+    CBMC = LookupCombo(morePage, "CBMC", kModes, "0");
+    CBMC->setEnabled(false);
+    more->addRow(CBMC);
+    CheckBox1 = new QCheckBox(QStringLiteral("Равная полуширина"), morePage);
+    CheckBox2 = new QCheckBox(QStringLiteral("Симметричные профили"), morePage);
+    CheckBox3 = new QCheckBox(QStringLiteral("Расчет фона"), morePage);
+    CheckBox2->setChecked(true);
+    int n = 1;
+    for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3}) {
+        c->setObjectName(QStringLiteral("CheckBox") + QString::number(n++));
+        c->setEnabled(false);
+        more->addRow(c);
+    }
+
+    // ---- commands ----
+    ACalc = MakeAction(QStringLiteral("ACalc"), QStringLiteral("Расчет"),
+                       QStringLiteral("Расчет|Уточнить все линии выбранным методом"));
+    ACalc->setIcon(TChartCommands::TextIcon(QStringLiteral("Σ"), QColor(0x20, 0x60, 0xB0)));
+    AADD = MakeAction(QStringLiteral("AADD"), QStringLiteral("Добавить"),
+                      QStringLiteral("Добавить|Добавить линию в табличку"));
+    AADD->setIcon(TChartCommands::TextIcon(QStringLiteral("+"), QColor(0x20, 0x80, 0x30)));
+    ADel = MakeAction(QStringLiteral("ADel"), QStringLiteral("Удалить"),
+                      QStringLiteral("Удалить|Удалить выбранную линию"));
+    ADel->setIcon(TChartCommands::TextIcon(QStringLiteral("−"), QColor(0xB0, 0x20, 0x20)));
+    const std::pair<QAction*, void (TFCalcMaxDiv::*)()> handlers[] = {
+        {ACalc, &TFCalcMaxDiv::ACalcExecute},
+        {AADD, &TFCalcMaxDiv::AADDExecute},
+        {ADel, &TFCalcMaxDiv::ADelExecute},
+    };
+    QAction* first = ToolBarTable->actions().value(1);  // after "Обновить"
+    QAction* menuSep = MenuMax->insertSeparator(MenuMax->actions().value(1));
+    for (const auto& [action, handler] : handlers) {
+        auto h = handler;
+        connect(action, &QAction::triggered, this,
+                [this, h] { RunCommand([this, h] { (this->*h)(); }); });
+        ToolBarTable->insertAction(first, action);
+        MenuMax->insertAction(menuSep, action);
+    }
+    ToolBarTable->insertSeparator(first);
+
+    connect(SpinEdit2, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            [this](int m) { RunCommand([this, m] { SpinEdit2Changed(m); }); });
+    connect(Chart1, &TKVChart::ChartMouseRelease, this, [this](const TChartMouse& m) {
+        if (m.button == Qt::RightButton && !m.dragged)
+            RunCommand([this, m] { Chart1MouseDown(m); });
+    });
+
+    PageControl1->setCurrentWidget(TSGraph);
+    Splitter1->setSizes({360, 790});
+}
+
+TFCalcMaxDiv::~TFCalcMaxDiv() = default;
+
+int TFCalcMaxDiv::LineCount() const {
+    return SpinEdit2->value();
+}
+
+void TFCalcMaxDiv::AssignData(rp::TKV_GetXY& array, const QString& title, int copyMode) {
+    CopyByMode(xy_dat, array, copyMode);
+    Chart1->SetTitle(title);
+    xy_dat.Refresh();
+}
+
+void TFCalcMaxDiv::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {
+    AssignData(array, caption, copyMode);
+}
+
+void TFCalcMaxDiv::FitTableColumns() {
+    // The number column is narrow, but never narrower than its header; the others fit their
+    // texts.
+    const int numberWidth = FNumberWidth;
+    SG->FitColumns();
+    SG->resizeColumnToContents(0);
+    SG->SetColWidth(0, std::max(numberWidth, SG->ColWidth(0)));
+}
+
+void TFCalcMaxDiv::CommitTableEdit() {
+    QWidget* f = QApplication::focusWidget();
+    if (f && f != SG && SG->isAncestorOf(f)) SG->setFocus();  // the editor commits on leaving
+}
+
+// ---- table and graph ----
+
+void TFCalcMaxDiv::TableToFunc() {
+    CommitTableEdit();
+    Fit.SetShapeKey(S(KVLForm->ComboText()));
+    Fit.TableToFunc(SG->ToGrid(), LineCount(), DecimalSeparator());
+}
+
+void TFCalcMaxDiv::FuncToTable() {
+    rp::TStringGrid grid = SG->ToGrid();
+    Fit.FuncToTable(grid, DecimalSeparator());
+    SG->FromGrid(grid);
+    FitTableColumns();
+}
+
+void TFCalcMaxDiv::UpdateGraph() {
+    rp::TKV_GetXY* lines[rp::kDecomposeMaxLines];
+    for (int k = 0; k < rp::kDecomposeMaxLines; ++k) {
+        SeriesLines[k].ShowInLegend = false;
+        lines[k] = &xyLines[k];
+    }
+    Fit.UpdateGraph(XY, xy_er, lines);
+    for (int k = 0; k < Fit.LineCount(); ++k) SeriesLines[k].ShowInLegend = true;
+    Chart1->Repaint();
+}
+
+void TFCalcMaxDiv::SetLineCount(int m) {
+    FSyncing = true;
+    SpinEdit2->setValue(m);
+    FSyncing = false;
+}
+
+void TFCalcMaxDiv::SpinEdit2Changed(int m) {
+    if (FSyncing) return;
+    CommitTableEdit();
+    rp::TStringGrid grid = SG->ToGrid();
+    while (grid.RowCount() - 1 < m) rp::AddTableLine(grid, S(Edit4->text()), S(Edit3->text()));
+    if (grid.RowCount() - 1 > m) grid.SetRowCount(m + 1);
+    SG->FromGrid(grid);
+}
+
+// ---- commands ----
+
+void TFCalcMaxDiv::ARefreshExecute() {
+    TableToFunc();
+    UpdateGraph();
+}
+
+void TFCalcMaxDiv::ACalcExecute() {
+    TableToFunc();
+    rp::TDecomposeOptions o;
+    o.Method = S(CBMO->ComboText());
+    o.Shape = S(KVLForm->ComboText());
+    o.Error = ParseNumber(Edit2->text());
+    o.StartStep = ParseNumber(Edit5->text());
+    o.Iterations = SpinEdit1->value();
+    o.MinStep = ParseNumber(Edit1->text());
+    o.Protocol = rgprot->ItemIndex();
+    rp::TStringGrid grid = SG->ToGrid();
+    std::vector<std::string> memo;
+    {
+        TWaitCursor wait;
+        Fit.OnProtocol = [this](const std::string& line) { Memo1->appendPlainText(Q(line)); };
+        struct TReset {
+            rp::TDecomposeFit& f;
+            ~TReset() { f.OnProtocol = nullptr; }
+        } reset{Fit};
+        Fit.Calculate(grid, LineCount(), o, DecimalSeparator(), memo);
+    }
+    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+    SG->FromGrid(grid);
+    FitTableColumns();
+    UpdateGraph();
+}
+
+void TFCalcMaxDiv::AADDExecute() {
+    CommitTableEdit();
+    const int m = LineCount();
+    if (m > rp::kDecomposeMaxLines - 1) {
+        Prompts().ShowMessage(QStringLiteral("Больше не лезет...."));
+        return;
+    }
+    rp::TStringGrid grid = SG->ToGrid();
+    grid.SetRowCount(m + 1);
+    rp::AddTableLine(grid, S(Edit4->text()), S(Edit3->text()));
+    SG->FromGrid(grid);
+    SetLineCount(m + 1);
+}
+
+void TFCalcMaxDiv::ADelExecute() {
+    CommitTableEdit();
+    const int r = SG->Row();
+    if (!(LineCount() > 1 && r >= 1 && r < SG->RowCount())) {
+        Prompts().ShowMessage(QStringLiteral("Не могу удалить!"));
+        return;
+    }
+    rp::TStringGrid grid = SG->ToGrid();
+    rp::DeleteTableLine(grid, r);
+    SG->FromGrid(grid);
+    SetLineCount(LineCount() - 1);
+}
+
+void TFCalcMaxDiv::Chart1MouseDown(const TChartMouse& m) {
+    if (LineCount() >= rp::kDecomposeMaxLines) return;
+    AADDExecute();
+    const int row = LineCount();
+    // The residual is drawn on the left axis, as the measured points.
+    const double x = m.x;
+    double intensity = 0;
+    switch (RGADD->ItemIndex()) {
+        case 0:
+            intensity = ParseNumber(Edit4->text());
+            break;
+        case 1:
+            intensity = m.y;
+            break;
+        default:
+            // Before the first graph the residual is the measured profile itself.
+            if (xy_er.Count() > 0)
+                intensity = xy_er.YAtX(x);
+            else if (xy_dat.Count() > 0)
+                intensity = xy_dat.YAtX(x);
+            else
+                intensity = ParseNumber(Edit4->text());
+            break;
+    }
+    SG->SetCell(1, row, FormatFixed(x, 5, 5));
+    SG->SetCell(2, row, FormatFixed(intensity, 5, 5));
+    TableToFunc();
+    UpdateGraph();
+}
+
+void TFCalcMaxDiv::Chart1MouseMove(const TChartMouse& m) {
+    QString prefix;
+    int n = -1;
+    if (m.inPlot) {
+        prefix = QStringLiteral("(X=") + Chart1->FormatAxisValue(m.x, true) +
+                 QStringLiteral(", Y=") + Chart1->FormatAxisValue(m.y, false) + QStringLiteral(")");
+        n = rp::NearestPointIndex(SeriesDat, m.x);
+    }
+    const double px = n >= 0 ? SeriesDat.X(n) : 0;
+    const double py = n >= 0 ? SeriesDat.Y(n) : 0;
+    const double model = n >= 0 && n < XY.Count() ? XY.GetY(n) : 0;
+    Chart1->SetHint(prefix + QStringLiteral("  N=") + QString::number(n) + QStringLiteral("  X=") +
+                    FormatFixed(px, 4, 15) + QStringLiteral("  Y=") + FormatFixed(py, 4, 15) +
+                    QStringLiteral(" Ywork=") + FormatFixed(model, 0, 15));
+}
+
+void TFCalcMaxDiv::ATSaveExecute() {
+    CommitTableEdit();
+    DM().SaveTableFile(SG->ToGrid(), windowTitle(),
+                       rp::toSkipRow0 | rp::toSkipCol0 | rp::toCellsAsNumbers);
+}
+
+void TFCalcMaxDiv::ATLoadExecute() {
+    CommitTableEdit();
+    rp::TStringGrid grid = SG->ToGrid();
+    auto adopt = [this, &grid] {
+        rp::RenumberTable(grid);
+        SG->FromGrid(grid);
+        FitTableColumns();
+        SetLineCount(grid.RowCount() - 1);
+    };
+    try {
+        if (!DM().LoadTableFile(grid, rp::toSkipRow0 | rp::toSkipCol0, SpinEdit3->value())) return;
+    } catch (...) {
+        // The lines read before the fault stay, as the reader leaves them; a file that gave
+        // none leaves the table as it was.
+        if (grid.RowCount() > 1) adopt();
+        throw;
+    }
+    if (grid.RowCount() < 2) {
+        Prompts().ShowMessage(QStringLiteral("В файле нет ни одной строки таблички"));
+        return;
+    }
+    adopt();
+}
+
+}  // namespace rpgui

@@ -1,0 +1,104 @@
+#pragma once
+// TFCalcMaxDiv: "Разделение сложных профилей на составляющие". The measured profile xy_dat
+// is represented as the sum of up to twelve lines of one shape; the table SG (line number,
+// position, intensity, half-width) is the master copy of the lines. "Обновить" draws the
+// lines of the table, "Расчет" refines all of them at once with the chosen minimiser,
+// "Добавить" / "Удалить" (and a right click on the chart) add and remove lines. The chart
+// shows the measured points, the model XY (the sum of the lines), the residual xy_er and one
+// curve per line. The computation is rp::TDecomposeFit (fitting/DecomposeFit.h).
+//
+// Opened by the main window's command "Разделение" (ADiv), which hands the chosen array over
+// through AssignData.
+#include "fitting/DecomposeFit.h"
+#include "model/UKV_GetXY.h"
+#include "peaks/UCalcMax.h"
+
+class QCheckBox;
+class QLineEdit;
+class QSpinBox;
+class QTabWidget;
+
+namespace rpgui {
+
+class TKVLookupComboBox;
+class TKVRadioGroup;
+struct TChartMouse;
+
+class TFCalcMaxDiv : public TFCalcMax {
+    Q_OBJECT
+  public:
+    explicit TFCalcMaxDiv(QWidget* parent = nullptr);
+    ~TFCalcMaxDiv() override;
+
+    // Copies the chosen array into xy_dat by the copy mode and makes `title` the chart title.
+    void AssignData(rp::TKV_GetXY& array, const QString& title, int copyMode);
+    // The generic hand-over of the peak windows does the same.
+    void SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) override;
+
+    // ---- commands -----------------------------------------------------------------------
+    void ARefreshExecute() override;  // TableToFunc, UpdateGraph
+    void ACalcExecute();              // "Расчет"
+    void AADDExecute();               // "Добавить"
+    void ADelExecute();               // "Удалить"
+    void ATSaveExecute() override;    // the lines as numbers, without header and numbers
+    void ATLoadExecute() override;    // at most SpinEdit3 lines
+    // A right click on the chart adds a line at the cursor.
+    void Chart1MouseDown(const TChartMouse& m);
+    // The read-out over the measured points (the model's value at the point as "Ywork").
+    void Chart1MouseMove(const TChartMouse& m) override;
+
+    // ---- the table and the graph ----------------------------------------------------------
+    void TableToFunc();
+    void FuncToTable();
+    void UpdateGraph();
+    // M, the number of lines in use ("Максимумов").
+    int LineCount() const;
+
+    rp::TDecomposeFit Fit;  // the lines of the four shapes and the three minimisers
+
+    // ---- arrays and series -----------------------------------------------------------------
+    // XY (of the base) is the model "Модельный"; its series SeriesWork is the black line.
+    rp::TKV_Series SeriesDat, SeriesEr;
+    rp::TKV_GetXYforSeries xy_dat;  // "Массив данных", the points "Исходный"
+    rp::TKV_GetXYforSeries xy_er;   // "Невязка", the residual
+    rp::TKV_Series SeriesLines[rp::kDecomposeMaxLines];
+    rp::TKV_GetXYforSeries xyLines[rp::kDecomposeMaxLines];  // xy1 ... xy12, "Линия №k"
+
+    // ---- controls (the pages "Оптимизация", "Расчет", "Дополнительно" of "Опции") ---------
+    QTabWidget* OptionPages = nullptr;
+    TKVLookupComboBox* CBMO = nullptr;     // "Метод": opti, opti46, opti108
+    TKVLookupComboBox* KVLForm = nullptr;  // "Форма линий": gauss, koshi, koshi15, koshi2
+    QSpinBox* SpinEdit1 = nullptr;         // "Иттераций"
+    QLineEdit* Edit1 = nullptr;            // "Шаг (мин.)"
+    QLineEdit* Edit5 = nullptr;            // "Шаг (нач.)"
+    QLineEdit* Edit2 = nullptr;            // "Ошибка"
+    TKVRadioGroup* rgprot = nullptr;       // "Протокол расчета"
+    QSpinBox* SpinEdit2 = nullptr;         // "Максимумов", M
+    QLineEdit* Edit3 = nullptr;            // "Полуширина" of an added line
+    QLineEdit* Edit4 = nullptr;            // "Интенсив." of an added line
+    QSpinBox* SpinEdit3 = nullptr;         // "Не более": row limit of a loaded table
+    TKVRadioGroup* RGADD = nullptr;        // intensity of a line added on the chart
+    TKVLookupComboBox* CBMC = nullptr;     // disabled
+    QCheckBox* CheckBox1 = nullptr;        // "Равная полуширина", disabled
+    QCheckBox* CheckBox2 = nullptr;        // "Симметричные профили", disabled
+    QCheckBox* CheckBox3 = nullptr;        // "Расчет фона", disabled
+
+    QAction* ACalc = nullptr;
+    QAction* AADD = nullptr;
+    QAction* ADel = nullptr;
+
+    QSize sizeHint() const override { return QSize(1150, 680); }
+
+  private:
+    // Ends an edit in progress in the table, so that commands read what the user typed.
+    void CommitTableEdit();
+    // Makes the table hold exactly the header and M rows (a new row as "Добавить" fills it).
+    void SpinEdit2Changed(int m);
+    void SetLineCount(int m);
+    // Widens the columns to their texts (the number column stays narrow).
+    void FitTableColumns();
+    bool FSyncing = false;
+    int FNumberWidth = 0;
+};
+
+}  // namespace rpgui

@@ -1,0 +1,554 @@
+// The decomposition window: controls and defaults, the hand-over by its command, the table
+// commands with their messages, the calculation and its protocol, the graph with up to twelve
+// lines, a line added by a right click, .tf4 save and load, and the failures that change
+// nothing.
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <cmath>
+#include <memory>
+
+#include "ScriptedPrompts.h"
+#include "common/FileUtil.h"
+#include "common/Format.h"
+#include "fitting/UCalcMaxDiv.h"
+#include "peaks/KVStringGrid.h"
+#include "preprocessing/KVRadioGroup.h"
+#include "shell/Application.h"
+#include "shell/Commands.h"
+#include "shell/Frame.h"
+#include "shell/NumberFormat.h"
+#include "widgets/KVChart.h"
+#include "widgets/KVComb.h"
+
+using rpgui::TFCalcMaxDiv;
+using rpgui::TMainForm;
+
+namespace {
+
+struct TLine {
+    double p, i, w;
+};
+
+// The sum of lines of `shape` on [a, b] with step h, from the core's own line functions.
+void FillLines(rp::TKV_GetXY& xy, const char* shape, const std::vector<TLine>& lines, double a,
+               double b, double h, double background = 0) {
+    rp::TDecomposeFit f;
+    f.SetShapeKey(shape);
+    rp::TStringGrid t = rp::DecomposeTable('.');
+    t.SetRowCount(static_cast<int>(lines.size()) + 1);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const int r = static_cast<int>(k) + 1;
+        t.SetCell(1, r, rp::FormatFixed(lines[k].p, 6, 15, '.'));
+        t.SetCell(2, r, rp::FormatFixed(lines[k].i, 6, 15, '.'));
+        t.SetCell(3, r, rp::FormatFixed(lines[k].w, 6, 15, '.'));
+    }
+    f.TableToFunc(t, static_cast<int>(lines.size()), '.');
+    const int n = static_cast<int>(std::lround((b - a) / h));
+    for (int i = 0; i <= n; ++i) {
+        const double x = a + i * h;
+        double y = background;
+        for (int k = 1; k <= static_cast<int>(lines.size()); ++k) y += f.Line(k).GetY_for_X(x);
+        xy.AddXY(x, y);
+    }
+}
+
+// Writes the lines into the window's table and sets M.
+void SetTable(TFCalcMaxDiv* w, const std::vector<TLine>& lines) {
+    w->SpinEdit2->setValue(static_cast<int>(lines.size()));
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const int r = static_cast<int>(k) + 1;
+        w->SG->SetCell(1, r, rpgui::FormatFixed(lines[k].p, 5, 12));
+        w->SG->SetCell(2, r, rpgui::FormatFixed(lines[k].i, 5, 12));
+        w->SG->SetCell(3, r, rpgui::FormatFixed(lines[k].w, 5, 12));
+    }
+}
+
+double Cell(TFCalcMaxDiv* w, int c, int r) {
+    return w->SG->Cell(c, r).replace(',', '.').toDouble();
+}
+
+bool LoadColumns(const QString& file, rp::TKV_GetXY& a, double from, double to) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    while (!f.atEnd()) {
+        const QList<QByteArray> p = f.readLine().simplified().split(' ');
+        if (p.size() < 2) continue;
+        const double x = p[0].toDouble(), y = p[1].toDouble();
+        if (x >= from && x <= to) a.AddXY(x, y);
+    }
+    return a.Count() > 0;
+}
+
+}  // namespace
+
+class TestCalcMaxDiv : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<QTemporaryDir> dir;
+    TMainForm* main = nullptr;
+
+    TFCalcMaxDiv* NewWindow(rp::TKV_GetXY& source, int mode = rp::cmWhole) {
+        auto* w = new TFCalcMaxDiv;
+        w->AssignData(source, QStringLiteral("Профиль"), mode);
+        main->AddChild(w);
+        return w;
+    }
+
+  private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        prompts = std::make_unique<ScriptedPrompts>();
+        main = rpgui::StartUp();
+        main->resize(1400, 900);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+    }
+    void cleanupTestCase() { rpgui::ShutDown(); }
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        prompts->Clear();
+    }
+    void cleanup() {
+        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
+        QCoreApplication::processEvents();
+        QCOMPARE(prompts->Pending(), 0);
+    }
+
+    void controlsAndDefaults() {
+        rp::TKV_GetXYBuffer src;
+        const int plainWidth = rpgui::TKVStringGrid().ColWidth(0);
+        TFCalcMaxDiv* w = NewWindow(src);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Разделение сложных профилей на составляющие"));
+        // The table: header, row 1, column 0 half as wide, editable.
+        QCOMPARE(w->SG->ColCount(), 4);
+        QCOMPARE(w->SG->RowCount(), 2);
+        // Half as wide, unless its header needs more.
+        QVERIFY(w->SG->ColWidth(0) >= plainWidth / 2);
+        QVERIFY(w->SG->ColWidth(0) < plainWidth);
+        QVERIFY(w->SG->Editing());
+        const QStringList header = {"Линия№", "Положение", "Интенсив.", "Полуширина"};
+        const QStringList row1 = {"1", "1,00", "2,00", "3,00"};
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(w->SG->Cell(c, 0), header[c]);
+            QCOMPARE(w->SG->Cell(c, 1), row1[c]);
+        }
+        // Options and their defaults.
+        QCOMPARE(w->OptionPages->count(), 3);
+        QCOMPARE(w->OptionPages->tabText(0), QStringLiteral("Оптимизация"));
+        QCOMPARE(w->OptionPages->tabText(1), QStringLiteral("Расчет"));
+        QCOMPARE(w->OptionPages->tabText(2), QStringLiteral("Дополнительно"));
+        QCOMPARE(w->CBMO->Items(),
+                 (QStringList{"Хука-Дживса / равный шаг", "Нелдера-Мида / равный шаг",
+                              "Сопряженных направлений Пауэла"}));
+        QCOMPARE(w->CBMO->Values(), (QStringList{"opti", "opti46", "opti108"}));
+        QCOMPARE(w->CBMO->ComboText(), QStringLiteral("opti"));
+        QCOMPARE(w->KVLForm->Items(), (QStringList{"Гаусс", "Коши", "Коши^1.5 (промежуточный)",
+                                                   "Коши^2 (модифицированный)"}));
+        QCOMPARE(w->KVLForm->ComboText(), QStringLiteral("koshi15"));
+        QCOMPARE(w->CBMC->ComboText(), QStringLiteral("0"));
+        QCOMPARE(w->CBMC->Items().value(2), QStringLiteral("Вспышка  (все вдруг)"));
+        QVERIFY(!w->CBMC->isEnabled());
+        const struct {
+            QSpinBox* s;
+            int min, max, step, value;
+        } spins[] = {{w->SpinEdit1, 100, 8000, 10, 1000},
+                     {w->SpinEdit2, 1, 12, 1, 1},
+                     {w->SpinEdit3, 2, 12, 1, 2}};
+        for (const auto& s : spins) {
+            QCOMPARE(s.s->minimum(), s.min);
+            QCOMPARE(s.s->maximum(), s.max);
+            QCOMPARE(s.s->singleStep(), s.step);
+            QCOMPARE(s.s->value(), s.value);
+        }
+        QCOMPARE(w->Edit1->text(), QStringLiteral("1e-5"));
+        QCOMPARE(w->Edit5->text(), QStringLiteral("0,1"));
+        QCOMPARE(w->Edit2->text(), QStringLiteral("1e-8"));
+        QCOMPARE(w->Edit3->text(), QStringLiteral("1"));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("10"));
+        QCOMPARE(w->rgprot->Items(), (QStringList{"Не вести", "Краткий", "Детальный"}));
+        QCOMPARE(w->rgprot->ItemIndex(), 0);
+        QCOMPARE(w->RGADD->ItemIndex(), 2);
+        QCOMPARE(w->RGADD->title(), QStringLiteral("При добавлении с графика, Интенсивность"));
+        for (QCheckBox* c : {w->CheckBox1, w->CheckBox2, w->CheckBox3}) QVERIFY(!c->isEnabled());
+        QVERIFY(w->CheckBox2->isChecked());
+        QVERIFY(!w->CheckBox1->isChecked());
+        // Commands and arrays.
+        QCOMPARE(w->ACalc->text(), QStringLiteral("Расчет"));
+        QCOMPARE(w->AADD->text(), QStringLiteral("Добавить"));
+        QCOMPARE(w->ADel->text(), QStringLiteral("Удалить"));
+        const QList<QAction*> menu = w->MenuMax->actions();
+        QCOMPARE(menu.mid(0, 4), (QList<QAction*>{w->ARefresh, w->ACalc, w->AADD, w->ADel}));
+        const QList<QAction*> tools = w->ToolBarTable->actions();
+        QCOMPARE(tools.mid(0, 4), (QList<QAction*>{w->ARefresh, w->ACalc, w->AADD, w->ADel}));
+        QCOMPARE(w->xy_dat.Caption(), std::string("Массив данных"));
+        QCOMPARE(w->XY.Caption(), std::string("Модельный"));
+        QCOMPARE(w->xy_er.Caption(), std::string("Невязка"));
+        QCOMPARE(w->xyLines[11].Caption(), std::string("Линия №12"));
+        QCOMPARE(w->SeriesDat.Title, std::string("Исходный"));
+        QCOMPARE(w->SeriesDat.Color, 0x808000u);
+        QCOMPARE(w->OfferedArrays(), (std::vector<rp::TKV_GetXY*>{&w->xy_dat, &w->XY, &w->xy_er}));
+        QCOMPARE(w->Fit.opti46.Caption, std::string("Метод оптимизации Нелдера-Мида / равный шаг"));
+    }
+
+    void commandHandsOverTheChosenArray() {
+        rp::TKV_GetXYBuffer src("Профиль");
+        for (int i = 0; i < 20; ++i) src.AddXY(30 + 0.5 * i, i);
+        src.SetXMin(31.2);
+        src.SetXMax(33.3);
+        QString asked;
+        rpgui::SetArraySelector([&](const QString& prompt, rpgui::TKVFormCommon*, bool,
+                                    rp::TKV_GetXY*& a, QString& c, int& m) {
+            asked = prompt;
+            a = &src;
+            c = QStringLiteral("Профиль из окна");
+            m = rp::cmFragment;
+            return 1;
+        });
+        rp::TKV_GetXYBuffer other;
+        TFCalcMaxDiv* holder = NewWindow(other);
+        main->Execute(QStringLiteral("ADiv"));
+        rpgui::SetArraySelector({});
+        QCOMPARE(asked, QStringLiteral("Выбор массива для обработки"));
+        auto* w = qobject_cast<TFCalcMaxDiv*>(main->ActiveChild());
+        QVERIFY(w && w != holder);
+        QCOMPARE(w->xy_dat.Count(), 4);  // 31.5 ... 33.0
+        QCOMPARE(w->xy_dat.GetX(0), 31.5);
+        QCOMPARE(w->XY.Count(), 0);
+        QCOMPARE(w->Chart1->Title(), QStringLiteral("Профиль из окна"));
+    }
+
+    void exactGaussianAndItsProtocol() {
+        rp::TKV_GetXYBuffer src;
+        FillLines(src, "gauss", {{40, 100, 0.5}}, 38, 42, 0.01);
+        TFCalcMaxDiv* w = NewWindow(src);
+        w->KVLForm->SetComboText(QStringLiteral("gauss"));
+        SetTable(w, {{40, 100, 0.5}});
+        w->rgprot->SetItemIndex(1);
+        w->ACalc->trigger();
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        const QStringList memo = w->Memo1->toPlainText().split('\n');
+        QCOMPARE(memo[0], QStringLiteral("********  Метод оптимизации Хука-Дживса / равный шаг  "
+                                         "********"));
+        QCOMPARE(memo[1], QStringLiteral("  I=1  E=0,000000"));
+        QCOMPARE(memo.size(), 1 + w->Fit.opti.IterCount());
+        // The exact start stays: the target is below Min_Error at once.
+        QCOMPARE(w->SG->Cell(1, 1), QStringLiteral("40,00000"));
+        QCOMPARE(w->SG->Cell(2, 1), QStringLiteral("100,00000"));
+        QCOMPARE(w->SG->Cell(3, 1), QStringLiteral("0,50000"));
+        QCOMPARE(w->XY.Count(), src.Count() - 1);
+        QCOMPARE(w->xy_er.GetY(100), 0.0);
+    }
+
+    void calculationRefinesOverlappingLines() {
+        const std::vector<TLine> truth = {{35.6, 160, 0.4}, {36.3, 260, 0.3}, {36.6, 140, 0.3}};
+        rp::TKV_GetXYBuffer src;
+        FillLines(src, "koshi", truth, 34.5, 37.5, 0.02);
+        TFCalcMaxDiv* w = NewWindow(src);
+        w->KVLForm->SetComboText(QStringLiteral("koshi"));
+        SetTable(w, {{35.65, 140, 0.5}, {36.25, 230, 0.35}, {36.65, 120, 0.25}});
+        w->Edit5->setText(QStringLiteral("0,01"));
+        w->SpinEdit1->setValue(8000);
+        w->ACalc->trigger();
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        for (int k = 0; k < 3; ++k) {
+            QVERIFY2(std::fabs(Cell(w, 1, k + 1) - truth[k].p) < 0.01,
+                     qPrintable(w->SG->Cell(1, k + 1)));
+            QVERIFY2(std::fabs(Cell(w, 2, k + 1) - truth[k].i) < 0.03 * truth[k].i,
+                     qPrintable(w->SG->Cell(2, k + 1)));
+        }
+        // The graph follows the fitted table: a small residual everywhere.
+        double worst = 0;
+        for (int i = 0; i < w->xy_er.Count(); ++i)
+            worst = std::max(worst, std::fabs(w->xy_er.GetY(i)));
+        QVERIFY2(worst < 5, qPrintable(QString::number(worst)));
+        QCOMPARE(w->OfferedArrays().size(), size_t(3 + 3));
+    }
+
+    void twelveLinesInTheLegend() {
+        rp::TKV_GetXYBuffer src;
+        std::vector<TLine> lines;
+        for (int k = 0; k < 12; ++k) lines.push_back({21.0 + 2 * k, 50.0 + 10 * k, 0.6});
+        FillLines(src, "koshi15", lines, 20, 45, 0.05);
+        TFCalcMaxDiv* w = NewWindow(src);
+        for (int m = 2; m <= 12; ++m) {
+            w->AADD->trigger();
+            QCOMPARE(w->LineCount(), m);
+            QCOMPARE(w->SG->RowCount(), m + 1);
+            QCOMPARE(w->SG->Cell(0, m), QString::number(m));
+            QCOMPARE(w->SG->Cell(1, m), w->SG->Cell(1, m - 1));
+            QCOMPARE(w->SG->Cell(2, m), QStringLiteral("10"));
+            QCOMPARE(w->SG->Cell(3, m), QStringLiteral("1"));
+        }
+        QVERIFY(prompts->Calls().isEmpty());
+        w->AADD->trigger();
+        QCOMPARE(prompts->Texts(), QStringList{QStringLiteral("Больше не лезет....")});
+        QCOMPARE(w->LineCount(), 12);
+        prompts->Clear();
+
+        SetTable(w, lines);
+        w->ARefresh->trigger();
+        QVERIFY(prompts->Calls().isEmpty());
+        for (int k = 0; k < 12; ++k) {
+            QCOMPARE(w->xyLines[k].Count(), 10 * (src.Count() - 1));
+            QVERIFY(w->SeriesLines[k].ShowInLegend);
+            QVERIFY(w->xyLines[k].Exp_List_Enable);
+        }
+        w->Chart1->Repaint();
+        // Points, model, residual and the twelve lines.
+        QCOMPARE(w->Chart1->Plot()->legend->itemCount(), 15);
+        QCOMPARE(w->OfferedArrays().size(), size_t(15));
+
+        // A right click with twelve lines does nothing.
+        rpgui::TChartMouse m;
+        m.x = 30;
+        m.y = 10;
+        m.button = Qt::RightButton;
+        w->Chart1MouseDown(m);
+        QCOMPARE(w->LineCount(), 12);
+        QVERIFY(prompts->Calls().isEmpty());
+
+        // Fewer lines: the rest leave the legend and the selection list.
+        w->SpinEdit2->setValue(2);
+        QCOMPARE(w->SG->RowCount(), 3);
+        w->ARefresh->trigger();
+        QVERIFY(w->SeriesLines[1].ShowInLegend);
+        QVERIFY(!w->SeriesLines[2].ShowInLegend);
+        QCOMPARE(w->xyLines[2].Count(), 0);
+        QCOMPARE(w->OfferedArrays().size(), size_t(5));
+    }
+
+    void deleteLines() {
+        rp::TKV_GetXYBuffer src;
+        TFCalcMaxDiv* w = NewWindow(src);
+        w->SG->SetCurrentCell(1, 1);
+        w->ADel->trigger();  // the only line
+        QCOMPARE(prompts->Texts(), QStringList{QStringLiteral("Не могу удалить!")});
+        prompts->Clear();
+        SetTable(w, {{30, 1, 1}, {31, 2, 1}, {32, 3, 1}});
+        w->SG->SetCurrentCell(2, 2);
+        w->ADel->trigger();
+        QVERIFY(prompts->Calls().isEmpty());
+        QCOMPARE(w->LineCount(), 2);
+        QCOMPARE(w->SG->RowCount(), 3);
+        QCOMPARE(w->SG->Cell(0, 2), QStringLiteral("2"));
+        QCOMPARE(w->SG->Cell(1, 2), QStringLiteral("32,00000"));
+        w->SG->clearSelection();
+        w->SG->setCurrentItem(nullptr);
+        w->ADel->trigger();  // no row selected
+        QCOMPARE(prompts->Texts(), QStringList{QStringLiteral("Не могу удалить!")});
+    }
+
+    void rightClickAddsALine_data() {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<double>("intensity");
+        QTest::newRow("default") << 0 << 10.0;
+        QTest::newRow("cursor") << 1 << 75.5;
+        QTest::newRow("residual") << 2 << 200.0;  // the residual at 36.3: data minus line 1
+    }
+    void rightClickAddsALine() {
+        QFETCH(int, rule);
+        QFETCH(double, intensity);
+        rp::TKV_GetXYBuffer src;
+        FillLines(src, "koshi15", {{35.6, 100, 0.3}, {36.3, 200, 0.3}}, 34, 38, 0.02);
+        TFCalcMaxDiv* w = NewWindow(src);
+        SetTable(w, {{35.6, 100, 0.3}});
+        w->ARefresh->trigger();
+        w->RGADD->SetItemIndex(rule);
+        rpgui::TChartMouse m;
+        m.x = 36.3;
+        m.y = 75.5;
+        m.button = Qt::RightButton;
+        w->Chart1MouseDown(m);
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        QCOMPARE(w->LineCount(), 2);
+        QCOMPARE(w->SG->Cell(1, 2), QStringLiteral("36,30000"));
+        QVERIFY2(std::fabs(Cell(w, 2, 2) - intensity) < 1e-3, qPrintable(w->SG->Cell(2, 2)));
+        QCOMPARE(w->SG->Cell(3, 2), QStringLiteral("1"));
+        // The graph shows the new line at once.
+        QCOMPARE(w->xyLines[1].Count(), 10 * (src.Count() - 1));
+    }
+
+    void tableFiles() {
+        rp::TKV_GetXYBuffer src;
+        TFCalcMaxDiv* w = NewWindow(src);
+        SetTable(w, {{35.6, 400, 0.3}, {36.3, 250, 0.25}, {38.9, 190, 0.35}});
+        const QString file = dir->filePath(QStringLiteral("lines.tf4"));
+        prompts->QueueFile(file);
+        w->ATSave->trigger();
+        QVERIFY2(prompts->CallsOf(ScriptedPrompts::CallKind::Message).isEmpty(),
+                 qPrintable(prompts->Texts().join('|')));
+        const std::string bytes = rp::ReadWholeFile(QFile::encodeName(file).toStdString());
+        // The title, then three numbers per line in exponential 23, no header, no numbers.
+        QCOMPARE(QString::fromStdString(bytes.substr(bytes.find("\r\n"))),
+                 QStringLiteral("\r\n  3.56000000000000E+0001  4.00000000000000E+0002"
+                                "  3.00000000000000E-0001"
+                                "\r\n  3.63000000000000E+0001  2.50000000000000E+0002"
+                                "  2.50000000000000E-0001"
+                                "\r\n  3.89000000000000E+0001  1.90000000000000E+0002"
+                                "  3.50000000000000E-0001"));
+
+        // Loading keeps at most "Не более" lines.
+        TFCalcMaxDiv* v = NewWindow(src);
+        QCOMPARE(v->SpinEdit3->value(), 2);
+        prompts->Clear();
+        prompts->QueueFile(file);
+        v->ATLoad->trigger();
+        QVERIFY(prompts->CallsOf(ScriptedPrompts::CallKind::Message).isEmpty());
+        QCOMPARE(v->LineCount(), 2);
+        QCOMPARE(v->SG->RowCount(), 3);
+        QCOMPARE(v->SG->Cell(0, 2), QStringLiteral("2"));
+        QCOMPARE(v->SG->Cell(1, 2), QStringLiteral("36,300000"));
+        QCOMPARE(v->SG->Cell(0, 0), QStringLiteral("Линия№"));
+        v->SpinEdit3->setValue(12);
+        prompts->QueueFile(file);
+        v->ATLoad->trigger();
+        QCOMPARE(v->LineCount(), 3);
+        QCOMPARE(v->SG->Cell(3, 3), QStringLiteral("0,350000"));
+
+        // A file without lines leaves the table as it was.
+        const QString none = dir->filePath(QStringLiteral("none.tf4"));
+        {
+            QFile f(none);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("only a title");
+        }
+        prompts->Clear();
+        prompts->QueueFile(none);
+        v->ATLoad->trigger();
+        QCOMPARE(prompts->Texts(),
+                 QStringList{QStringLiteral("В файле нет ни одной строки таблички")});
+        QCOMPARE(v->LineCount(), 3);
+        QCOMPARE(v->SG->RowCount(), 4);
+    }
+
+    void failuresChangeNothing() {
+        // Ordinates all zero: nothing to fit.
+        rp::TKV_GetXYBuffer zeros({1, 2, 3, 4}, {0, 0, 0, 0});
+        TFCalcMaxDiv* w = NewWindow(zeros);
+        SetTable(w, {{2, 1, 1}});
+        w->ACalc->trigger();
+        QCOMPARE(prompts->Texts().size(), 1);
+        QVERIFY(prompts->Texts()[0].contains(QStringLiteral("разделять нечего")));
+        QCOMPARE(w->SG->Cell(1, 1), QStringLiteral("2,00000"));
+        QVERIFY(w->Memo1->toPlainText().isEmpty());
+        QCOMPARE(w->XY.Count(), 0);
+
+        // A cell that is not a number: the conversion error, nothing fitted.
+        prompts->Clear();
+        rp::TKV_GetXYBuffer src;
+        FillLines(src, "koshi15", {{35.6, 100, 0.3}}, 34, 38, 0.02);
+        TFCalcMaxDiv* v = NewWindow(src);
+        v->SG->SetCell(2, 1, QStringLiteral("сто"));
+        v->ACalc->trigger();
+        QCOMPARE(prompts->Texts(),
+                 QStringList{QStringLiteral("'сто' is not a valid floating point value")});
+        QVERIFY(v->Memo1->toPlainText().isEmpty());
+        QCOMPARE(v->Fit.opti.IterCount(), 0);
+
+        // A step that is not a number.
+        prompts->Clear();
+        v->SG->SetCell(2, 1, QStringLiteral("100"));
+        v->Edit5->setText(QStringLiteral("шаг"));
+        v->ACalc->trigger();
+        QCOMPARE(prompts->Texts(),
+                 QStringList{QStringLiteral("'шаг' is not a valid floating point value")});
+        QVERIFY(v->Memo1->toPlainText().isEmpty());
+    }
+
+    void readOutOverTheMeasuredPoints() {
+        rp::TKV_GetXYBuffer src({30, 31, 32}, {5, 70, 9});
+        TFCalcMaxDiv* w = NewWindow(src);
+        SetTable(w, {{31, 60, 1}});
+        w->ARefresh->trigger();
+        rpgui::TChartMouse m;
+        m.inPlot = true;
+        m.x = 31.2;
+        m.y = 40;
+        w->Chart1MouseMove(m);
+        QVERIFY2(w->Chart1->Hint().endsWith(QStringLiteral("  N=1  X=31,0000  Y=70,0000 Ywork=60")),
+                 qPrintable(w->Chart1->Hint()));
+        m.x = 32;  // the last point has no model value
+        w->Chart1MouseMove(m);
+        QVERIFY2(w->Chart1->Hint().endsWith(QStringLiteral("  N=2  X=32,0000  Y=9,0000 Ywork=0")),
+                 qPrintable(w->Chart1->Hint()));
+    }
+
+    void graphOfShortProfiles() {
+        for (int n : {0, 1}) {
+            rp::TKV_GetXYBuffer src;
+            if (n == 1) src.AddXY(10, 7);
+            TFCalcMaxDiv* w = NewWindow(src);
+            SetTable(w, {{10, 5, 1}});
+            w->ARefresh->trigger();
+            QVERIFY(prompts->Calls().isEmpty());
+            QCOMPARE(w->XY.Count(), n);
+            QCOMPARE(w->xy_er.Count(), n);
+            QCOMPARE(w->xyLines[0].Count(), n);
+            if (n == 1) QCOMPARE(w->xy_er.GetY(0), 2.0);
+        }
+    }
+
+    // A decomposition of a real two-phase powder pattern (SiC + Zn), shown for looking at the
+    // window (the picture is written when RPROFILE_SHOT_DIR is set).
+    void realPattern() {
+        rp::TKV_GetXYBuffer src;
+        if (!LoadColumns(QStringLiteral("/usr/share/fityk/samples/SiC_Zn.dat"), src, 34.5, 45.0))
+            QSKIP("the sample pattern of the fityk package is not installed");
+        TFCalcMaxDiv* w = NewWindow(src);
+        w->parentWidget()->showMaximized();
+        // SiC (111), Zn (002), Zn (100), SiC (200), Zn (101), and a wide line for the
+        // background.
+        SetTable(w, {{35.65, 140, 0.35},
+                     {36.35, 230, 0.3},
+                     {38.95, 200, 0.3},
+                     {41.4, 40, 0.4},
+                     {43.2, 850, 0.3},
+                     {40.0, 30, 12}});
+        w->KVLForm->SetComboText(QStringLiteral("koshi"));
+        w->Edit5->setText(QStringLiteral("0,01"));
+        w->SpinEdit1->setValue(8000);
+        w->ARefresh->trigger();
+        double start = 0, end = 0, sum = 0;
+        for (int i = 0; i < src.Count(); ++i) {
+            start += w->xy_er.GetY(i) * w->xy_er.GetY(i);
+            sum += src.GetY(i) * src.GetY(i);
+        }
+        w->ACalc->trigger();
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        for (int i = 0; i < src.Count(); ++i) end += w->xy_er.GetY(i) * w->xy_er.GetY(i);
+        // The residual is a small part of the profile, and much smaller than at the start.
+        QVERIFY2(end < 0.01 * sum, qPrintable(QString::number(end / sum)));
+        QVERIFY2(end < 0.2 * start, qPrintable(QString::number(end / start)));
+        QVERIFY2(std::fabs(Cell(w, 1, 5) - 43.2) < 0.05, qPrintable(w->SG->Cell(1, 5)));
+
+        const QString shots = qEnvironmentVariable("RPROFILE_SHOT_DIR");
+        if (shots.isEmpty()) return;
+        QTest::qWait(200);
+        QVERIFY(w->grab().save(shots + QStringLiteral("/calcmaxdiv.png")));
+        w->PageControl1->setCurrentWidget(w->TSOptions);
+        for (int p = 0; p < 3; ++p) {
+            w->OptionPages->setCurrentIndex(p);
+            QTest::qWait(50);
+            QVERIFY(w->grab().save(shots + QStringLiteral("/calcmaxdiv_options%1.png").arg(p)));
+        }
+        w->PageControl1->setCurrentWidget(w->TSResults);
+        QTest::qWait(50);
+        QVERIFY(w->grab().save(shots + QStringLiteral("/calcmaxdiv_memo.png")));
+    }
+};
+
+QTEST_MAIN(TestCalcMaxDiv)
+#include "test_calcmaxdiv.moc"
