@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/Error.h"
 #include "common/FileUtil.h"
@@ -126,7 +127,14 @@ size_t Pos(std::string_view what, std::string_view s) {
 // Number of a .drn file: the decimal separator of the files' home system (a comma) or a
 // point; raises ConvertError("'text' is not a valid floating point value").
 double DrnNumber(std::string_view text) {
-    return ParseNumber(text, ',');
+    double v = 0;
+    if (TryParseNumber(text, v, ',')) return v;
+    // The text as the message shows it: decoded from the file's code page, control characters
+    // (a NUL would cut the message short) as blanks.
+    std::string shown = DecodeText8(text);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < ' ') c = ' ';
+    throw ConvertError("'" + shown + "' is not a valid floating point value");
 }
 
 // The pairs of free-format numbers until only blanks and line breaks remain; a missing last
@@ -361,41 +369,50 @@ void ReadDRN(TKV_GetXY& a, std::string_view bytes, bool append) {
     int state = 0;
     double x0 = 0;
     int k = 0;
-    // Points of this file: the scaling applies to them only when appending.
-    int first = a.Count();
-    while (!sc.AtEnd()) {
-        std::string_view line = sc.ReadLine();
-        if (state == 0) {
-            std::string text(TrimView(Sub(line, Pos(":", line), 8)));
-            size_t dot = text.find('.');
-            if (dot != std::string::npos) text[dot] = ',';
-            x0 = DrnNumber(text);
-            state = 1;
-        } else if (state == 1) {
-            if (TrimView(line).substr(0, 5) == "START") state = 2;
-        } else if (state == 2) {
-            if (TrimView(line).empty()) {
-                state = 3;
-                continue;
+    // The points of this file are kept apart until the end, so that the scaling applies to
+    // them only (the array sorts added points by X among those already there); the points
+    // read before an error are added unscaled.
+    std::vector<double> xs, ys;
+    try {
+        while (!sc.AtEnd()) {
+            std::string_view line = sc.ReadLine();
+            if (state == 0) {
+                std::string text(TrimView(Sub(line, Pos(":", line), 8)));
+                size_t dot = text.find('.');
+                if (dot != std::string::npos) text[dot] = ',';
+                x0 = DrnNumber(text);
+                state = 1;
+            } else if (state == 1) {
+                if (TrimView(line).substr(0, 5) == "START") state = 2;
+            } else if (state == 2) {
+                if (TrimView(line).empty()) {
+                    state = 3;
+                    continue;
+                }
+                std::string_view value = TrimView(Sub(line, 0, Pos(" ", line)));
+                double v = DrnNumber(value);
+                xs.push_back(k);
+                ys.push_back(v);
+                ++k;
+            } else {
+                std::string_view t = TrimView(line);
+                std::string_view before =
+                    TrimView(Sub(t, 0, Pos("T", t) > 0 ? Pos("T", t) - 1 : 0));
+                std::string_view s = TrimView(Sub(before, Pos("-", t), 5));
+                std::string_view e = TrimView(Sub(t, Pos("Texp -", t) + 6, 5));
+                double step = DrnNumber(s);
+                double exposure = DrnNumber(e);
+                if (exposure == 0) throw Error("Floating point division by zero");
+                for (double& x : xs) x = x * (step / 100) + x0;
+                for (double& y : ys) y = y * (1 / exposure);
+                break;
             }
-            std::string_view value = TrimView(Sub(line, 0, Pos(" ", line)));
-            a.AddXY(k, DrnNumber(value));
-            ++k;
-        } else {
-            std::string_view t = TrimView(line);
-            std::string_view before = TrimView(Sub(t, 0, Pos("T", t) > 0 ? Pos("T", t) - 1 : 0));
-            std::string_view s = TrimView(Sub(before, Pos("-", t), 5));
-            std::string_view e = TrimView(Sub(t, Pos("Texp -", t) + 6, 5));
-            double step = DrnNumber(s);
-            double exposure = DrnNumber(e);
-            if (exposure == 0) throw Error("Floating point division by zero");
-            int n = a.Count();
-            for (int i = first; i < n; ++i) a.SetX(i, a.GetX(i) * (step / 100) + x0);
-            for (int i = first; i < n; ++i) a.SetY(i, a.GetY(i) * (1 / exposure));
-            a.Refresh();
-            return;
         }
+    } catch (...) {
+        AddLoadedPoints(a, xs, ys);
+        throw;
     }
+    AddLoadedPoints(a, xs, ys);
 }
 
 void LoadFromTF1(TKV_GetXY& a, const std::string& fileName, bool append) {
