@@ -460,7 +460,7 @@ class TestGraphWin : public QObject {
         w->ASaveGraph->trigger();
     }
 
-    void optionButtonsShowTheBars() {
+    void optionButtonsShowTheBarsAndCloseCloses() {
         TFGraphWin* w = NewWindow();
         w->AVPen->trigger();
         QVERIFY(w->PenBar->isVisible());
@@ -472,6 +472,10 @@ class TestGraphWin : public QObject {
         w->ANotOpt->trigger();
         QVERIFY(!w->PenBar->isVisible());
         QVERIFY(!w->OptionBar->isVisible());
+        // "Закрыть" closes the window.
+        QCOMPARE(main->ChildForms().size(), 1);
+        w->AClose->trigger();
+        QTRY_VERIFY(main->ChildForms().isEmpty());
     }
 
     void badReferenceValueIsAConversionError() {
