@@ -83,6 +83,7 @@ FileDialogResult RunFileDialog(const FileDialogOptions& o, bool save) {
     if (dir.isEmpty()) dir = QDir::currentPath();
     dlg.setDirectory(dir);
     if (!o.fileName.isEmpty()) dlg.selectFile(QFileInfo(o.fileName).fileName());
+    if (o.customize) o.customize(dlg);
 
     FileDialogResult r;
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return r;

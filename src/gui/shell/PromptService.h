@@ -26,6 +26,7 @@
 #include <exception>
 #include <functional>
 
+class QFileDialog;
 class QPrinter;
 class QWidget;
 
@@ -50,6 +51,9 @@ struct FileDialogOptions {
     QString fileName;              // preset file name (may include a folder)
     bool mustExist = false;        // open dialog: the chosen file must exist
     bool confirmOverwrite = true;  // save dialog: ask before replacing an existing file
+    // Called with the Qt file dialog once it is set up, before it runs (a side pane such as a
+    // preview of the file under the cursor); implementations without a Qt dialog ignore it.
+    std::function<void(QFileDialog& dialog)> customize;
 };
 
 struct FileDialogResult {

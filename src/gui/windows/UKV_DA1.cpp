@@ -1,0 +1,47 @@
+#include "windows/UKV_DA1.h"
+
+#include <memory>
+
+#include "shell/Commands.h"
+#include "widgets/KVChart.h"
+
+namespace rpgui {
+
+namespace {
+
+rp::TField* Declare(rp::TKV_DDataSet& ds, const char* name, rp::TFieldType type) {
+    auto f = std::make_unique<rp::TField>(name, type);
+    if (type == rp::ftBCD) {
+        f->Size = 5;
+        f->Precision = 12;
+    }
+    return &ds.AddField(std::move(f));
+}
+
+}  // namespace
+
+TFKV_da1::TFKV_da1(QWidget* parent) : TFKV_datachart(parent) {
+    setObjectName(QStringLiteral("FKV_da1"));
+    KVDWAVE = Declare(KVD, "WAVE", rp::ftInteger);
+    KVDWAVE->ReadOnly = true;
+    KVDINTENS = Declare(KVD, "INTENS", rp::ftInteger);
+    KVDX = Declare(KVD, "X", rp::ftBCD);
+    KVDX->ReadOnly = true;
+    KVDX->Visible = false;
+    KVDY = Declare(KVD, "Y", rp::ftBCD);
+    KVDY->ReadOnly = true;
+    KVDY->Visible = false;
+    SetGridColumns({{QStringLiteral("WAVE"), QString(), QColor()},
+                    {QStringLiteral("INTENS"), QString(), QColor()}});
+
+    SetChartBound(true);
+    // The chart is not shown; its tool bar goes with it.
+    RightPanel->hide();
+    SetFileDialogs(QStringLiteral("*.da1|*.da1"), QStringLiteral("da1"));
+    SetPreferredSize(QSize(380, 560));
+    SetLeftPanelWidth(380);
+}
+
+static DocumentRegistrar regDa1(".DA1", [] { return new TFKV_da1; });
+
+}  // namespace rpgui

@@ -1,0 +1,347 @@
+#include "windows/Ukv_datachart.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "files/DataWindowRules.h"
+#include "shell/AppHint.h"
+#include "shell/Commands.h"
+#include "shell/NumberFormat.h"
+#include "shell/PromptService.h"
+#include "shell/UDM.h"
+#include "widgets/ChartCommands.h"
+#include "widgets/KVChart.h"
+#include "widgets/KVDBNavigator.h"
+#include "windows/ukv_dlg.h"
+
+namespace rpgui {
+
+namespace {
+
+QAction* MakeAction(QObject* owner, const QString& name, const QString& caption,
+                    const QString& hint = QString()) {
+    auto* a = new QAction(caption, owner);
+    a->setObjectName(name);
+    SetHint(a, hint.isEmpty() ? caption : hint);
+    return a;
+}
+
+// One of the chart's ready commands under this window's name and caption.
+QAction* TakeChartAction(QAction* a, const QString& name, const QString& caption,
+                         const QString& hint = QString()) {
+    a->setObjectName(name);
+    a->setText(caption);
+    SetHint(a, hint.isEmpty() ? caption : hint);
+    return a;
+}
+
+QPixmap Glyph(const QIcon& icon) {
+    return icon.pixmap(QSize(16, 16));
+}
+
+}  // namespace
+
+TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("FKV_datachart"));
+    setWindowTitle(QStringLiteral("Ввод/редактирование данных"));
+    resize(FPreferredSize);
+
+    KVD.Name = "KVD";
+    KVD.DecimalSeparator = DecimalSeparator();
+    KVD.BeforeInsert = [this](rp::TKV_DDataSet&) { KVDBeforeInsert(); };
+    DS = new TKVDataSource(&KVD, this);
+
+    // ---- left panel: navigator, grid, insertion defaults ----------------------------------
+    LeftPanel = new QWidget(this);
+    LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
+    auto* left = new QVBoxLayout(LeftPanel);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(2);
+
+    KVDBNavigator1 = new TKVDBNavigator(LeftPanel);
+    KVDBNavigator1->setObjectName(QStringLiteral("KVDBNavigator1"));
+    KVDBNavigator1->SetVisibleButtons(TKVDBNavigator::kDefaultButtons | NavButtonBit(nbLocate) |
+                                      NavButtonBit(nbPrint) | NavButtonBit(nbUButton1) |
+                                      NavButtonBit(nbUButton2));
+    KVDBNavigator1->ECleanEnable = true;
+    KVDBNavigator1->OldMode = true;
+    KVDBNavigator1->SetAligned(true);
+    KVDBNavigator1->SetGlyph(nbUButton1, Glyph(DM().Picture(QStringLiteral("AWord"))));
+    KVDBNavigator1->SetGlyph(nbUButton2, Glyph(DM().Picture(QStringLiteral("AExcel"))));
+    KVDBNavigator1->OnUserDef1 = [this](TKVDBNavigator&, TDataSource&) {
+        KVDBNavigator1UserDef1();
+    };
+    KVDBNavigator1->OnUserDef2 = [this](TKVDBNavigator&, TDataSource&) {
+        KVDBNavigator1UserDef2();
+    };
+    KVDBNavigator1->SetDataSource(DS);
+    left->addWidget(KVDBNavigator1);
+
+    DBGrid1 = new TDBGrid(LeftPanel);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    QFont cell = DBGrid1->font();
+    cell.setPixelSize(13);
+    cell.setBold(true);
+    DBGrid1->setFont(cell);
+    DBGrid1->horizontalHeader()->setFont(cell);
+    DBGrid1->Model()->SetDataSet(&KVD);
+    left->addWidget(DBGrid1, 1);
+
+    SettingsPanel = new QWidget(LeftPanel);
+    SettingsPanel->setObjectName(QStringLiteral("SettingsPanel"));
+    FSettingsLayout = new QGridLayout(SettingsPanel);
+    FSettingsLayout->setContentsMargins(4, 2, 4, 2);
+    FSettingsLayout->setHorizontalSpacing(6);
+    FSettingsLayout->setVerticalSpacing(2);
+    CBX = new QCheckBox(QStringLiteral("Автоинкремент X (Wave)"), SettingsPanel);
+    CBX->setObjectName(QStringLiteral("CBX"));
+    CBX->setChecked(true);
+    EDDX = new QLineEdit(FormatFixed(0.1, 1, 15), SettingsPanel);
+    EDDX->setObjectName(QStringLiteral("EDDX"));
+    CBY = new QCheckBox(QStringLiteral("Интенсивность (по умолч.)"), SettingsPanel);
+    CBY->setObjectName(QStringLiteral("CBY"));
+    CBY->setChecked(true);
+    EdInt = new QLineEdit(QStringLiteral("1"), SettingsPanel);
+    EdInt->setObjectName(QStringLiteral("EdInt"));
+    FSettingsLayout->addWidget(CBX, 0, 0);
+    FSettingsLayout->addWidget(EDDX, 0, 1);
+    FSettingsLayout->addWidget(CBY, 1, 0);
+    FSettingsLayout->addWidget(EdInt, 1, 1);
+    FSettingsLayout->setColumnStretch(1, 1);
+    for (QLineEdit* e : {EDDX, EdInt}) e->setMaximumWidth(90);
+    left->addWidget(SettingsPanel);
+
+    // ---- right panel: tool bar and chart ---------------------------------------------------
+    RightPanel = new QWidget(this);
+    RightPanel->setObjectName(QStringLiteral("RightPanel"));
+    auto* right = new QVBoxLayout(RightPanel);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    ToolBar1 = new QToolBar(QStringLiteral("ToolBar1"), RightPanel);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(QSize(24, 24));
+    ToolBar1->setMovable(false);
+    right->addWidget(ToolBar1);
+
+    DBChart1 = new TKVChart(RightPanel);
+    DBChart1->setObjectName(QStringLiteral("DBChart1"));
+    DBChart1->SetTitle(QStringLiteral("-"));
+    DBChart1->SetLegendVisible(false);
+    DBChart1->SetBottomTitle(QStringLiteral("2θ, град"));
+    DBChart1->SetLeftTitle(QStringLiteral("Интенсивность"));
+    Series1.Title = "Series1";
+    Series1.Color = 0xFF0000;
+    Series1.ShowInLegend = false;
+    Series1.Style = rp::SeriesStyle::Line;
+    DBChart1->AddSeries(&Series1);
+    right->addWidget(DBChart1, 1);
+
+    KV_GetXYforSeries1.Name = "KV_GetXYforSeries1";
+    KV_GetXYforSeries1.SetCaption("Массив данных");
+    KV_GetXYforSeries1.Exp_List_Enable = true;
+    KV_GetXYforSeries1.SetSeries(&Series1);
+    KV_GetXYforSeries1.SetActive(true);
+    KV_GetXYforSeries1.SetLink_DBChart(DBChart1);
+    RegisterArray(&KV_GetXYforSeries1);
+
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->setObjectName(QStringLiteral("Splitter1"));
+    Splitter->addWidget(LeftPanel);
+    Splitter->addWidget(RightPanel);
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
+    Splitter->setChildrenCollapsible(false);
+    SetCentralWidget(Splitter);
+    SetLeftPanelWidth(250);
+
+    // ---- file dialogs ----------------------------------------------------------------------
+    OKVD = new TOpenKvornDataDialog(this);
+    OKVD->setObjectName(QStringLiteral("OKVD"));
+    SKVD = new TSaveKvornDataDialog(this);
+    SKVD->setObjectName(QStringLiteral("SKVD"));
+    SetFileDialogs(QStringLiteral("*.s2d|*.s2d|*.da3|*.da3"), QString());
+
+    // ---- commands --------------------------------------------------------------------------
+    AEWord = MakeAction(this, QStringLiteral("AEWord"), QStringLiteral("Экспорт таблицы в Word"));
+    AEWord->setIcon(DM().Picture(QStringLiteral("AWord")));
+    AEExcel =
+        MakeAction(this, QStringLiteral("AEExcel"), QStringLiteral("Экспорт  таблицы в Excel"));
+    AEExcel->setIcon(DM().Picture(QStringLiteral("AExcel")));
+    ALoad = MakeAction(this, QStringLiteral("ALoad"), QStringLiteral("Загрузить данные"));
+    ALoad->setIcon(DM().Picture(QStringLiteral("ActionOpen")));
+    ANew = MakeAction(this, QStringLiteral("ANew"), QStringLiteral("Новый набор данных"));
+    ANew->setIcon(DM().Picture(QStringLiteral("ActionNew")));
+    ASave = MakeAction(this, QStringLiteral("ASave"), QStringLiteral("Сохранить данные"));
+    ASave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
+    TChartCommands* cc = DBChart1->Commands();
+    ABMP = TakeChartAction(cc->CopyBitmap, QStringLiteral("ABMP"), QStringLiteral("BMP"),
+                           QStringLiteral("BMP|График в Clipboard в формате BMP"));
+    AWMF = TakeChartAction(cc->CopyWmf, QStringLiteral("AWMF"), QStringLiteral("WMF"),
+                           QStringLiteral("WMF|График в Clipboard в формате Windows Metafile"));
+    AEMF = TakeChartAction(cc->CopyEmf, QStringLiteral("AEMF"), QStringLiteral("EMF"),
+                           QStringLiteral("EMF|График в Clipboard в формате Enhanced Metafile"));
+    AGSave = MakeAction(this, QStringLiteral("AGSave"), QStringLiteral("Сохранить картинку"));
+    AGSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
+    AGPrint = TakeChartAction(cc->PrintPreview, QStringLiteral("AGPrint"),
+                              QStringLiteral("Печать графика"));
+
+    connect(AEWord, &QAction::triggered, this, [this] { RunGuarded([this] { ExportToWord(); }); });
+    connect(AEExcel, &QAction::triggered, this,
+            [this] { RunGuarded([this] { ExportToExcel(); }); });
+    connect(ALoad, &QAction::triggered, this, [this] { RunGuarded([this] { ALoadExecute(); }); });
+    connect(ANew, &QAction::triggered, this, [this] { RunGuarded([this] { ANewExecute(); }); });
+    // ASave has no handler: edits reach the file through the dataset as they are posted.
+    connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
+    connect(DBChart1, &TKVChart::ChartMouseMove, this,
+            [this](const TChartMouse& m) { DBChart1MouseMove(m); });
+
+    for (QAction* a : {ABMP, AWMF, AEMF, AGSave, AGPrint}) ToolBar1->addAction(a);
+
+    auto* data = new QMenu(QStringLiteral("Данные"), this);
+    data->setObjectName(QStringLiteral("MenuData"));
+    data->addAction(ANew);
+    data->addAction(ALoad);
+    data->addAction(ASave);
+    AddMergeMenu(data, 10);
+    auto* exp = new QMenu(QStringLiteral("Экспорт"), this);
+    exp->setObjectName(QStringLiteral("MenuExport"));
+    exp->addAction(AEWord);
+    exp->addAction(AEExcel);
+    auto* toFile = exp->addMenu(QStringLiteral("Экспорт таблицы в файл"));
+    toFile->setObjectName(QStringLiteral("MenuExportFile"));
+    toFile->setEnabled(false);  // holds no commands
+    AddMergeMenu(exp, 10);
+    auto* picture = new QMenu(QStringLiteral("Картинка"), this);
+    picture->setObjectName(QStringLiteral("MenuPicture"));
+    for (QAction* a : {ABMP, AWMF, AEMF, AGSave, AGPrint}) picture->addAction(a);
+    AddMergeMenu(picture, 10);
+}
+
+TFKV_datachart::~TFKV_datachart() {
+    // The views listen to KVD, which goes before the child widgets do.
+    FChartLink.reset();
+    if (DBGrid1) DBGrid1->Model()->SetDataSet(nullptr);
+    if (KVDBNavigator1) KVDBNavigator1->SetDataSource(nullptr);
+    if (DS) DS->SetDataSet(nullptr);
+    KV_GetXYforSeries1.SetLink_DBChart(nullptr);
+}
+
+void TFKV_datachart::SetLeftPanelWidth(int width) {
+    // Never narrower than what shows every column of the grid.
+    width = std::max(width, DBGrid1->FullWidth());
+    LeftPanel->setMinimumWidth(std::min(width, 200));
+    Splitter->setSizes({width, std::max(200, this->width() - width)});
+    LeftPanel->resize(width, LeftPanel->height());
+}
+
+void TFKV_datachart::SetPreferredSize(const QSize& size) {
+    FPreferredSize = size;
+    resize(size);
+}
+
+void TFKV_datachart::SetGridColumns(const std::vector<TGridColumn>& columns) {
+    DBGrid1->Model()->SetColumns(columns);
+    DBGrid1->FitColumns();
+}
+
+void TFKV_datachart::SetChartBound(bool bound) {
+    if (bound == ChartBound()) return;
+    if (bound)
+        FChartLink = std::make_unique<TDBChartLink>(&KVD, &Series1, "X", "Y");
+    else
+        FChartLink.reset();
+}
+
+void TFKV_datachart::SetFileDialogs(const QString& filter, const QString& defaultExt) {
+    OKVD->Filter = filter;
+    SKVD->Filter = filter;
+    OKVD->DefaultExt = defaultExt;
+    SKVD->DefaultExt = defaultExt;
+}
+
+// ---- documents -----------------------------------------------------------------------------
+
+void TFKV_datachart::Load(const QString& fileName) {
+    KVD.Close();
+    KVD.FileName = QFile::encodeName(fileName).toStdString();
+    KVD.Open();
+    setWindowTitle(fileName);
+    KV_GetXYforSeries1.SetCaption("массив данных " + fileName.toStdString());
+    DBGrid1->FitColumns();
+    DBChart1->ResetView();
+    // A new file always has one record to edit.
+    if (KVD.RecordCount() == 0) {
+        KVD.Append();
+        KVD.Post();
+    }
+    NotifyStateChanged();
+}
+
+void TFKV_datachart::ExportToWord() {
+    TDataSetExport rows(KVD);
+    DM().ExportDataSetToWord(rows, windowTitle());
+}
+
+void TFKV_datachart::ExportToExcel() {
+    TDataSetExport rows(KVD);
+    DM().ExportDataSetToExcel(rows);
+}
+
+// ---- handlers --------------------------------------------------------------------------------
+
+void TFKV_datachart::ALoadExecute() {
+    OKVD->Title = QStringLiteral("Открытие файла");
+    if (OKVD->Execute()) Load(OKVD->FileName);
+}
+
+void TFKV_datachart::ANewExecute() {
+    OKVD->Title = QStringLiteral("Создание файла");
+    if (OKVD->Execute()) Load(OKVD->FileName);
+}
+
+void TFKV_datachart::AGSaveExecute() {
+    Prompts().ShowMessage(QStringLiteral("Опция отключена"));
+}
+
+void TFKV_datachart::KVDBeforeInsert() {
+    FLastX = rp::CurrentRecordX(KVD);
+}
+
+QString TFKV_datachart::ReadOut(double x, bool inPlot) const {
+    return QString::fromStdString(
+        rp::DataChartReadOut(DBChart1->Series(0), x, inPlot, DecimalSeparator()));
+}
+
+void TFKV_datachart::DBChart1MouseMove(const TChartMouse& m) {
+    DBChart1->SetHint(ReadOut(m.x, m.inPlot));
+}
+
+void TFKV_datachart::KVDBNavigator1UserDef1() {
+    TDataSetExport rows(KVD);
+    DM().ExportDataSetToWord(rows, windowTitle());
+}
+
+void TFKV_datachart::KVDBNavigator1UserDef2() {
+    TDataSetExport rows(KVD);
+    DM().ExportDataSetToExcel(rows);
+}
+
+// A .da2 file opens in the data window with the fields of its record layout.
+static DocumentRegistrar regDa2(".DA2", [] {
+    auto* w = new TFKV_datachart;
+    w->SetChartBound(true);
+    w->SetFileDialogs(QStringLiteral("*.da2|*.da2"), QStringLiteral("da2"));
+    return w;
+});
+
+}  // namespace rpgui

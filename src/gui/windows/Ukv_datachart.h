@@ -1,0 +1,128 @@
+#pragma once
+// TFKV_datachart: the data window. One profile file (.da3, .da1, .da2, .s2d) is shown as an
+// editable table beside a chart of the profile, both over the dataset cursor KVD; the chart's
+// series is the window's published XY array "Массив данных", offered to every processing
+// command. TFKV_da1 (windows/UKV_DA1.h) and TFKV_DA3 (windows/Ukv_DA3.h) are the windows the
+// main window opens for .da1 and .da3 files; this base opens .da2 files (its default fields).
+//
+//     auto* w = new rpgui::TFKV_DA3;
+//     rpgui::MainForm()->AddChild(w);
+//     w->Load(fileName);               // a file that does not exist yet starts with one record
+//
+// Layout: the left panel holds the navigator bar, the grid below it and the panel of the
+// insertion defaults at the bottom; the right panel holds the chart tool bar and the chart.
+// The window frees itself when closed, with its dataset (which closes the file).
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "files/UKV_DDataSet.h"
+#include "model/UKV_GetXY.h"
+#include "shell/UDM_Export.h"
+#include "shell/uKVFormCommon.h"
+#include "widgets/DataSetModel.h"
+
+class QAction;
+class QCheckBox;
+class QGridLayout;
+class QLineEdit;
+class QSplitter;
+class QToolBar;
+
+namespace rpgui {
+
+class TKVChart;
+class TKVDBNavigator;
+class TOpenKvornDataDialog;
+class TSaveKvornDataDialog;
+struct TChartMouse;
+
+class TFKV_datachart : public TKVFormCommon, public IOfficeExportWindow {
+    Q_OBJECT
+  public:
+    explicit TFKV_datachart(QWidget* parent = nullptr);
+    ~TFKV_datachart() override;
+
+    // Closes the dataset, opens it on `fileName`, captions the window and the array with the
+    // name, and gives an empty file one record (appended with the insertion defaults and
+    // posted). A file that cannot be opened raises the dataset's error; the window keeps its
+    // caption then.
+    void Load(const QString& fileName);
+    void LoadDocument(const QString& fileName) override { Load(fileName); }
+
+    // The size the window opens with in the main window's area.
+    QSize sizeHint() const override { return FPreferredSize; }
+
+    // The dataset as a table to Word (titled with the window caption) and to Excel.
+    void ExportToWord() override;
+    void ExportToExcel() override;
+
+    // ---- handlers -------------------------------------------------------------------------
+    void ALoadExecute();
+    void ANewExecute();
+    void AGSaveExecute();
+    void KVDBeforeInsert();
+    virtual void KVDAfterInsert() {}
+    void DBChart1MouseMove(const TChartMouse& m);
+    void KVDBNavigator1UserDef1();
+    void KVDBNavigator1UserDef2();
+    // The read-out for the cursor at abscissa x (inPlot false: outside the plotting area).
+    QString ReadOut(double x, bool inPlot) const;
+
+    // The chart's series takes its points from the fields X and Y of KVD (the derived windows
+    // and .da2 windows); without it the chart stays empty.
+    void SetChartBound(bool bound);
+    bool ChartBound() const { return bool(FChartLink); }
+    // Filter of both file dialogs and the default extension of the open dialog.
+    void SetFileDialogs(const QString& filter, const QString& defaultExt);
+
+    // ---- components (in the order of the form) --------------------------------------------
+    rp::TKV_DDataSet KVD;
+    TKVDataSource* DS = nullptr;
+    QWidget* LeftPanel = nullptr;
+    TKVDBNavigator* KVDBNavigator1 = nullptr;
+    TDBGrid* DBGrid1 = nullptr;
+    QWidget* SettingsPanel = nullptr;
+    QCheckBox* CBX = nullptr;
+    QLineEdit* EDDX = nullptr;
+    QCheckBox* CBY = nullptr;
+    QLineEdit* EdInt = nullptr;
+    QWidget* RightPanel = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    TKVChart* DBChart1 = nullptr;
+    rp::TKV_Series Series1;
+    rp::TKV_GetXYforSeries KV_GetXYforSeries1;
+    TOpenKvornDataDialog* OKVD = nullptr;
+    TSaveKvornDataDialog* SKVD = nullptr;
+    QSplitter* Splitter = nullptr;
+
+    QAction* AEWord = nullptr;
+    QAction* AEExcel = nullptr;
+    QAction* ALoad = nullptr;
+    QAction* ANew = nullptr;
+    QAction* ASave = nullptr;
+    QAction* ABMP = nullptr;
+    QAction* AWMF = nullptr;
+    QAction* AEMF = nullptr;
+    QAction* AGSave = nullptr;
+    QAction* AGPrint = nullptr;
+
+    // The X of the record that was current when an insertion began.
+    double FLastX = 0;
+
+  protected:
+    // The grid of the settings panel (check boxes in column 0, edits in column 1).
+    QGridLayout* SettingsLayout() const { return FSettingsLayout; }
+    // Sets the width of the left panel.
+    void SetLeftPanelWidth(int width);
+    void SetPreferredSize(const QSize& size);
+    // The grid's columns (fields of KVD with their titles and colours).
+    void SetGridColumns(const std::vector<TGridColumn>& columns);
+
+  private:
+    std::unique_ptr<TDBChartLink> FChartLink;
+    QGridLayout* FSettingsLayout = nullptr;
+    QSize FPreferredSize{900, 560};
+};
+
+}  // namespace rpgui

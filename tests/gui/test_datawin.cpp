@@ -1,0 +1,500 @@
+// The data windows: a new and an existing .da3 file opened from the main window, insertion
+// with the defaults, editing through the grid and posting, deleting through the navigator,
+// the 2θ column, the cursor read-out in the status bar, the window's commands and menus,
+// .da1 and .da2 windows, table exports, and a grid over 65 000 records that reads only the
+// rows it shows.
+//
+// With RPROFILE_SCREENSHOT_DIR set, the test of a real profile also writes a picture of its
+// window there.
+#include <qcustomplot.h>
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <cmath>
+#include <memory>
+
+#include "ScriptedPrompts.h"
+#include "files/TextFormats.h"
+#include "files/UKV_DRecordSet.h"
+#include "files/max2data.h"
+#include "shell/Application.h"
+#include "shell/Frame.h"
+#include "shell/UDM.h"
+#include "widgets/KVChart.h"
+#include "widgets/KVDBNavigator.h"
+#include "windows/UKV_DA1.h"
+#include "windows/Ukv_DA3.h"
+#include "windows/Ukv_datachart.h"
+#include "windows/ukv_dlg.h"
+
+using namespace rpgui;
+
+namespace {
+
+std::string S(const QString& s) {
+    return QFile::encodeName(s).toStdString();
+}
+
+// The stored fields of a record of a .da3 file, read through the record set.
+struct Da3Record {
+    long long wave = 0, intens = 0, mult = 0;
+};
+std::vector<Da3Record> ReadDa3(const QString& path) {
+    rp::TKV_DRecordSet rs;
+    rs.Open(S(path), 0, true);
+    std::vector<Da3Record> out;
+    std::vector<rp::TVariant> v;
+    for (int i = 0; i < rs.RecordCount(); ++i) {
+        rs.ReadValues(i, v);
+        out.push_back({v[0].AsInteger(), v[1].AsInteger(), v[2].AsInteger()});
+    }
+    return out;
+}
+
+QString Cell(TFKV_datachart* w, int row, const QString& field) {
+    TDataSetModel* m = w->DBGrid1->Model();
+    return m->data(m->index(row, m->ColumnOfField(field))).toString();
+}
+
+}  // namespace
+
+class TestDataWin : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<QTemporaryDir> dir;
+    TMainForm* main = nullptr;
+
+    QString Path(const QString& name) const { return dir->filePath(name); }
+    // A .da3 file of n points of a smooth peak from 20 degrees in steps of 0.02.
+    QString MakeDa3(const QString& name, int n) {
+        rp::TKV_GetXYBuffer a("p");
+        for (int i = 0; i < n; ++i) {
+            const double x = 20.0 + 0.02 * i;
+            a.AddXY(x, 100.0 + 900.0 / (1.0 + std::pow((x - 21.0) / 0.1, 2)));
+        }
+        rp::SaveToDA3(a, S(Path(name)));
+        return Path(name);
+    }
+    template <class W>
+    W* Open(const QString& file) {
+        TKVFormCommon* f = main->LoadFile(file);
+        auto* w = qobject_cast<W*>(f);
+        if (w) w->DBChart1->Repaint();
+        return w;
+    }
+
+  private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        prompts = std::make_unique<ScriptedPrompts>();
+        main = rpgui::StartUp();
+        main->resize(1300, 800);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+    }
+    void cleanupTestCase() { rpgui::ShutDown(); }
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        DM().SetExportFolder(Path("exports"));
+        prompts->Clear();
+    }
+    void cleanup() {
+        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
+        QCoreApplication::processEvents();
+        QCOMPARE(prompts->Pending(), 0);
+    }
+
+    void newFileStartsWithOneDefaultRecord() {
+        // New from the main window: a name that does not exist yet.
+        const QString path = Path("new.da3");
+        prompts->QueueFile(path);
+        main->Execute(QStringLiteral("ActionNew"));
+        auto* w = qobject_cast<TFKV_DA3*>(main->ActiveChild());
+        QVERIFY(w);
+        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+        QCOMPARE(w->windowTitle(), path);
+        QCOMPARE(QString::fromStdString(w->KV_GetXYforSeries1.Caption()),
+                 QStringLiteral("массив данных ") + path);
+        QCOMPARE(w->KVD.RecordCount(), 1);
+        QCOMPARE(w->KVDWAVE->AsInteger(), 100);
+        QCOMPARE(w->KVDINTENS->AsInteger(), 1);
+        QCOMPARE(w->KVDMULT->AsInteger(), 1000);
+        QCOMPARE(Cell(w, 0, "Wave2"), QStringLiteral("0,100"));
+        QCOMPARE(w->KV_GetXYforSeries1.Count(), 1);
+        QCOMPARE(w->KV_GetXYforSeries1.GetX(0), 0.1);
+        QCOMPARE(w->KV_GetXYforSeries1.GetY(0), 1.0);
+
+        // Insert while that record is current: WAVE 0.1 degree further, the same defaults.
+        w->KVDBNavigator1->Button(nbInsert)->click();
+        QCOMPARE(w->KVD.State(), rp::dsInsert);
+        QCOMPARE(w->FLastX, 0.1);
+        QCOMPARE(w->KVDWAVE->AsInteger(), 200);
+        QCOMPARE(w->KVDINTENS->AsInteger(), 1);
+        QCOMPARE(w->KVDMULT->AsInteger(), 1000);
+        QVERIFY(w->KVDBNavigator1->ButtonEnabled(nbPost));
+        w->KVDBNavigator1->Button(nbPost)->click();
+        QCOMPARE(w->KVD.State(), rp::dsBrowse);
+        // The new record took the place of the current one, which moved on.
+        const auto recs = ReadDa3(path);
+        QCOMPARE(int(recs.size()), 2);
+        QCOMPARE(recs[0].wave, 200);
+        QCOMPARE(recs[1].wave, 100);
+        QCOMPARE(w->KV_GetXYforSeries1.Count(), 2);
+        QVERIFY(w->Series1.IsAscending());
+
+        // Changed defaults apply to the next insertion; unchecked ones are left out.
+        w->EDDX->setText(QStringLiteral("0,05"));
+        w->CBMult->setChecked(false);
+        w->EdInt->setText(QStringLiteral("30"));
+        w->KVDBNavigator1->Button(nbInsert)->click();
+        QCOMPARE(w->KVDWAVE->AsInteger(), 250);  // current X 0.2 + 0.05
+        QCOMPARE(w->KVDINTENS->AsInteger(), 30);
+        QVERIFY(w->KVDMULT->IsNull());
+        // MULT is required: posting without it is refused and the row stays open.
+        w->KVDBNavigator1->Button(nbPost)->click();
+        QCOMPARE(prompts->Texts().size(), 1);
+        QVERIFY(prompts->Texts()[0].contains(QStringLiteral("MULT")));
+        QCOMPARE(w->KVD.State(), rp::dsInsert);
+        w->KVDBNavigator1->Button(nbCancel)->click();
+        QCOMPARE(w->KVD.RecordCount(), 2);
+
+        // A bad default text: the conversion error, and the record keeps what was assigned.
+        prompts->Clear();
+        w->EDDX->setText(QStringLiteral("0,1x"));
+        w->KVDBNavigator1->Button(nbInsert)->click();
+        QCOMPARE(prompts->Texts(), QStringList({"'0,1x' is not a valid floating point value"}));
+        QCOMPARE(w->KVD.State(), rp::dsInsert);
+        QCOMPARE(w->KVDINTENS->AsInteger(), 30);
+        QVERIFY(w->KVDWAVE->IsNull());
+        w->KVDBNavigator1->Button(nbCancel)->click();
+    }
+
+    void existingFileEditPostDelete() {
+        const QString path = MakeDa3(QStringLiteral("peak.da3"), 101);
+        prompts->QueueFile(path);
+        main->Execute(QStringLiteral("ActionOpen"));
+        auto* w = qobject_cast<TFKV_DA3*>(main->ActiveChild());
+        QVERIFY(w);
+        QCOMPARE(w->KVD.RecordCount(), 101);
+        QCOMPARE(w->KV_GetXYforSeries1.Count(), 101);
+        QCOMPARE(w->DBGrid1->Model()->rowCount(), 101);
+        QCOMPARE(w->DBGrid1->Model()->columnCount(), 4);
+        QCOMPARE(w->DBGrid1->Model()->ColumnTitle(0), QStringLiteral("2Teta"));
+        QCOMPARE(w->DBGrid1->Model()->ColumnTitle(1), QStringLiteral("2Teta*1000"));
+        QCOMPARE(w->DBGrid1->Model()->ColumnTitle(2), QStringLiteral("INTENS"));
+        QCOMPARE(w->DBGrid1->Model()->ColumnTitle(3), QStringLiteral("MULT"));
+        QCOMPARE(Cell(w, 50, "Wave2"), QStringLiteral("21,000"));
+        QCOMPARE(Cell(w, 50, "WAVE"), QStringLiteral("21000"));
+        const auto before = ReadDa3(path);
+
+        // Navigator at the first record.
+        TKVDBNavigator* nav = w->KVDBNavigator1;
+        QVERIFY(!nav->ButtonEnabled(nbFirst) && !nav->ButtonEnabled(nbPrior));
+        QVERIFY(nav->ButtonEnabled(nbNext) && nav->ButtonEnabled(nbLast));
+        QVERIFY(nav->ButtonEnabled(nbUButton1) && nav->ButtonVisible(nbUButton2));
+        QVERIFY(!nav->ButtonVisible(nbUButton3));
+
+        // Typing into the grid edits the record; post writes only that record.
+        TDBGrid* grid = w->DBGrid1;
+        grid->setFocus();
+        const QModelIndex cell = grid->Model()->index(3, grid->Model()->ColumnOfField("INTENS"));
+        grid->setCurrentIndex(cell);
+        QCOMPARE(w->KVD.RecNo(), 3);
+        QTest::keyClick(grid, Qt::Key_7);
+        auto* editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("77"));
+        QCOMPARE(editor->text(), QStringLiteral("777"));
+        QTest::keyClick(editor, Qt::Key_Return);  // the delegate commits a moment later
+        QTRY_COMPARE(w->KVD.State(), rp::dsEdit);
+        QCOMPARE(w->KVDINTENS->AsInteger(), 777);
+        QVERIFY(nav->ButtonEnabled(nbPost) && !nav->ButtonEnabled(nbEdit));
+        nav->Button(nbPost)->click();
+        auto after = ReadDa3(path);
+        QCOMPARE(after[3].intens, 777);
+        for (size_t i = 0; i < after.size(); ++i)
+            if (i != 3) QCOMPARE(after[i].intens, before[i].intens);
+        QCOMPARE(w->KV_GetXYforSeries1.GetY(3), 777 * 0.001 * after[3].mult);
+
+        // A 2θ typed into the "2Teta" column sets WAVE; a text that is no number is refused.
+        TDataSetModel* m = grid->Model();
+        QVERIFY(m->setData(m->index(5, 0), QStringLiteral("20,1234")));
+        QCOMPARE(w->KVDWAVE->AsInteger(), 20123);
+        QCOMPARE(Cell(w, 5, "Wave2"), QStringLiteral("20,123"));
+        nav->Button(nbPost)->click();
+        QCOMPARE(ReadDa3(path)[5].wave, 20123);
+        QVERIFY(!m->setData(m->index(6, 0), QStringLiteral("двадцать")));
+        QCOMPARE(prompts->Texts(), QStringList({"'двадцать' is not a valid floating point value"}));
+        w->KVD.Cancel();
+        QCOMPARE(ReadDa3(path)[6].wave, before[6].wave);
+        prompts->Clear();
+
+        // Delete asks first; Cancel keeps the record, OK deletes it.
+        w->KVD.SetRecNo(10);
+        prompts->QueueAnswer(Answer::Cancel);
+        nav->Button(nbDelete)->click();
+        QCOMPARE(w->KVD.RecordCount(), 101);
+        prompts->QueueAnswer(Answer::Ok);
+        nav->Button(nbDelete)->click();
+        QCOMPARE(prompts->Texts(), QStringList({"Delete record?", "Delete record?"}));
+        QCOMPARE(w->KVD.RecordCount(), 100);
+        QCOMPARE(int(ReadDa3(path).size()), 100);
+        QCOMPARE(ReadDa3(path)[10].wave, before[11].wave);
+        QCOMPARE(w->KV_GetXYforSeries1.Count(), 100);
+        QCOMPARE(w->DBGrid1->Model()->rowCount(), 100);
+        // The grid follows the navigator.
+        nav->Button(nbLast)->click();
+        QCOMPARE(grid->currentIndex().row(), 99);
+        QVERIFY(!nav->ButtonEnabled(nbNext));
+    }
+
+    void cursorReadOut() {
+        auto* w = Open<TFKV_DA3>(MakeDa3(QStringLiteral("r.da3"), 11));
+        QVERIFY(w);
+        QTest::qWait(50);
+        const double midY = (w->DBChart1->LeftMin() + w->DBChart1->LeftMax()) / 2;
+        const QPoint at = w->DBChart1->AxesToPixel(QPointF(20.061, midY)).toPoint();
+        QTest::mouseMove(w->DBChart1->Plot(), at);
+        QVERIFY2(w->DBChart1->Hint().startsWith(QStringLiteral("|  N=3  X=20,0600     Y=")),
+                 qPrintable(w->DBChart1->Hint()));
+        QCOMPARE(main->StatusPanelText(3), w->DBChart1->Hint().mid(1));
+        QCOMPARE(w->ReadOut(20.061, true), w->DBChart1->Hint());
+        // Outside the plotting rectangle, or too far from every point.
+        QCOMPARE(w->ReadOut(20.061, false), QStringLiteral("|  N=-1  X=0,0000     Y=0,0000"));
+        QCOMPARE(w->ReadOut(200, true), QStringLiteral("|  N=-1  X=0,0000     Y=0,0000"));
+    }
+
+    void commandsAndMenus() {
+        auto* w = Open<TFKV_DA3>(MakeDa3(QStringLiteral("c.da3"), 5));
+        QVERIFY(w);
+        QCOMPARE(w->AEWord->text(), QStringLiteral("Экспорт таблицы в Word"));
+        QCOMPARE(w->AEExcel->text(), QStringLiteral("Экспорт  таблицы в Excel"));
+        QCOMPARE(w->ALoad->text(), QStringLiteral("Загрузить данные"));
+        QCOMPARE(w->ANew->text(), QStringLiteral("Новый набор данных"));
+        QCOMPARE(w->ASave->text(), QStringLiteral("Сохранить данные"));
+        QCOMPARE(w->ABMP->text(), QStringLiteral("BMP"));
+        QCOMPARE(w->AWMF->text(), QStringLiteral("WMF"));
+        QCOMPARE(w->AEMF->text(), QStringLiteral("EMF"));
+        QCOMPARE(w->AGSave->text(), QStringLiteral("Сохранить картинку"));
+        QCOMPARE(w->AGPrint->text(), QStringLiteral("Печать графика"));
+        QCOMPARE(w->ToolBar1->actions(),
+                 QList<QAction*>({w->ABMP, w->AWMF, w->AEMF, w->AGSave, w->AGPrint}));
+        QCOMPARE(w->CBX->text(), QStringLiteral("Автоинкремент X (Wave)"));
+        QCOMPARE(w->EDDX->text(), QStringLiteral("0,1"));
+        QCOMPARE(w->CBY->text(), QStringLiteral("Интенсивность (по умолч.)"));
+        QCOMPARE(w->EdInt->text(), QStringLiteral("1"));
+        QCOMPARE(w->CBMult->text(), QStringLiteral("Множитель (по умолч.)"));
+        QCOMPARE(w->EdMult->text(), QStringLiteral("1000"));
+        QVERIFY(w->CBX->isChecked() && w->CBY->isChecked() && w->CBMult->isChecked());
+
+        w->AGSave->trigger();
+        QCOMPARE(prompts->Texts(), QStringList({"Опция отключена"}));
+        w->ASave->trigger();  // edits are in the file already: nothing happens
+        QCOMPARE(prompts->Texts().size(), 1);
+
+        // The window's menus join the main menu after its own.
+        QStringList bar;
+        for (QAction* a : main->menuBar()->actions())
+            if (a->isVisible()) bar << a->text();
+        QCOMPARE(bar.mid(bar.size() - 3), QStringList({"Данные", "Экспорт", "Картинка"}));
+        QCOMPARE(w->MergeMenus().size(), 3);
+        QCOMPARE(w->MergeMenus()[0].group, 10);
+
+        // ALoad and ANew use the window's open dialog with their titles.
+        const QString other = MakeDa3(QStringLiteral("other.da3"), 7);
+        prompts->Clear();
+        prompts->QueueFile(other);
+        w->ALoad->trigger();
+        QCOMPARE(w->windowTitle(), other);
+        QCOMPARE(w->KVD.RecordCount(), 7);
+        QCOMPARE(w->KV_GetXYforSeries1.Count(), 7);
+        auto files = prompts->CallsOf(ScriptedPrompts::CallKind::OpenFile);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(files[0].file.title, QStringLiteral("Открытие файла"));
+        QCOMPARE(files[0].file.filter, QStringLiteral("*.da3|*.da3"));
+        QCOMPARE(files[0].file.defaultExt, QStringLiteral("da3"));
+        QVERIFY(bool(files[0].file.customize));  // the preview pane
+        prompts->QueueFile(Path("fresh.da3"));
+        w->ANew->trigger();
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::OpenFile)[1].file.title,
+                 QStringLiteral("Создание файла"));
+        QCOMPARE(w->KVD.RecordCount(), 1);
+        prompts->QueueFileCancel();
+        w->ALoad->trigger();
+        QCOMPARE(w->windowTitle(), Path("fresh.da3"));
+
+        // A file the record set cannot open: the dataset's error; the caption stays.
+        QFile bad(Path("bad.s2e"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a profile");
+        bad.close();
+        prompts->Clear();
+        prompts->QueueFile(Path("bad.s2e"));
+        w->ALoad->trigger();
+        QCOMPARE(prompts->Texts().size(), 1);
+        QVERIFY2(prompts->Texts()[0].startsWith(QStringLiteral("KVD: ")),
+                 qPrintable(prompts->Texts()[0]));
+        QCOMPARE(w->windowTitle(), Path("fresh.da3"));
+        QVERIFY(!w->KVD.Active());
+        QCOMPARE(w->KV_GetXYforSeries1.Count(), 0);
+        QCOMPARE(w->DBGrid1->Model()->rowCount(), 0);
+    }
+
+    void da1Window() {
+        rp::TKV_GetXYBuffer a("p");
+        for (int i = 0; i < 10; ++i) a.AddXY(20 + i, 100 + 10 * i);
+        const QString path = Path("p.da1");
+        rp::SaveToDA1(a, S(path));
+        auto* w = Open<TFKV_da1>(path);
+        QVERIFY(w);
+        QVERIFY(!w->DBChart1->isVisible());
+        QVERIFY(!w->RightPanel->isVisible());
+        QCOMPARE(w->OfferedArrays(), std::vector<rp::TKV_GetXY*>({&w->KV_GetXYforSeries1}));
+        QCOMPARE(w->KV_GetXYforSeries1.Count(), 10);
+        TDataSetModel* m = w->DBGrid1->Model();
+        QCOMPARE(m->columnCount(), 2);
+        QCOMPARE(m->ColumnTitle(0), QStringLiteral("WAVE"));
+        QCOMPARE(m->ColumnTitle(1), QStringLiteral("INTENS"));
+        QVERIFY(!(m->flags(m->index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+        QCOMPARE(Cell(w, 2, "INTENS"), QStringLiteral("120"));
+        // No defaults in a .da1 window: an inserted record stays empty.
+        w->KVDBNavigator1->Button(nbInsert)->click();
+        QVERIFY(w->KVDINTENS->IsNull());
+        w->KVDBNavigator1->Button(nbCancel)->click();
+        prompts->QueueFile(Path("q.da1"));
+        w->ALoad->trigger();
+        auto files = prompts->CallsOf(ScriptedPrompts::CallKind::OpenFile);
+        QCOMPARE(files.last().file.filter, QStringLiteral("*.da1|*.da1"));
+        QCOMPARE(files.last().file.defaultExt, QStringLiteral("da1"));
+        QCOMPARE(w->KVD.RecordCount(), 1);  // a new .da1 gets its one record too
+    }
+
+    void da2AndOtherWindows() {
+        rp::TKV_GetXYBuffer a("p");
+        for (int i = 0; i < 4; ++i) a.AddXY(20 + i, 100 + 10 * i);
+        const QString path = Path("p.da2");
+        rp::SaveToDA2(a, S(path));
+        TKVFormCommon* f = main->LoadFile(path);
+        QVERIFY(f);
+        QCOMPARE(f->metaObject()->className(), "rpgui::TFKV_datachart");
+        auto* w = static_cast<TFKV_datachart*>(f);
+        QVERIFY(w->ChartBound());
+        QCOMPARE(w->KVD.RecordCount(), 4);
+        QCOMPARE(w->KV_GetXYforSeries1.Count(), 4);
+        QCOMPARE(w->DBGrid1->Model()->columnCount(), 4);  // INTENS, WAVE, X, Y
+        // A .txt name still opens a text window.
+        QFile t(Path("a.txt"));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.close();
+        QVERIFY(!qobject_cast<TFKV_datachart*>(main->LoadFile(Path("a.txt"))));
+    }
+
+    void tableExports() {
+        auto* w = Open<TFKV_DA3>(MakeDa3(QStringLiteral("e.da3"), 6));
+        QVERIFY(w);
+        w->KVD.SetRecNo(2);
+        // Navigator user buttons: Word with the window caption, then Excel.
+        w->KVDBNavigator1->Button(nbUButton1)->click();
+        w->KVDBNavigator1->Button(nbUButton2)->click();
+        w->AEWord->trigger();
+        main->Execute(QStringLiteral("AExcel"));  // the main window's command, this window active
+        const auto opened = prompts->CallsOf(ScriptedPrompts::CallKind::External);
+        QCOMPARE(opened.size(), 4);
+        QVERIFY(opened[0].text.endsWith(QStringLiteral(".odt")));
+        QVERIFY(opened[1].text.endsWith(QStringLiteral(".xlsx")));
+        QVERIFY(opened[2].text.endsWith(QStringLiteral(".odt")));
+        QVERIFY(opened[3].text.endsWith(QStringLiteral(".xlsx")));
+        for (const auto& c : opened) QVERIFY(QFileInfo(c.text).size() > 0);
+        QCOMPARE(w->KVD.RecNo(), 2);  // back where it was
+        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+    }
+
+    void largeFileReadsOnlyVisibleRows() {
+        const QString path = MakeDa3(QStringLiteral("big.da3"), 65000);
+        QElapsedTimer t;
+        t.start();
+        auto* w = Open<TFKV_DA3>(path);
+        QVERIFY(w);
+        const qint64 openMs = t.elapsed();
+        QCOMPARE(w->KVD.RecordCount(), 65000);
+        QCOMPARE(w->KV_GetXYforSeries1.Count(), 65000);
+        TDBGrid* grid = w->DBGrid1;
+        QCoreApplication::processEvents();
+        grid->viewport()->grab();
+        QVERIFY(grid->Model()->MaxRowRead() < 100);  // the first screen only
+
+        // Scroll through the middle and to the end: each screen reads only what it shows.
+        const int visible =
+            grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize() + 2;
+        QScrollBar* sb = grid->verticalScrollBar();
+        t.restart();
+        for (int target : {30000, 30100, 45000, 64990}) {
+            target = std::min(target, sb->maximum());
+            grid->Model()->ResetReadStats();
+            sb->setValue(target);
+            grid->viewport()->grab();  // paints what is shown now
+            QVERIFY2(grid->Model()->MinRowRead() >= target - 1,
+                     qPrintable(QString::number(grid->Model()->MinRowRead())));
+            QVERIFY(grid->Model()->MaxRowRead() <= std::min(64999, target + visible + 1));
+            QVERIFY(grid->Model()->RowReads() <= 8 * (visible + 2) * 4);
+        }
+        const qint64 scrollMs = t.elapsed();
+        qInfo("65000 records: open %lld ms, four screens %lld ms", openMs, scrollMs);
+
+        // Moving the record through the navigator scrolls the grid along.
+        w->KVDBNavigator1->Button(nbLast)->click();
+        QCOMPARE(grid->currentIndex().row(), 64999);
+    }
+
+    void realProfileSideBySide() {
+        const QString sample = QStringLiteral("/usr/share/fityk/samples/SiC_Zn.dat");
+        if (!QFileInfo::exists(sample)) QSKIP("fityk's SiC_Zn.dat sample is not installed");
+        rp::TKV_GetXYBuffer a("SiC_Zn");
+        rp::LoadFromTXT(a, S(sample), false);
+        QCOMPARE(a.Count(), 4001);
+        const QString path = Path("SiC_Zn.da3");
+        rp::SaveToDA3(a, S(path));
+        auto* w = Open<TFKV_DA3>(path);
+        QVERIFY(w);
+        QCOMPARE(w->KV_GetXYforSeries1.Count(), 4001);
+        QMdiSubWindow* sub = main->MdiArea()->currentSubWindow();
+        sub->resize(1150, 640);
+        QTest::qWait(100);
+        const QString shots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QVERIFY(main->grab().save(QDir(shots).filePath("datawin_da3.png")));
+        }
+        // The table and the chart share the window; the table shows all its columns.
+        QVERIFY(w->DBChart1->width() > w->LeftPanel->width());
+        QVERIFY(w->LeftPanel->width() >= 300);
+        int columns = 0;
+        for (int c = 0; c < w->DBGrid1->Model()->columnCount(); ++c)
+            columns += w->DBGrid1->columnWidth(c);
+        QVERIFY2(columns + w->DBGrid1->verticalHeader()->width() <=
+                     w->DBGrid1->viewport()->width() + w->DBGrid1->verticalHeader()->width(),
+                 "the grid's columns do not fit the left panel");
+        // The chart fits the data.
+        QVERIFY(w->DBChart1->BottomMin() <= a.GetX(0));
+        QVERIFY(w->DBChart1->BottomMax() >= a.GetX(4000));
+    }
+};
+
+QTEST_MAIN(TestDataWin)
+#include "test_datawin.moc"
