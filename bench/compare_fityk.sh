@@ -65,7 +65,7 @@ run_rprofile() {
             --method opti46 --start-step 0.001 --error -1 --iterations "$1")
         t1=$(now)
         evals=$(echo "$out" | awk '/^# target/ { print $5 }')
-        best=$(awk -v a="$best" -v b="$(echo "$t1 - $t0" | bc -l)" 'BEGIN { print (a == "" || b < a) ? b : a }')
+        best=$(awk -v a="$best" -v t0="$t0" -v t1="$t1" 'BEGIN { b = t1 - t0; print (a == "" || b < a) ? b : a }')
     done
     echo "$best $evals"
 }
@@ -80,7 +80,7 @@ run_fityk() {
         t1=$(now)
         evals=$(echo "$out" | sed -n 's/.*nelder_mead_simplex: \([0-9]*\) evaluations.*/\1/p')
         [ -n "$evals" ] || { echo "cfityk did not report its evaluations: $out" >&2; exit 1; }
-        best=$(awk -v a="$best" -v b="$(echo "$t1 - $t0" | bc -l)" 'BEGIN { print (a == "" || b < a) ? b : a }')
+        best=$(awk -v a="$best" -v t0="$t0" -v t1="$t1" 'BEGIN { b = t1 - t0; print (a == "" || b < a) ? b : a }')
     done
     echo "$best $evals"
 }
