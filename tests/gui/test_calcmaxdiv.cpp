@@ -5,6 +5,7 @@
 #include <qcustomplot.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -466,6 +467,24 @@ class TestCalcMaxDiv : public QObject {
         QCOMPARE(prompts->Texts(),
                  QStringList{QStringLiteral("'шаг' is not a valid floating point value")});
         QVERIFY(v->Memo1->toPlainText().isEmpty());
+    }
+
+    void commandsReadAnEditInProgress() {
+        rp::TKV_GetXYBuffer src({30, 31, 32}, {5, 70, 9});
+        TFCalcMaxDiv* w = NewWindow(src);
+        w->parentWidget()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        SetTable(w, {{31, 60, 1}});
+        w->SG->setFocus();
+        w->SG->editItem(w->SG->item(0, 2));  // row 1, column 2 (the header row is not an item)
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != w->SG);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("44"));
+        w->ARefresh->trigger();  // a tool button does not take the focus
+        QVERIFY(prompts->Calls().isEmpty());
+        QCOMPARE(w->SG->Cell(2, 1), QStringLiteral("44"));
+        QCOMPARE(w->Fit.Line(1).Multiplier(), 44.0);
     }
 
     void readOutOverTheMeasuredPoints() {
