@@ -28,15 +28,30 @@ std::string TempNameBeside(const std::string& path) {
     throw Error("Не удалось записать файл \"" + path + "\": " + why);
 }
 
+// The file a save replaces: a symbolic link is followed (the save replaces the file it points
+// to, and the link stays), also through a chain of links.
+std::string FollowLinks(const std::string& path) {
+    fs::path p(path);
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code ec;
+        if (!fs::is_symlink(p, ec)) return p.string();
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec) FailWrite(path, ec.message());
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    FailWrite(path, std::strerror(ELOOP));
+}
+
 }  // namespace
 
-void SaveFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
+void SaveFileAtomically(const std::string& named, const std::function<void(std::ostream&)>& write) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) FailWrite(path, "это папка");
+    if (fs::is_directory(named, ec)) FailWrite(named, "это папка");
+    const std::string path = FollowLinks(named);
     std::string tmp = TempNameBeside(path);
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) FailWrite(path, std::strerror(errno));
+        if (!out) FailWrite(named, std::strerror(errno));
         try {
             write(out);
         } catch (...) {
@@ -48,7 +63,7 @@ void SaveFileAtomically(const std::string& path, const std::function<void(std::o
         if (!out) {
             out.close();
             fs::remove(tmp, ec);
-            FailWrite(path, "ошибка записи (нет места на диске?)");
+            FailWrite(named, "ошибка записи (нет места на диске?)");
         }
     }
     // A replaced file keeps its permissions.
@@ -58,7 +73,7 @@ void SaveFileAtomically(const std::string& path, const std::function<void(std::o
     fs::rename(tmp, path, ec);
     if (ec) {
         fs::remove(tmp, ec);
-        FailWrite(path, ec.message());
+        FailWrite(named, ec.message());
     }
 }
 
@@ -68,7 +83,8 @@ void SaveFileAtomically(const std::string& path, const std::string& bytes) {
 
 std::string ReadWholeFile(const std::string& path, size_t maxBytes) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) throw Error("Не удалось открыть файл \"" + path + "\": это папка");
+    if (fs::is_directory(path, ec))
+        throw Error("Не удалось открыть файл \"" + path + "\": это папка");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Error("Не удалось открыть файл \"" + path + "\": " + std::strerror(errno));
     in.seekg(0, std::ios::end);
