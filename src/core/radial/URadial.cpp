@@ -269,11 +269,17 @@ void TKV_Radial::Integrate(bool damping) {
             interior[size_t(p)] += sum;
         }
     }
+    // Simpson's h/3 with the profile's own mean step in s. The factor 1/300 of the rule is
+    // this for a step of 0.01; a 2θ scan converted to s has a step of its own (often 0.001 to
+    // 0.003), and a fixed 0.01 would scale the whole distribution by that ratio.
+    const double h =
+        n > 1 && FX[n - 1] != FX[0] ? std::fabs(FX[n - 1] - FX[0]) / double(n - 1) : 0.01;
+    const double weight = h / 3;
     for (int p = 0; p <= kPoints; ++p) {
         const double r = p * kRStep;
         const double t1 = FX[0] * (FY[0] - 1) * std::sin(FX[0] * r);
         const double tn = FX[n - 1] * (FY[n - 1] - 1) * std::sin(FX[n - 1] * r);
-        double v = (t1 + tn + interior[size_t(p)]) * (1.0 / 300);
+        double v = (t1 + tn + interior[size_t(p)]) * weight;
         FDist[size_t(p)] = r;
         FTrans[size_t(p)] = v * 2 * r / kPi;
     }

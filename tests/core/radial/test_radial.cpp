@@ -38,9 +38,9 @@ void LoadFreeAtomProfile(TKV_Radial& rad, double mu, double alpha) {
 }
 
 // A structure factor with some structure: the working profile as it leaves stage 2a.
-void RunToIntegral(TKV_Radial& rad, bool damping) {
+void RunToIntegral(TKV_Radial& rad, bool damping, double step = 0.1) {
     rad.Work().Clear();
-    for (double t = 5; t <= 150; t += 0.1)
+    for (double t = 5; t <= 150; t += step)
         rad.Work().AddXY(t, 1000 + 800 * std::exp(-std::pow((t - 40) / 3, 2)) + 0.5 * t);
     rad.Start();
     rad.Absorption(3293, 0.5, false);
@@ -202,6 +202,34 @@ TEST(Radial, NormalisationAveragesTheLastPointsThereAre) {
     EXPECT_EQ(zero.Title(), "Были введены поправки");
 }
 
+TEST(Radial, IntegralDoesNotDependOnTheScanStep) {
+    // A profile whose structure factor is 1 + a bump at s = 3 (and exactly 1 in the
+    // normalisation tail), scanned with a step of 0.1° and of 0.05°: the integral is the same
+    // function of r (a fixed step in the weights would double it for the finer scan).
+    auto run = [](TKV_Radial& rad, double step) {
+        const TRadialTables& tab = rad.Tables();
+        rad.Work().Clear();
+        for (double t = 5; t <= 150; t += step) {
+            double s = kRadialSFactor * std::sin(t / 2 * kPi / 180);
+            double bump = 0.5 * std::exp(-std::pow((s - 3) / 0.5, 2));
+            double f2 = RadialF2(tab, s), f3 = RadialF3(tab, s);
+            rad.Work().AddXY(t, (f2 * (1 + bump) + f3) / AbsorptionFactor(t, 3293, 0.5));
+        }
+        rad.Start();
+        rad.Absorption(3293, 0.5, false);
+        rad.Normalise();
+        rad.StructureFactor();
+        rad.Integrate(false);
+    };
+    TKV_Radial coarse, fine;
+    run(coarse, 0.1);
+    run(fine, 0.05);
+    for (int p : {50, 150, 300}) {
+        double a = coarse.Work().GetY(p - 1), b = fine.Work().GetY(p - 1);
+        EXPECT_NEAR(a, b, 0.01 * std::max(std::fabs(a), std::fabs(b))) << "r = " << p * 0.01;
+    }
+}
+
 TEST(Radial, IntegralMatchesTheSimpsonSumAndDampsOnlyInteriorTerms) {
     TKV_Radial plain, damped;
     RunToIntegral(plain, false);
@@ -228,8 +256,9 @@ TEST(Radial, IntegralMatchesTheSimpsonSumAndDampsOnlyInteriorTerms) {
         }
         double ends = x[0] * (y[0] - 1) * std::sin(x[0] * r) +
                       x[n - 1] * (y[n - 1] - 1) * std::sin(x[n - 1] * r);
-        double expected = (ends + 4 * se + 2 * so) / 300 * 2 * r / kPi;
-        double expectedDamped = (ends + 4 * sed + 2 * sod) / 300 * 2 * r / kPi;
+        double h3 = (x[n - 1] - x[0]) / double(n - 1) / 3;  // Simpson's h/3, mean step in s
+        double expected = (ends + 4 * se + 2 * so) * h3 * 2 * r / kPi;
+        double expectedDamped = (ends + 4 * sed + 2 * sod) * h3 * 2 * r / kPi;
         EXPECT_NEAR(plain.Work().GetY(p - 1), expected, 1e-11 * std::max(1.0, std::fabs(expected)));
         EXPECT_NEAR(damped.Work().GetY(p - 1), expectedDamped,
                     1e-11 * std::max(1.0, std::fabs(expectedDamped)));
