@@ -3,6 +3,8 @@
 #include <cmath>
 #include <exception>
 
+#include "common/Error.h"
+
 namespace rp {
 
 // Watches the source array: when it is destroyed the estimator forgets it.
@@ -193,6 +195,10 @@ TKV_CalcMaxPar::TKV_CalcMaxPar(const std::string& name) : TKV_CalcMax(name) {
 
 void TKV_CalcMaxPar::Calculate() {
     TParabolaFit fit = FitParabola(FX.data(), FY.data(), FLen);
+    // Fewer than three distinct abscissas leave the normal equations singular: no parabola
+    // exists, so the run fails and every result keeps its previous value (rather than
+    // reporting the vertex of y = x² as a success).
+    if (!fit.ok) throw Error("Парабола не определена: нужно не меньше трёх различных абсцисс");
     FParA = fit.a;
     FParB = fit.b;
     FParC = fit.c;

@@ -254,15 +254,20 @@ TEST(CalcMax, ArithmeticFailuresKeepThePreviousResults) {
     EXPECT_NEAR(par.YMax(), 1, 1e-12);
     EXPECT_NEAR(par.HalfWidth(), std::sqrt(18.0), 1e-12);
 
-    // Fewer than three abscissas: the system is singular and the parabola stays y = x².
+    // Fewer than three distinct abscissas: the system is singular, the run fails with code 2
+    // and the results of the last good run stay.
+    int errors = 0;
+    par.OnErrorCalculation = [&](TKV_CalcMax*) { ++errors; };
     TKV_GetXYBuffer two({4, 5}, {2, 1});
     par.SetSource(&two);
-    EXPECT_TRUE(par.Execute());
-    EXPECT_EQ(par.ParA(), 1);
-    EXPECT_EQ(par.ParB(), 0);
-    EXPECT_EQ(par.ParC(), 0);
-    EXPECT_EQ(par.YMax(), 0);
-    EXPECT_EQ(par.XMax(), 0);
+    EXPECT_FALSE(par.Execute());
+    EXPECT_EQ(par.ErrorCode(), 2);
+    EXPECT_EQ(errors, 1);
+    EXPECT_NEAR(par.XMax(), 5, 1e-12);
+    EXPECT_NEAR(par.YMax(), 1, 1e-12);
+    EXPECT_NEAR(par.ParA(), 1, 1e-12);
+    EXPECT_NEAR(par.ParB(), -10, 1e-12);
+    par.OnErrorCalculation = nullptr;
 
     // Centroid with Σy = 0: both results stay, the run still succeeds.
     TKV_CalcMaxCT ct;
