@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "digitizing/Digitizers.h"
-#include "digitizing/Udifrac.h"
+#include "digitizing/StripScan.h"
 #include "model/UKV_GetXY.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "radial/URadial.h"
+#include "radial/RadialStages.h"
 
 namespace {
 

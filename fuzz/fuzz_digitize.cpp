@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "digitizing/Digitizers.h"
-#include "digitizing/GraphWin.h"
+#include "digitizing/ImageWindowRules.h"
 #include "model/UKV_GetXY.h"
 
 using namespace rp;

@@ -12,7 +12,7 @@
 #include "common/Error.h"
 #include "common/Format.h"
 #include "digitizing/Digitizers.h"
-#include "digitizing/GraphWin.h"
+#include "digitizing/ImageWindowRules.h"
 #include "files/TextFormats.h"
 #include "model/UKV_GetXY.h"
 

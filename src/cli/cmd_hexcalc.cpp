@@ -5,7 +5,7 @@
 #include "CliRegistry.h"
 #include "common/Error.h"
 #include "common/Format.h"
-#include "crystallography/UCalc_dt1.h"
+#include "crystallography/HexSpacing.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "common/Error.h"
 #include "common/Format.h"
 #include "files/TextFormats.h"
-#include "radial/URadial.h"
+#include "radial/RadialStages.h"
 
 namespace {
 

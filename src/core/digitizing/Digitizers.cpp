@@ -1,9 +1,9 @@
 #include "digitizing/Digitizers.h"
 
-#include "digitizing/GraphWin.h"
-#include "digitizing/UOpti2002.h"
-#include "digitizing/UScanPicture.h"
-#include "digitizing/Udifrac.h"
+#include "digitizing/ImageWindowRules.h"
+#include "digitizing/PlatePhotometry.h"
+#include "digitizing/PictureScan.h"
+#include "digitizing/StripScan.h"
 
 namespace rp {
 

@@ -14,7 +14,7 @@
 #include <climits>
 
 // The calculation shares this header's name: it is included by its path in the tree.
-#include "../../core/crystallography/UCalc_dt1.h"
+#include "crystallography/HexSpacing.h"
 #include "shell/AppHint.h"
 #include "shell/Commands.h"
 #include "shell/Frame.h"

@@ -28,7 +28,7 @@
 
 #include "digitizing/Digitizers.h"
 // The core of this window shares this header's name: it is included by its path in the tree.
-#include "../../core/digitizing/GraphWin.h"
+#include "digitizing/ImageWindowRules.h"
 #include "model/UKV_GetXY.h"
 #include "shell/uKVFormCommon.h"
 

@@ -10,7 +10,7 @@
 //     w->LoadPicture(fileName);  w->Adigital->trigger();   // w->KVS1 holds the profile
 #include "digitizing/GraphWin.h"
 // The core of this window shares this header's name: it is included by its path in the tree.
-#include "../../core/digitizing/Udifrac.h"
+#include "digitizing/StripScan.h"
 
 class QCheckBox;
 

@@ -13,7 +13,7 @@
 #include <functional>
 
 // The core stages share this header's name: they are included by their path in the tree.
-#include "../../core/radial/URadial.h"
+#include "radial/RadialStages.h"
 #include "radial/UCalcData.h"
 
 class QCheckBox;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "crystallography/UCalc_dt1.h"
+#include "crystallography/HexSpacing.h"
 
 using namespace rp;
 

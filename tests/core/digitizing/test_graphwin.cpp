@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "digitizing/Digitizers.h"
-#include "digitizing/GraphWin.h"
+#include "digitizing/ImageWindowRules.h"
 #include "model/UKV_GetXY.h"
 #include "support_tolerance.h"
 

@@ -8,8 +8,8 @@
 #include "digitizing/Calibration.h"
 #include "digitizing/ColorBox.h"
 #include "digitizing/ColumnRange.h"
-#include "digitizing/UScanPicture.h"
-#include "digitizing/Udifrac.h"
+#include "digitizing/PictureScan.h"
+#include "digitizing/StripScan.h"
 #include "support_tolerance.h"
 
 using namespace rp;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/Error.h"
-#include "radial/URadial.h"
+#include "radial/RadialStages.h"
 #include "support_tolerance.h"
 
 using namespace rp;

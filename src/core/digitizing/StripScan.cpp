@@ -1,4 +1,4 @@
-#include "digitizing/Udifrac.h"
+#include "digitizing/StripScan.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "digitizing/UOpti2002.h"
+#include "digitizing/PlatePhotometry.h"
 
 #include <algorithm>
 #include <cstdint>

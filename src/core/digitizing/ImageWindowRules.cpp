@@ -1,4 +1,4 @@
-#include "digitizing/GraphWin.h"
+#include "digitizing/ImageWindowRules.h"
 
 #include <algorithm>
 #include <cstdlib>

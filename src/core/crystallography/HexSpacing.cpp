@@ -1,4 +1,4 @@
-#include "crystallography/UCalc_dt1.h"
+#include "crystallography/HexSpacing.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "radial/URadial.h"
+#include "radial/RadialStages.h"
 
 #include <algorithm>
 #include <cmath>
