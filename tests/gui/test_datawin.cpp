@@ -220,9 +220,10 @@ class TestDataWin : public QObject {
         QVERIFY(editor);
         QTest::keyClicks(editor, QStringLiteral("77"));
         QCOMPARE(editor->text(), QStringLiteral("777"));
+        QCOMPARE(w->KVD.State(), rp::dsEdit);     // typing began the edit
         QTest::keyClick(editor, Qt::Key_Return);  // the delegate commits a moment later
-        QTRY_COMPARE(w->KVD.State(), rp::dsEdit);
-        QCOMPARE(w->KVDINTENS->AsInteger(), 777);
+        QTRY_COMPARE(w->KVDINTENS->AsInteger(), 777);
+        QCOMPARE(w->KVD.State(), rp::dsEdit);
         QVERIFY(nav->ButtonEnabled(nbPost) && !nav->ButtonEnabled(nbEdit));
         nav->Button(nbPost)->click();
         auto after = ReadDa3(path);
@@ -261,6 +262,73 @@ class TestDataWin : public QObject {
         nav->Button(nbLast)->click();
         QCOMPARE(grid->currentIndex().row(), 99);
         QVERIFY(!nav->ButtonEnabled(nbNext));
+
+        // Down from the last row appends a record 0.1 degree beyond it; Escape drops it.
+        const long long lastWave = after.back().wave;
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(w->KVD.State(), rp::dsInsert);
+        QCOMPARE(w->KVD.RecNo(), 100);
+        QCOMPARE(grid->Model()->rowCount(), 101);
+        QCOMPARE(grid->currentIndex().row(), 100);
+        QCOMPARE(w->KVDWAVE->AsInteger(), lastWave + 100);
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(w->KVD.State(), rp::dsBrowse);
+        QCOMPARE(grid->Model()->rowCount(), 100);
+        // Insert in the grid inserts at the current record.
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QCOMPARE(w->KVD.State(), rp::dsInsert);
+        QCOMPARE(w->KVD.RecNo(), 99);
+        nav->Button(nbCancel)->click();
+    }
+
+    void pendingEditsAreNotLost() {
+        const QString path = MakeDa3(QStringLiteral("pending.da3"), 5);
+        auto* w = Open<TFKV_DA3>(path);
+        QVERIFY(w);
+        // Text still in the cell editor when Post is pressed goes into the record first.
+        TDBGrid* grid = w->DBGrid1;
+        grid->setCurrentIndex(grid->Model()->index(1, grid->Model()->ColumnOfField("MULT")));
+        QTest::keyClick(grid, Qt::Key_4);
+        auto* editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(w->KVD.State(), rp::dsEdit);  // typing began the edit
+        QVERIFY(w->KVDBNavigator1->ButtonEnabled(nbPost));
+        QTest::keyClicks(editor, QStringLiteral("2"));
+        w->KVDBNavigator1->Button(nbPost)->click();
+        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+        QCOMPARE(ReadDa3(path)[1].mult, 42);
+        QCOMPARE(w->KVD.State(), rp::dsBrowse);
+
+        // Escape in a cell where nothing changed leaves edit mode again.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old editor
+        QTest::keyClick(grid, Qt::Key_5);
+        editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(w->KVD.State(), rp::dsEdit);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_COMPARE(w->KVD.State(), rp::dsBrowse);
+        QCOMPARE(ReadDa3(path)[1].mult, 42);
+
+        // A record being edited is posted when the window closes.
+        w->KVD.SetRecNo(2);
+        w->KVD.Edit();
+        w->KVDINTENS->SetAsInteger(4321);
+        QMdiSubWindow* sub = main->MdiArea()->currentSubWindow();
+        QVERIFY(sub->close());
+        QCoreApplication::processEvents();
+        QCOMPARE(ReadDa3(path)[2].intens, 4321);
+
+        // One that cannot be posted keeps the window open with the error shown.
+        w = Open<TFKV_DA3>(path);
+        w->CBMult->setChecked(false);
+        w->KVDBNavigator1->Button(nbInsert)->click();
+        sub = main->MdiArea()->currentSubWindow();
+        QVERIFY(!sub->close());
+        QCOMPARE(prompts->Texts().size(), 1);
+        QVERIFY(prompts->Texts()[0].contains(QStringLiteral("MULT")));
+        w->KVDBNavigator1->Button(nbCancel)->click();
+        QVERIFY(sub->close());
+        QCOMPARE(int(ReadDa3(path).size()), 5);
     }
 
     void cursorReadOut() {
@@ -460,6 +528,16 @@ class TestDataWin : public QObject {
         // Moving the record through the navigator scrolls the grid along.
         w->KVDBNavigator1->Button(nbLast)->click();
         QCOMPARE(grid->currentIndex().row(), 64999);
+
+        // An edit posted in the middle rewrites that record; the chart follows.
+        w->KVD.SetRecNo(30000);
+        t.restart();
+        w->KVD.Edit();
+        w->KVDINTENS->SetAsInteger(123456);
+        w->KVDBNavigator1->Button(nbPost)->click();
+        qInfo("post of one record in 65000: %lld ms", t.elapsed());
+        QCOMPARE(ReadDa3(path)[30000].intens, 123456);
+        QCOMPARE(w->KV_GetXYforSeries1.GetY(30000), 123456 * 0.001 * ReadDa3(path)[30000].mult);
     }
 
     void realProfileSideBySide() {

@@ -55,18 +55,37 @@ void FillSeriesFromDataSet(const TKV_DDataSet& ds, const std::string& xField,
     TField* fx = ds.Active() ? ds.FindField(xField) : nullptr;
     TField* fy = ds.Active() ? ds.FindField(yField) : nullptr;
     if (fx && fy) {
-        const int n = ds.RowCount();
-        xs.reserve(static_cast<size_t>(n));
-        ys.reserve(static_cast<size_t>(n));
         bool ascending = true;
-        for (int row = 0; row < n; ++row) {
-            TVariant vx = ds.RowValue(row, *fx);
-            TVariant vy = ds.RowValue(row, *fy);
-            if (!vx.IsNumber() || !vy.IsNumber()) continue;
+        auto add = [&](const TVariant& vx, const TVariant& vy) {
+            if (!vx.IsNumber() || !vy.IsNumber()) return;
             double x = vx.AsFloat();
             if (!xs.empty() && x < xs.back()) ascending = false;
             xs.push_back(x);
             ys.push_back(vy.AsFloat());
+        };
+        auto readOnlyDef = [&](const TField& f) {
+            return f.FieldNo() > 0 && ds.FieldDefs()[static_cast<size_t>(f.FieldNo() - 1)].ReadOnly;
+        };
+        TKV_DRecordSet* rs = ds.RecordSet();
+        if (rs && !fx->IsCalculated() && !fy->IsCalculated() &&
+            (ds.State() == dsBrowse || (readOnlyDef(*fx) && readOnlyDef(*fy)))) {
+            // The values are those stored in the file (a row being edited cannot change
+            // read-only fields, and a new row has none): read the records directly.
+            const int n = ds.RecordCount();
+            xs.reserve(static_cast<size_t>(n));
+            ys.reserve(static_cast<size_t>(n));
+            const size_t ix = static_cast<size_t>(fx->FieldNo() - 1);
+            const size_t iy = static_cast<size_t>(fy->FieldNo() - 1);
+            std::vector<TVariant> values;
+            for (int i = 0; i < n; ++i) {
+                if (!rs->ReadValues(i, values)) break;
+                add(fx->ToNative(values[ix]), fy->ToNative(values[iy]));
+            }
+        } else {
+            const int n = ds.RowCount();
+            xs.reserve(static_cast<size_t>(n));
+            ys.reserve(static_cast<size_t>(n));
+            for (int row = 0; row < n; ++row) add(ds.RowValue(row, *fx), ds.RowValue(row, *fy));
         }
         if (!ascending) {
             // The order a point-by-point insertion would give: stable by abscissa.

@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "files/DataWindowRules.h"
@@ -228,18 +230,22 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     if (role != Qt::EditRole || !index.isValid() || !FDataSet || !FDataSet->Active()) return false;
     rp::TField* f = ColumnField(index.column());
     if (!f) return false;
-    const std::string text = value.toString().toStdString();
+    const QString text = value.toString();
     // Unchanged text of a row that is not being edited: nothing to do.
     if (!IsEditingState(*FDataSet) || index.row() != FDataSet->CurrentRow()) {
-        if (index.row() < FDataSet->RowCount() && FDataSet->RowText(index.row(), *f) == text)
+        if (index.row() < FDataSet->RowCount() && Q(FDataSet->RowText(index.row(), *f)) == text)
             return false;
     }
-    return RunGuarded([&] {
-        rp::TKV_DDataSet& ds = *FDataSet;
-        if (index.row() != ds.CurrentRow()) ds.SetRecNo(index.row());
-        if (!IsEditingState(ds)) ds.Edit();
-        f->SetText(text);
-    });
+    return RunGuarded([&] { ApplyText(index, text); });
+}
+
+void TDataSetModel::ApplyText(const QModelIndex& index, const QString& text) {
+    rp::TField* f = ColumnField(index.column());
+    if (!FDataSet || !f) return;
+    rp::TKV_DDataSet& ds = *FDataSet;
+    if (index.row() != ds.CurrentRow()) ds.SetRecNo(index.row());
+    if (!IsEditingState(ds)) ds.Edit();
+    f->SetText(text.toStdString());
 }
 
 Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const {
@@ -307,8 +313,24 @@ void TDataSetModel::RecordChanged(rp::TKV_DDataSet& ds, rp::TField*) {
 
 // ---- grid ------------------------------------------------------------------------------------
 
+// The grid's delegate: remembers the editor it opened, so that a post can take its text.
+class TDBGridDelegate : public QStyledItemDelegate {
+  public:
+    explicit TDBGridDelegate(TDBGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* e = QStyledItemDelegate::createEditor(parent, option, index);
+        FGrid->FEditor = e;
+        return e;
+    }
+
+  private:
+    TDBGrid* FGrid;
+};
+
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), FModel(new TDataSetModel(this)) {
     setModel(FModel);
+    setItemDelegate(new TDBGridDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -323,6 +345,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), FModel(new TDataSetModel
     horizontalHeader()->setStretchLastSection(true);
     connect(FModel, &TDataSetModel::CurrentRowChanged, this,
             [this](int row) { FollowDataSet(row); });
+    FModel->OnUpdateData = [this] { CommitOpenEditor(); };
 }
 
 void TDBGrid::FitColumns() {
@@ -345,6 +368,42 @@ int TDBGrid::FullWidth() const {
     int w = 2 * frameWidth() + verticalHeader()->width() + verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < FModel->columnCount(); ++c) w += columnWidth(c);
     return w;
+}
+
+bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // Typing into a cell puts its record into edit mode at once (the navigator's post and
+    // cancel follow); a record that cannot be edited opens no editor.
+    rp::TKV_DDataSet* ds = FModel->DataSet();
+    const bool opens = trigger != QAbstractItemView::NoEditTriggers && (editTriggers() & trigger) &&
+                       index.isValid() && (FModel->flags(index) & Qt::ItemIsEditable);
+    if (opens && ds && ds->Active() && !IsEditingState(*ds) && !RunGuarded([&] {
+            if (index.row() != ds->CurrentRow()) ds->SetRecNo(index.row());
+            ds->Edit();
+        }))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    // Escape in the cell: a record in which nothing was changed leaves edit mode too.
+    rp::TKV_DDataSet* ds = FModel->DataSet();
+    if (hint == QAbstractItemDelegate::RevertModelCache && ds && ds->State() == rp::dsEdit &&
+        !ds->Modified())
+        RunGuarded([&] { ds->Cancel(); });
+}
+
+void TDBGrid::CommitOpenEditor() {
+    if (state() != QAbstractItemView::EditingState || !FEditor) return;
+    auto* line = qobject_cast<QLineEdit*>(FEditor.data());
+    if (!line) return;
+    const QModelIndex idx = currentIndex();
+    const QString text = line->text();
+    QPointer<QWidget> editor = FEditor;
+    FEditor = nullptr;
+    // The editor goes first: its text is now the field's (or the error aborts the post).
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    FModel->ApplyText(idx, text);
 }
 
 void TDBGrid::FollowDataSet(int row) {

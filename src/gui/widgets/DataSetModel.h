@@ -8,6 +8,7 @@
 //   TDBGrid         the grid: a table view over the model whose current row is the dataset's
 //                   current record; typing edits the record, leaving the row posts it
 //   TDBChartLink    fills a series from two fields of the dataset whenever its records change
+//                   (a new record joins the chart when it is posted)
 //   TDataSetExport  the dataset as the office exports read it (shell/UDM_Export.h)
 //
 //     rp::TKV_DDataSet KVD;                 // declared fields, FileName, events
@@ -22,8 +23,9 @@
 // first (SetDataSet(nullptr)) — a window that owns both unbinds them in its destructor.
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QPointer>
 #include <QTableView>
-#include <QTimer>
+#include <functional>
 #include <vector>
 
 #include "files/UKV_DDataSet.h"
@@ -116,6 +118,13 @@ class TDataSetModel : public QAbstractTableModel, private rp::IDataSetListener {
     int MaxRowRead() const { return FMaxRow; }
     int RowReads() const { return FReads; }
 
+    // Writes a typed text into the field of a cell, as the grid's editor does (the dataset
+    // moves to the row and goes into edit mode first); errors are raised.
+    void ApplyText(const QModelIndex& index, const QString& text);
+    // Called when the dataset is about to post: a view writes the text still being typed into
+    // the fields (an error it raises aborts the post).
+    std::function<void()> OnUpdateData;
+
   signals:
     // The dataset's current row changed (moved, or rows were replaced).
     void CurrentRowChanged(int row);
@@ -126,6 +135,9 @@ class TDataSetModel : public QAbstractTableModel, private rp::IDataSetListener {
     void DataSetScrolled(rp::TKV_DDataSet&) override;
     void EditingChanged(rp::TKV_DDataSet&) override;
     void RecordChanged(rp::TKV_DDataSet&, rp::TField* field) override;
+    void UpdateData(rp::TKV_DDataSet&) override {
+        if (OnUpdateData) OnUpdateData();
+    }
     void Rebind();
     void NoteRead(int row) const;
 
@@ -152,10 +164,17 @@ class TDBGrid : public QTableView {
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
   private:
+    friend class TDBGridDelegate;
     void FollowDataSet(int row);
+    // A cell being typed into when the dataset posts: its text goes into the field first
+    // (an error aborts the post), then the editor closes.
+    void CommitOpenEditor();
     TDataSetModel* FModel;
+    QPointer<QWidget> FEditor;
     bool FSyncing = false;
 };
 
@@ -176,7 +195,10 @@ class TDBChartLink : private rp::IDataSetListener {
 
   private:
     void ActiveChanged(rp::TKV_DDataSet&) override { Refill(); }
-    void DataSetChanged(rp::TKV_DDataSet&) override { Refill(); }
+    void DataSetChanged(rp::TKV_DDataSet& ds) override {
+        // While a new record is open the file's records are those already drawn.
+        if (ds.State() != rp::dsInsert) Refill();
+    }
 
     rp::TKV_DDataSet* FDataSet;
     rp::TKV_Series* FSeries;

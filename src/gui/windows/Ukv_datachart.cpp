@@ -272,6 +272,7 @@ void TFKV_datachart::SetFileDialogs(const QString& filter, const QString& defaul
 // ---- documents -----------------------------------------------------------------------------
 
 void TFKV_datachart::Load(const QString& fileName) {
+    if (KVD.Active()) KVD.CheckBrowseMode();  // what was typed reaches the old file
     KVD.Close();
     KVD.FileName = QFile::encodeName(fileName).toStdString();
     KVD.Open();
@@ -285,6 +286,11 @@ void TFKV_datachart::Load(const QString& fileName) {
         KVD.Post();
     }
     NotifyStateChanged();
+}
+
+bool TFKV_datachart::CanClose() {
+    if (!KVD.Active() || KVD.State() == rp::dsBrowse) return true;
+    return RunGuarded([this] { KVD.CheckBrowseMode(); });
 }
 
 void TFKV_datachart::ExportToWord() {

@@ -43,12 +43,15 @@ class TFKV_datachart : public TKVFormCommon, public IOfficeExportWindow {
     explicit TFKV_datachart(QWidget* parent = nullptr);
     ~TFKV_datachart() override;
 
-    // Closes the dataset, opens it on `fileName`, captions the window and the array with the
-    // name, and gives an empty file one record (appended with the insertion defaults and
-    // posted). A file that cannot be opened raises the dataset's error; the window keeps its
-    // caption then.
+    // Posts a record being edited, closes the dataset, opens it on `fileName`, captions the
+    // window and the array with the name, and gives an empty file one record (appended with
+    // the insertion defaults and posted). A file that cannot be opened raises the dataset's
+    // error; the window keeps its caption then.
     void Load(const QString& fileName);
     void LoadDocument(const QString& fileName) override { Load(fileName); }
+    // A record being edited is posted before the window closes (an unchanged new record is
+    // dropped); when it cannot be posted the error is shown and the window stays open.
+    bool CanClose() override;
 
     // The size the window opens with in the main window's area.
     QSize sizeHint() const override { return FPreferredSize; }
