@@ -4,8 +4,8 @@
 // .da1 and .da2 windows, table exports, and a grid over 65 000 records that reads only the
 // rows it shows.
 //
-// With RPROFILE_SCREENSHOT_DIR set, the test of a real profile also writes a picture of its
-// window there.
+// With RPROFILE_SCREENSHOT_DIR set, the tests of a real profile and of a .da1 file also write
+// pictures of their windows there.
 #include <qcustomplot.h>
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -441,6 +441,11 @@ class TestDataWin : public QObject {
         QVERIFY(!(m->flags(m->index(0, 0)) & Qt::ItemIsEditable));
         QVERIFY(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
         QCOMPARE(Cell(w, 2, "INTENS"), QStringLiteral("120"));
+        const QString shots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QVERIFY(main->grab().save(QDir(shots).filePath("datawin_da1.png")));
+        }
         // No defaults in a .da1 window: an inserted record stays empty.
         w->KVDBNavigator1->Button(nbInsert)->click();
         QVERIFY(w->KVDINTENS->IsNull());

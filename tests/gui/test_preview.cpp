@@ -3,6 +3,7 @@
 // the options handed to the prompt service, and a run of the real Qt dialog.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -143,6 +144,12 @@ class TestPreview : public QObject {
         QTRY_VERIFY(fsm->index(da3).isValid());
         view->setCurrentIndex(fsm->index(da3));
         QTRY_COMPARE(dlg.Series1().Count(), 50);
+        const QString shots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QTest::qWait(100);
+            QVERIFY(d->grab().save(QDir(shots).filePath("preview_dialog.png")));
+        }
         view->setCurrentIndex(fsm->index(txt));
         QTRY_COMPARE(dlg.Series1().Count(), 0);
     }
