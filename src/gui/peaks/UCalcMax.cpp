@@ -19,6 +19,7 @@
 #include "files/Tf4Table.h"
 #include "model/NearestPoint.h"
 #include "peaks/KVStringGrid.h"
+#include "shell/ActionUtil.h"
 #include "shell/AppHint.h"
 #include "shell/NumberFormat.h"
 #include "shell/PromptService.h"
@@ -76,13 +77,6 @@ QIcon ClearIcon() {
     p.drawLine(QLineF(24, 24, 42, 42));
     p.drawLine(QLineF(42, 24, 24, 42));
     return QIcon(pm);
-}
-
-// A chart command retitled as a command of this window (its icon and tool tip stay).
-QAction* TakeChartAction(QAction* a, const QString& name, const QString& caption) {
-    a->setObjectName(name);
-    a->setText(caption);
-    return a;
 }
 
 QToolBar* MakeToolBar(QWidget* parent, const QString& name) {
@@ -273,10 +267,7 @@ TFCalcMax::TFCalcMax(QWidget* parent) : TKVFormCommon(parent) {
 TFCalcMax::~TFCalcMax() = default;
 
 QAction* TFCalcMax::MakeAction(const QString& name, const QString& caption, const QString& hint) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    if (!hint.isEmpty()) SetHint(a, hint);
-    return a;
+    return rpgui::MakeAction(this, name, caption, hint);
 }
 
 void TFCalcMax::RunCommand(const std::function<void()>& f) {

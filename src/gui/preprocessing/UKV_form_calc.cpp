@@ -18,7 +18,7 @@
 
 #include "common/FileUtil.h"
 #include "model/NearestPoint.h"
-#include "shell/AppHint.h"
+#include "shell/ActionUtil.h"
 #include "shell/NumberFormat.h"
 #include "shell/PromptService.h"
 #include "shell/UDM.h"
@@ -29,23 +29,6 @@
 namespace rpgui {
 
 namespace {
-
-QAction* MakeAction(QObject* owner, const QString& name, const QString& caption,
-                    const QString& hint) {
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(name);
-    SetHint(a, hint);
-    return a;
-}
-
-// Retitles one of the chart's ready commands as a command of this window.
-QAction* TakeChartAction(QAction* a, const QString& name, const QString& caption,
-                         const QString& hint) {
-    a->setObjectName(name);
-    a->setText(caption);
-    SetHint(a, hint);
-    return a;
-}
 
 QToolButton* MakeToolButton(const char* name, QAction* action, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -125,22 +108,12 @@ Tform_calc::Tform_calc(QWidget* parent)
     AMWord = MakeAction(this, QStringLiteral("AMWord"), QStringLiteral("Word"),
                         QStringLiteral("Экспорт протокола в Word"));
     TChartCommands* cc = Chart1->Commands();
-    ABMP = TakeChartAction(cc->CopyBitmap, QStringLiteral("ABMP"),
-                           QStringLiteral("График в Clipboard в формате BMP"),
-                           QStringLiteral("График в Clipboard в формате BMP"));
-    AEMF = TakeChartAction(cc->CopyEmf, QStringLiteral("AEMF"),
-                           QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"),
-                           QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"));
-    AWMF = TakeChartAction(cc->CopyWmf, QStringLiteral("AWMF"),
-                           QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"),
-                           QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"));
-    AGSave =
-        MakeAction(this, QStringLiteral("AGSave"), QStringLiteral("Сохранить картинку в файле"),
-                   QStringLiteral("Сохранить картинку в файле"));
-    AGSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
-    AGPrint = TakeChartAction(cc->PrintPreview, QStringLiteral("AGPrint"),
-                              QStringLiteral("Печать картинки"),
-                              QStringLiteral("Печать картинки с предпросмотром"));
+    const TGraphActions graph = MakeGraphActions(cc, this);
+    ABMP = graph.BMP;
+    AEMF = graph.EMF;
+    AWMF = graph.WMF;
+    AGSave = graph.GSave;
+    AGPrint = graph.GPrint;
 
     connect(AAccept, &QAction::triggered, this,
             [this] { RunGuarded([this] { BBAcceptClick(); }); });

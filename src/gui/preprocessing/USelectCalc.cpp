@@ -14,7 +14,7 @@
 #include "model/NearestPoint.h"
 #include "preprocessing/KVRadioGroup.h"
 #include "preprocessing/ProcessingCycle.h"
-#include "shell/AppHint.h"
+#include "shell/ActionUtil.h"
 #include "shell/NumberFormat.h"
 #include "shell/PromptService.h"
 #include "shell/UDM.h"
@@ -24,15 +24,6 @@
 namespace rpgui {
 
 namespace {
-
-// Retitles one of the chart's ready commands as a command of this dialog.
-QAction* TakeChartAction(QAction* a, const QString& name, const QString& caption,
-                         const QString& hint) {
-    a->setObjectName(name);
-    a->setText(caption);
-    SetHint(a, hint);
-    return a;
-}
 
 void SetUpSeries(rp::TKV_Series& s, const char* title, uint32_t color, rp::SeriesStyle style,
                  int pointSize, bool inLegend) {
@@ -106,22 +97,12 @@ TFSelectCalc::TFSelectCalc(QWidget* parent) : TKVFormCommon(parent) {
 
     // ---- chart commands ------------------------------------------------------------------
     TChartCommands* cc = Chart1->Commands();
-    ABMP = TakeChartAction(cc->CopyBitmap, QStringLiteral("ABMP"),
-                           QStringLiteral("График в Clipboard в формате BMP"),
-                           QStringLiteral("График в Clipboard в формате BMP"));
-    AEMF = TakeChartAction(cc->CopyEmf, QStringLiteral("AEMF"),
-                           QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"),
-                           QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"));
-    AWMF = TakeChartAction(cc->CopyWmf, QStringLiteral("AWMF"),
-                           QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"),
-                           QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"));
-    AGSave = new QAction(QStringLiteral("Сохранить картинку в файле"), this);
-    AGSave->setObjectName(QStringLiteral("AGSave"));
-    SetHint(AGSave, QStringLiteral("Сохранить картинку в файле"));
-    AGSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
-    AGPrint = TakeChartAction(cc->PrintPreview, QStringLiteral("AGPrint"),
-                              QStringLiteral("Печать картинки"),
-                              QStringLiteral("Печать картинки с предпросмотром"));
+    const TGraphActions graph = MakeGraphActions(cc, this);
+    ABMP = graph.BMP;
+    AEMF = graph.EMF;
+    AWMF = graph.WMF;
+    AGSave = graph.GSave;
+    AGPrint = graph.GPrint;
     connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
 
     MainMenu1 = new QMenuBar(this);

@@ -13,7 +13,7 @@
 #include "files/FileDialogs.h"
 #include "files/TextFormats.h"
 #include "model/NearestPoint.h"
-#include "shell/AppHint.h"
+#include "shell/ActionUtil.h"
 #include "shell/Commands.h"
 #include "shell/Frame.h"
 #include "shell/NumberFormat.h"
@@ -24,26 +24,7 @@
 
 namespace rpgui {
 
-namespace {
-
-QAction* MakeAction(QObject* owner, const QString& name, const QString& caption,
-                    const QString& hint) {
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(name);
-    SetHint(a, hint);
-    return a;
-}
-
-// Retitles one of the chart's ready commands as a command of this window.
-QAction* TakeChartAction(QAction* a, const QString& name, const QString& caption,
-                         const QString& hint) {
-    a->setObjectName(name);
-    a->setText(caption);
-    SetHint(a, hint);
-    return a;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TFImport::TFImport(QWidget* parent) : TKVFormCommon(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -93,22 +74,12 @@ TFImport::TFImport(QWidget* parent) : TKVFormCommon(parent) {
                        QStringLiteral("Сохранить как..."));
     ASave->setIcon(DM().Picture(QStringLiteral("ASaveMaxData")));
     TChartCommands* cc = Chart1->Commands();
-    ABMP = TakeChartAction(cc->CopyBitmap, QStringLiteral("ABMP"),
-                           QStringLiteral("График в Clipboard в формате BMP"),
-                           QStringLiteral("График в Clipboard в формате BMP"));
-    AEMF = TakeChartAction(cc->CopyEmf, QStringLiteral("AEMF"),
-                           QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"),
-                           QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"));
-    AWMF = TakeChartAction(cc->CopyWmf, QStringLiteral("AWMF"),
-                           QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"),
-                           QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"));
-    AGSave =
-        MakeAction(this, QStringLiteral("AGSave"), QStringLiteral("Сохранить картинку в файле"),
-                   QStringLiteral("Сохранить картинку в файле"));
-    AGSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
-    AGPrint = TakeChartAction(cc->PrintPreview, QStringLiteral("AGPrint"),
-                              QStringLiteral("Печать картинки"),
-                              QStringLiteral("Печать картинки с предпросмотром"));
+    const TGraphActions graph = MakeGraphActions(cc, this);
+    ABMP = graph.BMP;
+    AEMF = graph.EMF;
+    AWMF = graph.WMF;
+    AGSave = graph.GSave;
+    AGPrint = graph.GPrint;
 
     connect(ALoad, &QAction::triggered, this, [this] { RunGuarded([this] { ALoadExecute(); }); });
     connect(ASave, &QAction::triggered, this, [this] { RunGuarded([this] { ASaveExecute(); }); });
