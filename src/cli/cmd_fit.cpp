@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "CliInput.h"
 #include "CliRegistry.h"
 #include "common/Error.h"
 #include "common/FileUtil.h"
@@ -19,65 +20,15 @@
 
 namespace {
 
-// The profile readers of the program, and plain two-column text also under .dat (the
-// program's own .dat files separate the columns by a semicolon).
-void LoadProfile(rp::TKV_GetXY& xy, const std::string& file) {
-    if (rp::LowerExtension(file) == ".dat") {
-        std::string bytes = rp::ReadWholeFile(file);
-        for (char& c : bytes)
-            if (c == ';') c = ' ';
-        rp::ReadTXT(xy, bytes, file);
-    } else if (rp::HasReaderForExtension(file)) {
-        rp::LoadByExtension(xy, file);
-    } else {
-        throw rp::Error("no reader for the extension of " + file +
-                        " (readable: .txt .dat .tf1 .tx5 .frm .drn .da3 .s2d)");
-    }
-    if (xy.Count() == 0) throw rp::Error(file + ": the file holds no points");
-}
-
-std::string Num(double v) {
-    return rp::FormatGeneral(v, '.', 12);
-}
-
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonNum(double v) {
-    return std::isfinite(v) ? Num(v) : "null";
-}
+using rpcli::FindAnode;
+using rpcli::JsonNum;
+using rpcli::JsonString;
+using rpcli::Num;
 
 // A memo or header text on one output line.
 std::string OneLine(std::string s) {
     for (size_t p; (p = s.find("\r\n")) != std::string::npos;) s.replace(p, 2, " ");
     return s;
-}
-
-const rp::TAnodeRec& FindAnode(const std::string& name) {
-    std::string known;
-    auto lower = [](std::string s) {
-        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    for (const rp::TAnodeRec& a : rp::Anodes()) {
-        if (lower(a.Name) == lower(name)) return a;
-        known += (known.empty() ? "" : ", ") + a.Name;
-    }
-    throw rp::Error("unknown anode '" + name + "' (known: " + known + ")");
 }
 
 int RunFitSingle(const std::vector<std::string>& argv) {
@@ -91,7 +42,7 @@ int RunFitSingle(const std::vector<std::string>& argv) {
     const double lambda = rp::GetLalfa1(anode.Z);
 
     rp::TKV_GetXYBuffer xy;
-    LoadProfile(xy, files[0]);
+    rpcli::LoadProfile(xy, files[0], rpcli::kDatIsText);
     rp::TSingleMaxFit fit;
     fit.SetSource(&xy);
     rp::TStringGrid table = rp::SingleMaxTable();
@@ -179,7 +130,7 @@ int RunDecompose(const std::vector<std::string>& argv) {
     Choice(rp::DecomposeMethods(), o.Method, "method");
 
     rp::TKV_GetXYBuffer xy;
-    LoadProfile(xy, files[0]);
+    rpcli::LoadProfile(xy, files[0], rpcli::kDatIsText);
     rp::TStringGrid table = rp::DecomposeTable('.');
     rp::LoadTableFile(table, tableFile, rp::toSkipRow0 | rp::toSkipCol0, rp::kDecomposeMaxLines + 1,
                       '.');

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "CliInput.h"
 #include "CliRegistry.h"
 #include "common/Error.h"
 #include "common/TextCodec.h"
@@ -85,22 +86,7 @@ std::string ProgramFolder() {
     return ec ? std::string() : exe.parent_path().string();
 }
 
-std::string JsonString(const std::string& s) {
-    std::string r = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') {
-            r += '\\';
-            r += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            r += buf;
-        } else {
-            r += c;
-        }
-    }
-    return r + "\"";
-}
+using rpcli::JsonString;
 
 // Display width of a UTF-8 text (code points).
 size_t Columns(const std::string& s) {

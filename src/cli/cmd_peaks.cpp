@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "CliInput.h"
 #include "CliRegistry.h"
 #include "common/Error.h"
 #include "common/Format.h"
@@ -17,38 +18,11 @@
 
 namespace {
 
-void LoadProfile(rp::TKV_GetXY& xy, const std::string& file) {
-    if (!rp::HasReaderForExtension(file))
-        throw rp::Error("no reader for the extension of " + file +
-                        " (readable: .txt .tf1 .tx5 .frm .drn .da3 .s2d)");
-    rp::LoadByExtension(xy, file);
-    if (xy.Count() == 0) throw rp::Error(file + ": the file holds no points");
-}
-
-std::string Num(double v) {
-    return rp::FormatGeneral(v, '.', 12);
-}
-
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonNum(double v) {
-    return std::isfinite(v) ? Num(v) : "null";
-}
+using rpcli::FindAnode;
+using rpcli::JsonNum;
+using rpcli::JsonString;
+using rpcli::LoadProfile;
+using rpcli::Num;
 
 int RunPeakEstimate(const std::vector<std::string>& argv) {
     rpcli::Args args(argv);
@@ -128,18 +102,6 @@ int RunPeakEstimate(const std::vector<std::string>& argv) {
     }
     std::cout << out.str();
     return stOk ? 0 : 1;
-}
-
-const rp::TAnodeRec& FindAnode(const std::string& name) {
-    std::string known;
-    for (const rp::TAnodeRec& a : rp::Anodes()) {
-        std::string n = a.Name, q = name;
-        for (char& c : n) c = char(std::tolower(static_cast<unsigned char>(c)));
-        for (char& c : q) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (n == q) return a;
-        known += (known.empty() ? "" : ", ") + a.Name;
-    }
-    throw rp::Error("unknown anode '" + name + "' (known: " + known + ")");
 }
 
 int RunFourier(const std::vector<std::string>& argv) {
