@@ -1,19 +1,6 @@
 #!/bin/bash
 # rprofile-cli convert: reading by the input's extension, writing by the output's.
-set -u
-CLI=$1
-DATA=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail=0
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-    if [ "$2" != "$3" ]; then
-        echo "FAIL: $1"
-        echo "  expected: $(printf '%q' "$2")"
-        echo "  actual:   $(printf '%q' "$3")"
-        fail=1
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # A complete .drn file: positions from the start and the step, counts per second.
 "$CLI" convert --quiet "$DATA/text/complete.drn" "$T/a.txt" || fail=1

@@ -1,20 +1,7 @@
 #!/bin/bash
 # rprofile-cli digitize: the three methods on small generated pictures, calibration, colour
 # range, column ranges, transparency, and the errors.
-set -u
-CLI=$1
-DATA=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail=0
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-    if [ "$2" != "$3" ]; then
-        echo "FAIL: $1"
-        echo "  expected: $(printf '%q' "$2")"
-        echo "  actual:   $(printf '%q' "$3")"
-        fail=1
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # ppm FILE W H R,G,B [X0,Y0,X1,Y1,R,G,B ...]: a plain PPM of background R,G,B with filled
 # rectangles (corners included).
 ppm() {

@@ -1,19 +1,6 @@
 #!/bin/bash
 # rprofile-cli info: kind, header, record count and records of the binary profile files.
-set -u
-CLI=$1
-DATA=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail=0
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-    if [ "$2" != "$3" ]; then
-        echo "FAIL: $1"
-        echo "  expected: $(printf '%q' "$2")"
-        echo "  actual:   $(printf '%q' "$3")"
-        fail=1
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 B="$DATA/binary"
 
 out=$("$CLI" info "$B/three.da3") || fail=1

@@ -1,19 +1,7 @@
 #!/bin/bash
 # rprofile-cli model and divide: the model curve of a .kvp file on its grid, the division
 # protocol, the refined model written in place, and failures.
-set -u
-CLI=$1
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail=0
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-    if [ "$2" != "$3" ]; then
-        echo "FAIL: $1"
-        echo "  expected: $(printf '%q' "$2")"
-        echo "  actual:   $(printf '%q' "$3")"
-        fail=1
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # A Gauss at 1 (height 100, width 1) on 5 points from 0 with step 0,5 (a decimal comma);
 # a second element, of no known kind, is skipped and named.

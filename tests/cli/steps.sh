@@ -1,19 +1,7 @@
 #!/bin/bash
 # rprofile-cli smooth, background, doublet and wavelet: results written by extension, the
 # protocol lines printed, bad options and bad input refused without writing anything.
-set -u
-CLI=$1
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail=0
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-    if [ "$2" != "$3" ]; then
-        echo "FAIL: $1"
-        echo "  expected: $(printf '%q' "$2")"
-        echo "  actual:   $(printf '%q' "$3")"
-        fail=1
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 refused() {  # refused DESCRIPTION MESSAGE-PART OUTFILE COMMAND...
     local what=$1 msg=$2 out=$3
     shift 3
