@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
 #include "crystallography/UCalc_dt1.h"
 #include "shell/Application.h"
@@ -39,19 +40,11 @@ class TestCalcDt1 : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        main = rpgui::StartUp();
-        main->resize(1000, 700);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-    }
+    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1000, 700)); }
     void cleanupTestCase() { rpgui::ShutDown(); }
     void init() { prompts->Clear(); }
     void cleanup() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
+        CloseChildWindows(main);
         QCOMPARE(prompts->Pending(), 0);
     }
 

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
 #include "common/FileUtil.h"
 #include "common/TextCodec.h"
@@ -78,14 +79,7 @@ class TestCalcMax : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        main = rpgui::StartUp();
-        main->resize(1200, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-    }
+    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1200, 800)); }
     void cleanupTestCase() { rpgui::ShutDown(); }
     void init() {
         dir = std::make_unique<QTemporaryDir>();
@@ -94,8 +88,7 @@ class TestCalcMax : public QObject {
         prompts->Clear();
     }
     void cleanup() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
+        CloseChildWindows(main);
         QCOMPARE(prompts->Pending(), 0);
     }
 

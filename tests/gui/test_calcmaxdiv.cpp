@@ -20,6 +20,8 @@
 #include <cmath>
 #include <memory>
 
+#include "MainWindowTest.h"
+#include "SamplePattern.h"
 #include "ScriptedPrompts.h"
 #include "common/FileUtil.h"
 #include "common/Format.h"
@@ -80,18 +82,6 @@ double Cell(TFCalcMaxDiv* w, int c, int r) {
     return w->SG->Cell(c, r).replace(',', '.').toDouble();
 }
 
-bool LoadColumns(const QString& file, rp::TKV_GetXY& a, double from, double to) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    while (!f.atEnd()) {
-        const QList<QByteArray> p = f.readLine().simplified().split(' ');
-        if (p.size() < 2) continue;
-        const double x = p[0].toDouble(), y = p[1].toDouble();
-        if (x >= from && x <= to) a.AddXY(x, y);
-    }
-    return a.Count() > 0;
-}
-
 }  // namespace
 
 class TestCalcMaxDiv : public QObject {
@@ -109,22 +99,14 @@ class TestCalcMaxDiv : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        main = rpgui::StartUp();
-        main->resize(1400, 900);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-    }
+    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1400, 900)); }
     void cleanupTestCase() { rpgui::ShutDown(); }
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         prompts->Clear();
     }
     void cleanup() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
+        CloseChildWindows(main);
         QCOMPARE(prompts->Pending(), 0);
     }
 

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+#include "MainWindowTest.h"
+#include "SamplePattern.h"
 #include "ScriptedPrompts.h"
 #include "files/Anodes.h"
 #include "fitting/UCalcMaxOne.h"
@@ -40,19 +42,6 @@ void FillPeak(rp::TKV_GetXY& a, double step = 0.01) {
     }
 }
 
-// Loads a two-column text file (as the sample patterns of Fityk) into an array.
-bool LoadColumns(const QString& file, rp::TKV_GetXY& a, double from, double to) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    while (!f.atEnd()) {
-        const QList<QByteArray> p = f.readLine().simplified().split(' ');
-        if (p.size() < 2) continue;
-        const double x = p[0].toDouble(), y = p[1].toDouble();
-        if (x >= from && x <= to) a.AddXY(x, y);
-    }
-    return a.Count() > 0;
-}
-
 }  // namespace
 
 class TestCalcMaxOne : public QObject {
@@ -69,19 +58,11 @@ class TestCalcMaxOne : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        main = rpgui::StartUp();
-        main->resize(1300, 850);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-    }
+    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1300, 850)); }
     void cleanupTestCase() { rpgui::ShutDown(); }
     void init() { prompts->Clear(); }
     void cleanup() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
+        CloseChildWindows(main);
         QCOMPARE(prompts->Pending(), 0);
     }
 

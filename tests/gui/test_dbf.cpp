@@ -18,6 +18,7 @@
 #include <QTest>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
 #include "crystallography/DbfGrid.h"
 #include "crystallography/Udbf_edit.h"
@@ -83,19 +84,11 @@ class TestDbf : public QObject {
         for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) s->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
+        CloseChildWindows(main);
     }
 
   private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        main = rpgui::StartUp();
-        main->resize(1000, 700);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-    }
+    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1000, 700)); }
     void cleanupTestCase() { rpgui::ShutDown(); }
     void init() {
         prompts->Clear();

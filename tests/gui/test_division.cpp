@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
 #include "files/TextFormats.h"
 #include "fitting/UDivisionProfile.h"
@@ -81,12 +82,7 @@ class TestDivision : public QObject {
 
   private slots:
     void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        main = rpgui::StartUp();
-        main->resize(1300, 900);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(StartMainWindow(prompts, main, 1300, 900));
         // The selection dialog is replaced by a choice of the source window's array.
         previous = rpgui::GetArraySelector();
         rpgui::SetArraySelector([this](const QString& prompt, rpgui::TKVFormCommon*, bool,
@@ -110,8 +106,7 @@ class TestDivision : public QObject {
         chooseMode = rp::cmWhole;
     }
     void cleanup() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
+        CloseChildWindows(main);
         QCOMPARE(prompts->Pending(), 0);
     }
 

@@ -20,6 +20,7 @@
 #include <QXmlStreamReader>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
 #include "common/Error.h"
@@ -293,12 +294,7 @@ class TestExport : public QObject {
 
   private slots:
     void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        main = rpgui::StartUp();
-        main->resize(900, 600);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(StartMainWindow(prompts, main, 900, 600));
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty(),
                  "unzip is needed to read the files back");
     }
@@ -310,8 +306,7 @@ class TestExport : public QObject {
         prompts->Clear();
     }
     void cleanup() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
+        CloseChildWindows(main);
         QCOMPARE(prompts->Pending(), 0);
     }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
 #include "files/Anodes.h"
 #include "peaks/KVStringGrid.h"
@@ -61,19 +62,11 @@ class TestFourier : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        main = rpgui::StartUp();
-        main->resize(1200, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-    }
+    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1200, 800)); }
     void cleanupTestCase() { rpgui::ShutDown(); }
     void init() { prompts->Clear(); }
     void cleanup() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
+        CloseChildWindows(main);
         QCOMPARE(prompts->Pending(), 0);
     }
 

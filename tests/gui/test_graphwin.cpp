@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
 #include "common/Error.h"
@@ -74,14 +75,7 @@ class TestGraphWin : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        main = rpgui::StartUp();
-        main->resize(1200, 900);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-    }
+    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1200, 900)); }
     void cleanupTestCase() { rpgui::ShutDown(); }
     void init() {
         dir = std::make_unique<QTemporaryDir>();
@@ -89,8 +83,7 @@ class TestGraphWin : public QObject {
         prompts->Clear();
     }
     void cleanup() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
+        CloseChildWindows(main);
         QCOMPARE(prompts->Pending(), 0);
     }
 

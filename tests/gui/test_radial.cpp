@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
 #include "radial/URadial.h"
 #include "shell/Application.h"
@@ -90,12 +91,7 @@ class TestRadial : public QObject {
 
   private slots:
     void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        main = rpgui::StartUp();
-        main->resize(1200, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(StartMainWindow(prompts, main, 1200, 800));
         savedSelector = rpgui::GetArraySelector();
     }
     void cleanupTestCase() {
@@ -107,8 +103,7 @@ class TestRadial : public QObject {
         asked.clear();
     }
     void cleanup() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
+        CloseChildWindows(main);
         QCOMPARE(prompts->Pending(), 0);
     }
 

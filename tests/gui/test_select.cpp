@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
 #include "common/Error.h"
@@ -120,14 +121,7 @@ class TestSelect : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        main = rpgui::StartUp();
-        main->resize(1000, 700);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-    }
+    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1000, 700)); }
     void cleanupTestCase() { rpgui::ShutDown(); }
 
     void init() {
@@ -151,16 +145,14 @@ class TestSelect : public QObject {
         QCOMPARE(main->ActiveChild(), w1);
     }
     void cleanup() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
+        CloseChildWindows(main);
         QCOMPARE(modal->Pending(), 0);
         modal.reset();
         QCOMPARE(prompts->Pending(), 0);
     }
 
     void noChildWindow() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
+        CloseChildWindows(main);
         QString caption = QStringLiteral("keep");
         int mode = 7;
         rp::TKV_GetXY* array = nullptr;

@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
 #include "common/Error.h"
@@ -147,14 +148,7 @@ class TestShell : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        main = rpgui::StartUp();
-        main->resize(1000, 700);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-    }
+    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1000, 700)); }
     void cleanupTestCase() { rpgui::ShutDown(); }
     void init() {
         dir = std::make_unique<QTemporaryDir>();
