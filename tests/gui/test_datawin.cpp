@@ -308,6 +308,18 @@ class TestDataWin : public QObject {
         QTest::keyClick(editor, Qt::Key_Escape);
         QTRY_COMPARE(w->KVD.State(), rp::dsBrowse);
         QCOMPARE(ReadDa3(path)[1].mult, 42);
+        // An editor left without a change leaves the record unmodified: moving on drops the
+        // edit instead of writing the record again.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QCOMPARE(w->KVD.State(), rp::dsEdit);
+        editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->isVisible());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!editor->isVisible());
+        QVERIFY(!w->KVD.Modified());
+        w->KVDBNavigator1->Button(nbNext)->click();
+        QCOMPARE(w->KVD.State(), rp::dsBrowse);
 
         // A record being edited is posted when the window closes.
         w->KVD.SetRecNo(2);

@@ -231,11 +231,9 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     rp::TField* f = ColumnField(index.column());
     if (!f) return false;
     const QString text = value.toString();
-    // Unchanged text of a row that is not being edited: nothing to do.
-    if (!IsEditingState(*FDataSet) || index.row() != FDataSet->CurrentRow()) {
-        if (index.row() < FDataSet->RowCount() && Q(FDataSet->RowText(index.row(), *f)) == text)
-            return false;
-    }
+    // The text the cell shows already (an editor left without typing): nothing to change.
+    if (index.row() < FDataSet->RowCount() && Q(FDataSet->RowText(index.row(), *f)) == text)
+        return false;
     return RunGuarded([&] { ApplyText(index, text); });
 }
 
