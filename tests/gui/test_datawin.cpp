@@ -430,9 +430,21 @@ class TestDataWin : public QObject {
         QVERIFY2(prompts->Texts()[0].startsWith(QStringLiteral("KVD: ")),
                  qPrintable(prompts->Texts()[0]));
         QCOMPARE(w->windowTitle(), Path("fresh.da3"));
-        QVERIFY(!w->KVD.Active());
-        QCOMPARE(w->KV_GetXYforSeries1.Count(), 0);
-        QCOMPARE(w->DBGrid1->Model()->rowCount(), 0);
+        // ...and the window goes on showing the file it had.
+        QVERIFY(w->KVD.Active());
+        QCOMPARE(QString::fromStdString(w->KVD.FileName), Path("fresh.da3"));
+        QCOMPARE(w->KV_GetXYforSeries1.Count(), 1);
+        QCOMPARE(w->DBGrid1->Model()->rowCount(), 1);
+        // A .da1 file typed into a .da3 window lacks the fields of the table.
+        rp::TKV_GetXYBuffer one("p");
+        one.AddXY(20, 1);
+        rp::SaveToDA1(one, S(Path("typed.da1")));
+        prompts->Clear();
+        prompts->QueueFile(Path("typed.da1"));
+        w->ALoad->trigger();
+        QCOMPARE(prompts->Texts(), QStringList({"KVD: Поле 'MULT' не найдено"}));
+        QCOMPARE(w->KVD.RecordCount(), 1);
+        QCOMPARE(QString::fromStdString(w->KVD.FileName), Path("fresh.da3"));
     }
 
     void da1Window() {

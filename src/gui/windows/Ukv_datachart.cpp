@@ -273,9 +273,23 @@ void TFKV_datachart::SetFileDialogs(const QString& filter, const QString& defaul
 
 void TFKV_datachart::Load(const QString& fileName) {
     if (KVD.Active()) KVD.CheckBrowseMode();  // what was typed reaches the old file
+    const bool wasOpen = KVD.Active();
+    const std::string previous = KVD.FileName;
     KVD.Close();
     KVD.FileName = QFile::encodeName(fileName).toStdString();
-    KVD.Open();
+    try {
+        KVD.Open();
+    } catch (...) {
+        // The window goes on showing the file it had.
+        KVD.FileName = previous;
+        if (wasOpen) {
+            try {
+                KVD.Open();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
     setWindowTitle(fileName);
     KV_GetXYforSeries1.SetCaption("массив данных " + fileName.toStdString());
     DBGrid1->FitColumns();

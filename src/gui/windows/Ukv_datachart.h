@@ -46,7 +46,7 @@ class TFKV_datachart : public TKVFormCommon, public IOfficeExportWindow {
     // Posts a record being edited, closes the dataset, opens it on `fileName`, captions the
     // window and the array with the name, and gives an empty file one record (appended with
     // the insertion defaults and posted). A file that cannot be opened raises the dataset's
-    // error; the window keeps its caption then.
+    // error; the window keeps its caption and goes on showing the file it had.
     void Load(const QString& fileName);
     void LoadDocument(const QString& fileName) override { Load(fileName); }
     // A record being edited is posted before the window closes (an unchanged new record is
