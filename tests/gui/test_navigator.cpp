@@ -394,7 +394,8 @@ class TestNavigator : public QObject {
         ds.log.clear();
         ds.failNext = true;
         QTest::mousePress(next, Qt::LeftButton);
-        QTest::qWait(TKVDBNavigator::kRepeatDelay + 350);
+        QTRY_COMPARE_WITH_TIMEOUT(ds.log.size(), 1, 3000);
+        QTest::qWait(3 * TKVDBNavigator::kRepeatInterval);
         QCOMPARE(ds.log.size(), 1);
         QCOMPARE(prompts->Texts(), QStringList({"KVD: Запись не прочитана"}));
         ds.failNext = false;
