@@ -29,6 +29,12 @@ void TKV_GetXY_Main::FreeNotification(TKV_GetXY_Main* observer) {
 void TKV_GetXY_Main::RemoveFreeNotification(TKV_GetXY_Main* observer) {
     FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), observer),
                         FFreeNotifies.end());
+    // The link was made on both sides, so it is undone on both: otherwise the observer would
+    // keep a pointer to this component after its destruction, and call it when it dies.
+    if (observer && observer != this)
+        observer->FFreeNotifies.erase(
+            std::remove(observer->FFreeNotifies.begin(), observer->FFreeNotifies.end(), this),
+            observer->FFreeNotifies.end());
 }
 
 void TKV_GetXY_Main::SetLink_Chart(IChart* c) {
