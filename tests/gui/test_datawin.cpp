@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -313,10 +314,10 @@ class TestDataWin : public QObject {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::keyClick(grid, Qt::Key_F2);
         QCOMPARE(w->KVD.State(), rp::dsEdit);
-        editor = grid->findChild<QLineEdit*>();
-        QVERIFY(editor && editor->isVisible());
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_VERIFY(!editor->isVisible());
+        QPointer<QLineEdit> unchanged = grid->findChild<QLineEdit*>();
+        QVERIFY(unchanged && unchanged->isVisible());
+        QTest::keyClick(unchanged, Qt::Key_Return);
+        QTRY_VERIFY(!unchanged || !unchanged->isVisible());
         QVERIFY(!w->KVD.Modified());
         w->KVDBNavigator1->Button(nbNext)->click();
         QCOMPARE(w->KVD.State(), rp::dsBrowse);
