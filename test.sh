@@ -12,6 +12,12 @@ if [ "${1:-}" = "--sanitize" ]; then
   shift
   build="$root/build-asan"
   cmake_args+=(-DRPROFILE_SANITIZE=ON)
+  # Any report fails the test that made it (the build runs the core tests too, to list them).
+  # The suppression files hold only what is Qt's or the fonts' own, each entry explained.
+  supp="$root/tests/sanitizer"
+  export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 fi
 BUILD_DIR="$build" "$root/scripts/build.sh" "${cmake_args[@]}"
 export QT_QPA_PLATFORM=offscreen
