@@ -491,8 +491,8 @@ void TFileOfData::PutFieldRounded(const std::string& name, double x) {
 namespace {
 
 // Fills a list from a compact description: "CS W, VER W, SIZE W, ANOD B, WMIN I".
-void AddUnits(THHeader& list, const char* spec) {
-    std::string s(spec);
+void AddUnits(THHeader& list, const char* units) {
+    std::string s(units);
     size_t pos = 0;
     while (pos < s.size()) {
         size_t comma = s.find(',', pos);
