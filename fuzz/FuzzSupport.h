@@ -21,9 +21,15 @@ namespace rpfuzz {
 inline const std::string& ScratchDir() {
     // Never destroyed: the clean-up at exit runs after the destructors of statics.
     static const std::string* const dir = [] {
+        // fuzz/run.sh names a folder of its run (removed at its end, also of processes that
+        // end without clean-up); else one on a memory file system when there is one.
         std::error_code ec;
-        std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
+        const char* run = std::getenv("RP_FUZZ_SCRATCH");
+        std::filesystem::path base = "/tmp";
+        if (run && *run)
+            base = run;
+        else if (std::filesystem::is_directory("/dev/shm", ec))
+            base = "/dev/shm";
         std::filesystem::path d = base / ("rprofile-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d, ec);
         std::atexit([] {
@@ -52,8 +58,7 @@ inline void WriteBytes(const std::string& path, std::string_view bytes) {
 // Hands out the leading bytes of an input as small choices; the rest is the file content.
 class Bytes {
   public:
-    Bytes(const uint8_t* data, size_t size)
-        : p_(reinterpret_cast<const char*>(data)), n_(size) {}
+    Bytes(const uint8_t* data, size_t size) : p_(reinterpret_cast<const char*>(data)), n_(size) {}
     // Next byte, 0 when none remains.
     uint8_t Byte() {
         if (n_ == 0) return 0;

@@ -69,12 +69,23 @@ seed fuzz_digitize '\x10\x10\x00\x00\x00\x00\x00\x00\x00\x00' "$data"/digitizing
 # Processes per harness (libFuzzer's fork mode) where the readers are slow per input, when the
 # machine has the cores; the longest input a harness is given.
 forks() {
-  if [ "$(nproc)" -lt 16 ]; then echo 1; return; fi
-  case "$1" in
-    fuzz_binary_files | fuzz_recordset) echo 4 ;;
-    fuzz_kvp | fuzz_dbf) echo 2 ;;
-    *) echo 1 ;;
-  esac
+  local cores
+  cores=$(nproc)
+  if [ "$cores" -ge 16 ]; then
+    case "$1" in
+      fuzz_binary_files | fuzz_recordset) echo 4 ;;
+      fuzz_kvp | fuzz_dbf | fuzz_text_tf1) echo 2 ;;
+      *) echo 1 ;;
+    esac
+  elif [ "$cores" -ge 12 ]; then
+    case "$1" in
+      fuzz_recordset) echo 3 ;;
+      fuzz_binary_files | fuzz_text_tf1) echo 2 ;;
+      *) echo 1 ;;
+    esac
+  else
+    echo 1
+  fi
 }
 max_len() {
   case "$1" in
@@ -82,6 +93,13 @@ max_len() {
     *) echo 16384 ;;
   esac
 }
+
+# Scratch files of the harnesses, removed when the run ends.
+scratch_base=/tmp
+[ -d /dev/shm ] && scratch_base=/dev/shm
+export RP_FUZZ_SCRATCH="$scratch_base/rprofile-fuzz-run-$$"
+mkdir -p "$RP_FUZZ_SCRATCH"
+trap 'rm -rf "$RP_FUZZ_SCRATCH"' EXIT
 
 pids=()
 for h in "${harnesses[@]}"; do
