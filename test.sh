@@ -7,7 +7,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/setup-deps.sh"
 build="$root/build"
-cmake_args=()
+# The test command builds as CI does: a warning fails the build.
+cmake_args=(-DRPROFILE_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   shift
   build="$root/build-asan"

@@ -8,10 +8,10 @@
 #include <random>
 #include <string>
 
-#include "files/UKV_DDataSet.h"
-#include "files/UKV_DRecordSet.h"
-#include "files/max2data.h"
-#include "model/UKV_GetXY.h"
+#include "core/files/UKV_DDataSet.h"
+#include "core/files/UKV_DRecordSet.h"
+#include "core/files/max2data.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "files/DataWindowRules.h"
-#include "files/UKV_DDataSet.h"
-#include "files/max2data.h"
-#include "model/UKV_GetXY.h"
+#include "core/files/DataWindowRules.h"
+#include "core/files/UKV_DDataSet.h"
+#include "core/files/max2data.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "common/Format.h"
-#include "fitting/DecomposeFit.h"
-#include "fitting/DecomposeKernels.h"
-#include "fitting/SingleMaxFit.h"
+#include "core/common/Format.h"
+#include "core/fitting/DecomposeFit.h"
+#include "core/fitting/DecomposeKernels.h"
+#include "core/fitting/SingleMaxFit.h"
 
 namespace {
 

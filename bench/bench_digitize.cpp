@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "digitizing/Digitizers.h"
-#include "digitizing/StripScan.h"
-#include "model/UKV_GetXY.h"
+#include "core/digitizing/Digitizers.h"
+#include "core/digitizing/StripScan.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/UKV_GetXY_Func.h"
+#include "core/model/UKV_GetXY_Func.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "radial/RadialStages.h"
+#include "core/radial/RadialStages.h"
 
 namespace {
 

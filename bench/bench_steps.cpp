@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "preprocessing/UKVCalcExp.h"
-#include "preprocessing/WaveletTransform.h"
+#include "core/preprocessing/UKVCalcExp.h"
+#include "core/preprocessing/WaveletTransform.h"
 
 namespace {
 

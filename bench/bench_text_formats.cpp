@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "common/FileUtil.h"
-#include "files/TextFormats.h"
+#include "core/common/FileUtil.h"
+#include "core/files/TextFormats.h"
 
 namespace {
 

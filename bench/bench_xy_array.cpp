@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/Error.h"
+#include "core/common/Error.h"
 
 namespace rpfuzz {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace rpfuzz {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "files/max2data.h"
+#include "core/files/max2data.h"
 
 using namespace rp;
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "FuzzSupport.h"
-#include "crystallography/DbfFile.h"
-#include "crystallography/DbfTable.h"
+#include "core/crystallography/DbfTable.h"
+#include "gui/crystallography/DbfFile.h"
 
 using namespace rp;
 

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "FuzzSupport.h"
-#include "digitizing/Digitizers.h"
-#include "digitizing/ImageWindowRules.h"
-#include "model/UKV_GetXY.h"
+#include "core/digitizing/Digitizers.h"
+#include "core/digitizing/ImageWindowRules.h"
+#include "core/model/UKV_GetXY.h"
 
 using namespace rp;
 
@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (const TDigitizerInfo& info : Digitizers()) {
         TDigitizedProfile p;
-        if (!rpfuzz::Reported([&] { p = Digitize(info.Method, picture, s, allPoints); }))
-            continue;
+        if (!rpfuzz::Reported([&] { p = Digitize(info.Method, picture, s, allPoints); })) continue;
         rpfuzz::Require(p.X.size() == p.Y.size(), "a position for every value");
         rpfuzz::Require(p.Count() <= static_cast<size_t>(w) * static_cast<size_t>(h) + w,
                         "no more points than pixels");

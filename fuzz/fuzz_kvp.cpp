@@ -1,9 +1,9 @@
 // The .kvp model reader over the INI module: any text as a model file, the model grid it
 // names, the model curve on that grid, and the model written back and read again.
 #include "FuzzSupport.h"
-#include "common/IniFile.h"
-#include "fitting/Kvp.h"
-#include "fitting/ModelProfile.h"
+#include "core/common/IniFile.h"
+#include "core/fitting/Kvp.h"
+#include "core/fitting/ModelProfile.h"
 
 using namespace rp;
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "files/UKV_DDataSet.h"
-#include "files/UKV_DRecordSet.h"
-#include "files/max2data.h"
+#include "core/files/UKV_DDataSet.h"
+#include "core/files/UKV_DRecordSet.h"
+#include "core/files/max2data.h"
 
 using namespace rp;
 
@@ -56,9 +56,9 @@ void RunRecordSet(const std::string& path, int options, const std::vector<Op>& o
                 }
                 case 6:
                     rs.DeleteRecord();
-                    rpfuzz::Require(rs.RecordCount() == std::max(0, before - 1) ||
-                                        rs.RecordCount() == before,
-                                    "a delete removes at most one record");
+                    rpfuzz::Require(
+                        rs.RecordCount() == std::max(0, before - 1) || rs.RecordCount() == before,
+                        "a delete removes at most one record");
                     break;
                 case 7: {
                     TKV_DField* f = rs.Data().FieldAt(op.arg % rs.Data().FieldCount());
@@ -77,9 +77,9 @@ void RunRecordSet(const std::string& path, int options, const std::vector<Op>& o
                 default: {
                     std::vector<TVariant> values;
                     if (rs.ReadValues(op.arg, values))
-                        rpfuzz::Require(values.size() ==
-                                            static_cast<size_t>(rs.Data().FieldCount() + 1),
-                                        "a row has a value per field and its index");
+                        rpfuzz::Require(
+                            values.size() == static_cast<size_t>(rs.Data().FieldCount() + 1),
+                            "a row has a value per field and its index");
                     break;
                 }
             }

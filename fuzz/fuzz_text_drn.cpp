@@ -1,7 +1,7 @@
 // The line-wise .drn reader (start position, values after START, step and exposure after
 // the empty line); what it read must write as .tf1 and read back.
 #include "TextHarness.h"
-#include "files/TextFormats.h"
+#include "core/files/TextFormats.h"
 
 using namespace rp;
 

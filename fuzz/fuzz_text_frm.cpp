@@ -1,7 +1,7 @@
 // The .frm reader (caption, first position, count and step, then the values in free
 // format), with the .frm writer on what it read.
 #include "TextHarness.h"
-#include "files/TextFormats.h"
+#include "core/files/TextFormats.h"
 
 using namespace rp;
 

@@ -3,7 +3,7 @@
 //
 // Input: one byte choosing the reader, then the file's bytes.
 #include "TextHarness.h"
-#include "files/TextFormats.h"
+#include "core/files/TextFormats.h"
 
 using namespace rp;
 

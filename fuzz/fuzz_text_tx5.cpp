@@ -1,7 +1,7 @@
 // The .tx5 reader (caption, a skipped line, the count, the first position, the step, a
 // skipped line, then one value per line), with the .tx5 writer on what it read.
 #include "TextHarness.h"
-#include "files/TextFormats.h"
+#include "core/files/TextFormats.h"
 
 using namespace rp;
 

@@ -4,8 +4,8 @@
 // Input: one byte of options, one byte of the row limit, one byte of the column count, one
 // byte choosing the decimal separator, then the file's bytes.
 #include "FuzzSupport.h"
-#include "common/Error.h"
-#include "files/Tf4Table.h"
+#include "core/common/Error.h"
+#include "core/files/Tf4Table.h"
 
 using namespace rp;
 

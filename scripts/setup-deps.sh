@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  # build
-  cmake ninja-build g++ pkg-config
+  # build; the pinned formatter of the sources
+  cmake ninja-build g++ pkg-config clang-format-14
   # core tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # GUI: Qt 6 Widgets, SVG, image plugins, chart widget

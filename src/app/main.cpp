@@ -1,6 +1,6 @@
 // rprofile: the workbench. `rprofile FILE...` opens each file as the Open command does.
-#include "shell/Application.h"
-#include "shell/Frame.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
 
 int main(int argc, char** argv) {
     rpgui::TApplication app(argc, argv);

@@ -1,13 +1,13 @@
-#include "CliInput.h"
+#include "cli/CliInput.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
-#include "common/Error.h"
-#include "common/FileUtil.h"
-#include "common/Format.h"
-#include "files/TextFormats.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/common/Format.h"
+#include "core/files/TextFormats.h"
 
 namespace rpcli {
 

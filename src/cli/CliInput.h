@@ -7,8 +7,8 @@
 //     std::cout << "{\"x\": " << rpcli::JsonNum(x) << ", \"name\": " << rpcli::JsonString(s);
 #include <string>
 
-#include "files/Anodes.h"
-#include "model/UKV_GetXY.h"
+#include "core/files/Anodes.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace rpcli {
 

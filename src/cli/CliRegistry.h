@@ -1,6 +1,7 @@
 #pragma once
-// Registry of the batch tool's commands. Each command file defines a static CliCommand that
-// registers itself, so adding a command touches no other file.
+// Registry of the batch tool's commands. Each command file has one Register function that
+// adds its commands; main.cpp calls them all from one list. Adding a command is one Add in
+// its file (and, for a new file, one line in that list).
 #include <functional>
 #include <map>
 #include <string>
@@ -16,15 +17,32 @@ struct CliCommand {
     std::function<int(const std::vector<std::string>& args)> run;
 };
 
-std::map<std::string, CliCommand>& Registry();
+class CliCommands {
+  public:
+    void Add(CliCommand command);
+    const CliCommand* Find(const std::string& name) const;
+    const std::map<std::string, CliCommand>& All() const { return FCommands; }
 
-struct CliRegistrar {
-    explicit CliRegistrar(CliCommand cmd);
+  private:
+    std::map<std::string, CliCommand> FCommands;
 };
+
+// The command files' Register functions.
+void RegisterConvertCommands(CliCommands& commands);
+void RegisterDigitizeCommands(CliCommands& commands);
+void RegisterFitCommands(CliCommands& commands);
+void RegisterHexcalcCommands(CliCommands& commands);
+void RegisterInfoCommands(CliCommands& commands);
+void RegisterLinesCommands(CliCommands& commands);
+void RegisterModelCommands(CliCommands& commands);
+void RegisterOptimizeDemoCommands(CliCommands& commands);
+void RegisterPeaksCommands(CliCommands& commands);
+void RegisterRadialCommands(CliCommands& commands);
+void RegisterStepsCommands(CliCommands& commands);
 
 // Small helpers for option parsing shared by the commands.
 class Args {
-public:
+  public:
     explicit Args(const std::vector<std::string>& args);
     bool Flag(const std::string& name);  // --name present (removed from the rest)
     // Value of --name VALUE or --name=VALUE; `fallback` when absent.
@@ -37,7 +55,7 @@ public:
     // Throws when an option was not consumed by the command.
     void CheckAllUsed() const;
 
-private:
+  private:
     std::vector<std::string> args_;
     std::vector<bool> used_;
 };

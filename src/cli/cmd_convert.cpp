@@ -2,11 +2,11 @@
 // output's extension, as the import window and "save data as" do.
 #include <iostream>
 
-#include "CliRegistry.h"
-#include "common/Error.h"
-#include "common/FileUtil.h"
-#include "files/TextFormats.h"
-#include "model/UKV_GetXY.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/files/TextFormats.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace {
 
@@ -36,19 +36,27 @@ int RunConvert(const std::vector<std::string>& argv) {
     return 0;
 }
 
-const rpcli::CliRegistrar kConvert({
-    "convert",
-    "convert a profile file from one format to another by extension",
-    "usage: rprofile-cli convert [--caption TEXT] [--quiet] IN OUT\n"
-    "\n"
-    "Reads IN by its extension (.txt, .tf1, .tx5, .frm, .drn, .da3, .s2d) and writes OUT by its\n"
-    "extension (.txt, .dat, .tf1, .tf2, .tf3, .tx5, .frm, .da1, .da2, .da3, .s2d; any other\n"
-    "extension writes text format 1). A .txt whose first line holds two numbers has no caption\n"
-    "line; its caption is the file name.\n"
-    "\n"
-    "  --caption TEXT  set the profile's caption before writing (the first line of .frm)\n"
-    "  --quiet         print nothing on success",
-    RunConvert,
-});
-
 }  // namespace
+
+namespace rpcli {
+
+void RegisterConvertCommands(CliCommands& commands) {
+    commands.Add({
+        "convert",
+        "convert a profile file from one format to another by extension",
+        "usage: rprofile-cli convert [--caption TEXT] [--quiet] IN OUT\n"
+        "\n"
+        "Reads IN by its extension (.txt, .tf1, .tx5, .frm, .drn, .da3, .s2d) and writes OUT by "
+        "its\n"
+        "extension (.txt, .dat, .tf1, .tf2, .tf3, .tx5, .frm, .da1, .da2, .da3, .s2d; any other\n"
+        "extension writes text format 1). A .txt whose first line holds two numbers has no "
+        "caption\n"
+        "line; its caption is the file name.\n"
+        "\n"
+        "  --caption TEXT  set the profile's caption before writing (the first line of .frm)\n"
+        "  --quiet         print nothing on success",
+        RunConvert,
+    });
+}
+
+}  // namespace rpcli

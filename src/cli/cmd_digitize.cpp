@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "CliRegistry.h"
-#include "common/Error.h"
-#include "common/Format.h"
-#include "digitizing/Digitizers.h"
-#include "digitizing/ImageWindowRules.h"
-#include "files/TextFormats.h"
-#include "model/UKV_GetXY.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/digitizing/Digitizers.h"
+#include "core/digitizing/ImageWindowRules.h"
+#include "core/files/TextFormats.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace {
 
@@ -134,39 +134,46 @@ int RunDigitize(const std::vector<std::string>& argv) {
     return 0;
 }
 
-const rpcli::CliRegistrar kDigitize({
-    "digitize",
-    "digitize a profile from a picture (chart strip, any curve, photographic plate)",
-    "usage: rprofile-cli digitize IMAGE OUT --method strip|picture|plate [options]\n"
-    "\n"
-    "Reads IMAGE (any format Qt reads: png, bmp, jpg, ppm, ...; transparent parts count as\n"
-    "white) and writes the digitized profile to OUT by its extension (.txt, .dat, .tf1, .tf2,\n"
-    ".tf3, .tx5, .frm, .da1, .da2, .da3, .s2d; any other extension writes text format 1).\n"
-    "Pixel positions count from the top-left corner: columns from the left, rows downwards.\n"
-    "\n"
-    "  --method strip    follow a curve drawn by a chart recorder: a pixel counts only when\n"
-    "                    the curve continues into the next column\n"
-    "  --method picture  the same without the continuation test, for any picture of a curve\n"
-    "  --method plate    blackening of a photographic plate, (1 - (R+G+B)/765) * 100 per cent,\n"
-    "                    averaged over the rows TOP..BOTTOM, for columns LEFT..RIGHT (either\n"
-    "                    order); abscissa = column; colours and calibration do not apply\n"
-    "\n"
-    "Curve methods (strip, picture) scan each column from 50 rows above the bottom edge up\n"
-    "to row 1:\n"
-    "  --from R,G,B --to R,G,B   colour range of the curve, each channel between the two\n"
-    "                            (default 0,0,0 for both: pure black only)\n"
-    "  --range all|left|right|between\n"
-    "                            columns: all (default), LEFT..last, 0..RIGHT, LEFT..RIGHT\n"
-    "  --left COL --right COL --top ROW --bottom ROW\n"
-    "                            reference positions (default 0)\n"
-    "  --x-cal LEFTVAL,RIGHTVAL  abscissa LEFTVAL at column LEFT and RIGHTVAL at column RIGHT\n"
-    "                            (without it: the column number)\n"
-    "  --y-cal TOPVAL,BOTTOMVAL  ordinate TOPVAL at row TOP and BOTTOMVAL at row BOTTOM\n"
-    "                            (without it: (1 - row / (height + 2)) * 100)\n"
-    "  --all-points              every matching pixel of a column gives a point (default:\n"
-    "                            only the lowest one)\n"
-    "  --quiet                   print nothing on success",
-    RunDigitize,
-});
-
 }  // namespace
+
+namespace rpcli {
+
+void RegisterDigitizeCommands(CliCommands& commands) {
+    commands.Add({
+        "digitize",
+        "digitize a profile from a picture (chart strip, any curve, photographic plate)",
+        "usage: rprofile-cli digitize IMAGE OUT --method strip|picture|plate [options]\n"
+        "\n"
+        "Reads IMAGE (any format Qt reads: png, bmp, jpg, ppm, ...; transparent parts count as\n"
+        "white) and writes the digitized profile to OUT by its extension (.txt, .dat, .tf1, .tf2,\n"
+        ".tf3, .tx5, .frm, .da1, .da2, .da3, .s2d; any other extension writes text format 1).\n"
+        "Pixel positions count from the top-left corner: columns from the left, rows downwards.\n"
+        "\n"
+        "  --method strip    follow a curve drawn by a chart recorder: a pixel counts only when\n"
+        "                    the curve continues into the next column\n"
+        "  --method picture  the same without the continuation test, for any picture of a curve\n"
+        "  --method plate    blackening of a photographic plate, (1 - (R+G+B)/765) * 100 per "
+        "cent,\n"
+        "                    averaged over the rows TOP..BOTTOM, for columns LEFT..RIGHT (either\n"
+        "                    order); abscissa = column; colours and calibration do not apply\n"
+        "\n"
+        "Curve methods (strip, picture) scan each column from 50 rows above the bottom edge up\n"
+        "to row 1:\n"
+        "  --from R,G,B --to R,G,B   colour range of the curve, each channel between the two\n"
+        "                            (default 0,0,0 for both: pure black only)\n"
+        "  --range all|left|right|between\n"
+        "                            columns: all (default), LEFT..last, 0..RIGHT, LEFT..RIGHT\n"
+        "  --left COL --right COL --top ROW --bottom ROW\n"
+        "                            reference positions (default 0)\n"
+        "  --x-cal LEFTVAL,RIGHTVAL  abscissa LEFTVAL at column LEFT and RIGHTVAL at column RIGHT\n"
+        "                            (without it: the column number)\n"
+        "  --y-cal TOPVAL,BOTTOMVAL  ordinate TOPVAL at row TOP and BOTTOMVAL at row BOTTOM\n"
+        "                            (without it: (1 - row / (height + 2)) * 100)\n"
+        "  --all-points              every matching pixel of a column gives a point (default:\n"
+        "                            only the lowest one)\n"
+        "  --quiet                   print nothing on success",
+        RunDigitize,
+    });
+}
+
+}  // namespace rpcli

@@ -7,16 +7,16 @@
 #include <sstream>
 #include <string>
 
-#include "CliInput.h"
-#include "CliRegistry.h"
-#include "common/Error.h"
-#include "common/FileUtil.h"
-#include "common/Format.h"
-#include "files/Anodes.h"
-#include "files/TextFormats.h"
-#include "files/Tf4Table.h"
-#include "fitting/DecomposeFit.h"
-#include "fitting/SingleMaxFit.h"
+#include "cli/CliInput.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/common/Format.h"
+#include "core/files/Anodes.h"
+#include "core/files/TextFormats.h"
+#include "core/files/Tf4Table.h"
+#include "core/fitting/DecomposeFit.h"
+#include "core/fitting/SingleMaxFit.h"
 
 namespace {
 
@@ -194,44 +194,49 @@ int RunDecompose(const std::vector<std::string>& argv) {
     return 0;
 }
 
-const rpcli::CliRegistrar fitSingle({
-    "fit-single",
-    "parameters of a single maximum: three estimators and four Cauchy-type fits",
-    "usage: rprofile-cli fit-single IN [--anode Cu] [--json]\n\n"
-    "Measures one diffraction maximum in the profile IN (.txt .dat .tf1 .tx5 .frm .drn .da3\n"
-    ".s2d) and prints the table of seven rows: the highest point of the data, the vertex of\n"
-    "the parabola through the points above 65 % of it, the centre of gravity of the points\n"
-    "above half of it (its intensity is the integral), and Hooke-Jeeves fits of the symmetric\n"
-    "and asymmetric Cauchy^2 and Cauchy shapes, each relative to the first two estimates.\n"
-    "Columns: position (2theta), interplanar spacing d = (lambda/2)/sin(theta), intensity,\n"
-    "half-width (mean of both sides for the asymmetric shapes) and asymmetry (left/right).\n"
-    "Lines starting with # are the result memo.\n"
-    "--anode NAME  Cr, Fe, Co, Ni, Cu (default), Mo or Ag: its K-alpha1 wavelength\n"
-    "--json        the table, the fitted parameters and the memo as one JSON object",
-    RunFitSingle,
-});
-
-const rpcli::CliRegistrar decompose({
-    "decompose",
-    "decomposition of overlapping maxima into up to twelve analytic lines",
-    "usage: rprofile-cli decompose IN --table LINES.tf4 [--shape gauss|koshi|koshi15|koshi2]\n"
-    "       [--method opti|opti46|opti108] [--iterations N] [--min-step X] [--start-step X]\n"
-    "       [--error X] [--protocol] [--model OUT] [--residual OUT] [--json]\n\n"
-    "Represents the profile IN as the sum of the lines of LINES.tf4 (a table file: a title\n"
-    "line, then per line its position, intensity and half-width; at most 12 lines) and\n"
-    "refines all positions, intensities and half-widths at once, each as a factor on its\n"
-    "start value, minimising sum (y - model)^2 / sum y^2 over all points. Prints the fitted\n"
-    "table and the relative residual.\n"
-    "--shape       line shape: Gauss, Cauchy, Cauchy^1.5 (koshi15, default), Cauchy^2\n"
-    "--method      opti: Hooke-Jeeves (default), opti46: Nelder-Mead, opti108: Powell\n"
-    "--iterations  limit on target evaluations (default 1000)\n"
-    "--min-step    smallest step (default 1e-5), --start-step first step (default 0.1),\n"
-    "--error       target (spread for Nelder-Mead) at which the search stops (default 1e-8)\n"
-    "--protocol    list every evaluation (I = its number, E = the target)\n"
-    "--model OUT, --residual OUT  write the model (at the data abscissas but the last) and\n"
-    "              the residual, the format chosen by the extension of OUT\n"
-    "--json        the result as one JSON object",
-    RunDecompose,
-});
-
 }  // namespace
+
+namespace rpcli {
+
+void RegisterFitCommands(CliCommands& commands) {
+    commands.Add({
+        "fit-single",
+        "parameters of a single maximum: three estimators and four Cauchy-type fits",
+        "usage: rprofile-cli fit-single IN [--anode Cu] [--json]\n\n"
+        "Measures one diffraction maximum in the profile IN (.txt .dat .tf1 .tx5 .frm .drn .da3\n"
+        ".s2d) and prints the table of seven rows: the highest point of the data, the vertex of\n"
+        "the parabola through the points above 65 % of it, the centre of gravity of the points\n"
+        "above half of it (its intensity is the integral), and Hooke-Jeeves fits of the symmetric\n"
+        "and asymmetric Cauchy^2 and Cauchy shapes, each relative to the first two estimates.\n"
+        "Columns: position (2theta), interplanar spacing d = (lambda/2)/sin(theta), intensity,\n"
+        "half-width (mean of both sides for the asymmetric shapes) and asymmetry (left/right).\n"
+        "Lines starting with # are the result memo.\n"
+        "--anode NAME  Cr, Fe, Co, Ni, Cu (default), Mo or Ag: its K-alpha1 wavelength\n"
+        "--json        the table, the fitted parameters and the memo as one JSON object",
+        RunFitSingle,
+    });
+    commands.Add({
+        "decompose",
+        "decomposition of overlapping maxima into up to twelve analytic lines",
+        "usage: rprofile-cli decompose IN --table LINES.tf4 [--shape gauss|koshi|koshi15|koshi2]\n"
+        "       [--method opti|opti46|opti108] [--iterations N] [--min-step X] [--start-step X]\n"
+        "       [--error X] [--protocol] [--model OUT] [--residual OUT] [--json]\n\n"
+        "Represents the profile IN as the sum of the lines of LINES.tf4 (a table file: a title\n"
+        "line, then per line its position, intensity and half-width; at most 12 lines) and\n"
+        "refines all positions, intensities and half-widths at once, each as a factor on its\n"
+        "start value, minimising sum (y - model)^2 / sum y^2 over all points. Prints the fitted\n"
+        "table and the relative residual.\n"
+        "--shape       line shape: Gauss, Cauchy, Cauchy^1.5 (koshi15, default), Cauchy^2\n"
+        "--method      opti: Hooke-Jeeves (default), opti46: Nelder-Mead, opti108: Powell\n"
+        "--iterations  limit on target evaluations (default 1000)\n"
+        "--min-step    smallest step (default 1e-5), --start-step first step (default 0.1),\n"
+        "--error       target (spread for Nelder-Mead) at which the search stops (default 1e-8)\n"
+        "--protocol    list every evaluation (I = its number, E = the target)\n"
+        "--model OUT, --residual OUT  write the model (at the data abscissas but the last) and\n"
+        "              the residual, the format chosen by the extension of OUT\n"
+        "--json        the result as one JSON object",
+        RunDecompose,
+    });
+}
+
+}  // namespace rpcli

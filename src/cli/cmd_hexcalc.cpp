@@ -2,10 +2,10 @@
 #include <iostream>
 #include <string>
 
-#include "CliRegistry.h"
-#include "common/Error.h"
-#include "common/Format.h"
-#include "crystallography/HexSpacing.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/crystallography/HexSpacing.h"
 
 namespace {
 
@@ -45,16 +45,22 @@ int RunHexCalc(const std::vector<std::string>& argv) {
     return 0;
 }
 
-const rpcli::CliRegistrar hexcalc({
-    "hexcalc",
-    "spacing d and angle 2theta of a hexagonal reflection (H K L)",
-    "usage: rprofile-cli hexcalc --hkl H K L [--a X --c X --lambda X]\n\n"
-    "Prints d = 1/sqrt(4/3 (H^2 + K^2 + HK)/a^2 + L^2/c^2) with 4 decimals and\n"
-    "2theta = 2 arcsin(lambda/2d) in degrees with 3 decimals. Defaults: a = 2.95,\n"
-    "c = 4.686, lambda = 1.54178 (the same length unit for all three).\n"
-    "Exit code 1 with a message when the indices or constants give no spacing, or when\n"
-    "lambda/2d is not below 1 (d is still printed then).",
-    RunHexCalc,
-});
-
 }  // namespace
+
+namespace rpcli {
+
+void RegisterHexcalcCommands(CliCommands& commands) {
+    commands.Add({
+        "hexcalc",
+        "spacing d and angle 2theta of a hexagonal reflection (H K L)",
+        "usage: rprofile-cli hexcalc --hkl H K L [--a X --c X --lambda X]\n\n"
+        "Prints d = 1/sqrt(4/3 (H^2 + K^2 + HK)/a^2 + L^2/c^2) with 4 decimals and\n"
+        "2theta = 2 arcsin(lambda/2d) in degrees with 3 decimals. Defaults: a = 2.95,\n"
+        "c = 4.686, lambda = 1.54178 (the same length unit for all three).\n"
+        "Exit code 1 with a message when the indices or constants give no spacing, or when\n"
+        "lambda/2d is not below 1 (d is still printed then).",
+        RunHexCalc,
+    });
+}
+
+}  // namespace rpcli

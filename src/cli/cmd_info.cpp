@@ -7,10 +7,10 @@
 #include <sstream>
 #include <system_error>
 
-#include "CliRegistry.h"
-#include "common/Error.h"
-#include "common/Format.h"
-#include "files/UKV_DRecordSet.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/files/UKV_DRecordSet.h"
 
 namespace {
 
@@ -154,20 +154,26 @@ int RunInfo(const std::vector<std::string>& argv) {
     return 0;
 }
 
-const rpcli::CliRegistrar kInfo({
-    "info",
-    "show the kind, header and records of a binary profile file",
-    "usage: rprofile-cli info [--all] [--json] FILE\n"
-    "\n"
-    "Reads a .da1, .da2, .da3 or .s2d file through the record set (the way the data windows\n"
-    "read it, without changing it) and prints its kind, the header fields by name, the record\n"
-    "count and the first and last records, each with its stored fields and the computed X\n"
-    "(position, degrees 2θ) and Y (intensity).\n"
-    "\n"
-    "  --all   list every record\n"
-    "  --json  print one JSON object: file, kind, kindCode, fileSize, header, recordCount,\n"
-    "          recordsInFile, fields, records",
-    RunInfo,
-});
-
 }  // namespace
+
+namespace rpcli {
+
+void RegisterInfoCommands(CliCommands& commands) {
+    commands.Add({
+        "info",
+        "show the kind, header and records of a binary profile file",
+        "usage: rprofile-cli info [--all] [--json] FILE\n"
+        "\n"
+        "Reads a .da1, .da2, .da3 or .s2d file through the record set (the way the data windows\n"
+        "read it, without changing it) and prints its kind, the header fields by name, the record\n"
+        "count and the first and last records, each with its stored fields and the computed X\n"
+        "(position, degrees 2θ) and Y (intensity).\n"
+        "\n"
+        "  --all   list every record\n"
+        "  --json  print one JSON object: file, kind, kindCode, fileSize, header, recordCount,\n"
+        "          recordsInFile, fields, records",
+        RunInfo,
+    });
+}
+
+}  // namespace rpcli

@@ -16,12 +16,12 @@
 #include <string>
 #include <thread>
 
-#include "CliInput.h"
-#include "CliRegistry.h"
-#include "common/Error.h"
-#include "common/TextCodec.h"
-#include "crystallography/DbfTable.h"
-#include "crystallography/LineTable.h"
+#include "cli/CliInput.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/TextCodec.h"
+#include "core/crystallography/DbfTable.h"
+#include "core/crystallography/LineTable.h"
 
 namespace {
 
@@ -161,20 +161,27 @@ int RunLines(const std::vector<std::string>& argv) {
     return 0;
 }
 
-const rpcli::CliRegistrar lines({
-    "lines",
-    "characteristic X-ray lines of the elements (system/lineall.dbf)",
-    "usage: rprofile-cli lines [--element SYMBOL|Z] [--file TABLE.dbf] [--json]\n\n"
-    "Prints the table of X-ray emission lines: element, Z, line (Ka1, Kb1, La1, ...), IUPAC\n"
-    "name, energy in keV, wavelength in angstrom and the relative intensity within the series,\n"
-    "one line per row with the table's field names as the header (numbers with a point).\n"
-    "  --element  only the lines of one element, by symbol (any case) or atomic number\n"
-    "  --file     another DBF table instead of system/lineall.dbf, which is looked for in the\n"
-    "             current folder, beside the program and in the source tree's data folder\n"
-    "  --json     one JSON array of objects named by the fields (numbers as numbers)\n"
-    "Records marked deleted are not listed. A table held by the workbench's line-table window\n"
-    "is waited for up to 3 s, then reported as busy (exit code 1).",
-    RunLines,
-});
-
 }  // namespace
+
+namespace rpcli {
+
+void RegisterLinesCommands(CliCommands& commands) {
+    commands.Add({
+        "lines",
+        "characteristic X-ray lines of the elements (system/lineall.dbf)",
+        "usage: rprofile-cli lines [--element SYMBOL|Z] [--file TABLE.dbf] [--json]\n\n"
+        "Prints the table of X-ray emission lines: element, Z, line (Ka1, Kb1, La1, ...), IUPAC\n"
+        "name, energy in keV, wavelength in angstrom and the relative intensity within the "
+        "series,\n"
+        "one line per row with the table's field names as the header (numbers with a point).\n"
+        "  --element  only the lines of one element, by symbol (any case) or atomic number\n"
+        "  --file     another DBF table instead of system/lineall.dbf, which is looked for in the\n"
+        "             current folder, beside the program and in the source tree's data folder\n"
+        "  --json     one JSON array of objects named by the fields (numbers as numbers)\n"
+        "Records marked deleted are not listed. A table held by the workbench's line-table window\n"
+        "is waited for up to 3 s, then reported as busy (exit code 1).",
+        RunLines,
+    });
+}
+
+}  // namespace rpcli

@@ -4,13 +4,13 @@
 // window runs it.
 #include <iostream>
 
-#include "CliRegistry.h"
-#include "common/Error.h"
-#include "common/FileUtil.h"
-#include "files/TextFormats.h"
-#include "fitting/Kvp.h"
-#include "fitting/ModelProfile.h"
-#include "model/UKV_GetXY.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/files/TextFormats.h"
+#include "core/fitting/Kvp.h"
+#include "core/fitting/ModelProfile.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace {
 
@@ -94,42 +94,49 @@ int RunDivide(const std::vector<std::string>& argv) {
     return 0;
 }
 
-const rpcli::CliRegistrar kModel({
-    "model",
-    "model curve of a profile-model file (.kvp) on its grid",
-    "usage: rprofile-cli model [--quiet] MODEL.kvp OUT\n"
-    "\n"
-    "Reads the elements and the grid (PROFILE: Count points from X1 with step) of MODEL.kvp\n"
-    "and writes the sum of the elements at the grid points to OUT by its extension (.txt,\n"
-    ".dat, .tf1, .tf2, .tf3, .tx5, .frm, .da1, .da2, .da3, .s2d; any other writes text format\n"
-    "1). Numbers in the model file may use a decimal point or comma; elements that cannot be\n"
-    "read are named on the error stream.\n"
-    "\n"
-    "  --quiet  print nothing on success",
-    RunModel,
-});
-
-const rpcli::CliRegistrar kDivide({
-    "divide",
-    "refine a profile model against a measured profile by division passes",
-    "usage: rprofile-cli divide [--passes N] [--save MODEL.kvp] [--model OUT] [--residual OUT]\n"
-    "                           [--comma] [--quiet] MODEL.kvp IN\n"
-    "\n"
-    "Reads the model (elements and grid) from MODEL.kvp and the measured profile from IN (by\n"
-    "extension: .txt, .tf1, .tx5, .frm, .drn, .da3, .s2d), then runs N passes (default 20):\n"
-    "in pass i every element takes its correction step against the residual (measured minus\n"
-    "model) with the scale 1/sqrt(1.5*i + 15), and the residual is computed again. Prints\n"
-    "the protocol: the pass number, then each element's caption and its \"name = value\"\n"
-    "lines.\n"
-    "\n"
-    "  --passes N      number of passes (at least 1)\n"
-    "  --save FILE     write the refined model to FILE (.kvp, updated in place: other\n"
-    "                  sections of an existing file stay)\n"
-    "  --model OUT     write the model curve on the grid to OUT by its extension\n"
-    "  --residual OUT  write the residual at the measured points to OUT\n"
-    "  --comma         write numbers with a decimal comma (as a Russian-locale workbench does)\n"
-    "  --quiet         print no protocol",
-    RunDivide,
-});
-
 }  // namespace
+
+namespace rpcli {
+
+void RegisterModelCommands(CliCommands& commands) {
+    commands.Add({
+        "model",
+        "model curve of a profile-model file (.kvp) on its grid",
+        "usage: rprofile-cli model [--quiet] MODEL.kvp OUT\n"
+        "\n"
+        "Reads the elements and the grid (PROFILE: Count points from X1 with step) of MODEL.kvp\n"
+        "and writes the sum of the elements at the grid points to OUT by its extension (.txt,\n"
+        ".dat, .tf1, .tf2, .tf3, .tx5, .frm, .da1, .da2, .da3, .s2d; any other writes text format\n"
+        "1). Numbers in the model file may use a decimal point or comma; elements that cannot be\n"
+        "read are named on the error stream.\n"
+        "\n"
+        "  --quiet  print nothing on success",
+        RunModel,
+    });
+    commands.Add({
+        "divide",
+        "refine a profile model against a measured profile by division passes",
+        "usage: rprofile-cli divide [--passes N] [--save MODEL.kvp] [--model OUT] [--residual "
+        "OUT]\n"
+        "                           [--comma] [--quiet] MODEL.kvp IN\n"
+        "\n"
+        "Reads the model (elements and grid) from MODEL.kvp and the measured profile from IN (by\n"
+        "extension: .txt, .tf1, .tx5, .frm, .drn, .da3, .s2d), then runs N passes (default 20):\n"
+        "in pass i every element takes its correction step against the residual (measured minus\n"
+        "model) with the scale 1/sqrt(1.5*i + 15), and the residual is computed again. Prints\n"
+        "the protocol: the pass number, then each element's caption and its \"name = value\"\n"
+        "lines.\n"
+        "\n"
+        "  --passes N      number of passes (at least 1)\n"
+        "  --save FILE     write the refined model to FILE (.kvp, updated in place: other\n"
+        "                  sections of an existing file stay)\n"
+        "  --model OUT     write the model curve on the grid to OUT by its extension\n"
+        "  --residual OUT  write the residual at the measured points to OUT\n"
+        "  --comma         write numbers with a decimal comma (as a Russian-locale workbench "
+        "does)\n"
+        "  --quiet         print no protocol",
+        RunDivide,
+    });
+}
+
+}  // namespace rpcli

@@ -1,9 +1,9 @@
 // optimize-demo: the minimiser demonstration, one protocol line per target evaluation.
 #include <iostream>
 
-#include "CliRegistry.h"
-#include "common/Error.h"
-#include "fitting/UKV_Optimization_Demo.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/fitting/UKV_Optimization_Demo.h"
 
 namespace {
 
@@ -38,16 +38,21 @@ int Run(const std::vector<std::string>& argv) {
     return 0;
 }
 
-const rpcli::CliRegistrar reg(
-    {"optimize-demo", "minimiser demonstration on a fixed three-parameter problem",
-     "usage: rprofile-cli optimize-demo [--method hj|nm|powell] "
-     "[--runs N] [--sep C]\n\n"
-     "Minimises E = (x1-2)^2 + (x2-50)^2 + (x3+2)^4 from (4, -2, 3) with\n"
-     "Hooke-Jeeves (hj, the default), Nelder-Mead (nm) or Powell (powell)\n"
-     "and prints the protocol: the method's caption, then one line per\n"
-     "target evaluation. --runs N repeats the run N times with the same\n"
-     "minimiser, which keeps the step the previous run ended with.\n"
-     "--sep sets the decimal separator (default '.').",
-     Run});
-
 }  // namespace
+
+namespace rpcli {
+
+void RegisterOptimizeDemoCommands(CliCommands& commands) {
+    commands.Add({"optimize-demo", "minimiser demonstration on a fixed three-parameter problem",
+                  "usage: rprofile-cli optimize-demo [--method hj|nm|powell] "
+                  "[--runs N] [--sep C]\n\n"
+                  "Minimises E = (x1-2)^2 + (x2-50)^2 + (x3+2)^4 from (4, -2, 3) with\n"
+                  "Hooke-Jeeves (hj, the default), Nelder-Mead (nm) or Powell (powell)\n"
+                  "and prints the protocol: the method's caption, then one line per\n"
+                  "target evaluation. --runs N repeats the run N times with the same\n"
+                  "minimiser, which keeps the step the previous run ended with.\n"
+                  "--sep sets the decimal separator (default '.').",
+                  Run});
+}
+
+}  // namespace rpcli

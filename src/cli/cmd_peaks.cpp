@@ -7,14 +7,14 @@
 #include <sstream>
 #include <string>
 
-#include "CliInput.h"
-#include "CliRegistry.h"
-#include "common/Error.h"
-#include "common/Format.h"
-#include "files/Anodes.h"
-#include "files/TextFormats.h"
-#include "peaks/FourierPeak.h"
-#include "peaks/UKV_CalcMax.h"
+#include "cli/CliInput.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/files/Anodes.h"
+#include "core/files/TextFormats.h"
+#include "core/peaks/FourierPeak.h"
+#include "core/peaks/UKV_CalcMax.h"
 
 namespace {
 
@@ -158,36 +158,41 @@ int RunFourier(const std::vector<std::string>& argv) {
     return 0;
 }
 
-const rpcli::CliRegistrar peakEstimate({
-    "peak-estimate",
-    "position, height, area and width of one maximum by the three estimators",
-    "usage: rprofile-cli peak-estimate IN [--y-frame FRACTION] [--json]\n\n"
-    "Runs the estimators of a single maximum on the profile IN (.txt .tf1 .tx5 .frm .drn\n"
-    ".da3 .s2d) and prints one row for each:\n"
-    "  standard  the highest point of the data (first of equal heights), its index\n"
-    "  centroid  the centre of gravity sum(x*y)/sum(y); YMax is the integral of the profile\n"
-    "  parabola  the vertex of the least-squares parabola, its full width at half height\n"
-    "            and the coefficients y = ParA*x^2 + ParB*x + ParC\n"
-    "--y-frame F  fit the centroid and the parabola only to the points above F times the\n"
-    "             height found by the standard estimator (e.g. 0.65)\n"
-    "--json       print the results as one JSON object\n"
-    "Exit code 1 when the profile has no maximum to measure.",
-    RunPeakEstimate,
-});
-
-const rpcli::CliRegistrar fourier({
-    "fourier",
-    "Fourier coefficients of a single maximum (column lengths and moduli)",
-    "usage: rprofile-cli fourier IN --count N [--anode Cu] [--json]\n\n"
-    "Locates the maximum and its centre of gravity in the profile IN, expresses it in\n"
-    "s = 2 sin(theta)/lambda with the K-alpha1 wavelength of the anode, and prints the\n"
-    "harmonics n = 0 .. N-1 of its Fourier expansion over the measured interval about the\n"
-    "centre of gravity: D = column length L = n/(s_max - s_min) in angstrom and M = the\n"
-    "modulus of the coefficient normalised to harmonic 0. Lines starting with # describe\n"
-    "the maximum and the interval.\n"
-    "--anode NAME  Cr, Fe, Co, Ni, Cu (default), Mo or Ag\n"
-    "--json        print the results as one JSON object (with the cosine and sine parts A, B)",
-    RunFourier,
-});
-
 }  // namespace
+
+namespace rpcli {
+
+void RegisterPeaksCommands(CliCommands& commands) {
+    commands.Add({
+        "peak-estimate",
+        "position, height, area and width of one maximum by the three estimators",
+        "usage: rprofile-cli peak-estimate IN [--y-frame FRACTION] [--json]\n\n"
+        "Runs the estimators of a single maximum on the profile IN (.txt .tf1 .tx5 .frm .drn\n"
+        ".da3 .s2d) and prints one row for each:\n"
+        "  standard  the highest point of the data (first of equal heights), its index\n"
+        "  centroid  the centre of gravity sum(x*y)/sum(y); YMax is the integral of the profile\n"
+        "  parabola  the vertex of the least-squares parabola, its full width at half height\n"
+        "            and the coefficients y = ParA*x^2 + ParB*x + ParC\n"
+        "--y-frame F  fit the centroid and the parabola only to the points above F times the\n"
+        "             height found by the standard estimator (e.g. 0.65)\n"
+        "--json       print the results as one JSON object\n"
+        "Exit code 1 when the profile has no maximum to measure.",
+        RunPeakEstimate,
+    });
+    commands.Add({
+        "fourier",
+        "Fourier coefficients of a single maximum (column lengths and moduli)",
+        "usage: rprofile-cli fourier IN --count N [--anode Cu] [--json]\n\n"
+        "Locates the maximum and its centre of gravity in the profile IN, expresses it in\n"
+        "s = 2 sin(theta)/lambda with the K-alpha1 wavelength of the anode, and prints the\n"
+        "harmonics n = 0 .. N-1 of its Fourier expansion over the measured interval about the\n"
+        "centre of gravity: D = column length L = n/(s_max - s_min) in angstrom and M = the\n"
+        "modulus of the coefficient normalised to harmonic 0. Lines starting with # describe\n"
+        "the maximum and the interval.\n"
+        "--anode NAME  Cr, Fe, Co, Ni, Cu (default), Mo or Ag\n"
+        "--json        print the results as one JSON object (with the cosine and sine parts A, B)",
+        RunFourier,
+    });
+}
+
+}  // namespace rpcli

@@ -2,11 +2,11 @@
 #include <iostream>
 #include <string>
 
-#include "CliRegistry.h"
-#include "common/Error.h"
-#include "common/Format.h"
-#include "files/TextFormats.h"
-#include "radial/RadialStages.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/files/TextFormats.h"
+#include "core/radial/RadialStages.h"
 
 namespace {
 
@@ -73,29 +73,35 @@ int RunRadial(const std::vector<std::string>& argv) {
     return 0;
 }
 
-const rpcli::CliRegistrar radial({
-    "radial",
-    "radial distribution of an amorphous profile, stage by stage",
-    "usage: rprofile-cli radial IN OUT --material W|WSi2 [--mu X --alpha X --polarisation]\n"
-    "                          [--rho X --damping --rmin X]\n"
-    "                          --stage corrected|normalised|structure|integral|rdf|pair\n\n"
-    "Runs the stages on the profile IN (intensity against 2theta) up to --stage and writes\n"
-    "the result to OUT (format by extension):\n"
-    "  corrected   absorption (and with --polarisation polarisation) corrected intensity\n"
-    "              against s = 4 pi sin(theta)/lambda (lambda = 1.541768)\n"
-    "  normalised  intensity in electron units, K from the last 41 points\n"
-    "  structure   structure factor (I - incoherent)/f^2\n"
-    "  integral    sine integral (2r/pi) * int s (S - 1) sin(s r) ds, r = 0.01 .. 10\n"
-    "  rdf         radial distribution 4 pi r^2 rho0 + integral, r = 0 .. 10\n"
-    "  pair        pair function 1 + integral/(4 pi r^2 rho0), 0 below r_min\n"
-    "--material    scattering tables: W or WSi2\n"
-    "--mu X        linear absorption coefficient (default 3293 for W, 1339 for WSi2)\n"
-    "--alpha X     angle of the beam to the sample surface, degrees (default 0.5)\n"
-    "--rho X       mean atomic density rho0 (default 0.063 for W, 0.07 for WSi2)\n"
-    "--damping     multiply the interior terms of the integral by exp(-0.038 s^2)\n"
-    "--rmin X      smallest distance of the pair function (default 2.1)\n"
-    "The results are small numbers: write them to .tf1 (6 decimals) rather than .txt (3).",
-    RunRadial,
-});
-
 }  // namespace
+
+namespace rpcli {
+
+void RegisterRadialCommands(CliCommands& commands) {
+    commands.Add({
+        "radial",
+        "radial distribution of an amorphous profile, stage by stage",
+        "usage: rprofile-cli radial IN OUT --material W|WSi2 [--mu X --alpha X --polarisation]\n"
+        "                          [--rho X --damping --rmin X]\n"
+        "                          --stage corrected|normalised|structure|integral|rdf|pair\n\n"
+        "Runs the stages on the profile IN (intensity against 2theta) up to --stage and writes\n"
+        "the result to OUT (format by extension):\n"
+        "  corrected   absorption (and with --polarisation polarisation) corrected intensity\n"
+        "              against s = 4 pi sin(theta)/lambda (lambda = 1.541768)\n"
+        "  normalised  intensity in electron units, K from the last 41 points\n"
+        "  structure   structure factor (I - incoherent)/f^2\n"
+        "  integral    sine integral (2r/pi) * int s (S - 1) sin(s r) ds, r = 0.01 .. 10\n"
+        "  rdf         radial distribution 4 pi r^2 rho0 + integral, r = 0 .. 10\n"
+        "  pair        pair function 1 + integral/(4 pi r^2 rho0), 0 below r_min\n"
+        "--material    scattering tables: W or WSi2\n"
+        "--mu X        linear absorption coefficient (default 3293 for W, 1339 for WSi2)\n"
+        "--alpha X     angle of the beam to the sample surface, degrees (default 0.5)\n"
+        "--rho X       mean atomic density rho0 (default 0.063 for W, 0.07 for WSi2)\n"
+        "--damping     multiply the interior terms of the integral by exp(-0.038 s^2)\n"
+        "--rmin X      smallest distance of the pair function (default 2.1)\n"
+        "The results are small numbers: write them to .tf1 (6 decimals) rather than .txt (3).",
+        RunRadial,
+    });
+}
+
+}  // namespace rpcli

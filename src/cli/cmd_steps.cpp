@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "CliRegistry.h"
-#include "common/Error.h"
-#include "common/Format.h"
-#include "files/Anodes.h"
-#include "files/TextFormats.h"
-#include "preprocessing/UKVCalcExp.h"
-#include "preprocessing/WaveletTransform.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/files/Anodes.h"
+#include "core/files/TextFormats.h"
+#include "core/preprocessing/UKVCalcExp.h"
+#include "core/preprocessing/WaveletTransform.h"
 
 namespace {
 
@@ -172,76 +172,81 @@ int RunWavelet(const std::vector<std::string>& argv) {
     return 0;
 }
 
-const rpcli::CliRegistrar kSmooth({
-    "smooth",
-    "smooth a profile (moving average, five-point cubic, moving median)",
-    std::string("usage: rprofile-cli smooth [--method linear|cubic|median] [--width W] IN OUT\n"
-                "\n"
-                "  --method M  linear: centred moving average over W points (W raised to at\n"
-                "              least 3 and made odd); cubic: the five-point least-squares cubic\n"
-                "              smoother (W only names it); median: moving median over\n"
-                "              2*(W div 2)+1 points. Default linear.\n"
-                "  --width W   window width in points, default 5\n"
-                "\n"
-                "The end points that a window does not cover keep their values. Prints the\n"
-                "step's protocol line.\n\n") +
-        kFormatsHelp,
-    RunSmooth,
-});
-
-const rpcli::CliRegistrar kBackground({
-    "background",
-    "remove a least-squares linear background fitted to marked regions",
-    std::string(
-        "usage: rprofile-cli background [--mode M] [--left I] [--right J] [--fon FILE]\n"
-        "                               [--seed S] IN OUT\n"
-        "\n"
-        "Fits a straight line by least squares to the points of the chosen regions, subtracts\n"
-        "it from every point and replaces results that are not positive by a value between\n"
-        "0.00001 and 0.00002.\n"
-        "\n"
-        "  --mode M   regions: between (0) the points I..J; left (1) the points 0..I;\n"
-        "             right (2) the points J..N-1; both (3, default) left and right\n"
-        "  --left I   index of the last point of the left region (default 0)\n"
-        "  --right J  index of the first point of the right region (default N-1)\n"
-        "  --fon FILE also write the fitted background line, one point per abscissa\n"
-        "  --seed S   seed of the draws of the small positive values (default 1)\n"
-        "\n"
-        "Prints the step's two protocol lines.\n\n") +
-        kFormatsHelp,
-    RunBackground,
-});
-
-const rpcli::CliRegistrar kDoublet({
-    "doublet",
-    "remove the K-alpha2 component (Rachinger correction)",
-    std::string(
-        "usage: rprofile-cli doublet [--anode SYMBOL|Z] [--mode left|right|none] IN OUT\n"
-        "\n"
-        "Removes the K-alpha2 component of a profile recorded with K-alpha radiation; the\n"
-        "abscissas are 2-theta in degrees, ascending.\n"
-        "\n"
-        "  --anode A  anode of the tube by symbol or atomic number (Cr, Fe, Co, Ni, Cu, Mo,\n"
-        "             Ag); default Cu\n"
-        "  --mode M   left: recursion from the left with intensity ratio 1/2 (default);\n"
-        "             right: recursion from the right; none: no correction\n"
-        "\n"
-        "Prints the step's protocol line.\n\n") +
-        kFormatsHelp,
-    RunDoublet,
-});
-
-const rpcli::CliRegistrar kWavelet({
-    "wavelet",
-    "smooth a profile by Daubechies wavelet filtering",
-    std::string("usage: rprofile-cli wavelet [--order N] [--levels L] IN OUT\n"
-                "\n"
-                "Decomposes the ordinates (followed by one 0) with the Daubechies filter of\n"
-                "order N (1..10, default 3) over L levels (default 3), sets every detail\n"
-                "coefficient to zero and rebuilds the profile from the coarsest approximation.\n"
-                "\n") +
-        kFormatsHelp,
-    RunWavelet,
-});
-
 }  // namespace
+
+namespace rpcli {
+
+void RegisterStepsCommands(CliCommands& commands) {
+    commands.Add({
+        "smooth",
+        "smooth a profile (moving average, five-point cubic, moving median)",
+        std::string(
+            "usage: rprofile-cli smooth [--method linear|cubic|median] [--width W] IN OUT\n"
+            "\n"
+            "  --method M  linear: centred moving average over W points (W raised to at\n"
+            "              least 3 and made odd); cubic: the five-point least-squares cubic\n"
+            "              smoother (W only names it); median: moving median over\n"
+            "              2*(W div 2)+1 points. Default linear.\n"
+            "  --width W   window width in points, default 5\n"
+            "\n"
+            "The end points that a window does not cover keep their values. Prints the\n"
+            "step's protocol line.\n\n") +
+            kFormatsHelp,
+        RunSmooth,
+    });
+    commands.Add({
+        "background",
+        "remove a least-squares linear background fitted to marked regions",
+        std::string(
+            "usage: rprofile-cli background [--mode M] [--left I] [--right J] [--fon FILE]\n"
+            "                               [--seed S] IN OUT\n"
+            "\n"
+            "Fits a straight line by least squares to the points of the chosen regions, subtracts\n"
+            "it from every point and replaces results that are not positive by a value between\n"
+            "0.00001 and 0.00002.\n"
+            "\n"
+            "  --mode M   regions: between (0) the points I..J; left (1) the points 0..I;\n"
+            "             right (2) the points J..N-1; both (3, default) left and right\n"
+            "  --left I   index of the last point of the left region (default 0)\n"
+            "  --right J  index of the first point of the right region (default N-1)\n"
+            "  --fon FILE also write the fitted background line, one point per abscissa\n"
+            "  --seed S   seed of the draws of the small positive values (default 1)\n"
+            "\n"
+            "Prints the step's two protocol lines.\n\n") +
+            kFormatsHelp,
+        RunBackground,
+    });
+    commands.Add({
+        "doublet",
+        "remove the K-alpha2 component (Rachinger correction)",
+        std::string(
+            "usage: rprofile-cli doublet [--anode SYMBOL|Z] [--mode left|right|none] IN OUT\n"
+            "\n"
+            "Removes the K-alpha2 component of a profile recorded with K-alpha radiation; the\n"
+            "abscissas are 2-theta in degrees, ascending.\n"
+            "\n"
+            "  --anode A  anode of the tube by symbol or atomic number (Cr, Fe, Co, Ni, Cu, Mo,\n"
+            "             Ag); default Cu\n"
+            "  --mode M   left: recursion from the left with intensity ratio 1/2 (default);\n"
+            "             right: recursion from the right; none: no correction\n"
+            "\n"
+            "Prints the step's protocol line.\n\n") +
+            kFormatsHelp,
+        RunDoublet,
+    });
+    commands.Add({
+        "wavelet",
+        "smooth a profile by Daubechies wavelet filtering",
+        std::string(
+            "usage: rprofile-cli wavelet [--order N] [--levels L] IN OUT\n"
+            "\n"
+            "Decomposes the ordinates (followed by one 0) with the Daubechies filter of\n"
+            "order N (1..10, default 3) over L levels (default 3), sets every detail\n"
+            "coefficient to zero and rebuilds the profile from the coarsest approximation.\n"
+            "\n") +
+            kFormatsHelp,
+        RunWavelet,
+    });
+}
+
+}  // namespace rpcli

@@ -2,19 +2,22 @@
 #include <exception>
 #include <iostream>
 
-#include "CliRegistry.h"
-#include "common/Error.h"
-#include "common/Format.h"
-#include "common/Version.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/common/Version.h"
 
 namespace rpcli {
 
-std::map<std::string, CliCommand>& Registry() {
-    static std::map<std::string, CliCommand> commands;
-    return commands;
+void CliCommands::Add(CliCommand command) {
+    std::string name = command.name;
+    FCommands[name] = std::move(command);
 }
 
-CliRegistrar::CliRegistrar(CliCommand cmd) { Registry()[cmd.name] = std::move(cmd); }
+const CliCommand* CliCommands::Find(const std::string& name) const {
+    auto it = FCommands.find(name);
+    return it == FCommands.end() ? nullptr : &it->second;
+}
 
 Args::Args(const std::vector<std::string>& args) : args_(args), used_(args.size(), false) {}
 
@@ -78,13 +81,30 @@ void Args::CheckAllUsed() const {
 
 namespace {
 
-void PrintHelp() {
+// The one list of the command files.
+rpcli::CliCommands AllCommands() {
+    rpcli::CliCommands c;
+    rpcli::RegisterInfoCommands(c);
+    rpcli::RegisterConvertCommands(c);
+    rpcli::RegisterStepsCommands(c);
+    rpcli::RegisterPeaksCommands(c);
+    rpcli::RegisterFitCommands(c);
+    rpcli::RegisterModelCommands(c);
+    rpcli::RegisterRadialCommands(c);
+    rpcli::RegisterHexcalcCommands(c);
+    rpcli::RegisterLinesCommands(c);
+    rpcli::RegisterDigitizeCommands(c);
+    rpcli::RegisterOptimizeDemoCommands(c);
+    return c;
+}
+
+void PrintHelp(const rpcli::CliCommands& commands) {
     std::cout << "rprofile-cli " RPROFILE_VERSION_STRING
                  " - batch processing of X-ray diffraction profiles\n\n"
                  "usage: rprofile-cli COMMAND [options] FILES...\n"
                  "       rprofile-cli COMMAND --help\n"
                  "       rprofile-cli --version\n\ncommands:\n";
-    for (const auto& [name, cmd] : rpcli::Registry())
+    for (const auto& [name, cmd] : commands.All())
         std::cout << "  " << name << std::string(name.size() < 16 ? 16 - name.size() : 1, ' ')
                   << cmd.summary << "\n";
 }
@@ -93,27 +113,29 @@ void PrintHelp() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const rpcli::CliCommands commands = AllCommands();
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        PrintHelp();
+        PrintHelp(commands);
         return args.empty() ? 2 : 0;
     }
     if (args[0] == "--version") {
         std::cout << "rprofile-cli " RPROFILE_VERSION_STRING "\n";
         return 0;
     }
-    auto it = rpcli::Registry().find(args[0]);
-    if (it == rpcli::Registry().end()) {
-        std::cerr << "rprofile-cli: unknown command '" << args[0] << "' (see rprofile-cli --help)\n";
+    const rpcli::CliCommand* command = commands.Find(args[0]);
+    if (!command) {
+        std::cerr << "rprofile-cli: unknown command '" << args[0]
+                  << "' (see rprofile-cli --help)\n";
         return 2;
     }
     std::vector<std::string> rest(args.begin() + 1, args.end());
     for (const std::string& a : rest)
         if (a == "--help" || a == "-h") {
-            std::cout << it->second.usage << "\n";
+            std::cout << command->usage << "\n";
             return 0;
         }
     try {
-        return it->second.run(rest);
+        return command->run(rest);
     } catch (const std::exception& e) {
         std::cerr << "rprofile-cli " << args[0] << ": " << e.what() << "\n";
         return 1;

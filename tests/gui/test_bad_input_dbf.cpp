@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "common/Error.h"
-#include "crystallography/DbfFile.h"
-#include "crystallography/DbfTable.h"
+#include "core/common/Error.h"
+#include "core/crystallography/DbfTable.h"
+#include "gui/crystallography/DbfFile.h"
 
 namespace {
 

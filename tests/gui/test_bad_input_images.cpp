@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "common/Error.h"
-#include "digitizing/GraphWin.h"
+#include "core/common/Error.h"
+#include "gui/digitizing/GraphWin.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
-#include "crystallography/UCalc_dt1.h"
-#include "shell/Application.h"
-#include "shell/Frame.h"
+#include "gui/crystallography/UCalc_dt1.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
 
 using rpgui::TFCalc_dt1;
 

@@ -19,14 +19,14 @@
 
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
-#include "common/FileUtil.h"
-#include "common/TextCodec.h"
-#include "peaks/KVStringGrid.h"
-#include "peaks/UCalcMax.h"
-#include "shell/Application.h"
-#include "shell/Frame.h"
-#include "shell/UDM.h"
-#include "widgets/KVChart.h"
+#include "core/common/FileUtil.h"
+#include "core/common/TextCodec.h"
+#include "gui/peaks/KVStringGrid.h"
+#include "gui/peaks/UCalcMax.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/UDM.h"
+#include "gui/widgets/KVChart.h"
 
 using rpgui::TFCalcMax;
 using rpgui::TMainForm;

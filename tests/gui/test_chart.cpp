@@ -15,9 +15,9 @@
 #include <cmath>
 #include <memory>
 
-#include "model/UKV_GetXY.h"
-#include "widgets/ChartCommands.h"
-#include "widgets/KVChart.h"
+#include "core/model/UKV_GetXY.h"
+#include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/KVChart.h"
 
 using rpgui::TChartMouse;
 using rpgui::TChartValueAxis;

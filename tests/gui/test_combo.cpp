@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "common/Error.h"
-#include "common/TextCodec.h"
-#include "widgets/KVComb.h"
+#include "core/common/Error.h"
+#include "core/common/TextCodec.h"
+#include "gui/widgets/KVComb.h"
 
 using rpgui::TKVLookupComboBox;
 

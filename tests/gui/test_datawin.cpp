@@ -28,18 +28,18 @@
 #include <memory>
 
 #include "ScriptedPrompts.h"
-#include "files/TextFormats.h"
-#include "files/UKV_DRecordSet.h"
-#include "files/max2data.h"
-#include "shell/Application.h"
-#include "shell/Frame.h"
-#include "shell/UDM.h"
-#include "widgets/KVChart.h"
-#include "widgets/KVDBNavigator.h"
-#include "windows/UKV_DA1.h"
-#include "windows/Ukv_DA3.h"
-#include "windows/Ukv_datachart.h"
-#include "windows/ukv_dlg.h"
+#include "core/files/TextFormats.h"
+#include "core/files/UKV_DRecordSet.h"
+#include "core/files/max2data.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/UDM.h"
+#include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVDBNavigator.h"
+#include "gui/windows/UKV_DA1.h"
+#include "gui/windows/Ukv_DA3.h"
+#include "gui/windows/Ukv_datachart.h"
+#include "gui/windows/ukv_dlg.h"
 
 using namespace rpgui;
 

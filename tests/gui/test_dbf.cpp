@@ -20,12 +20,12 @@
 
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
-#include "crystallography/DbfGrid.h"
-#include "crystallography/Udbf_edit.h"
-#include "shell/Application.h"
-#include "shell/Frame.h"
-#include "shell/UDM.h"
-#include "widgets/KVDBNavigator.h"
+#include "gui/crystallography/DbfGrid.h"
+#include "gui/crystallography/Udbf_edit.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/UDM.h"
+#include "gui/widgets/KVDBNavigator.h"
 
 using rpgui::Tfdbf_edit;
 using rpgui::TKVDBNavigator;

@@ -11,9 +11,9 @@
 
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
-#include "fitting/Unit1.h"
-#include "shell/Application.h"
-#include "shell/Frame.h"
+#include "gui/fitting/Unit1.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
 
 using rpgui::TFDemoOpti39;
 

@@ -17,13 +17,13 @@
 #include <memory>
 
 #include "ScriptedPrompts.h"
-#include "digitizing/UOpti2002.h"
-#include "digitizing/UScanPicture.h"
-#include "digitizing/Udifrac.h"
-#include "preprocessing/KVRadioGroup.h"
-#include "shell/Application.h"
-#include "shell/Frame.h"
-#include "widgets/KVChart.h"
+#include "gui/digitizing/UOpti2002.h"
+#include "gui/digitizing/UScanPicture.h"
+#include "gui/digitizing/Udifrac.h"
+#include "gui/preprocessing/KVRadioGroup.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
+#include "gui/widgets/KVChart.h"
 
 using namespace rpgui;
 
@@ -119,10 +119,6 @@ class TestDigitize : public QObject {
         QFETCH(uint, color);
         QFETCH(int, style);
         QFETCH(int, pointSize);
-        // The registrars of the window files are linked in through these classes.
-        (void)&TFDifrac::staticMetaObject;
-        (void)&TFScanPicture::staticMetaObject;
-        (void)&TFOpti2002::staticMetaObject;
         QVERIFY(main->HasHandler(command));
         main->Execute(command);
         auto* w = qobject_cast<TFGraphWin*>(main->ActiveChild());

@@ -22,15 +22,15 @@
 
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
-#include "files/TextFormats.h"
-#include "fitting/UDivisionProfile.h"
-#include "peaks/UCalcMax.h"
-#include "shell/Application.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/NumberFormat.h"
-#include "widgets/KVChart.h"
-#include "widgets/KVComb.h"
+#include "core/files/TextFormats.h"
+#include "gui/fitting/UDivisionProfile.h"
+#include "gui/peaks/UCalcMax.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVComb.h"
 
 using rpgui::TFDivisionProfile;
 using rpgui::TFModelProfile;

@@ -12,14 +12,14 @@
 
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
-#include "files/Anodes.h"
-#include "peaks/KVStringGrid.h"
-#include "peaks/UCalcMaxFur.h"
-#include "shell/Application.h"
-#include "shell/Frame.h"
-#include "shell/NumberFormat.h"
-#include "widgets/KVChart.h"
-#include "widgets/KVComb.h"
+#include "core/files/Anodes.h"
+#include "gui/peaks/KVStringGrid.h"
+#include "gui/peaks/UCalcMaxFur.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVComb.h"
 
 using rpgui::TFCalcMaxFur;
 using rpgui::TMainForm;

@@ -26,12 +26,12 @@
 #include "MainWindowTest.h"
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
-#include "common/Error.h"
-#include "digitizing/GraphWin.h"
-#include "files/TextFormats.h"
-#include "preprocessing/KVRadioGroup.h"
-#include "shell/Application.h"
-#include "shell/Frame.h"
+#include "core/common/Error.h"
+#include "core/files/TextFormats.h"
+#include "gui/digitizing/GraphWin.h"
+#include "gui/preprocessing/KVRadioGroup.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
 
 using rpgui::TFGraphWin;
 

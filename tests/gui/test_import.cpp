@@ -15,13 +15,13 @@
 
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
-#include "common/FileUtil.h"
-#include "files/TextFormats.h"
-#include "files/max2data.h"
-#include "shell/Application.h"
-#include "shell/Frame.h"
-#include "widgets/KVChart.h"
-#include "windows/Uimport.h"
+#include "core/common/FileUtil.h"
+#include "core/files/TextFormats.h"
+#include "core/files/max2data.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
+#include "gui/widgets/KVChart.h"
+#include "gui/windows/Uimport.h"
 
 using rpgui::TFImport;
 using rpgui::TMainForm;

@@ -14,10 +14,10 @@
 
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
-#include "peaks/UCalcMIF.h"
-#include "shell/Application.h"
-#include "shell/Frame.h"
-#include "widgets/KVChart.h"
+#include "gui/peaks/UCalcMIF.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
+#include "gui/widgets/KVChart.h"
 
 using rpgui::TFCalcMIF;
 using rpgui::TMainForm;

@@ -20,14 +20,14 @@
 
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
-#include "common/FileUtil.h"
-#include "common/IniFile.h"
-#include "fitting/UModelProfile.h"
-#include "peaks/KVStringGrid.h"
-#include "shell/Application.h"
-#include "shell/Frame.h"
-#include "widgets/KVChart.h"
-#include "widgets/KVComb.h"
+#include "core/common/FileUtil.h"
+#include "core/common/IniFile.h"
+#include "gui/fitting/UModelProfile.h"
+#include "gui/peaks/KVStringGrid.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
+#include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVComb.h"
 
 using rpgui::TFModelProfile;
 using rpgui::TMainForm;

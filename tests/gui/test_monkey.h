@@ -38,13 +38,13 @@
 #include <memory>
 #include <typeinfo>
 
-#include "common/Error.h"
-#include "files/TextFormats.h"
-#include "shell/Application.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/PromptService.h"
-#include "shell/uKVFormCommon.h"
+#include "core/common/Error.h"
+#include "core/files/TextFormats.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/uKVFormCommon.h"
 
 namespace monkey {
 
@@ -456,7 +456,7 @@ class Runner {
     // points, and a text window.
     void WalkDocuments() {
         QStringList exts;
-        for (const auto& d : rpgui::RegisteredDocuments()) exts << d.first.toLower();
+        for (const auto& d : rpgui::ProgramCommands().Documents()) exts << d.first.toLower();
         exts << QStringLiteral(".txt");
         for (const QString& ext : exts) {
             ResetSource();

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "ScriptedPrompts.h"
-#include "common/Error.h"
-#include "files/max2data.h"
-#include "widgets/DataSetModel.h"
-#include "widgets/KVDBNavigator.h"
+#include "core/common/Error.h"
+#include "core/files/max2data.h"
+#include "gui/widgets/DataSetModel.h"
+#include "gui/widgets/KVDBNavigator.h"
 
 using namespace rpgui;
 

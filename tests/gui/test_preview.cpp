@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "ScriptedPrompts.h"
-#include "files/max2data.h"
-#include "widgets/KVChart.h"
-#include "windows/ukv_dlg.h"
+#include "core/files/max2data.h"
+#include "gui/widgets/KVChart.h"
+#include "gui/windows/ukv_dlg.h"
 
 using namespace rpgui;
 

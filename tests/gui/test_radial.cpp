@@ -14,11 +14,11 @@
 
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
-#include "radial/URadial.h"
-#include "shell/Application.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "widgets/KVChart.h"
+#include "gui/radial/URadial.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/widgets/KVChart.h"
 
 using rpgui::TFRadialRasp;
 

@@ -16,11 +16,11 @@
 
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
-#include "digitizing/GraphWin.h"
-#include "digitizing/SaneScanner.h"
-#include "digitizing/UScanSource.h"
-#include "shell/Application.h"
-#include "shell/Frame.h"
+#include "gui/digitizing/GraphWin.h"
+#include "gui/digitizing/SaneScanner.h"
+#include "gui/digitizing/UScanSource.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
 
 using namespace rpgui;
 

@@ -16,11 +16,11 @@
 #include "MainWindowTest.h"
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
-#include "common/Error.h"
-#include "shell/Application.h"
-#include "shell/Frame.h"
-#include "shell/UDM.h"
-#include "shell/USelectData.h"
+#include "core/common/Error.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/UDM.h"
+#include "gui/shell/USelectData.h"
 
 using rpgui::TFSelectData;
 using rpgui::TKVFormCommon;

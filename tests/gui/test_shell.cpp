@@ -20,17 +20,19 @@
 #include "MainWindowTest.h"
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
-#include "common/Error.h"
-#include "common/TextCodec.h"
-#include "shell/About.h"
-#include "shell/AppHint.h"
-#include "shell/Application.h"
-#include "shell/Child.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/HelpWindow.h"
-#include "shell/NumberFormat.h"
-#include "shell/UDM.h"
+#include "core/common/Error.h"
+#include "core/common/TextCodec.h"
+#include "gui/fitting/Unit1.h"
+#include "gui/shell/About.h"
+#include "gui/shell/AppHint.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Child.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/HelpWindow.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/UDM.h"
+#include "gui/shell/USelectData.h"
 
 using rpgui::Answer;
 using rpgui::TChildForm;
@@ -63,18 +65,12 @@ class TFakeDataWindow : public TKVFormCommon {
 };
 
 int gFactoryCalls = 0;
-// An extension of its own: the real data windows register .DA3 and .DA2.
-rpgui::DocumentRegistrar regFake(".FKD", [] {
+// An extension of its own (the real data windows have .DA3, .DA1 and .DA2), added in
+// initTestCase.
+TKVFormCommon* MakeFakeDataWindow() {
     ++gFactoryCalls;
     return new TFakeDataWindow;
-});
-
-QStringList gStartOrder;
-rpgui::StartupRegistrar regLate(rpgui::StartDemoOpti39,
-                                [] { gStartOrder << (rpgui::MainForm() ? "demo+main" : "demo"); });
-rpgui::StartupRegistrar regEarly(rpgui::StartSelectData, [] {
-    gStartOrder << (rpgui::MainForm() ? "select+main" : "select");
-});
+}
 
 // Dialog-type forms for the find/ensure routines.
 class TProbeForm : public TKVFormCommon {
@@ -148,7 +144,10 @@ class TestShell : public QObject {
     }
 
   private slots:
-    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1000, 700)); }
+    void initTestCase() {
+        QVERIFY(StartMainWindow(prompts, main, 1000, 700));
+        main->SetDocumentFactory(QStringLiteral(".FKD"), &MakeFakeDataWindow);
+    }
     void cleanupTestCase() { rpgui::ShutDown(); }
     void init() {
         dir = std::make_unique<QTemporaryDir>();
@@ -165,9 +164,33 @@ class TestShell : public QObject {
 
     // ---- start-up ---------------------------------------------------------------------
     void startUpCreatesFormsInOrderAfterTheMainWindow() {
-        QCOMPARE(gStartOrder, QStringList({"select+main", "demo+main"}));
         QVERIFY(rpgui::TDM::Exists());
+        QVERIFY(rpgui::FSelectData && rpgui::FDemoOpti39);
+        QVERIFY(bool(rpgui::GetArraySelector()));
         QCOMPARE(main->windowTitle(), QStringLiteral("Обработка профилей"));
+        // Start-up forms run by slot, in the order of registration within a slot.
+        rpgui::TCommandRegistry r;
+        QStringList order;
+        r.StartupForm(rpgui::StartOther, [&] { order << "other"; });
+        r.StartupForm(rpgui::StartDemoOpti39, [&] { order << "demo"; });
+        r.StartupForm(rpgui::StartSelectData, [&] { order << "select"; });
+        r.StartupForm(rpgui::StartDemoOpti39, [&] { order << "demo2"; });
+        for (const auto& create : r.StartupForms()) create();
+        QCOMPARE(order, QStringList({"select", "demo", "demo2", "other"}));
+    }
+
+    // Every command of the table is carried out by the shell or by a subsystem's Register
+    // function, and no Register function names a command the table lacks.
+    void everyCommandHasAHandler() {
+        QStringList missing;
+        for (const QString& name : main->ActionNames())
+            // The window commands act on the workspace itself; "Экспорт в TXT" does nothing.
+            if (!main->HasHandler(name) && main->ActionCategory(name) != QLatin1String("Window") &&
+                name != QLatin1String("ATxt"))
+                missing << name;
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+        for (const rpgui::RegisteredCommand& c : rpgui::ProgramCommands().Commands())
+            QVERIFY2(main->Action(c.action), qPrintable(c.action));
     }
 
     // ---- command table, menus, tool bar -----------------------------------------------

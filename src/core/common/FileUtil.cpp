@@ -1,4 +1,4 @@
-#include "common/FileUtil.h"
+#include "core/common/FileUtil.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "common/Error.h"
+#include "core/common/Error.h"
 
 namespace fs = std::filesystem;
 

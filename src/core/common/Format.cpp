@@ -1,4 +1,4 @@
-#include "common/Format.h"
+#include "core/common/Format.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,13 +8,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/Error.h"
+#include "core/common/Error.h"
 
 namespace rp {
 
-double RoundHalfEven(double v) { return std::nearbyint(v); }
+double RoundHalfEven(double v) {
+    return std::nearbyint(v);
+}
 
-long long RoundToInt64(double v) { return static_cast<long long>(std::nearbyint(v)); }
+long long RoundToInt64(double v) {
+    return static_cast<long long>(std::nearbyint(v));
+}
 
 namespace {
 
@@ -130,7 +134,8 @@ std::string FormatFixed(double v, int decimals, int maxSignificant, char sep) {
         frac += digits;
     } else {
         intPart = digits.substr(0, std::min<size_t>(pointPos, digits.size()));
-        if (static_cast<int>(intPart.size()) < pointPos) intPart.append(pointPos - intPart.size(), '0');
+        if (static_cast<int>(intPart.size()) < pointPos)
+            intPart.append(pointPos - intPart.size(), '0');
         if (static_cast<int>(digits.size()) > pointPos) frac = digits.substr(pointPos);
     }
     if (static_cast<int>(frac.size()) > decimals) frac.resize(decimals);
@@ -198,7 +203,8 @@ namespace {
 
 std::string_view Trim(std::string_view t) {
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r' || t.back() == '\n'))
+    while (!t.empty() &&
+           (t.back() == ' ' || t.back() == '\t' || t.back() == '\r' || t.back() == '\n'))
         t.remove_suffix(1);
     return t;
 }

@@ -1,13 +1,13 @@
-#include "common/IniFile.h"
+#include "core/common/IniFile.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "common/Error.h"
-#include "common/FileUtil.h"
-#include "common/Format.h"
-#include "common/TextCodec.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/common/Format.h"
+#include "core/common/TextCodec.h"
 
 namespace rp {
 

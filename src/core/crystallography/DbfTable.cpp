@@ -1,13 +1,13 @@
-#include "crystallography/DbfTable.h"
+#include "core/crystallography/DbfTable.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
-#include "common/Error.h"
-#include "common/Format.h"
-#include "common/TextCodec.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/common/TextCodec.h"
 
 namespace rp {
 

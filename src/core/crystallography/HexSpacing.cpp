@@ -1,9 +1,9 @@
-#include "crystallography/HexSpacing.h"
+#include "core/crystallography/HexSpacing.h"
 
 #include <cmath>
 #include <limits>
 
-#include "common/Format.h"
+#include "core/common/Format.h"
 
 namespace rp {
 

@@ -1,11 +1,11 @@
-#include "crystallography/LineTable.h"
+#include "core/crystallography/LineTable.h"
 
 #include <cctype>
 #include <filesystem>
 #include <system_error>
 
-#include "common/Error.h"
-#include "common/Format.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
 
 namespace rp {
 

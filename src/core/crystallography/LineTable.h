@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "crystallography/DbfTable.h"
+#include "core/crystallography/DbfTable.h"
 
 namespace rp {
 

@@ -1,4 +1,4 @@
-#include "digitizing/Calibration.h"
+#include "core/digitizing/Calibration.h"
 
 namespace rp {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Calibration of the digitized profile: the abscissa of a picture column and the ordinate of
 // a picture row, computed once per digitizing run from the reference positions and values.
-#include "digitizing/DigitizeSettings.h"
+#include "core/digitizing/DigitizeSettings.h"
 
 namespace rp {
 

@@ -1,4 +1,4 @@
-#include "digitizing/ColorBox.h"
+#include "core/digitizing/ColorBox.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // start and the end colour's values of that channel (both ends included, in either order).
 #include <array>
 
-#include "digitizing/RgbImage.h"
+#include "core/digitizing/RgbImage.h"
 
 namespace rp {
 

@@ -1,4 +1,4 @@
-#include "digitizing/ColumnRange.h"
+#include "core/digitizing/ColumnRange.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The columns a digitizing run visits, chosen by "Диапазон оцифровки".
-#include "digitizing/DigitizeSettings.h"
+#include "core/digitizing/DigitizeSettings.h"
 
 namespace rp {
 

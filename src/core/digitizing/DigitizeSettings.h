@@ -3,7 +3,7 @@
 // the curve, the column range, the calibration switches, the reference positions and values,
 // and the reference position an Alt-click sets. The window binds its controls to these
 // fields; the digitizing algorithms read them.
-#include "digitizing/RgbImage.h"
+#include "core/digitizing/RgbImage.h"
 
 namespace rp {
 

@@ -1,10 +1,10 @@
-#include "digitizing/DigitizedProfile.h"
+#include "core/digitizing/DigitizedProfile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace rp {
 

@@ -1,9 +1,9 @@
-#include "digitizing/Digitizers.h"
+#include "core/digitizing/Digitizers.h"
 
-#include "digitizing/ImageWindowRules.h"
-#include "digitizing/PlatePhotometry.h"
-#include "digitizing/PictureScan.h"
-#include "digitizing/StripScan.h"
+#include "core/digitizing/ImageWindowRules.h"
+#include "core/digitizing/PictureScan.h"
+#include "core/digitizing/PlatePhotometry.h"
+#include "core/digitizing/StripScan.h"
 
 namespace rp {
 

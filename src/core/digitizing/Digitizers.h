@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "digitizing/DigitizeSettings.h"
-#include "digitizing/DigitizedProfile.h"
-#include "digitizing/RgbImage.h"
-#include "model/Series.h"
+#include "core/digitizing/DigitizeSettings.h"
+#include "core/digitizing/DigitizedProfile.h"
+#include "core/digitizing/RgbImage.h"
+#include "core/model/Series.h"
 
 namespace rp {
 

@@ -1,4 +1,4 @@
-#include "digitizing/ImageWindowRules.h"
+#include "core/digitizing/ImageWindowRules.h"
 
 #include <algorithm>
 #include <cstdlib>

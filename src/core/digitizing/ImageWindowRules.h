@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "digitizing/DigitizeSettings.h"
-#include "digitizing/RgbImage.h"
+#include "core/digitizing/DigitizeSettings.h"
+#include "core/digitizing/RgbImage.h"
 
 namespace rp {
 

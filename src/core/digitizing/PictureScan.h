@@ -1,7 +1,7 @@
 #pragma once
 // Core of the picture-scanning window: the column scan of the chart-strip window without the
 // continuation test, for any picture of a curve.
-#include "digitizing/StripScan.h"
+#include "core/digitizing/StripScan.h"
 
 namespace rp {
 

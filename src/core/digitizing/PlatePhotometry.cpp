@@ -1,4 +1,4 @@
-#include "digitizing/PlatePhotometry.h"
+#include "core/digitizing/PlatePhotometry.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 // Core of the plate-digitizing window: the blackening of a photographic plate, averaged over
 // a horizontal band of rows, column by column.
-#include "digitizing/DigitizeSettings.h"
-#include "digitizing/DigitizedProfile.h"
-#include "digitizing/RgbImage.h"
+#include "core/digitizing/DigitizeSettings.h"
+#include "core/digitizing/DigitizedProfile.h"
+#include "core/digitizing/RgbImage.h"
 
 namespace rp {
 

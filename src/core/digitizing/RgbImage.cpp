@@ -1,10 +1,10 @@
-#include "digitizing/RgbImage.h"
+#include "core/digitizing/RgbImage.h"
 
 #include <algorithm>
 #include <limits>
 #include <string>
 
-#include "common/Error.h"
+#include "core/common/Error.h"
 
 namespace rp {
 

@@ -1,11 +1,11 @@
-#include "digitizing/StripScan.h"
+#include "core/digitizing/StripScan.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "digitizing/Calibration.h"
-#include "digitizing/ColorBox.h"
-#include "digitizing/ColumnRange.h"
+#include "core/digitizing/Calibration.h"
+#include "core/digitizing/ColorBox.h"
+#include "core/digitizing/ColumnRange.h"
 
 namespace rp {
 

@@ -2,9 +2,9 @@
 // Core of the chart-strip digitizing window: follows a coloured curve drawn by a chart
 // recorder, column by column, accepting a pixel only when the curve continues into the next
 // column.
-#include "digitizing/DigitizeSettings.h"
-#include "digitizing/DigitizedProfile.h"
-#include "digitizing/RgbImage.h"
+#include "core/digitizing/DigitizeSettings.h"
+#include "core/digitizing/DigitizedProfile.h"
+#include "core/digitizing/RgbImage.h"
 
 namespace rp {
 

@@ -1,4 +1,4 @@
-#include "files/Anodes.h"
+#include "core/files/Anodes.h"
 
 namespace rp {
 

@@ -1,4 +1,4 @@
-#include "files/DataWindowRules.h"
+#include "core/files/DataWindowRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <numeric>
 #include <vector>
 
-#include "common/Format.h"
-#include "model/NearestPoint.h"
+#include "core/common/Format.h"
+#include "core/model/NearestPoint.h"
 
 namespace rp {
 

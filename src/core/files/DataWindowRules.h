@@ -10,8 +10,8 @@
 //     rp::DataChartReadOut(&series, x, inPlot, ',');  // "|  N=3  X=0,4000     Y=1,0000"
 #include <string>
 
-#include "files/UKV_DDataSet.h"
-#include "model/Series.h"
+#include "core/files/UKV_DDataSet.h"
+#include "core/model/Series.h"
 
 namespace rp {
 

@@ -1,4 +1,4 @@
-#include "files/FileDialogs.h"
+#include "core/files/FileDialogs.h"
 
 #include <string_view>
 

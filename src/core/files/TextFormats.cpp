@@ -1,4 +1,4 @@
-#include "files/TextFormats.h"
+#include "core/files/TextFormats.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "common/Error.h"
-#include "common/FileUtil.h"
-#include "common/Format.h"
-#include "common/TextCodec.h"
-#include "files/TextScan.h"
-#include "files/max2data.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/common/Format.h"
+#include "core/common/TextCodec.h"
+#include "core/files/TextScan.h"
+#include "core/files/max2data.h"
 
 namespace rp {
 

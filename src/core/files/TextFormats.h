@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace rp {
 

@@ -1,11 +1,11 @@
-#include "files/TextScan.h"
+#include "core/files/TextScan.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "common/Error.h"
+#include "core/common/Error.h"
 
 namespace rp {
 

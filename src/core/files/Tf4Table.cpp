@@ -1,12 +1,12 @@
-#include "files/Tf4Table.h"
+#include "core/files/Tf4Table.h"
 
 #include <algorithm>
 
-#include "common/Error.h"
-#include "common/FileUtil.h"
-#include "common/Format.h"
-#include "common/TextCodec.h"
-#include "files/TextScan.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/common/Format.h"
+#include "core/common/TextCodec.h"
+#include "core/files/TextScan.h"
 
 namespace rp {
 

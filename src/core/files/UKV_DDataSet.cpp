@@ -1,10 +1,10 @@
-#include "files/UKV_DDataSet.h"
+#include "core/files/UKV_DDataSet.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "common/Format.h"
+#include "core/common/Format.h"
 
 namespace rp {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/Error.h"
-#include "files/UKV_DRecordSet.h"
+#include "core/common/Error.h"
+#include "core/files/UKV_DRecordSet.h"
 
 namespace rp {
 

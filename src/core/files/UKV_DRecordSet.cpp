@@ -1,4 +1,4 @@
-#include "files/UKV_DRecordSet.h"
+#include "core/files/UKV_DRecordSet.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/Error.h"
-#include "common/Format.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/max2data.h"
+#include "core/files/max2data.h"
 
 namespace rp {
 

@@ -1,4 +1,4 @@
-#include "files/max2data.h"
+#include "core/files/max2data.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/Error.h"
-#include "common/FileUtil.h"
-#include "common/Format.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/common/Format.h"
 
 namespace fs = std::filesystem;
 

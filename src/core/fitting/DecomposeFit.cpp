@@ -1,12 +1,12 @@
-#include "fitting/DecomposeFit.h"
+#include "core/fitting/DecomposeFit.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "common/Error.h"
-#include "common/Format.h"
-#include "fitting/DecomposeKernels.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/fitting/DecomposeKernels.h"
 
 namespace rp {
 

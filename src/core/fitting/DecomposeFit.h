@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
-#include "files/Tf4Table.h"
-#include "fitting/UKV_Optimization.h"
-#include "model/UKV_GetXY.h"
-#include "model/UKV_GetXY_Func.h"
+#include "core/files/Tf4Table.h"
+#include "core/fitting/UKV_Optimization.h"
+#include "core/model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY_Func.h"
 
 namespace rp {
 

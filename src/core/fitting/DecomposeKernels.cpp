@@ -1,4 +1,4 @@
-#include "fitting/DecomposeKernels.h"
+#include "core/fitting/DecomposeKernels.h"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@
 // used.
 #include <cstddef>
 
-#include "model/UKV_GetXY_Func.h"
+#include "core/model/UKV_GetXY_Func.h"
 
 namespace rp {
 

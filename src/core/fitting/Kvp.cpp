@@ -1,11 +1,11 @@
-#include "fitting/Kvp.h"
+#include "core/fitting/Kvp.h"
 
 #include <algorithm>
 #include <climits>
 #include <set>
 
-#include "common/Error.h"
-#include "common/Format.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
 
 namespace rp {
 

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "common/IniFile.h"
-#include "fitting/ModelProfile.h"
+#include "core/common/IniFile.h"
+#include "core/fitting/ModelProfile.h"
 
 namespace rp {
 

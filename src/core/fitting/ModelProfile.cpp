@@ -1,10 +1,10 @@
-#include "fitting/ModelProfile.h"
+#include "core/fitting/ModelProfile.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "common/Error.h"
-#include "common/Format.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
 
 namespace rp {
 

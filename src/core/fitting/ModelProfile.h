@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "model/UKV_GetXY.h"
-#include "model/UKV_GetXY_Func.h"
+#include "core/model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY_Func.h"
 
 namespace rp {
 

@@ -1,8 +1,8 @@
-#include "fitting/SingleMaxFit.h"
+#include "core/fitting/SingleMaxFit.h"
 
 #include <cmath>
 
-#include "common/Format.h"
+#include "core/common/Format.h"
 
 namespace rp {
 

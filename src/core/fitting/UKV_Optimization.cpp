@@ -1,4 +1,4 @@
-#include "fitting/UKV_Optimization.h"
+#include "core/fitting/UKV_Optimization.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "fitting/UKV_Optimization_Demo.h"
+#include "core/fitting/UKV_Optimization_Demo.h"
 
-#include "common/Format.h"
+#include "core/common/Format.h"
 
 namespace rp {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "fitting/UKV_Optimization.h"
+#include "core/fitting/UKV_Optimization.h"
 
 namespace rp {
 

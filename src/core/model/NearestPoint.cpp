@@ -1,10 +1,10 @@
-#include "model/NearestPoint.h"
+#include "core/model/NearestPoint.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "model/Series.h"
-#include "model/UKV_GetXY.h"
+#include "core/model/Series.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace rp {
 

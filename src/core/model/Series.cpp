@@ -1,4 +1,4 @@
-#include "model/Series.h"
+#include "core/model/Series.h"
 
 #include <algorithm>
 

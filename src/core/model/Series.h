@@ -12,7 +12,7 @@ class TKV_Series;
 // The view a series belongs to: axis limits and repainting. The GUI chart widget implements
 // it; core tests use a fake.
 class IChart {
-public:
+  public:
     virtual ~IChart() = default;
     virtual double BottomMin() const = 0;
     virtual double BottomMax() const = 0;
@@ -28,7 +28,7 @@ public:
 // Observer of a series: points changed (many changes may be coalesced by the listener into
 // one redraw), look changed, or the series is being destroyed.
 class ISeriesListener {
-public:
+  public:
     virtual ~ISeriesListener() = default;
     virtual void SeriesChanged(TKV_Series* /*series*/) {}
     virtual void SeriesDestroyed(TKV_Series* series) = 0;
@@ -37,7 +37,7 @@ public:
 enum class SeriesStyle { Line, Points, LinePoints };
 
 class TKV_Series {
-public:
+  public:
     TKV_Series() = default;
     explicit TKV_Series(std::string title) : Title(std::move(title)) {}
     ~TKV_Series();
@@ -81,7 +81,7 @@ public:
     // Tells the listeners that the points or the look changed.
     void NotifyChanged();
 
-private:
+  private:
     std::vector<double> x_, y_;
     enum class Order { Ascending, Unknown, Broken };
     mutable Order order_ = Order::Ascending;

@@ -1,4 +1,4 @@
-#include "model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,16 +71,26 @@ void TKV_GetXY_Main::SetParamName(int i, const std::string& s) {
 
 std::string FileKindName(int kind) {
     switch (kind) {
-        case 1: return "S2DMode";
-        case 2: return "S2EMode";
-        case 4: return "VP1Mode";
-        case 8: return "MP1Mode";
-        case 16: return "S2LMode";
-        case 32: return "DA1Mode";
-        case 64: return "DA2Mode";
-        case 128: return "S2SMode";
-        case 256: return "DA3Mode";
-        default: return "Unknown";
+        case 1:
+            return "S2DMode";
+        case 2:
+            return "S2EMode";
+        case 4:
+            return "VP1Mode";
+        case 8:
+            return "MP1Mode";
+        case 16:
+            return "S2LMode";
+        case 32:
+            return "DA1Mode";
+        case 64:
+            return "DA2Mode";
+        case 128:
+            return "S2SMode";
+        case 256:
+            return "DA3Mode";
+        default:
+            return "Unknown";
     }
 }
 
@@ -126,14 +136,18 @@ void TKV_GetXY::AddRange(TKV_GetXY& src, int mode) {
             for (int i = 0; i < n; ++i)
                 if (src.GetX(i) <= src.GetXMax()) AddXY(src.GetX(i), src.GetY(i));
             break;
-        case 3: AddBetween(src, src.GetXMin(), src.GetXMax()); break;
+        case 3:
+            AddBetween(src, src.GetXMin(), src.GetXMax());
+            break;
         case 4:
             for (int i = 0; i < n; ++i) {
                 double x = src.GetX(i);
                 if (x <= src.GetXMin() || x >= src.GetXMax()) AddXY(x, src.GetY(i));
             }
             break;
-        default: AddAll(src); break;
+        default:
+            AddAll(src);
+            break;
     }
 }
 
@@ -230,7 +244,9 @@ void TKV_GetXYforSeries::SeriesDestroyed(TKV_Series* s) {
     if (FSeries == s) FSeries = nullptr;
 }
 
-int TKV_GetXYforSeries::Count() const { return FSeries ? FSeries->Count() : 0; }
+int TKV_GetXYforSeries::Count() const {
+    return FSeries ? FSeries->Count() : 0;
+}
 
 double TKV_GetXYforSeries::GetY(int i) const {
     if (!FSeries || i < 0 || i >= FSeries->Count()) return -1;

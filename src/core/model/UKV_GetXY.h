@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Series.h"
+#include "core/model/Series.h"
 
 namespace rp {
 
@@ -14,7 +14,7 @@ class TKV_GetXY;
 enum TCopyMode { cmWhole = 0, cmFragment = 1, cmChart = 2 };
 
 class TKV_GetXY_Main {
-public:
+  public:
     TKV_GetXY_Main() = default;
     virtual ~TKV_GetXY_Main();
     TKV_GetXY_Main(const TKV_GetXY_Main&) = delete;
@@ -70,7 +70,7 @@ public:
     void FreeNotification(TKV_GetXY_Main* observer);
     void RemoveFreeNotification(TKV_GetXY_Main* observer);
 
-protected:
+  protected:
     virtual void Notification(TKV_GetXY_Main* /*destroyed*/) {}
 
     std::string FCaption;
@@ -85,7 +85,7 @@ protected:
     double FSampleStep = 0;
     double FRangeMin = 0, FRangeMax = 0;
 
-private:
+  private:
     std::vector<TKV_GetXY_Main*> FFreeNotifies;
 };
 
@@ -93,7 +93,7 @@ private:
 std::string FileKindName(int kind);
 
 class TKV_GetXY : public TKV_GetXY_Main {
-public:
+  public:
     bool Active() const { return FActive; }
     virtual void SetActive(bool b) { FActive = b; }
     bool Exp_List_Enable = true;
@@ -143,13 +143,13 @@ public:
     std::vector<double> XVector() const;
     std::vector<double> YVector() const;
 
-private:
+  private:
     bool FActive = false;
 };
 
 // The array whose points are the two value lists of a chart series.
 class TKV_GetXYforSeries : public TKV_GetXY, private ISeriesListener {
-public:
+  public:
     TKV_GetXYforSeries() = default;
     ~TKV_GetXYforSeries() override;
 
@@ -174,7 +174,7 @@ public:
     int IndexOfX(double x) const override;  // binary search while ascending, same answer
     void Refresh() override;
 
-private:
+  private:
     void SeriesDestroyed(TKV_Series* s) override;
     IChart* ParentChart() const { return FSeries ? FSeries->ParentChart() : nullptr; }
     TKV_Series* FSeries = nullptr;
@@ -182,14 +182,16 @@ private:
 
 // An array with a series of its own: for computations outside windows (core, CLI, tests).
 class TKV_GetXYBuffer : public TKV_GetXYforSeries {
-public:
+  public:
     TKV_GetXYBuffer() { SetSeries(&FOwnSeries); }
-    explicit TKV_GetXYBuffer(const std::string& caption) : TKV_GetXYBuffer() { SetCaption(caption); }
+    explicit TKV_GetXYBuffer(const std::string& caption) : TKV_GetXYBuffer() {
+        SetCaption(caption);
+    }
     TKV_GetXYBuffer(const std::vector<double>& x, const std::vector<double>& y);
     ~TKV_GetXYBuffer() override { SetSeries(nullptr); }
     TKV_Series& OwnSeries() { return FOwnSeries; }
 
-private:
+  private:
     TKV_Series FOwnSeries;
 };
 

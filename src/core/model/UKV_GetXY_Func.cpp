@@ -1,4 +1,4 @@
-#include "model/UKV_GetXY_Func.h"
+#include "core/model/UKV_GetXY_Func.h"
 
 #include <algorithm>
 #include <cmath>

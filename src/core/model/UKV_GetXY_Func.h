@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "common/Error.h"
-#include "model/UKV_GetXY.h"
+#include "core/common/Error.h"
+#include "core/model/UKV_GetXY.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "model/UKV_GetXY.h"
-#include "model/UKV_GetXY_Func.h"
+#include "core/model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY_Func.h"
 
 namespace rp {
 

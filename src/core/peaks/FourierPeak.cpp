@@ -1,11 +1,11 @@
-#include "peaks/FourierPeak.h"
+#include "core/peaks/FourierPeak.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 
-#include "common/Error.h"
-#include "common/Format.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
 
 namespace rp {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "model/UKV_GetXY.h"
-#include "peaks/UKV_CalcMax.h"
+#include "core/model/UKV_GetXY.h"
+#include "core/peaks/UKV_CalcMax.h"
 
 namespace rp {
 

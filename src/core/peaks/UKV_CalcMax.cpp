@@ -1,9 +1,9 @@
-#include "peaks/UKV_CalcMax.h"
+#include "core/peaks/UKV_CalcMax.h"
 
 #include <cmath>
 #include <exception>
 
-#include "common/Error.h"
+#include "core/common/Error.h"
 
 namespace rp {
 

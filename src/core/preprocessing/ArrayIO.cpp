@@ -1,4 +1,4 @@
-#include "preprocessing/ArrayIO.h"
+#include "core/preprocessing/ArrayIO.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // sorted-insertion rule would keep the given order anyway.
 #include <vector>
 
-#include "model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace rp {
 

@@ -1,8 +1,8 @@
-#include "preprocessing/ProcessingCycle.h"
+#include "core/preprocessing/ProcessingCycle.h"
 
 #include <iterator>
 
-#include "preprocessing/ArrayIO.h"
+#include "core/preprocessing/ArrayIO.h"
 
 namespace rp {
 

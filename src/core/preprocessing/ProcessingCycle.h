@@ -14,8 +14,8 @@
 //     cycle.Undo();                                  // or rejected: work := accepted
 #include <string>
 
-#include "model/UKV_GetXY.h"
-#include "preprocessing/UKVCalcExp.h"
+#include "core/model/UKV_GetXY.h"
+#include "core/preprocessing/UKVCalcExp.h"
 
 namespace rp {
 

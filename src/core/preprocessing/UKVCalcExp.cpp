@@ -1,12 +1,12 @@
-#include "preprocessing/UKVCalcExp.h"
+#include "core/preprocessing/UKVCalcExp.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
 
-#include "common/Error.h"
-#include "preprocessing/ArrayIO.h"
+#include "core/common/Error.h"
+#include "core/preprocessing/ArrayIO.h"
 
 namespace rp {
 

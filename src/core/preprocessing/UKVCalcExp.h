@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace rp {
 

@@ -1,10 +1,10 @@
-#include "preprocessing/WaveletTransform.h"
+#include "core/preprocessing/WaveletTransform.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "common/Error.h"
-#include "preprocessing/ArrayIO.h"
+#include "core/common/Error.h"
+#include "core/preprocessing/ArrayIO.h"
 
 namespace rp {
 

@@ -4,7 +4,7 @@
 // from the coarsest approximation.
 #include <vector>
 
-#include "model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace rp {
 

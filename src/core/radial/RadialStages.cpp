@@ -1,10 +1,10 @@
-#include "radial/RadialStages.h"
+#include "core/radial/RadialStages.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "common/Error.h"
-#include "common/Format.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
 
 namespace rp {
 

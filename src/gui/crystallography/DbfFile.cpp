@@ -1,4 +1,4 @@
-#include "crystallography/DbfFile.h"
+#include "gui/crystallography/DbfFile.h"
 
 #include <fcntl.h>
 #include <shapefil.h>
@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/Error.h"
-#include "common/TextCodec.h"
+#include "core/common/Error.h"
+#include "core/common/TextCodec.h"
 
 namespace rpgui {
 

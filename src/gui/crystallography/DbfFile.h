@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "crystallography/DbfTable.h"
+#include "core/crystallography/DbfTable.h"
 
 namespace rpgui {
 

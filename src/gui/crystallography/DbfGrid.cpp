@@ -1,4 +1,4 @@
-#include "crystallography/DbfGrid.h"
+#include "gui/crystallography/DbfGrid.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -7,8 +7,8 @@
 #include <QPalette>
 #include <algorithm>
 
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
 
 namespace rpgui {
 

@@ -19,9 +19,9 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
-#include "crystallography/DbfTable.h"
-#include "shell/UDM_Export.h"
-#include "widgets/KVDBNavigator.h"
+#include "core/crystallography/DbfTable.h"
+#include "gui/shell/UDM_Export.h"
+#include "gui/widgets/KVDBNavigator.h"
 
 namespace rpgui {
 

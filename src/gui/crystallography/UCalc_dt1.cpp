@@ -1,4 +1,4 @@
-#include "crystallography/UCalc_dt1.h"
+#include "gui/crystallography/UCalc_dt1.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -14,20 +14,18 @@
 #include <climits>
 
 // The calculation shares this header's name: it is included by its path in the tree.
-#include "crystallography/HexSpacing.h"
-#include "shell/AppHint.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
-#include "widgets/ChartCommands.h"
+#include "core/crystallography/HexSpacing.h"
+#include "gui/shell/AppHint.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
+#include "gui/widgets/ChartCommands.h"
 
 namespace rpgui {
 
 namespace {
-
-const CommandRegistrar regCalcDt("ACalc_DTeta", [](TMainForm& m) { m.AddChild(new TFCalc_dt1); });
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);

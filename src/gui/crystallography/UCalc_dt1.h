@@ -9,7 +9,7 @@
 //     rpgui::MainForm()->AddChild(new rpgui::TFCalc_dt1);   // the command ACalc_DTeta
 #include <QString>
 
-#include "shell/uKVFormCommon.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,14 +1,14 @@
-#include "crystallography/Ubase_edit.h"
+#include "gui/crystallography/Ubase_edit.h"
 
 #include <QFrame>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "crystallography/DbfGrid.h"
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
-#include "widgets/KVDBNavigator.h"
+#include "gui/crystallography/DbfGrid.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
+#include "gui/widgets/KVDBNavigator.h"
 
 namespace rpgui {
 

@@ -12,8 +12,8 @@
 // cannot be posted keeps the window open with the error shown).
 #include <QString>
 
-#include "crystallography/DbfTable.h"
-#include "shell/uKVFormCommon.h"
+#include "core/crystallography/DbfTable.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class QFrame;
 class QToolBar;

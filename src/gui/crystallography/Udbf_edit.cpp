@@ -1,21 +1,15 @@
-#include "crystallography/Udbf_edit.h"
+#include "gui/crystallography/Udbf_edit.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
-#include "common/Error.h"
-#include "crystallography/LineTable.h"
-#include "shell/AppHint.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
+#include "core/common/Error.h"
+#include "core/crystallography/LineTable.h"
+#include "gui/shell/AppHint.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
 
 namespace rpgui {
-
-namespace {
-
-const CommandRegistrar regBd1("Abd1", [](TMainForm& m) { Abd1Execute(m); });
-
-}  // namespace
 
 Tfdbf_edit::Tfdbf_edit(QWidget* parent) : Tfbase_edit(parent) {
     setObjectName(QStringLiteral("fdbf_edit"));

@@ -10,8 +10,8 @@
 // (a path that does not exist when there is none of them).
 #include <QString>
 
-#include "crystallography/DbfFile.h"
-#include "crystallography/Ubase_edit.h"
+#include "gui/crystallography/DbfFile.h"
+#include "gui/crystallography/Ubase_edit.h"
 
 namespace rpgui {
 

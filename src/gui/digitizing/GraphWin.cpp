@@ -1,4 +1,4 @@
-#include "digitizing/GraphWin.h"
+#include "gui/digitizing/GraphWin.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -33,17 +33,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "common/Error.h"
-#include "common/FileUtil.h"
-#include "digitizing/UScanSource.h"
-#include "model/NearestPoint.h"
-#include "preprocessing/KVRadioGroup.h"
-#include "shell/AppHint.h"
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
-#include "widgets/ChartCommands.h"
-#include "widgets/KVChart.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/model/NearestPoint.h"
+#include "gui/digitizing/UScanSource.h"
+#include "gui/preprocessing/KVRadioGroup.h"
+#include "gui/shell/AppHint.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
+#include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/KVChart.h"
 
 namespace rpgui {
 

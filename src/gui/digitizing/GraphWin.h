@@ -26,11 +26,11 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "digitizing/Digitizers.h"
+#include "core/digitizing/Digitizers.h"
 // The core of this window shares this header's name: it is included by its path in the tree.
-#include "digitizing/ImageWindowRules.h"
-#include "model/UKV_GetXY.h"
-#include "shell/uKVFormCommon.h"
+#include "core/digitizing/ImageWindowRules.h"
+#include "core/model/UKV_GetXY.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class QAction;
 class QActionGroup;

@@ -1,4 +1,4 @@
-#include "digitizing/SaneScanner.h"
+#include "gui/digitizing/SaneScanner.h"
 
 #include <algorithm>
 #include <cmath>

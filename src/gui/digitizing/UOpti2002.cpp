@@ -1,12 +1,12 @@
-#include "digitizing/UOpti2002.h"
+#include "gui/digitizing/UOpti2002.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "shell/Commands.h"
-#include "shell/Frame.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
 
 namespace rpgui {
 
@@ -27,7 +27,5 @@ TFOpti2002::TFOpti2002(QWidget* parent) : TFGraphWin(parent) {
 void TFOpti2002::AdigitalExecute() {
     ShowProfile(rp::Digitize(rp::TDigitizeMethod::Plate, PictureRgb(), PositionSettings(), false));
 }
-
-static CommandRegistrar regScanFoto("AScanFoto", [](TMainForm& m) { m.AddChild(new TFOpti2002); });
 
 }  // namespace rpgui

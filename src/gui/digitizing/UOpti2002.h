@@ -5,7 +5,7 @@
 // between the left and right ones (rp::PlatePhotometry); neither the calibration nor the
 // colour range applies. The numeric edits c_min and c_max on the "Цвета" page are kept for
 // the user's notes; no computation reads them.
-#include "digitizing/GraphWin.h"
+#include "gui/digitizing/GraphWin.h"
 
 class QLineEdit;
 

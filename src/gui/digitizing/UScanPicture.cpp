@@ -1,14 +1,11 @@
-#include "digitizing/UScanPicture.h"
+#include "gui/digitizing/UScanPicture.h"
 
-#include "shell/Commands.h"
-#include "shell/Frame.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
 
 namespace rpgui {
 
 TFScanPicture::TFScanPicture(QWidget* parent)
     : TFDifrac(rp::DigitizerInfo(rp::TDigitizeMethod::Picture), parent) {}
-
-static CommandRegistrar regScanPicture("AScanPicture",
-                                       [](TMainForm& m) { m.AddChild(new TFScanPicture); });
 
 }  // namespace rpgui

@@ -4,7 +4,7 @@
 // test (rp::ScanPicture): a pixel is taken when its colour lies in the colour range, for any
 // picture of a curve. Its profile is drawn as silver one-pixel points; CBALL acts as in
 // TFDifrac.
-#include "digitizing/Udifrac.h"
+#include "gui/digitizing/Udifrac.h"
 
 namespace rpgui {
 

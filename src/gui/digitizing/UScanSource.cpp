@@ -1,4 +1,4 @@
-#include "digitizing/UScanSource.h"
+#include "gui/digitizing/UScanSource.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "shell/PromptService.h"
+#include "gui/shell/PromptService.h"
 
 namespace rpgui {
 

@@ -14,8 +14,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "digitizing/SaneScanner.h"
-#include "shell/uKVFormCommon.h"
+#include "gui/digitizing/SaneScanner.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class QComboBox;
 class QListWidget;

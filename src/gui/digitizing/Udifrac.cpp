@@ -1,10 +1,10 @@
-#include "digitizing/Udifrac.h"
+#include "gui/digitizing/Udifrac.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
 
-#include "shell/Commands.h"
-#include "shell/Frame.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
 
 namespace rpgui {
 
@@ -28,7 +28,5 @@ void TFDifrac::AddAllPointsBox() {
 void TFDifrac::AdigitalExecute() {
     ShowProfile(rp::Digitize(Digitizer()->Method, PictureRgb(), Settings(), CBALL->isChecked()));
 }
-
-static CommandRegistrar regScanLenta("AScanLenta", [](TMainForm& m) { m.AddChild(new TFDifrac); });
 
 }  // namespace rpgui

@@ -1,4 +1,4 @@
-#include "fitting/UCalcMaxDiv.h"
+#include "gui/fitting/UCalcMaxDiv.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,18 +15,18 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "common/Error.h"
-#include "model/NearestPoint.h"
-#include "peaks/KVStringGrid.h"
-#include "preprocessing/KVRadioGroup.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
-#include "widgets/ChartCommands.h"
-#include "widgets/KVChart.h"
-#include "widgets/KVComb.h"
+#include "core/common/Error.h"
+#include "core/model/NearestPoint.h"
+#include "gui/peaks/KVStringGrid.h"
+#include "gui/preprocessing/KVRadioGroup.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
+#include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVComb.h"
 
 namespace rpgui {
 
@@ -38,18 +38,6 @@ QString Q(const std::string& s) {
 std::string S(const QString& s) {
     return s.toStdString();
 }
-
-// "Разделение": the chosen array goes to a new decomposition window.
-const CommandRegistrar regDiv("ADiv", [](TMainForm& m) {
-    rp::TKV_GetXY* array = nullptr;
-    QString caption;
-    int mode = 0;
-    if (m.AskArray(QStringLiteral("Выбор массива для обработки"), false, caption, mode, array) != 1)
-        return;
-    auto* w = new TFCalcMaxDiv;
-    w->AssignData(*array, caption, mode);
-    m.AddChild(w);
-});
 
 // Colours of the line curves (the measured points are olive, the model black, the residual
 // red).

@@ -9,9 +9,9 @@
 //
 // Opened by the main window's command "Разделение" (ADiv), which hands the chosen array over
 // through AssignData.
-#include "fitting/DecomposeFit.h"
-#include "model/UKV_GetXY.h"
-#include "peaks/UCalcMax.h"
+#include "core/fitting/DecomposeFit.h"
+#include "core/model/UKV_GetXY.h"
+#include "gui/peaks/UCalcMax.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "fitting/UCalcMaxOne.h"
+#include "gui/fitting/UCalcMaxOne.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "files/Anodes.h"
-#include "peaks/KVStringGrid.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/NumberFormat.h"
-#include "widgets/KVChart.h"
-#include "widgets/KVComb.h"
+#include "core/files/Anodes.h"
+#include "gui/peaks/KVStringGrid.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVComb.h"
 
 namespace rpgui {
 
@@ -23,18 +23,6 @@ namespace {
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
-
-// "Параметры одиночного максимума": the chosen array goes to a new single-maximum window.
-const CommandRegistrar regCalcMaxOne("ACalcMaxOne", [](TMainForm& m) {
-    rp::TKV_GetXY* array = nullptr;
-    QString caption;
-    int mode = 0;
-    if (m.AskArray(QStringLiteral("Выбор массива для обработки"), false, caption, mode, array) != 1)
-        return;
-    auto* w = new TFCalcMaxOne;
-    w->SetData(*array, caption, mode);
-    m.AddChild(w);
-});
 
 void BindCurve(TKVChart* chart, rp::TKV_Series& s, rp::TKV_GetXYforSeries& a, const char* name,
                const char* title, uint32_t color) {

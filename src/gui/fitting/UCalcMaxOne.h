@@ -8,9 +8,9 @@
 //
 // Opened by the main window's command "Параметры одиночного максимума" (ACalcMaxOne) with
 // the chosen array handed over through SetData.
-#include "fitting/SingleMaxFit.h"
-#include "model/UKV_GetXY.h"
-#include "peaks/UCalcMax.h"
+#include "core/fitting/SingleMaxFit.h"
+#include "core/model/UKV_GetXY.h"
+#include "gui/peaks/UCalcMax.h"
 
 namespace rpgui {
 

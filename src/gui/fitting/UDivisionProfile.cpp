@@ -1,32 +1,15 @@
-#include "fitting/UDivisionProfile.h"
+#include "gui/fitting/UDivisionProfile.h"
 
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include "shell/AppHint.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "widgets/KVChart.h"
+#include "gui/shell/AppHint.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/widgets/KVChart.h"
 
 namespace rpgui {
-
-namespace {
-
-// "Разделение сложного профиля (Kvorn)": the chosen array goes to a new division window.
-const CommandRegistrar regDivKvorn("ADivKvorn", [](TMainForm& m) {
-    rp::TKV_GetXY* array = nullptr;
-    QString caption;
-    int mode = 0;
-    if (m.AskArray(QStringLiteral("Выбор массива для обработки (Kvorn)"), false, caption, mode,
-                   array) != 1)
-        return;
-    auto* w = new TFDivisionProfile;
-    w->SetData(*array, caption, mode);
-    m.AddChild(w);
-});
-
-}  // namespace
 
 TFDivisionProfile::TFDivisionProfile(QWidget* parent) : TFModelProfile(parent) {
     setObjectName(QStringLiteral("FDivisionProfile"));

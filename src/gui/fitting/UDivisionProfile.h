@@ -9,7 +9,7 @@
 // refreshed again (core: rp::RunDivision). The memo receives the pass number, then each
 // element's caption and its "name = value" lines. Edit1 ("Минимальная погрешность") is
 // shown on the "Опции" page with SE_MaxIter and takes no part.
-#include "fitting/UModelProfile.h"
+#include "gui/fitting/UModelProfile.h"
 
 class QSpinBox;
 class QLineEdit;

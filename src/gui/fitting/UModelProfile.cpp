@@ -1,4 +1,4 @@
-#include "fitting/UModelProfile.h"
+#include "gui/fitting/UModelProfile.h"
 
 #include <qcustomplot.h>
 
@@ -27,17 +27,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "files/FileDialogs.h"
-#include "peaks/KVStringGrid.h"
-#include "shell/AppHint.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
-#include "widgets/ChartCommands.h"
-#include "widgets/KVChart.h"
-#include "widgets/KVComb.h"
+#include "core/files/FileDialogs.h"
+#include "gui/peaks/KVStringGrid.h"
+#include "gui/shell/AppHint.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
+#include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVComb.h"
 
 namespace rpgui {
 
@@ -54,10 +54,6 @@ std::string S(const QString& s) {
 std::string FileArg(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
 }
-
-// "Моделирование профиля": a new, empty modelling window.
-const CommandRegistrar regModel("AModelProfile",
-                                [](TMainForm& m) { m.AddChild(new TFModelProfile); });
 
 // The kinds a new element may have: item text and kind code.
 struct TKindEntry {

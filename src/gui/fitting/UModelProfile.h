@@ -23,9 +23,9 @@
 #include <QString>
 #include <vector>
 
-#include "fitting/Kvp.h"
-#include "fitting/ModelProfile.h"
-#include "peaks/UCalcMax.h"
+#include "core/fitting/Kvp.h"
+#include "core/fitting/ModelProfile.h"
+#include "gui/peaks/UCalcMax.h"
 
 class QButtonGroup;
 class QCheckBox;

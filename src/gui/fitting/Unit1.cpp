@@ -1,4 +1,4 @@
-#include "fitting/Unit1.h"
+#include "gui/fitting/Unit1.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -8,32 +8,18 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
 
 namespace rpgui {
 
 TFDemoOpti39* FDemoOpti39 = nullptr;
 
-namespace {
-
-void ShowNotice(const std::string& text) {
+void ShowMinimiserNotice(const std::string& text) {
     Prompts().ShowMessage(QString::fromStdString(text));
 }
-
-// Created at start-up, after the array-selection dialog. The notices of every minimiser of
-// the program (no target handler) go through the prompt service from then on.
-const StartupRegistrar regDemo(StartDemoOpti39, [] {
-    rp::TKV_Optimization::DefaultNotice = &ShowNotice;
-    EnsureCommonForm(FDemoOpti39);
-});
-
-// "Методы оптимизации" shows the window modally.
-const CommandRegistrar regModel1("AModel1", [](TMainForm&) { ShowCommonForm(FDemoOpti39); });
-
-}  // namespace
 
 TFDemoOpti39::TFDemoOpti39(QWidget* parent)
     : TKVFormCommon(parent), OPTI(FDemo.OPTI), opti46(FDemo.opti46), opti108(FDemo.opti108) {
@@ -84,7 +70,7 @@ TFDemoOpti39::TFDemoOpti39(QWidget* parent)
         Memo1->viewport()->repaint();
     };
     rp::TKV_Optimization* all[] = {&OPTI, &opti46, &opti108};
-    for (rp::TKV_Optimization* o : all) o->OnNotice = &ShowNotice;
+    for (rp::TKV_Optimization* o : all) o->OnNotice = &ShowMinimiserNotice;
 
     connect(BCalc, &QPushButton::clicked, this, &TFDemoOpti39::BCalcClick);
 }

@@ -5,8 +5,8 @@
 // line to the protocol while the run goes on. Created once at start-up and shown modally by
 // the main window's command "Методы оптимизации"; the minimisers keep their step between
 // runs, so a repeated run takes a different path.
-#include "fitting/UKV_Optimization_Demo.h"
-#include "shell/uKVFormCommon.h"
+#include "core/fitting/UKV_Optimization_Demo.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -44,5 +44,8 @@ class TFDemoOpti39 : public TKVFormCommon {
 
 // The instance created at start-up.
 extern TFDemoOpti39* FDemoOpti39;
+
+// A minimiser's notice (its own texts, "Целевая функция ?") shown through the prompt service.
+void ShowMinimiserNotice(const std::string& text);
 
 }  // namespace rpgui

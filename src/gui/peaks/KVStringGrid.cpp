@@ -1,4 +1,4 @@
-#include "peaks/KVStringGrid.h"
+#include "gui/peaks/KVStringGrid.h"
 
 #include <QHeaderView>
 

@@ -23,7 +23,7 @@
 #include <QString>
 #include <QTableWidget>
 
-#include "files/Tf4Table.h"
+#include "core/files/Tf4Table.h"
 
 namespace rpgui {
 

@@ -1,4 +1,4 @@
-#include "peaks/UCalcMIF.h"
+#include "gui/peaks/UCalcMIF.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -12,27 +12,13 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/NumberFormat.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/NumberFormat.h"
 
 namespace rpgui {
 
 namespace {
-
-// "MИФ 22": the chosen array is copied into a new MIF 22 window; its chart keeps its title.
-const CommandRegistrar regMif22("AMif22", [](TMainForm& m) {
-    rp::TKV_GetXY* array = nullptr;
-    QString caption;
-    int mode = 0;
-    if (m.AskArray(QStringLiteral("Выбор массива для обработки MIF22"), false, caption, mode,
-                   array) != 1)
-        return;
-    auto* w = new TFCalcMIF;
-    TFCalcMax::CopyByMode(w->XY, *array, mode);
-    w->XY.Refresh();
-    m.AddChild(w);
-});
 
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& text) {
     auto* e = new QLineEdit(text, parent);

@@ -5,7 +5,7 @@
 // command ("Опция отключена"). Its first menu is captioned "Таблица".
 #include <QString>
 
-#include "peaks/UCalcMax.h"
+#include "gui/peaks/UCalcMax.h"
 
 class QButtonGroup;
 class QGroupBox;

@@ -1,4 +1,4 @@
-#include "peaks/UCalcMax.h"
+#include "gui/peaks/UCalcMax.h"
 
 #include <qcustomplot.h>
 
@@ -15,17 +15,17 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "files/FileDialogs.h"
-#include "files/Tf4Table.h"
-#include "model/NearestPoint.h"
-#include "peaks/KVStringGrid.h"
-#include "shell/ActionUtil.h"
-#include "shell/AppHint.h"
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
-#include "widgets/ChartCommands.h"
-#include "widgets/KVChart.h"
+#include "core/files/FileDialogs.h"
+#include "core/files/Tf4Table.h"
+#include "core/model/NearestPoint.h"
+#include "gui/peaks/KVStringGrid.h"
+#include "gui/shell/ActionUtil.h"
+#include "gui/shell/AppHint.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
+#include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/KVChart.h"
 
 namespace rpgui {
 

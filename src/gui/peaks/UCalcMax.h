@@ -17,15 +17,13 @@
 //       └── TSResults "Результаты": ToolBarMemo (memo commands), Memo1
 //   The page "Результаты" is the current one when the window opens.
 //
-// ---- Opening a window (a command of the main window, from the descendant's own file) ------
+// ---- Opening a window (a command of the main window, in RegisterPeaksCommands) -----------
 //
-//   static rpgui::CommandRegistrar regMy("AMyPeak", [](rpgui::TMainForm& m) {
-//       rp::TKV_GetXY* array = nullptr;  QString caption;  int mode = 0;
-//       if (m.AskArray(QStringLiteral("Выбор массива ..."), false, caption, mode, array) != 1)
-//           return;
-//       auto* w = new TFMyPeak;
-//       w->SetData(*array, caption, mode);   // before the window is shown
-//       m.AddChild(w);
+//   r.Command("AMyPeak", [](rpgui::TMainForm& m) {
+//       rpgui::OpenOnChosenArray<TFMyPeak>(m, QStringLiteral("Выбор массива ..."),
+//           [](TFMyPeak& w, const rpgui::TChosenArray& a) {
+//               w.SetData(a.array, a.caption, a.copyMode);
+//           });
 //   });
 //
 // ---- What a descendant adds ---------------------------------------------------------------
@@ -69,8 +67,8 @@
 #include <QString>
 #include <functional>
 
-#include "model/UKV_GetXY.h"
-#include "shell/uKVFormCommon.h"
+#include "core/model/UKV_GetXY.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class QAction;
 class QCheckBox;

@@ -1,17 +1,17 @@
-#include "peaks/UCalcMaxFur.h"
+#include "gui/peaks/UCalcMaxFur.h"
 
 #include <QSpinBox>
 #include <QSplitter>
 
-#include "files/Anodes.h"
-#include "model/NearestPoint.h"
-#include "peaks/FourierPeak.h"
-#include "peaks/KVStringGrid.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/NumberFormat.h"
-#include "widgets/KVChart.h"
-#include "widgets/KVComb.h"
+#include "core/files/Anodes.h"
+#include "core/model/NearestPoint.h"
+#include "core/peaks/FourierPeak.h"
+#include "gui/peaks/KVStringGrid.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVComb.h"
 
 namespace rpgui {
 
@@ -20,19 +20,6 @@ namespace {
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
-
-// "Разложение в ряд Фурье": the chosen array goes to a new Fourier window.
-const CommandRegistrar regFur("AFur", [](TMainForm& m) {
-    rp::TKV_GetXY* array = nullptr;
-    QString caption;
-    int mode = 0;
-    if (m.AskArray(QStringLiteral("Выбор массива для разложения в ряд Фурье"), false, caption, mode,
-                   array) != 1)
-        return;
-    auto* w = new TFCalcMaxFur;
-    w->SetData(*array, caption, mode);
-    m.AddChild(w);
-});
 
 }  // namespace
 

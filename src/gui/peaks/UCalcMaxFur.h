@@ -9,9 +9,9 @@
 // length L = n / (s_max − s_min) in ångström and "M" = the modulus normalised to harmonic 0;
 // the memo gets the same rows after a summary; the lower chart of the "График" page shows M
 // against L. The "Опции" page holds "Количество" (SECountFur) and the anode (KVLAnode).
-#include "model/UKV_GetXY.h"
-#include "peaks/UCalcMax.h"
-#include "peaks/UKV_CalcMax.h"
+#include "core/model/UKV_GetXY.h"
+#include "core/peaks/UKV_CalcMax.h"
+#include "gui/peaks/UCalcMax.h"
 
 class QSpinBox;
 

@@ -1,4 +1,4 @@
-#include "preprocessing/KVRadioGroup.h"
+#include "gui/preprocessing/KVRadioGroup.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>

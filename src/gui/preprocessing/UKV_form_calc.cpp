@@ -1,4 +1,4 @@
-#include "preprocessing/UKV_form_calc.h"
+#include "gui/preprocessing/UKV_form_calc.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,15 +16,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "common/FileUtil.h"
-#include "model/NearestPoint.h"
-#include "shell/ActionUtil.h"
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
-#include "shell/UDM_Export.h"
-#include "widgets/ChartCommands.h"
-#include "widgets/KVChart.h"
+#include "core/common/FileUtil.h"
+#include "core/model/NearestPoint.h"
+#include "gui/shell/ActionUtil.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
+#include "gui/shell/UDM_Export.h"
+#include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/KVChart.h"
 
 namespace rpgui {
 

@@ -15,9 +15,9 @@
 // into KV_Calc. The selection dialog offers KV_Source, KV_Calc and KV_FON.
 #include <QString>
 
-#include "model/UKV_GetXY.h"
-#include "preprocessing/ProcessingCycle.h"
-#include "shell/uKVFormCommon.h"
+#include "core/model/UKV_GetXY.h"
+#include "core/preprocessing/ProcessingCycle.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class QAction;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "preprocessing/USelectCalc.h"
+#include "gui/preprocessing/USelectCalc.h"
 
 #include <QAction>
 #include <QFrame>
@@ -11,15 +11,15 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "model/NearestPoint.h"
-#include "preprocessing/KVRadioGroup.h"
-#include "preprocessing/ProcessingCycle.h"
-#include "shell/ActionUtil.h"
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
-#include "widgets/ChartCommands.h"
-#include "widgets/KVChart.h"
+#include "core/model/NearestPoint.h"
+#include "core/preprocessing/ProcessingCycle.h"
+#include "gui/preprocessing/KVRadioGroup.h"
+#include "gui/shell/ActionUtil.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
+#include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/KVChart.h"
 
 namespace rpgui {
 

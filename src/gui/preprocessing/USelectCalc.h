@@ -24,9 +24,9 @@
 // the status panel shows "(X=<cursor x>,  Y=<cursor y>)" before the same text.
 #include <QString>
 
-#include "model/UKV_GetXY.h"
-#include "preprocessing/UKVCalcExp.h"
-#include "shell/uKVFormCommon.h"
+#include "core/model/UKV_GetXY.h"
+#include "core/preprocessing/UKVCalcExp.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class QAction;
 class QFrame;

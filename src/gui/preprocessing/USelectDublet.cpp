@@ -1,4 +1,4 @@
-#include "preprocessing/USelectDublet.h"
+#include "gui/preprocessing/USelectDublet.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "files/Anodes.h"
-#include "preprocessing/KVRadioGroup.h"
-#include "shell/NumberFormat.h"
-#include "widgets/KVComb.h"
+#include "core/files/Anodes.h"
+#include "gui/preprocessing/KVRadioGroup.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/widgets/KVComb.h"
 
 namespace rpgui {
 

@@ -2,7 +2,7 @@
 // TFSelectDublet: the Kα doublet dialog. The anode chosen in KVL (the anode table, listed in
 // table order) gives the Kα1 and Kα2 wavelengths shown in LbL1 and LbL2 and passed to the
 // Rachinger step; choosing an anode does not recalculate: "Пересчитать" does.
-#include "preprocessing/USelectCalc.h"
+#include "gui/preprocessing/USelectCalc.h"
 
 namespace rpgui {
 

@@ -1,8 +1,8 @@
-#include "preprocessing/USelectFon.h"
+#include "gui/preprocessing/USelectFon.h"
 
 #include <QPushButton>
 
-#include "preprocessing/KVRadioGroup.h"
+#include "gui/preprocessing/KVRadioGroup.h"
 
 namespace rpgui {
 

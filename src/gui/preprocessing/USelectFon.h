@@ -2,7 +2,7 @@
 // TFSelectFon: the least-squares background dialog. A straight line is fitted to the points
 // left of the yellow mark, right of the red mark, or between the marks (RGPlot, whose item
 // index is the step's Mode), subtracted from the profile into R_Calc and drawn as R_Fon.
-#include "preprocessing/USelectCalc.h"
+#include "gui/preprocessing/USelectCalc.h"
 
 namespace rpgui {
 

@@ -1,9 +1,9 @@
-#include "preprocessing/USelectFon2.h"
+#include "gui/preprocessing/USelectFon2.h"
 
 #include <QFrame>
 
-#include "preprocessing/KVRadioGroup.h"
-#include "shell/PromptService.h"
+#include "gui/preprocessing/KVRadioGroup.h"
+#include "gui/shell/PromptService.h"
 
 namespace rpgui {
 

@@ -7,7 +7,7 @@
 //
 // Two nodes at one abscissa define no line: the dialog says so (NodesOnOneAbscissaMessage)
 // and keeps its previous result until a node is moved.
-#include "preprocessing/USelectCalc.h"
+#include "gui/preprocessing/USelectCalc.h"
 
 namespace rpgui {
 

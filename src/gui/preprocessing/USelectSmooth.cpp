@@ -1,11 +1,11 @@
-#include "preprocessing/USelectSmooth.h"
+#include "gui/preprocessing/USelectSmooth.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "preprocessing/KVRadioGroup.h"
+#include "gui/preprocessing/KVRadioGroup.h"
 
 namespace rpgui {
 

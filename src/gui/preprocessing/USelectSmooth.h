@@ -1,7 +1,7 @@
 #pragma once
 // TFSelectSmooth: the smoothing dialog. RGType chooses linear, cubic or median smoothing and
 // the spin edit SE_W the width of the window (3 … 10 points); each change recalculates.
-#include "preprocessing/USelectCalc.h"
+#include "gui/preprocessing/USelectCalc.h"
 
 class QSpinBox;
 

@@ -1,12 +1,12 @@
-#include "preprocessing/USelectWaveLet.h"
+#include "gui/preprocessing/USelectWaveLet.h"
 
 #include <QFormLayout>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "common/Error.h"
-#include "preprocessing/KVRadioGroup.h"
-#include "shell/PromptService.h"
+#include "core/common/Error.h"
+#include "gui/preprocessing/KVRadioGroup.h"
+#include "gui/shell/PromptService.h"
 
 namespace rpgui {
 

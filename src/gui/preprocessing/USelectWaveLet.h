@@ -4,8 +4,8 @@
 // the profile rebuilt from the coarsest approximation into R_Calc; a change of either spin
 // edit recalculates. A transform error (a profile too short for the filter and the levels)
 // is shown and R_Calc keeps its previous contents.
-#include "preprocessing/USelectCalc.h"
-#include "preprocessing/WaveletTransform.h"
+#include "core/preprocessing/WaveletTransform.h"
+#include "gui/preprocessing/USelectCalc.h"
 
 class QSpinBox;
 

@@ -1,4 +1,4 @@
-#include "preprocessing/Ukv_StandartCalc.h"
+#include "gui/preprocessing/Ukv_StandartCalc.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -6,16 +6,16 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "preprocessing/USelectDublet.h"
-#include "preprocessing/USelectFon.h"
-#include "preprocessing/USelectFon2.h"
-#include "preprocessing/USelectSmooth.h"
-#include "preprocessing/USelectWaveLet.h"
-#include "shell/AppInfo.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/PromptService.h"
-#include "widgets/KVComb.h"
+#include "gui/preprocessing/USelectDublet.h"
+#include "gui/preprocessing/USelectFon.h"
+#include "gui/preprocessing/USelectFon2.h"
+#include "gui/preprocessing/USelectSmooth.h"
+#include "gui/preprocessing/USelectWaveLet.h"
+#include "gui/shell/AppInfo.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/PromptService.h"
+#include "gui/widgets/KVComb.h"
 
 namespace rpgui {
 
@@ -86,17 +86,5 @@ int Tf_Standart_calc::BBExecClick() {
     }
     return mrNone;
 }
-
-// The main window's "Стандартная обработка".
-static CommandRegistrar regCalcStnd("ACalcStnd", [](TMainForm& m) {
-    rp::TKV_GetXY* array = nullptr;
-    QString caption;
-    int mode = 0;
-    if (m.AskArray(QStringLiteral("Выбор массива для обработки"), false, caption, mode, array) != 1)
-        return;
-    auto* w = CreateCommon<Tf_Standart_calc>();
-    m.AddChild(w);
-    w->SetData(*array, caption, mode);
-});
 
 }  // namespace rpgui

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "preprocessing/UKV_form_calc.h"
+#include "gui/preprocessing/UKV_form_calc.h"
 
 class QGroupBox;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "radial/UCalcData.h"
+#include "gui/radial/UCalcData.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -6,12 +6,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "model/NearestPoint.h"
-#include "shell/AppHint.h"
-#include "shell/NumberFormat.h"
-#include "shell/UDM.h"
-#include "widgets/ChartCommands.h"
-#include "widgets/KVChart.h"
+#include "core/model/NearestPoint.h"
+#include "gui/shell/AppHint.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/UDM.h"
+#include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/KVChart.h"
 
 namespace rpgui {
 

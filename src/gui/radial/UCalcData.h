@@ -13,8 +13,8 @@
 // says otherwise) nearest to the cursor by abscissa in the chart hint.
 #include <QString>
 
-#include "model/UKV_GetXY.h"
-#include "shell/uKVFormCommon.h"
+#include "core/model/UKV_GetXY.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class QAction;
 class QMenu;

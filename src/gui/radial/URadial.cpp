@@ -1,4 +1,4 @@
-#include "radial/URadial.h"
+#include "gui/radial/URadial.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,30 +10,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/AppHint.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
-#include "widgets/KVChart.h"
+#include "gui/shell/AppHint.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
+#include "gui/widgets/KVChart.h"
 
 namespace rpgui {
 
 namespace {
-
-// "Функция радиального распределения": the chosen array becomes the working profile of a
-// new window.
-const CommandRegistrar regRadial("ARadialRasp", [](TMainForm& m) {
-    rp::TKV_GetXY* array = nullptr;
-    QString caption;
-    int mode = 0;
-    if (m.AskArray(QStringLiteral("Выбор массива для расчета радиального распределения"), false,
-                   caption, mode, array) != 1)
-        return;
-    auto* w = new TFRadialRasp;
-    w->SetData(*array, mode);
-    m.AddChild(w);
-});
 
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& text,
                     const QString& hint) {

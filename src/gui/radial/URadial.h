@@ -13,8 +13,8 @@
 #include <functional>
 
 // The core stages share this header's name: they are included by their path in the tree.
-#include "radial/RadialStages.h"
-#include "radial/UCalcData.h"
+#include "core/radial/RadialStages.h"
+#include "gui/radial/UCalcData.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "shell/About.h"
+#include "gui/shell/About.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -8,9 +8,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "common/Version.h"
-#include "shell/AppInfo.h"
-#include "shell/UDM.h"
+#include "core/common/Version.h"
+#include "gui/shell/AppInfo.h"
+#include "gui/shell/UDM.h"
 
 namespace rpgui {
 

@@ -3,7 +3,7 @@
 // same box is reused on every opening (ShowCommonForm).
 #include <functional>
 
-#include "shell/uKVFormCommon.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class QLabel;
 class QPushButton;

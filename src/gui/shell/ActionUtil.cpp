@@ -1,10 +1,10 @@
-#include "shell/ActionUtil.h"
+#include "gui/shell/ActionUtil.h"
 
 #include <QAction>
 
-#include "shell/AppHint.h"
-#include "shell/UDM.h"
-#include "widgets/ChartCommands.h"
+#include "gui/shell/AppHint.h"
+#include "gui/shell/UDM.h"
+#include "gui/widgets/ChartCommands.h"
 
 namespace rpgui {
 

@@ -1,4 +1,4 @@
-#include "shell/AppHint.h"
+#include "gui/shell/AppHint.h"
 
 #include <QAction>
 #include <QWidget>

@@ -1,1 +1,1 @@
-#include "shell/AppInfo.h"
+#include "gui/shell/AppInfo.h"

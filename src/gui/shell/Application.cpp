@@ -1,4 +1,4 @@
-#include "shell/Application.h"
+#include "gui/shell/Application.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,14 +7,14 @@
 #include <QTranslator>
 #include <exception>
 
-#include "common/Version.h"
-#include "shell/AppInfo.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/Pictures.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
-#include "shell/uKVFormCommon.h"
+#include "core/common/Version.h"
+#include "gui/shell/AppInfo.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/Pictures.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
+#include "gui/shell/uKVFormCommon.h"
 
 namespace rpgui {
 
@@ -48,7 +48,7 @@ void InitApplication(QApplication& app) {
 TMainForm* StartUp() {
     TDM::Create();
     auto* main = new TMainForm();
-    for (const auto& create : RegisteredStartupForms()) RunGuarded(create);
+    for (const auto& create : ProgramCommands().StartupForms()) RunGuarded(create);
     return main;
 }
 

@@ -1,13 +1,13 @@
-#include "shell/Child.h"
+#include "gui/shell/Child.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 
-#include "common/FileUtil.h"
-#include "common/TextCodec.h"
-#include "shell/PromptService.h"
+#include "core/common/FileUtil.h"
+#include "core/common/TextCodec.h"
+#include "gui/shell/PromptService.h"
 
 namespace rpgui {
 

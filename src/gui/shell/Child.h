@@ -4,7 +4,7 @@
 // had (CR LF for a new file).
 #include <QString>
 
-#include "shell/uKVFormCommon.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class QPlainTextEdit;
 

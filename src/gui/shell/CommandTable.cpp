@@ -1,6 +1,6 @@
-#include "shell/CommandTable.h"
+#include "gui/shell/CommandTable.h"
 
-#include "shell/Frame.h"
+#include "gui/shell/Frame.h"
 
 namespace rpgui {
 

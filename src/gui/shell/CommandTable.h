@@ -1,7 +1,7 @@
 #pragma once
 // The command table of the main window: one entry per command. The table is the registry of
 // the whole program; commands whose windows live elsewhere have no handler here and are
-// connected with rpgui::CommandRegistrar from their own files (shell/Commands.h).
+// connected by their subsystem's Register function (gui/shell/Commands.h).
 #include <vector>
 
 namespace rpgui {

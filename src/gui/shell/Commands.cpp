@@ -1,40 +1,48 @@
-#include "shell/Commands.h"
+#include "gui/shell/Commands.h"
 
 #include <algorithm>
 
+#include "gui/shell/Frame.h"
+
 namespace rpgui {
 
+void TCommandRegistry::Command(const char* action, CommandHandler handler, CommandEnabled enabled) {
+    FCommands.push_back({QString::fromUtf8(action), std::move(handler), std::move(enabled)});
+}
+
+void TCommandRegistry::Document(const char* upperExtension, DocumentFactory factory) {
+    FDocuments.emplace_back(QString::fromUtf8(upperExtension).toUpper(), std::move(factory));
+}
+
+void TCommandRegistry::StartupForm(int slot, std::function<void()> create) {
+    FStartup.emplace_back(slot, std::move(create));
+}
+
+std::vector<std::function<void()>> TCommandRegistry::StartupForms() const {
+    auto v = FStartup;
+    std::stable_sort(v.begin(), v.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::function<void()>> out;
+    out.reserve(v.size());
+    for (auto& p : v) out.push_back(p.second);
+    return out;
+}
+
+const TCommandRegistry& ProgramCommands() {
+    static const TCommandRegistry registry = [] {
+        TCommandRegistry r;
+        RegisterProgramCommands(r);
+        return r;
+    }();
+    return registry;
+}
+
 namespace {
-std::vector<RegisteredCommand>& Commands() {
-    static std::vector<RegisteredCommand> v;
-    return v;
-}
-std::vector<std::pair<QString, DocumentFactory>>& Documents() {
-    static std::vector<std::pair<QString, DocumentFactory>> v;
-    return v;
-}
-std::vector<std::pair<int, std::function<void()>>>& Startup() {
-    static std::vector<std::pair<int, std::function<void()>>> v;
-    return v;
-}
 ArraySelector& Selector() {
     static ArraySelector s;
     return s;
 }
 }  // namespace
-
-CommandRegistrar::CommandRegistrar(const char* action, CommandHandler handler,
-                                   CommandEnabled enabled) {
-    Commands().push_back({QString::fromUtf8(action), std::move(handler), std::move(enabled)});
-}
-
-DocumentRegistrar::DocumentRegistrar(const char* upperExtension, DocumentFactory factory) {
-    Documents().emplace_back(QString::fromUtf8(upperExtension).toUpper(), std::move(factory));
-}
-
-StartupRegistrar::StartupRegistrar(int slot, std::function<void()> create) {
-    Startup().emplace_back(slot, std::move(create));
-}
 
 void SetArraySelector(ArraySelector selector) {
     Selector() = std::move(selector);
@@ -43,20 +51,18 @@ const ArraySelector& GetArraySelector() {
     return Selector();
 }
 
-const std::vector<RegisteredCommand>& RegisteredCommands() {
-    return Commands();
-}
-const std::vector<std::pair<QString, DocumentFactory>>& RegisteredDocuments() {
-    return Documents();
+bool UseChosenArray(TMainForm& mainForm, const QString& prompt, bool wholeOnly,
+                    const std::function<void(const TChosenArray&)>& use) {
+    rp::TKV_GetXY* array = nullptr;
+    QString caption;
+    int mode = rp::cmWhole;
+    if (mainForm.AskArray(prompt, wholeOnly, caption, mode, array) != 1 || !array) return false;
+    use(TChosenArray{*array, caption, mode});
+    return true;
 }
 
-std::vector<std::function<void()>> RegisteredStartupForms() {
-    auto v = Startup();
-    std::stable_sort(v.begin(), v.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::function<void()>> out;
-    for (auto& p : v) out.push_back(p.second);
-    return out;
+void AddToWorkspace(TMainForm& mainForm, TKVFormCommon* window) {
+    mainForm.AddChild(window);
 }
 
 }  // namespace rpgui

@@ -1,46 +1,34 @@
 #pragma once
-// Registration points of the main window. A window's own source file connects its command,
-// its document factory or its start-up form with one static registrar; the main window
-// applies them all when it is created. (The program links the whole GUI library, so a
-// registrar in any file of it takes effect.)
+// The registry the main window is built from. Each GUI subsystem has one function that adds
+// its commands, document windows and start-up forms (RegisterFittingCommands, …); the shell
+// calls them all from one list (gui/shell/CommandWiring.cpp) the first time the registry is
+// read. Adding a command is one row of the command table (CommandTable.cpp) and one line in
+// its subsystem's Register function; a test checks that every row has a handler.
 //
-// (b) A command handler (the command names are those of the main window's table):
-//         static rpgui::CommandRegistrar regStnd("ACalcStnd", [](rpgui::TMainForm& m) {
-//             rp::TKV_GetXY* array = nullptr;
-//             QString caption;
-//             int mode = 0;
-//             if (m.AskArray(QStringLiteral("Выбор массива для обработки"), false, caption,
-//                            mode, array) != 1)
-//                 return;
-//             auto* w = rpgui::CreateCommon<Tf_Standart_calc>();
-//             m.AddChild(w);
-//             w->SetData(*array, caption, mode);
+//     void RegisterPeaksCommands(TCommandRegistry& r) {
+//         r.Command("AFur", [](TMainForm& m) {
+//             OpenOnChosenArray<TFCalcMaxFur>(
+//                 m, QStringLiteral("Выбор массива для разложения в ряд Фурье"),
+//                 [](TFCalcMaxFur& w, const TChosenArray& a) {
+//                     w.SetData(a.array, a.caption, a.copyMode);
+//                 });
 //         });
-//     An optional third argument decides when the command is enabled:
-//         [](rpgui::TMainForm& m) { return m.ActiveChild() != nullptr; }
-//     (evaluated when the active window changes, after every command, and whenever a window
-//     calls its NotifyStateChanged()). An exception a handler raises is shown in the error
-//     box and the program goes on.
-//     At run time (tests) the same is TMainForm::SetCommandHandler("ACalcStnd", handler).
+//     }
 //
-// (c) The document window of an extension (upper case with the dot; LoadFile opens every
-//     other extension in a text window):
-//         static rpgui::DocumentRegistrar regDa3(".DA3", [] { return new TFKV_DA3; });
-//     LoadFile then captions the window with the file name, adds it to the MDI area, shows
-//     it and calls its LoadDocument(fileName).
+// An optional third argument of Command decides when the command is enabled (evaluated when
+// the active window changes, after every command, and whenever a window calls its
+// NotifyStateChanged()). An exception a handler raises is shown in the error box and the
+// program goes on. At run time (tests) TMainForm::SetCommandHandler replaces a handler.
 //
-//     A form created at start-up after the main window, in the order of its slot:
-//         static rpgui::StartupRegistrar regSel(rpgui::StartSelectData, [] {
-//             rpgui::EnsureCommonForm(FSelectData);          // hidden, reused by SelectArray
-//             rpgui::SetArraySelector(&SelectArrayWithDialog);  // AskArray runs it
-//         });
-//         static rpgui::StartupRegistrar regDemo(rpgui::StartDemoOpti39, [] {
-//             rpgui::EnsureCommonForm(FDemoOpti39);
-//         });
+// Document(".DA3", factory) names the window of an extension (upper case with the dot;
+// LoadFile opens every other extension in a text window). StartupForm(slot, create) adds a
+// form created at start-up after the main window, in the order of its slot.
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
-#include "model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace rpgui {
 
@@ -49,21 +37,38 @@ class TKVFormCommon;
 
 using CommandHandler = std::function<void(TMainForm& mainForm)>;
 using CommandEnabled = std::function<bool(TMainForm& mainForm)>;
-
-struct CommandRegistrar {
-    CommandRegistrar(const char* action, CommandHandler handler, CommandEnabled enabled = {});
-};
-
 using DocumentFactory = std::function<TKVFormCommon*()>;
-struct DocumentRegistrar {
-    DocumentRegistrar(const char* upperExtension, DocumentFactory factory);
-};
 
 // Slots of the start-up forms, created in this order after the main window.
 enum StartupSlot { StartSelectData = 1, StartDemoOpti39 = 2, StartOther = 100 };
-struct StartupRegistrar {
-    StartupRegistrar(int slot, std::function<void()> create);
+
+struct RegisteredCommand {
+    QString action;
+    CommandHandler handler;
+    CommandEnabled enabled;
 };
+
+class TCommandRegistry {
+  public:
+    void Command(const char* action, CommandHandler handler, CommandEnabled enabled = {});
+    void Document(const char* upperExtension, DocumentFactory factory);
+    void StartupForm(int slot, std::function<void()> create);
+
+    const std::vector<RegisteredCommand>& Commands() const { return FCommands; }
+    const std::vector<std::pair<QString, DocumentFactory>>& Documents() const { return FDocuments; }
+    // The start-up creators sorted by slot (stable within a slot).
+    std::vector<std::function<void()>> StartupForms() const;
+
+  private:
+    std::vector<RegisteredCommand> FCommands;
+    std::vector<std::pair<QString, DocumentFactory>> FDocuments;
+    std::vector<std::pair<int, std::function<void()>>> FStartup;
+};
+
+// The program's registry, filled by RegisterProgramCommands on first use.
+const TCommandRegistry& ProgramCommands();
+// The one list of the subsystems' Register functions (gui/shell/CommandWiring.cpp).
+void RegisterProgramCommands(TCommandRegistry& registry);
 
 // The array selection behind AskArray: returns 1 when the user confirmed an array (then
 // array, caption and copyMode are set), 2 for Cancel, 0 after a failure.
@@ -73,15 +78,31 @@ using ArraySelector =
 void SetArraySelector(ArraySelector selector);
 const ArraySelector& GetArraySelector();
 
-// ---- what the registrars collected (read by the main window and the start-up) ---------
-struct RegisteredCommand {
-    QString action;
-    CommandHandler handler;
-    CommandEnabled enabled;
+// What the array selection handed over.
+struct TChosenArray {
+    rp::TKV_GetXY& array;
+    const QString& caption;
+    int copyMode;
 };
-const std::vector<RegisteredCommand>& RegisteredCommands();
-const std::vector<std::pair<QString, DocumentFactory>>& RegisteredDocuments();
-// The start-up creators sorted by slot (stable within a slot).
-std::vector<std::function<void()>> RegisteredStartupForms();
+
+// Asks for an array with `prompt` and hands what the user confirmed to `use`; returns false
+// after Cancel or a failed selection, when nothing is done.
+bool UseChosenArray(TMainForm& mainForm, const QString& prompt, bool wholeOnly,
+                    const std::function<void(const TChosenArray&)>& use);
+// Adds a window to the workspace of the main window (TMainForm::AddChild).
+void AddToWorkspace(TMainForm& mainForm, TKVFormCommon* window);
+
+// Asks for an array; when the user confirms one, a new Window joins the workspace and `bind`
+// hands it the array (SetData of the window). Returns the window, or null after Cancel.
+template <class Window, class Bind>
+Window* OpenOnChosenArray(TMainForm& mainForm, const QString& prompt, Bind bind) {
+    Window* window = nullptr;
+    UseChosenArray(mainForm, prompt, false, [&](const TChosenArray& chosen) {
+        window = new Window;
+        AddToWorkspace(mainForm, window);
+        bind(*window, chosen);
+    });
+    return window;
+}
 
 }  // namespace rpgui

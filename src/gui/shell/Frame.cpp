@@ -1,4 +1,4 @@
-#include "shell/Frame.h"
+#include "gui/shell/Frame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,14 +19,14 @@
 #include <QToolBar>
 #include <algorithm>
 
-#include "shell/About.h"
-#include "shell/AppHint.h"
-#include "shell/AppInfo.h"
-#include "shell/Child.h"
-#include "shell/CommandTable.h"
-#include "shell/HelpWindow.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
+#include "gui/shell/About.h"
+#include "gui/shell/AppHint.h"
+#include "gui/shell/AppInfo.h"
+#include "gui/shell/Child.h"
+#include "gui/shell/CommandTable.h"
+#include "gui/shell/HelpWindow.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
 
 namespace rpgui {
 
@@ -197,8 +197,13 @@ void TMainForm::Execute(const QString& name) {
 }
 
 void TMainForm::ApplyRegistrations() {
-    for (const RegisteredCommand& r : RegisteredCommands())
+    for (const RegisteredCommand& r : ProgramCommands().Commands())
         SetCommandHandler(r.action, r.handler, r.enabled);
+    for (const auto& [ext, factory] : ProgramCommands().Documents()) FDocuments[ext] = factory;
+}
+
+void TMainForm::SetDocumentFactory(const QString& upperExtension, DocumentFactory factory) {
+    FDocuments[upperExtension.toUpper()] = std::move(factory);
 }
 
 void TMainForm::UpdateActions() {
@@ -516,9 +521,7 @@ TKVFormCommon* TMainForm::LoadFile(const QString& fileName) {
     const QString ext = fileName.endsWith(QLatin1Char('.'))
                             ? QStringLiteral(".")
                             : (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toUpper());
-    DocumentFactory factory;
-    for (const auto& [e, f] : RegisteredDocuments())
-        if (e == ext) factory = f;
+    const DocumentFactory factory = FDocuments.value(ext);
     TKVFormCommon* form = nullptr;
     if (!RunGuarded([&] { form = factory ? factory() : new TChildForm(); }) || !form)
         return nullptr;

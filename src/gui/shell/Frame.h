@@ -9,13 +9,13 @@
 //     MainForm()->AskArray(prompt, wholeOnly, caption, mode, array)   1 = array chosen
 //     MainForm()->Action("ACalcStnd")            the QAction of a command
 //     MainForm()->SetCommandHandler("ACalcStnd", handler [, enabled])
-// Commands are connected from their own files with rpgui::CommandRegistrar (shell/Commands.h).
+// Commands are connected by their subsystems' Register functions (gui/shell/Commands.h).
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
 
-#include "shell/Commands.h"
-#include "shell/uKVFormCommon.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class QLabel;
 class QMdiArea;
@@ -40,6 +40,8 @@ class TMainForm : public QMainWindow {
     void SetCommandHandler(const QString& name, CommandHandler handler,
                            CommandEnabled enabled = {});
     bool HasHandler(const QString& name) const;
+    // The window LoadFile opens for an extension (upper case with its dot); tests add their own.
+    void SetDocumentFactory(const QString& upperExtension, DocumentFactory factory);
     // Runs a command as its menu item would (errors go to the error box).
     void Execute(const QString& name);
     // Recomputes which commands are enabled.
@@ -117,6 +119,7 @@ class TMainForm : public QMainWindow {
     QMdiArea* FMdi = nullptr;
     QToolBar* FToolBar = nullptr;
     QMap<QString, Command> FCommands;
+    QMap<QString, DocumentFactory> FDocuments;
     QStringList FOrder;
     QList<MainMenu> FMainMenus;
     QMenu* FWindowMenu = nullptr;

@@ -1,4 +1,4 @@
-#include "shell/HelpWindow.h"
+#include "gui/shell/HelpWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "shell/AppInfo.h"
-#include "shell/PromptService.h"
+#include "gui/shell/AppInfo.h"
+#include "gui/shell/PromptService.h"
 
 namespace rpgui {
 

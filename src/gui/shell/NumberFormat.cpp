@@ -1,8 +1,8 @@
-#include "shell/NumberFormat.h"
+#include "gui/shell/NumberFormat.h"
 
 #include <QLocale>
 
-#include "common/Format.h"
+#include "core/common/Format.h"
 
 namespace rpgui {
 

@@ -1,4 +1,4 @@
-#include "shell/PromptService.h"
+#include "gui/shell/PromptService.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -14,7 +14,7 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "shell/AppInfo.h"
+#include "gui/shell/AppInfo.h"
 
 namespace rpgui {
 

@@ -5,7 +5,7 @@
 // QDesktopServices itself.
 //
 // Use:
-//     #include "shell/PromptService.h"
+//     #include "gui/shell/PromptService.h"
 //     rpgui::Prompts().ShowError(QStringLiteral("Проблема с правой границей !"));
 //     if (!rpgui::Prompts().AskYesNo(QStringLiteral("Close without saving?"))) return;
 //     rpgui::FileDialogOptions o;

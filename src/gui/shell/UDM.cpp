@@ -1,8 +1,8 @@
-#include "shell/UDM.h"
+#include "gui/shell/UDM.h"
 
 #include <QMap>
 
-#include "shell/Pictures.h"
+#include "gui/shell/Pictures.h"
 
 namespace rpgui {
 

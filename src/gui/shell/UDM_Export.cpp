@@ -1,5 +1,5 @@
 // The office exports and memo printing of the data module.
-#include "shell/UDM_Export.h"
+#include "gui/shell/UDM_Export.h"
 
 #include <xlsxwriter.h>
 
@@ -27,15 +27,15 @@
 #include <string>
 #include <vector>
 
-#include "common/Error.h"
-#include "common/FileUtil.h"
-#include "common/Format.h"
-#include "model/UKV_GetXY.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/common/Format.h"
+#include "core/model/UKV_GetXY.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
 
 namespace rpgui {
 
@@ -701,8 +701,6 @@ void TDM::SetExportFolder(const QString& folder) {
 
 // ---- the main window's export commands -------------------------------------------------------
 
-namespace {
-
 void ExportCommand(TMainForm& m, bool word) {
     TKVFormCommon* active = m.ActiveChild();
     if (!active) {
@@ -728,10 +726,5 @@ void ExportCommand(TMainForm& m, bool word) {
     else
         DM().ExportArrayToExcel(*array, caption, mode);
 }
-
-const CommandRegistrar regWord("AWord", [](TMainForm& m) { ExportCommand(m, true); });
-const CommandRegistrar regExcel("AExcel", [](TMainForm& m) { ExportCommand(m, false); });
-
-}  // namespace
 
 }  // namespace rpgui

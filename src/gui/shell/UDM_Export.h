@@ -27,7 +27,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "files/Tf4Table.h"
+#include "core/files/Tf4Table.h"
 
 class QAbstractItemModel;
 class QTableView;
@@ -88,5 +88,10 @@ rp::TStringGrid GridOfModel(const QAbstractItemModel& model, bool headers);
 
 // The lines of a memo text: lines split at line breaks, a final line break adds no line.
 QStringList MemoLines(const QString& text);
+
+class TMainForm;
+// "Экспорт в Word" (word) and "Экспорт в Excel": the active window's own export, or the
+// chosen array.
+void ExportCommand(TMainForm& mainForm, bool word);
 
 }  // namespace rpgui

@@ -2,10 +2,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "files/FileDialogs.h"
-#include "files/TextFormats.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
+#include "core/files/FileDialogs.h"
+#include "core/files/TextFormats.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
 
 namespace rpgui {
 

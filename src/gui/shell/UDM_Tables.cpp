@@ -1,10 +1,10 @@
 // The data module's .tf4 result tables.
 #include <QFile>
 
-#include "files/FileDialogs.h"
-#include "files/Tf4Table.h"
-#include "shell/NumberFormat.h"
-#include "shell/UDM.h"
+#include "core/files/FileDialogs.h"
+#include "core/files/Tf4Table.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/UDM.h"
 
 namespace rpgui {
 

@@ -1,4 +1,4 @@
-#include "shell/USelectData.h"
+#include "gui/shell/USelectData.h"
 
 #include <QButtonGroup>
 #include <QFont>
@@ -17,11 +17,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
 
 namespace rpgui {
 
@@ -425,13 +425,5 @@ int SelectArray(const QString& prompt, TKVFormCommon* activeWindow, bool wholeOn
         windows << activeWindow;
     return FSelectData->Execute(prompt, windows, activeWindow, wholeOnly, array, caption, copyMode);
 }
-
-namespace {
-// Created hidden after the main window, and installed as the selection behind AskArray.
-const StartupRegistrar regSelectData(StartSelectData, [] {
-    EnsureCommonForm(FSelectData);
-    SetArraySelector(&SelectArray);
-});
-}  // namespace
 
 }  // namespace rpgui

@@ -20,8 +20,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "model/UKV_GetXY.h"
-#include "shell/uKVFormCommon.h"
+#include "core/model/UKV_GetXY.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class QButtonGroup;
 class QGroupBox;

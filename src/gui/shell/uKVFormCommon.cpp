@@ -1,4 +1,4 @@
-#include "shell/uKVFormCommon.h"
+#include "gui/shell/uKVFormCommon.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "shell/AppHint.h"
+#include "gui/shell/AppHint.h"
 
 namespace rpgui {
 

@@ -42,7 +42,7 @@
 #include <functional>
 #include <vector>
 
-#include "model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY.h"
 
 class QAbstractButton;
 class QEventLoop;

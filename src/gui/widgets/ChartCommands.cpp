@@ -1,4 +1,4 @@
-#include "widgets/ChartCommands.h"
+#include "gui/widgets/ChartCommands.h"
 
 #include <QAction>
 #include <QFontMetricsF>
@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QToolBar>
 
-#include "widgets/KVChart.h"
+#include "gui/widgets/KVChart.h"
 
 namespace rpgui {
 

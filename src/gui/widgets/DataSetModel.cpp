@@ -1,4 +1,4 @@
-#include "widgets/DataSetModel.h"
+#include "gui/widgets/DataSetModel.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -8,9 +8,9 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "files/DataWindowRules.h"
-#include "model/Series.h"
-#include "shell/PromptService.h"
+#include "core/files/DataWindowRules.h"
+#include "core/model/Series.h"
+#include "gui/shell/PromptService.h"
 
 namespace rpgui {
 

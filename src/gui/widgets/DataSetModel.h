@@ -28,9 +28,9 @@
 #include <functional>
 #include <vector>
 
-#include "files/UKV_DDataSet.h"
-#include "shell/UDM_Export.h"
-#include "widgets/KVDBNavigator.h"
+#include "core/files/UKV_DDataSet.h"
+#include "gui/shell/UDM_Export.h"
+#include "gui/widgets/KVDBNavigator.h"
 
 namespace rp {
 class TKV_Series;

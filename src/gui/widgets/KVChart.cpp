@@ -1,4 +1,4 @@
-#include "widgets/KVChart.h"
+#include "gui/widgets/KVChart.h"
 
 #include <qcustomplot.h>
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "widgets/ChartCommands.h"
+#include "gui/widgets/ChartCommands.h"
 
 namespace rpgui {
 

@@ -113,7 +113,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/Series.h"
+#include "core/model/Series.h"
 
 class QCustomPlot;
 class QCPGraph;

@@ -1,11 +1,11 @@
-#include "widgets/KVComb.h"
+#include "gui/widgets/KVComb.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
 
-#include "common/FileUtil.h"
-#include "common/TextCodec.h"
+#include "core/common/FileUtil.h"
+#include "core/common/TextCodec.h"
 
 namespace rpgui {
 

@@ -1,4 +1,4 @@
-#include "widgets/KVDBNavigator.h"
+#include "gui/widgets/KVDBNavigator.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "shell/AppHint.h"
-#include "shell/PromptService.h"
+#include "gui/shell/AppHint.h"
+#include "gui/shell/PromptService.h"
 
 namespace rpgui {
 

@@ -1,9 +1,9 @@
-#include "windows/UKV_DA1.h"
+#include "gui/windows/UKV_DA1.h"
 
 #include <memory>
 
-#include "shell/Commands.h"
-#include "widgets/KVChart.h"
+#include "gui/shell/Commands.h"
+#include "gui/widgets/KVChart.h"
 
 namespace rpgui {
 
@@ -41,7 +41,5 @@ TFKV_da1::TFKV_da1(QWidget* parent) : TFKV_datachart(parent) {
     SetPreferredSize(QSize(380, 560));
     SetLeftPanelWidth(380);
 }
-
-static DocumentRegistrar regDa1(".DA1", [] { return new TFKV_da1; });
 
 }  // namespace rpgui

@@ -5,7 +5,7 @@
 // defaults.
 //
 //     rpgui::MainForm()->LoadFile("profile.da1");   // opens one of these
-#include "windows/Ukv_datachart.h"
+#include "gui/windows/Ukv_datachart.h"
 
 namespace rpgui {
 

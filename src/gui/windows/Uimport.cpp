@@ -1,4 +1,4 @@
-#include "windows/Uimport.h"
+#include "gui/windows/Uimport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -10,17 +10,17 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "files/FileDialogs.h"
-#include "files/TextFormats.h"
-#include "model/NearestPoint.h"
-#include "shell/ActionUtil.h"
-#include "shell/Commands.h"
-#include "shell/Frame.h"
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
-#include "widgets/ChartCommands.h"
-#include "widgets/KVChart.h"
+#include "core/files/FileDialogs.h"
+#include "core/files/TextFormats.h"
+#include "core/model/NearestPoint.h"
+#include "gui/shell/ActionUtil.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
+#include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/KVChart.h"
 
 namespace rpgui {
 
@@ -160,18 +160,5 @@ QString TFImport::ReadOut(double x, bool inPlot) const {
 void TFImport::Chart1MouseMove(const TChartMouse& m) {
     Chart1->SetHint(ReadOut(m.x, m.inPlot));
 }
-
-// The main window's commands of this window.
-static CommandRegistrar regImport("AImport", [](TMainForm& m) { m.AddChild(new TFImport); });
-
-static CommandRegistrar regSaveMaxData("ASaveMaxData", [](TMainForm& m) {
-    rp::TKV_GetXY* array = nullptr;
-    QString caption;
-    int mode = 0;
-    if (m.AskArray(QStringLiteral("Выбор массива для сохранения в файл"), true, caption, mode,
-                   array) != 1)
-        return;
-    DM().SaveArrayAs(*array);
-});
 
 }  // namespace rpgui

@@ -11,8 +11,8 @@
 // array and saves it through the data module's profile save dialog.
 #include <QString>
 
-#include "model/UKV_GetXY.h"
-#include "shell/uKVFormCommon.h"
+#include "core/model/UKV_GetXY.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class QAction;
 class QCheckBox;

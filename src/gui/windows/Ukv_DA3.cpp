@@ -1,14 +1,14 @@
-#include "windows/Ukv_DA3.h"
+#include "gui/windows/Ukv_DA3.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <memory>
 
-#include "files/DataWindowRules.h"
-#include "shell/Commands.h"
-#include "shell/NumberFormat.h"
-#include "windows/ukv_dlg.h"
+#include "core/files/DataWindowRules.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/windows/ukv_dlg.h"
 
 namespace rpgui {
 
@@ -97,7 +97,5 @@ void TFKV_DA3::KVDAfterInsert() {
     d.Mult = EdMult->text().toStdString();
     rp::ApplyInsertDefaults(KVD, d, FLastX, DecimalSeparator());
 }
-
-static DocumentRegistrar regDa3(".DA3", [] { return new TFKV_DA3; });
 
 }  // namespace rpgui

@@ -5,7 +5,7 @@
 // from which the insertion started, and MULT from "Множитель (по умолч.)".
 //
 //     rpgui::MainForm()->LoadFile("profile.da3");   // opens one of these
-#include "windows/Ukv_datachart.h"
+#include "gui/windows/Ukv_datachart.h"
 
 namespace rpgui {
 

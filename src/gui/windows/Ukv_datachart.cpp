@@ -1,4 +1,4 @@
-#include "windows/Ukv_datachart.h"
+#include "gui/windows/Ukv_datachart.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,16 +12,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "files/DataWindowRules.h"
-#include "shell/AppHint.h"
-#include "shell/Commands.h"
-#include "shell/NumberFormat.h"
-#include "shell/PromptService.h"
-#include "shell/UDM.h"
-#include "widgets/ChartCommands.h"
-#include "widgets/KVChart.h"
-#include "widgets/KVDBNavigator.h"
-#include "windows/ukv_dlg.h"
+#include "core/files/DataWindowRules.h"
+#include "gui/shell/AppHint.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
+#include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVDBNavigator.h"
+#include "gui/windows/ukv_dlg.h"
 
 namespace rpgui {
 
@@ -355,13 +355,5 @@ void TFKV_datachart::KVDBNavigator1UserDef2() {
     TDataSetExport rows(KVD);
     DM().ExportDataSetToExcel(rows);
 }
-
-// A .da2 file opens in the data window with the fields of its record layout.
-static DocumentRegistrar regDa2(".DA2", [] {
-    auto* w = new TFKV_datachart;
-    w->SetChartBound(true);
-    w->SetFileDialogs(QStringLiteral("*.da2|*.da2"), QStringLiteral("da2"));
-    return w;
-});
 
 }  // namespace rpgui

@@ -16,11 +16,11 @@
 #include <memory>
 #include <vector>
 
-#include "files/UKV_DDataSet.h"
-#include "model/UKV_GetXY.h"
-#include "shell/UDM_Export.h"
-#include "shell/uKVFormCommon.h"
-#include "widgets/DataSetModel.h"
+#include "core/files/UKV_DDataSet.h"
+#include "core/model/UKV_GetXY.h"
+#include "gui/shell/UDM_Export.h"
+#include "gui/shell/uKVFormCommon.h"
+#include "gui/widgets/DataSetModel.h"
 
 class QAction;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "windows/ukv_dlg.h"
+#include "gui/windows/ukv_dlg.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "widgets/DataSetModel.h"
-#include "widgets/KVChart.h"
+#include "gui/widgets/DataSetModel.h"
+#include "gui/widgets/KVChart.h"
 
 namespace rpgui {
 

@@ -24,10 +24,10 @@
 #include <QString>
 #include <memory>
 
-#include "files/UKV_DDataSet.h"
-#include "model/Series.h"
-#include "shell/PromptService.h"
-#include "widgets/KVChart.h"
+#include "core/files/UKV_DDataSet.h"
+#include "core/model/Series.h"
+#include "gui/shell/PromptService.h"
+#include "gui/widgets/KVChart.h"
 
 class QFileDialog;
 

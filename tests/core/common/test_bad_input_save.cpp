@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "common/Error.h"
-#include "common/FileUtil.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
 
 namespace fs = std::filesystem;
 using namespace rp;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
-#include "common/Error.h"
-#include "common/FileUtil.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
 
 namespace fs = std::filesystem;
 using namespace rp;

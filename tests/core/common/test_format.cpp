@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "common/Error.h"
-#include "common/Format.h"
-#include "common/TextCodec.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/common/TextCodec.h"
 
 using namespace rp;
 

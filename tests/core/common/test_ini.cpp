@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "common/Error.h"
-#include "common/FileUtil.h"
-#include "common/IniFile.h"
-#include "common/TextCodec.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/common/IniFile.h"
+#include "core/common/TextCodec.h"
 
 using rp::TIniFile;
 

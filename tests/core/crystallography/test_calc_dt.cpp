@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "crystallography/HexSpacing.h"
+#include "core/crystallography/HexSpacing.h"
 
 using namespace rp;
 

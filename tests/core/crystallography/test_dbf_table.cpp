@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/Error.h"
-#include "crystallography/DbfTable.h"
-#include "crystallography/LineTable.h"
+#include "core/common/Error.h"
+#include "core/crystallography/DbfTable.h"
+#include "core/crystallography/LineTable.h"
 
 using rp::TDbfCursor;
 using rp::TDbfFieldDesc;

@@ -2,9 +2,9 @@
 // of a digitized profile into a window's array.
 #include <gtest/gtest.h>
 
-#include "digitizing/Digitizers.h"
-#include "digitizing/ImageWindowRules.h"
-#include "model/UKV_GetXY.h"
+#include "core/digitizing/Digitizers.h"
+#include "core/digitizing/ImageWindowRules.h"
+#include "core/model/UKV_GetXY.h"
 #include "support_tolerance.h"
 
 using namespace rp;

@@ -1,7 +1,7 @@
 // Plate photometry: mean blackening of a band of rows, column by column.
 #include <gtest/gtest.h>
 
-#include "digitizing/PlatePhotometry.h"
+#include "core/digitizing/PlatePhotometry.h"
 #include "support_tolerance.h"
 
 using namespace rp;

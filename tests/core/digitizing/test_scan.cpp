@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <random>
 
-#include "digitizing/Calibration.h"
-#include "digitizing/ColorBox.h"
-#include "digitizing/ColumnRange.h"
-#include "digitizing/PictureScan.h"
-#include "digitizing/StripScan.h"
+#include "core/digitizing/Calibration.h"
+#include "core/digitizing/ColorBox.h"
+#include "core/digitizing/ColumnRange.h"
+#include "core/digitizing/PictureScan.h"
+#include "core/digitizing/StripScan.h"
 #include "support_tolerance.h"
 
 using namespace rp;

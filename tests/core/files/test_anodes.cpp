@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "files/Anodes.h"
+#include "core/files/Anodes.h"
 
 using namespace rp;
 

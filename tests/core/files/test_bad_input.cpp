@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "common/Error.h"
-#include "files/TextFormats.h"
-#include "files/Tf4Table.h"
-#include "files/max2data.h"
+#include "core/common/Error.h"
+#include "core/files/TextFormats.h"
+#include "core/files/Tf4Table.h"
+#include "core/files/max2data.h"
 
 using namespace rp;
 namespace fs = std::filesystem;

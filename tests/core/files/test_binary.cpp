@@ -8,9 +8,9 @@
 #include <limits>
 #include <random>
 
-#include "common/Error.h"
-#include "files/UKV_DRecordSet.h"
-#include "files/max2data.h"
+#include "core/common/Error.h"
+#include "core/files/UKV_DRecordSet.h"
+#include "core/files/max2data.h"
 #include "support_tolerance.h"
 #include "test_binary_support.h"
 

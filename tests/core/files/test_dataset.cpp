@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "common/Error.h"
-#include "common/Format.h"
-#include "files/UKV_DDataSet.h"
-#include "files/max2data.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/files/UKV_DDataSet.h"
+#include "core/files/max2data.h"
 #include "support_tolerance.h"
 #include "test_binary_support.h"
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
-#include "common/Error.h"
-#include "files/DataWindowRules.h"
-#include "files/UKV_DDataSet.h"
-#include "files/max2data.h"
-#include "model/UKV_GetXY.h"
+#include "core/common/Error.h"
+#include "core/files/DataWindowRules.h"
+#include "core/files/UKV_DDataSet.h"
+#include "core/files/max2data.h"
+#include "core/model/UKV_GetXY.h"
 #include "test_binary_support.h"
 
 using namespace rp;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/TextFormats.h"
+#include "core/files/TextFormats.h"
 #include "support_tolerance.h"
 
 using namespace rp;

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "common/Error.h"
-#include "files/UKV_DRecordSet.h"
-#include "files/max2data.h"
-#include "model/UKV_GetXY.h"
+#include "core/common/Error.h"
+#include "core/files/UKV_DRecordSet.h"
+#include "core/files/max2data.h"
+#include "core/model/UKV_GetXY.h"
 #include "support_tolerance.h"
 #include "test_binary_support.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "files/FileDialogs.h"
+#include "core/files/FileDialogs.h"
 
 using namespace rp;
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "common/Error.h"
-#include "common/FileUtil.h"
-#include "common/Format.h"
-#include "files/TextFormats.h"
-#include "files/max2data.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/common/Format.h"
+#include "core/files/TextFormats.h"
+#include "core/files/max2data.h"
 #include "support_tolerance.h"
 
 using namespace rp;

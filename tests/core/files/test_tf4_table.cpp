@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "common/Error.h"
-#include "common/FileUtil.h"
-#include "files/Tf4Table.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/files/Tf4Table.h"
 
 using namespace rp;
 namespace fs = std::filesystem;

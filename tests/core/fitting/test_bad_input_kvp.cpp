@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "common/Error.h"
-#include "fitting/Kvp.h"
-#include "fitting/ModelProfile.h"
+#include "core/common/Error.h"
+#include "core/fitting/Kvp.h"
+#include "core/fitting/ModelProfile.h"
 
 using namespace rp;
 namespace fs = std::filesystem;

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "../support_tolerance.h"
-#include "common/Error.h"
-#include "common/Format.h"
-#include "fitting/DecomposeFit.h"
-#include "fitting/DecomposeKernels.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/fitting/DecomposeFit.h"
+#include "core/fitting/DecomposeKernels.h"
 
 namespace {
 

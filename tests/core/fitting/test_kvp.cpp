@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "common/Error.h"
-#include "common/FileUtil.h"
-#include "common/IniFile.h"
-#include "fitting/Kvp.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/common/IniFile.h"
+#include "core/fitting/Kvp.h"
 
 using namespace rp;
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/Error.h"
-#include "fitting/Kvp.h"
-#include "fitting/ModelProfile.h"
+#include "core/common/Error.h"
+#include "core/fitting/Kvp.h"
+#include "core/fitting/ModelProfile.h"
 #include "support_tolerance.h"
 
 using namespace rp;

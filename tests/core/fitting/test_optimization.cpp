@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/Error.h"
-#include "fitting/UKV_Optimization.h"
+#include "core/common/Error.h"
+#include "core/fitting/UKV_Optimization.h"
 #include "support_tolerance.h"
 
 using namespace rp;

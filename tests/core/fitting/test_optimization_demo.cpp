@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "common/Format.h"
-#include "fitting/UKV_Optimization_Demo.h"
+#include "core/common/Format.h"
+#include "core/fitting/UKV_Optimization_Demo.h"
 
 using namespace rp;
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "../support_tolerance.h"
-#include "common/Format.h"
-#include "files/Anodes.h"
-#include "fitting/SingleMaxFit.h"
+#include "core/common/Format.h"
+#include "core/files/Anodes.h"
+#include "core/fitting/SingleMaxFit.h"
 
 namespace {
 

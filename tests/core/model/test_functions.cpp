@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/UKV_GetXY_Func.h"
+#include "core/model/UKV_GetXY_Func.h"
 #include "support_tolerance.h"
 
 using namespace rp;

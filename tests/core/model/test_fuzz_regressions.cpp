@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY.h"
 
 using namespace rp;
 

@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "model/NearestPoint.h"
-#include "model/Series.h"
-#include "model/UKV_GetXY.h"
+#include "core/model/NearestPoint.h"
+#include "core/model/Series.h"
+#include "core/model/UKV_GetXY.h"
 
 using namespace rp;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "model/UKV_GetXY_Func.h"
+#include "core/model/UKV_GetXY_Func.h"
 #include "support_tolerance.h"
 
 using namespace rp;

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY.h"
 
 using namespace rp;
 
 namespace {
 
 class FakeChart : public IChart {
-public:
+  public:
     double bmin = 0, bmax = 0, lmin = 0, lmax = 0;
     int repaints = 0;
     double BottomMin() const override { return bmin; }
@@ -69,10 +69,10 @@ TEST(XYArray, IndexOfXFollowsTheLinearRule) {
 TEST(XYArray, IndexOfXAfterSetXBrokeTheOrderIsLinear) {
     TKV_GetXYBuffer g;
     for (int i = 0; i < 10; ++i) g.AddXY(i, i);
-    g.SetX(2, 8.5);  // 0 1 8.5 3 4 ...
-    EXPECT_EQ(g.IndexOfX(5), 2);  // linear: first with X >= 5 is index 2
+    g.SetX(2, 8.5);                  // 0 1 8.5 3 4 ...
+    EXPECT_EQ(g.IndexOfX(5), 2);     // linear: first with X >= 5 is index 2
     EXPECT_EQ(g.XVector()[2], 8.5);  // not re-sorted
-    g.AddXY(4.5, 99);  // scanning back from the end: after X = 4
+    g.AddXY(4.5, 99);                // scanning back from the end: after X = 4
     EXPECT_EQ(g.GetX(5), 4.5);
     g.SetX(2, 2);  // order mended
     EXPECT_EQ(g.IndexOfX(5), 6);

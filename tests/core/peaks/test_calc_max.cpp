@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "peaks/UKV_CalcMax.h"
+#include "core/peaks/UKV_CalcMax.h"
 #include "support_tolerance.h"
 
 using namespace rp;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "common/Error.h"
-#include "files/Anodes.h"
-#include "peaks/FourierPeak.h"
+#include "core/common/Error.h"
+#include "core/files/Anodes.h"
+#include "core/peaks/FourierPeak.h"
 #include "support_tolerance.h"
 
 using namespace rp;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/Error.h"
-#include "preprocessing/UKVCalcExp.h"
+#include "core/common/Error.h"
+#include "core/preprocessing/UKVCalcExp.h"
 #include "support_tolerance.h"
 
 using namespace rp;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/Error.h"
-#include "preprocessing/WaveletTransform.h"
+#include "core/common/Error.h"
+#include "core/preprocessing/WaveletTransform.h"
 #include "support_tolerance.h"
 
 using namespace rp;

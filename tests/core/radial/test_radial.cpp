@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "common/Error.h"
-#include "radial/RadialStages.h"
+#include "core/common/Error.h"
+#include "core/radial/RadialStages.h"
 #include "support_tolerance.h"
 
 using namespace rp;

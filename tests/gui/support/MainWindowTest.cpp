@@ -6,8 +6,8 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
-#include "shell/Application.h"
-#include "shell/Frame.h"
+#include "gui/shell/Application.h"
+#include "gui/shell/Frame.h"
 
 bool StartMainWindow(std::unique_ptr<ScriptedPrompts>& prompts, rpgui::TMainForm*& main, int width,
                      int height) {

@@ -7,7 +7,7 @@
 //         FillPeak(src);   // the test's own synthetic data when the pattern is not installed
 #include <QString>
 
-#include "model/UKV_GetXY.h"
+#include "core/model/UKV_GetXY.h"
 
 // Appends the points of `file` whose abscissa lies in [from, to]; false when the file cannot
 // be opened or none lies there.

@@ -15,7 +15,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "shell/uKVFormCommon.h"
+#include "gui/shell/uKVFormCommon.h"
 
 class ScriptedModal {
   public:

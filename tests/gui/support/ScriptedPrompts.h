@@ -17,7 +17,7 @@
 #include <QQueue>
 #include <QString>
 
-#include "shell/PromptService.h"
+#include "gui/shell/PromptService.h"
 
 class ScriptedPrompts : public rpgui::PromptService {
   public:

@@ -1,0 +1,6 @@
+#pragma once
+// The Fourier and MIF 22 windows.
+namespace rpgui {
+class TCommandRegistry;
+void RegisterPeaksCommands(TCommandRegistry& registry);
+}  // namespace rpgui

@@ -1,0 +1,6 @@
+#pragma once
+// "Стандартная обработка".
+namespace rpgui {
+class TCommandRegistry;
+void RegisterPreprocessingCommands(TCommandRegistry& registry);
+}  // namespace rpgui
