@@ -25,6 +25,7 @@
 #include "gui/peaks/UCalcMax.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/KVChart.h"
 
@@ -32,10 +33,6 @@ using rpgui::TFCalcMax;
 using rpgui::TMainForm;
 
 namespace {
-
-std::string S(const QString& s) {
-    return QFile::encodeName(s).toStdString();
-}
 
 QByteArray Unzip(const QString& file, const QString& entry) {
     QProcess p;
@@ -230,7 +227,7 @@ class TestCalcMax : public QObject {
             "\r\n Вариант Положение\r\nПика Интенсив."
             "\r\n По графику 38,12345 1520,00"
             "\r\n Парабола 38,12001 1498,50");
-        const std::string bytes = rp::ReadWholeFile(S(Path("table.tf4")));
+        const std::string bytes = rp::ReadWholeFile(rpgui::ToFileName(Path("table.tf4")));
         QCOMPARE(QByteArray::fromStdString(bytes), QByteArray::fromStdString(expected));
     }
 

@@ -33,6 +33,7 @@
 #include "core/files/max2data.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVDBNavigator.h"
@@ -45,17 +46,13 @@ using namespace rpgui;
 
 namespace {
 
-std::string S(const QString& s) {
-    return QFile::encodeName(s).toStdString();
-}
-
 // The stored fields of a record of a .da3 file, read through the record set.
 struct Da3Record {
     long long wave = 0, intens = 0, mult = 0;
 };
 std::vector<Da3Record> ReadDa3(const QString& path) {
     rp::TKV_DRecordSet rs;
-    rs.Open(S(path), 0, true);
+    rs.Open(rpgui::ToFileName(path), 0, true);
     std::vector<Da3Record> out;
     std::vector<rp::TVariant> v;
     for (int i = 0; i < rs.RecordCount(); ++i) {
@@ -87,7 +84,7 @@ class TestDataWin : public QObject {
             const double x = 20.0 + 0.02 * i;
             a.AddXY(x, 100.0 + 900.0 / (1.0 + std::pow((x - 21.0) / 0.1, 2)));
         }
-        rp::SaveToDA3(a, S(Path(name)));
+        rp::SaveToDA3(a, rpgui::ToFileName(Path(name)));
         return Path(name);
     }
     template <class W>
@@ -439,7 +436,7 @@ class TestDataWin : public QObject {
         // A .da1 file typed into a .da3 window lacks the fields of the table.
         rp::TKV_GetXYBuffer one("p");
         one.AddXY(20, 1);
-        rp::SaveToDA1(one, S(Path("typed.da1")));
+        rp::SaveToDA1(one, rpgui::ToFileName(Path("typed.da1")));
         prompts->Clear();
         prompts->QueueFile(Path("typed.da1"));
         w->ALoad->trigger();
@@ -452,7 +449,7 @@ class TestDataWin : public QObject {
         rp::TKV_GetXYBuffer a("p");
         for (int i = 0; i < 10; ++i) a.AddXY(20 + i, 100 + 10 * i);
         const QString path = Path("p.da1");
-        rp::SaveToDA1(a, S(path));
+        rp::SaveToDA1(a, rpgui::ToFileName(path));
         auto* w = Open<TFKV_da1>(path);
         QVERIFY(w);
         QVERIFY(!w->DBChart1->isVisible());
@@ -487,7 +484,7 @@ class TestDataWin : public QObject {
         rp::TKV_GetXYBuffer a("p");
         for (int i = 0; i < 4; ++i) a.AddXY(20 + i, 100 + 10 * i);
         const QString path = Path("p.da2");
-        rp::SaveToDA2(a, S(path));
+        rp::SaveToDA2(a, rpgui::ToFileName(path));
         TKVFormCommon* f = main->LoadFile(path);
         QVERIFY(f);
         QCOMPARE(f->metaObject()->className(), "rpgui::TFKV_datachart");
@@ -574,10 +571,10 @@ class TestDataWin : public QObject {
         const QString sample = QStringLiteral("/usr/share/fityk/samples/SiC_Zn.dat");
         if (!QFileInfo::exists(sample)) QSKIP("fityk's SiC_Zn.dat sample is not installed");
         rp::TKV_GetXYBuffer a("SiC_Zn");
-        rp::LoadFromTXT(a, S(sample), false);
+        rp::LoadFromTXT(a, rpgui::ToFileName(sample), false);
         QCOMPARE(a.Count(), 4001);
         const QString path = Path("SiC_Zn.da3");
-        rp::SaveToDA3(a, S(path));
+        rp::SaveToDA3(a, rpgui::ToFileName(path));
         auto* w = Open<TFKV_DA3>(path);
         QVERIFY(w);
         QCOMPARE(w->KV_GetXYforSeries1.Count(), 4001);

@@ -20,6 +20,7 @@
 #include "core/files/max2data.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
+#include "gui/shell/QtText.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/windows/Uimport.h"
 
@@ -27,10 +28,6 @@ using rpgui::TFImport;
 using rpgui::TMainForm;
 
 namespace {
-
-std::string S(const QString& s) {
-    return QFile::encodeName(s).toStdString();
-}
 
 // Five points of a small peak; every format keeps them to its own precision.
 void FillPeak(rp::TKV_GetXY& a) {
@@ -57,7 +54,7 @@ class TestImport : public QObject {
     QString WritePeak(const QString& name) {
         rp::TKV_GetXYBuffer a("Пик 200");
         FillPeak(a);
-        rp::SaveByExtension(a, S(Path(name)));
+        rp::SaveByExtension(a, rpgui::ToFileName(Path(name)));
         return Path(name);
     }
     void Load(TFImport* w, const QString& file) {
@@ -155,7 +152,7 @@ class TestImport : public QObject {
         rp::TKV_GetXYBuffer b;
         b.AddXY(5, 1);
         b.AddXY(6, 2);
-        rp::SaveToTX5(b, S(Path("two.tx5")));
+        rp::SaveToTX5(b, rpgui::ToFileName(Path("two.tx5")));
         Load(w, Path("two.tx5"));
         QCOMPARE(w->KV_XY.Count(), 2);
         QCOMPARE(w->KV_XY.Caption(), std::string("two"));
@@ -205,12 +202,12 @@ class TestImport : public QObject {
         QCOMPARE(saves.size(), 1);
         QVERIFY(saves[0].file.filter.startsWith(QStringLiteral("Prifiles new extended (*.da3)")));
         QVERIFY(saves[0].file.confirmOverwrite);
-        QCOMPARE(QString::fromStdString(rp::ReadWholeFile(S(Path("result.tf2")))),
+        QCOMPARE(QString::fromStdString(rp::ReadWholeFile(rpgui::ToFileName(Path("result.tf2")))),
                  QString::fromStdString(rp::FormatTF2(w->KV_XY)));
         // A typed extension wins over the selected entry.
         prompts->QueueFile(Path("result.dat"), 7);
         w->ASave->trigger();
-        QCOMPARE(rp::ReadWholeFile(S(Path("result.dat"))), rp::FormatDAT(w->KV_XY));
+        QCOMPARE(rp::ReadWholeFile(rpgui::ToFileName(Path("result.dat"))), rp::FormatDAT(w->KV_XY));
         // Replacing a file named only through the added extension is asked first.
         prompts->QueueFile(Path("result"), 7);
         prompts->QueueAnswer(rpgui::Answer::No);
@@ -266,7 +263,7 @@ class TestImport : public QObject {
         prompts->QueueFile(Path("saved"), 4);  // "ASCII (*.txt)"
         main->Execute(QStringLiteral("ASaveMaxData"));
         rpgui::SetArraySelector({});
-        QCOMPARE(rp::ReadWholeFile(S(Path("saved.txt"))), rp::FormatTXT(w->KV_XY));
+        QCOMPARE(rp::ReadWholeFile(rpgui::ToFileName(Path("saved.txt"))), rp::FormatTXT(w->KV_XY));
     }
 };
 

@@ -26,6 +26,7 @@
 #include "gui/peaks/KVStringGrid.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
+#include "gui/shell/QtText.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
 
@@ -33,10 +34,6 @@ using rpgui::TFModelProfile;
 using rpgui::TMainForm;
 
 namespace {
-
-std::string S(const QString& s) {
-    return QFile::encodeName(s).toStdString();
-}
 
 QStringList Lines(const QListWidget* lb) {
     QStringList out;
@@ -291,7 +288,7 @@ class TestModel : public QObject {
         QCOMPARE(o.title, QStringLiteral("Сохранение параметров профиля"));
         QCOMPARE(o.filter, QStringLiteral("KV Profile (*.kvp)|*.kvp"));
         QCOMPARE(o.fileName, QStringLiteral("Export"));
-        const rp::TIniFile ini = rp::TIniFile::Open(S(file));
+        const rp::TIniFile ini = rp::TIniFile::Open(rpgui::ToFileName(file));
         QCOMPARE(ini.ReadString("PROFILE", "step", ""), std::string("0,04"));
         QCOMPARE(ini.ReadString("ELEM_1", "Param_Var_0", ""), std::string("45,1"));
         QCOMPARE(ini.ReadInteger("ELEM_1", "Count", 0), 5LL);
@@ -330,7 +327,7 @@ class TestModel : public QObject {
 
         // A file with an element of no known kind: the others load, the message names it.
         {
-            rp::TIniFile edit(S(file));
+            rp::TIniFile edit(rpgui::ToFileName(file));
             edit.WriteInteger("ELEM_0", "ID", 6);
             edit.UpdateFile();
         }

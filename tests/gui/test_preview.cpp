@@ -14,16 +14,13 @@
 
 #include "ScriptedPrompts.h"
 #include "core/files/max2data.h"
+#include "gui/shell/QtText.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/windows/ukv_dlg.h"
 
 using namespace rpgui;
 
 namespace {
-
-std::string S(const QString& s) {
-    return QFile::encodeName(s).toStdString();
-}
 
 // A file dialog as the Qt prompt service sets it up, without running it.
 std::unique_ptr<QFileDialog> MakeDialog(const QString& folder) {
@@ -54,9 +51,9 @@ class TestPreview : public QObject {
         da3 = Path("peak.da3");
         s2d = Path("peak.s2d");
         da1 = Path("peak.da1");
-        rp::SaveToDA3(a, S(da3));
-        rp::SaveToS2D(a, S(s2d));
-        rp::SaveToDA1(a, S(da1));
+        rp::SaveToDA3(a, rpgui::ToFileName(da3));
+        rp::SaveToS2D(a, rpgui::ToFileName(s2d));
+        rp::SaveToDA1(a, rpgui::ToFileName(da1));
         txt = Path("notes.txt");
         QFile t(txt);
         QVERIFY(t.open(QIODevice::WriteOnly));

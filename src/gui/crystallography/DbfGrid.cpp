@@ -9,16 +9,9 @@
 
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
+#include "gui/shell/QtText.h"
 
 namespace rpgui {
-
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-}  // namespace
 
 // ---- data source ---------------------------------------------------------------------------
 
@@ -172,7 +165,7 @@ QVariant TDbfTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return Q(FCursor->DisplayText(row, col));
+            return ToQString(FCursor->DisplayText(row, col));
         case Qt::TextAlignmentRole:
             if (FCursor->Field(col).Type() == rp::TDbfFieldType::Numeric)
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -200,7 +193,7 @@ bool TDbfTableModel::setData(const QModelIndex& index, const QVariant& value, in
     const int col = index.column();
     const QString text = value.toString();
     if (FCursor->RecNo() == index.row() && !FCursor->IsEditing() &&
-        text == Q(FCursor->DisplayText(index.row(), col)))
+        text == ToQString(FCursor->DisplayText(index.row(), col)))
         return true;  // nothing was changed: the record is not put in edit mode
     return RunGuarded([&] {
         if (FCursor->RecNo() != index.row()) FCursor->SetRecNo(index.row());
@@ -220,8 +213,8 @@ QVariant TDbfTableModel::headerData(int section, Qt::Orientation orientation, in
     if (!FCursor || !FCursor->Active()) return {};
     if (orientation == Qt::Horizontal) {
         if (section < 0 || section >= FColumns) return {};
-        if (role == Qt::DisplayRole) return Q(FCursor->Field(section).Name);
-        if (role == Qt::ToolTipRole) return Q(FCursor->Field(section).Describe());
+        if (role == Qt::DisplayRole) return ToQString(FCursor->Field(section).Name);
+        if (role == Qt::ToolTipRole) return ToQString(FCursor->Field(section).Describe());
         return {};
     }
     if (role != Qt::DisplayRole || section < 0 || section >= FRows) return {};
@@ -322,11 +315,11 @@ void TDbfGrid::keyPressEvent(QKeyEvent* e) {
 // ---- export --------------------------------------------------------------------------------
 
 QString TDbfExportDataSet::DisplayLabel(int field) const {
-    return Q(FCursor.Field(field).Name);
+    return ToQString(FCursor.Field(field).Name);
 }
 
 QString TDbfExportDataSet::FieldText(int field) const {
-    return Q(FCursor.DisplayText(FRow, field));
+    return ToQString(FCursor.DisplayText(FRow, field));
 }
 
 }  // namespace rpgui

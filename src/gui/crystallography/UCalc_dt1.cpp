@@ -20,16 +20,13 @@
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
 
 namespace rpgui {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QSpinBox* MakeIndex(QWidget* parent, const QString& name, int value) {
     auto* s = new QSpinBox(parent);
@@ -168,9 +165,9 @@ void TFCalc_dt1::FormCreate() {
     // complain about the empty rest.
     FCreating = true;
     const char sep = DecimalSeparator();
-    EDa->setText(Q(rp::CalcDtDefaultAText(sep)));
-    Edc->setText(Q(rp::CalcDtDefaultCText(sep)));
-    EdL->setText(Q(rp::CalcDtDefaultLambdaText(sep)));
+    EDa->setText(ToQString(rp::CalcDtDefaultAText(sep)));
+    Edc->setText(ToQString(rp::CalcDtDefaultCText(sep)));
+    EdL->setText(ToQString(rp::CalcDtDefaultLambdaText(sep)));
     FCreating = false;
     Calc();
 }
@@ -196,9 +193,9 @@ void TFCalc_dt1::Calc() {
         rp::CalcDt(SEH->value(), SEK->value(), SEL->value(), EDa->text().toStdString(),
                    Edc->text().toStdString(), EdL->text().toStdString(), DecimalSeparator());
     FLastKey = InputsKey();
-    if (!r.Message.empty()) Prompts().ShowMessage(Q(r.Message));
-    Lbd->setText(Q(r.DText));
-    Lbt->setText(Q(r.TwoThetaText));
+    if (!r.Message.empty()) Prompts().ShowMessage(ToQString(r.Message));
+    Lbd->setText(ToQString(r.DText));
+    Lbt->setText(ToQString(r.TwoThetaText));
     update();
     FInCalc = false;
 }
@@ -214,14 +211,14 @@ void TFCalc_dt1::BBClearClick() {
 }
 
 void TFCalc_dt1::BBAdd_aclClick() {
-    Memo1->appendPlainText(Q(rp::CalcDtLogConstants(
+    Memo1->appendPlainText(ToQString(rp::CalcDtLogConstants(
         EDa->text().toStdString(), Edc->text().toStdString(), EdL->text().toStdString())));
 }
 
 void TFCalc_dt1::BBadd_dtClick() {
     Memo1->appendPlainText(
-        Q(rp::CalcDtLogResult(SEH->value(), SEK->value(), SEL->value(), Lbd->text().toStdString(),
-                              Lbt->text().toStdString())));
+        ToQString(rp::CalcDtLogResult(SEH->value(), SEK->value(), SEL->value(),
+                                      Lbd->text().toStdString(), Lbt->text().toStdString())));
 }
 
 void TFCalc_dt1::SBPrintClick() {

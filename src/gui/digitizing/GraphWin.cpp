@@ -41,6 +41,7 @@
 #include "gui/shell/AppHint.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
 #include "gui/widgets/KVChart.h"
@@ -48,10 +49,6 @@
 namespace rpgui {
 
 namespace {
-
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QColor ToQColor(rp::TPixelColor c) {
     return QColor(rp::ColorR(c), rp::ColorG(c), rp::ColorB(c));
@@ -212,12 +209,12 @@ int FilterIndexOf(const QString& filter, const QString& fileName) {
 QAction* MakeCommand(QObject* owner, const char* name) {
     const rp::TGraphWinCommand* c = rp::FindGraphWinCommand(name);
     auto* a = new QAction(owner);
-    a->setObjectName(U(name));
+    a->setObjectName(ToQString(name));
     if (!c) return a;
-    a->setText(U(c->Caption));
-    if (*c->Hint) SetHint(a, U(c->Hint));
+    a->setText(ToQString(c->Caption));
+    if (*c->Hint) SetHint(a, ToQString(c->Hint));
     if (*c->Shortcut) {
-        a->setShortcut(QKeySequence(U(c->Shortcut)));
+        a->setShortcut(QKeySequence(ToQString(c->Shortcut)));
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
     return a;
@@ -225,7 +222,7 @@ QAction* MakeCommand(QObject* owner, const char* name) {
 
 QSpinBox* MakeSpin(QWidget* parent, const char* name, int min, int max, int value) {
     auto* s = new QSpinBox(parent);
-    s->setObjectName(U(name));
+    s->setObjectName(ToQString(name));
     s->setRange(min, max);
     s->setValue(value);
     return s;
@@ -233,7 +230,7 @@ QSpinBox* MakeSpin(QWidget* parent, const char* name, int min, int max, int valu
 
 QLineEdit* MakeValueEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
-    e->setObjectName(U(name));
+    e->setObjectName(ToQString(name));
     e->setText(QStringLiteral("0"));
     e->setMinimumWidth(70);
     return e;
@@ -311,7 +308,7 @@ void TColorSwatch::mousePressEvent(QMouseEvent* e) {
 
 TFBitmapDimensions::TFBitmapDimensions(int width, int height, QWidget* parent)
     : TKVFormCommon(parent) {
-    setWindowTitle(U(rp::graphwin::kDimensionsTitle));
+    setWindowTitle(ToQString(rp::graphwin::kDimensionsTitle));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     auto* body = new QWidget(this);
@@ -319,9 +316,9 @@ TFBitmapDimensions::TFBitmapDimensions(int width, int height, QWidget* parent)
     auto* form = new QFormLayout;
     WidthEdit = MakeSpin(body, "WidthEdit", 1, kMaxSide, width);
     HeightEdit = MakeSpin(body, "HeightEdit", 1, kMaxSide, height);
-    auto* wl = new QLabel(U(rp::graphwin::kDimensionsWidth), body);
+    auto* wl = new QLabel(ToQString(rp::graphwin::kDimensionsWidth), body);
     wl->setBuddy(WidthEdit);
-    auto* hl = new QLabel(U(rp::graphwin::kDimensionsHeight), body);
+    auto* hl = new QLabel(ToQString(rp::graphwin::kDimensionsHeight), body);
     hl->setBuddy(HeightEdit);
     form->addRow(wl, WidthEdit);
     form->addRow(hl, HeightEdit);
@@ -427,13 +424,13 @@ void TFGraphWin::BuildOptionBar() {
                            QToolButton*& button, const char* buttonName, QSpinBox*& r,
                            const char* rn, QSpinBox*& g, const char* gn, QSpinBox*& b,
                            const char* bn) {
-        auto* box = new QGroupBox(U(caption), TSColors);
+        auto* box = new QGroupBox(ToQString(caption), TSColors);
         auto* grid = new QGridLayout(box);
         swatch = new TColorSwatch(box);
-        swatch->setObjectName(U(swatchName));
+        swatch->setObjectName(ToQString(swatchName));
         SetHint(swatch, QStringLiteral("Сделать этот цвет цветом пера"));
         button = new QToolButton(box);
-        button->setObjectName(U(buttonName));
+        button->setObjectName(ToQString(buttonName));
         button->setText(QStringLiteral("..."));
         SetHint(button, QStringLiteral("Выбрать цвет"));
         grid->addWidget(swatch, 0, 0);
@@ -444,7 +441,7 @@ void TFGraphWin::BuildOptionBar() {
         for (int i = 0; i < 3; ++i) {
             *spins[i] = MakeSpin(box, names[i], rp::graphwin::kColorSpinMin,
                                  rp::graphwin::kColorSpinMax, 0);
-            grid->addWidget(new QLabel(U(labels[i]), box), 1, i * 2);
+            grid->addWidget(new QLabel(ToQString(labels[i]), box), 1, i * 2);
             grid->addWidget(*spins[i], 1, i * 2 + 1);
         }
         grid->setColumnStretch(6, 1);
@@ -460,7 +457,7 @@ void TFGraphWin::BuildOptionBar() {
     SetHint(SB_R, QStringLiteral("Перенести цвета образцов в поля R, G, B"));
     FColorsLayout->addWidget(SB_R, 0, Qt::AlignLeft);
     FColorsLayout->addStretch(1);
-    OptionBar->addTab(TSColors, U(rp::graphwin::kColorsPage));
+    OptionBar->addTab(TSColors, ToQString(rp::graphwin::kColorsPage));
 
     // Page "Привязки": range, calibration switches, reference table, Alt-click target.
     auto* refScroll = new QScrollArea;
@@ -473,20 +470,20 @@ void TFGraphWin::BuildOptionBar() {
     for (const std::string& s : rp::graphwin::RangeItems()) rangeItems << QString::fromStdString(s);
     for (const std::string& s : rp::graphwin::AltPickItems())
         pickItems << QString::fromStdString(s);
-    rgd = new TKVRadioGroup(U(rp::graphwin::kRangeCaption), rangeItems, rp::drWholeLine,
+    rgd = new TKVRadioGroup(ToQString(rp::graphwin::kRangeCaption), rangeItems, rp::drWholeLine,
                             TSReferences);
     rgd->setObjectName(QStringLiteral("rgd"));
     FReferencesLayout->addWidget(rgd);
-    CBX = new QCheckBox(U(rp::graphwin::kCalibrateXCaption), TSReferences);
+    CBX = new QCheckBox(ToQString(rp::graphwin::kCalibrateXCaption), TSReferences);
     CBX->setObjectName(QStringLiteral("CBX"));
-    CBY = new QCheckBox(U(rp::graphwin::kCalibrateYCaption), TSReferences);
+    CBY = new QCheckBox(ToQString(rp::graphwin::kCalibrateYCaption), TSReferences);
     CBY->setObjectName(QStringLiteral("CBY"));
     FReferencesLayout->addWidget(CBX);
     FReferencesLayout->addWidget(CBY);
 
     auto* table = new QGridLayout;
-    table->addWidget(new QLabel(U(rp::graphwin::kPositionColumn), TSReferences), 0, 1);
-    table->addWidget(new QLabel(U(rp::graphwin::kValueColumn), TSReferences), 0, 2);
+    table->addWidget(new QLabel(ToQString(rp::graphwin::kPositionColumn), TSReferences), 0, 1);
+    table->addWidget(new QLabel(ToQString(rp::graphwin::kValueColumn), TSReferences), 0, 2);
     const char* rowLabels[] = {rp::graphwin::kLeftRowLabel, rp::graphwin::kRightRowLabel,
                                rp::graphwin::kTopRowLabel, rp::graphwin::kBottomRowLabel};
     QSpinBox** positions[] = {&ntl, &ntr, &ntv, &ntn};
@@ -494,7 +491,7 @@ void TFGraphWin::BuildOptionBar() {
     const char* positionNames[] = {"ntl", "ntr", "ntv", "ntn"};
     const char* valueNames[] = {"lce", "rce", "vce", "nce"};
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(U(rowLabels[i]), TSReferences);
+        auto* label = new QLabel(ToQString(rowLabels[i]), TSReferences);
         label->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), label->font().pointSize()));
         table->addWidget(label, i + 1, 0);
         *positions[i] = MakeSpin(TSReferences, positionNames[i], rp::kReferencePositionMin,
@@ -504,12 +501,13 @@ void TFGraphWin::BuildOptionBar() {
         table->addWidget(*values[i], i + 1, 2);
     }
     FReferencesLayout->addLayout(table);
-    RGM = new TKVRadioGroup(U(rp::graphwin::kAltPickCaption), pickItems, rp::rpLeft, TSReferences);
+    RGM = new TKVRadioGroup(ToQString(rp::graphwin::kAltPickCaption), pickItems, rp::rpLeft,
+                            TSReferences);
     RGM->setObjectName(QStringLiteral("RGM"));
     FReferencesLayout->addWidget(RGM);
     FReferencesLayout->addStretch(1);
     refScroll->setWidget(TSReferences);
-    OptionBar->addTab(refScroll, U(rp::graphwin::kReferencesPage));
+    OptionBar->addTab(refScroll, ToQString(rp::graphwin::kReferencesPage));
     OptionBar->setFixedWidth(290);
 
     connect(Image1, &TColorSwatch::Clicked, this, [this] {
@@ -540,7 +538,7 @@ void TFGraphWin::BuildPenBar() {
     PenStyle->setObjectName(QStringLiteral("PenStyle"));
     PenStyle->setIconSize(QSize(36, 14));
     for (const TPenStyleItem& s : kPenStyles)
-        PenStyle->addItem(PenStyleIcon(s.style), U(s.text), int(s.style));
+        PenStyle->addItem(PenStyleIcon(s.style), ToQString(s.text), int(s.style));
     row->addWidget(PenStyle);
     PenColor = new QToolButton(PenBar);
     PenColor->setObjectName(QStringLiteral("PenColor"));
@@ -556,7 +554,7 @@ void TFGraphWin::BuildPenBar() {
     BrushStyle->setObjectName(QStringLiteral("BrushStyle"));
     BrushStyle->setIconSize(QSize(36, 14));
     for (const TBrushStyleItem& s : kBrushStyles)
-        BrushStyle->addItem(BrushStyleIcon(s.style), U(s.text), int(s.style));
+        BrushStyle->addItem(BrushStyleIcon(s.style), ToQString(s.text), int(s.style));
     row->addWidget(BrushStyle);
     BrushColor = new QToolButton(PenBar);
     BrushColor->setObjectName(QStringLiteral("BrushColor"));
@@ -608,7 +606,7 @@ void TFGraphWin::BuildCommands() {
         QAction* a = MakeCommand(this, tools[i].second.first);
         const rp::TDrawingTool tool = tools[i].second.second;
         a->setIcon(ToolIcon(tool));
-        a->setToolTip(U(toolTips[i]));
+        a->setToolTip(ToQString(toolTips[i]));
         a->setCheckable(true);
         a->setChecked(tool == FTool);
         FTools->addAction(a);
@@ -628,9 +626,9 @@ void TFGraphWin::BuildCommands() {
     TChartCommands* cc = Chart1->Commands();
     auto retitle = [](QAction* a, const char* name) {
         const rp::TGraphWinCommand* c = rp::FindGraphWinCommand(name);
-        a->setObjectName(U(name));
-        a->setText(U(c->Caption));
-        SetHint(a, U(c->Caption));
+        a->setObjectName(ToQString(name));
+        a->setText(ToQString(c->Caption));
+        SetHint(a, ToQString(c->Caption));
         return a;
     };
     ABMP = retitle(cc->CopyBitmap, "ABMP");
@@ -698,17 +696,17 @@ void TFGraphWin::BuildCommands() {
     picture->addSeparator();
     picture->addAction(AClose);
     AddMergeMenu(picture, 10);
-    auto* edit = new QMenu(U(rp::graphwin::kEditMenu), this);
+    auto* edit = new QMenu(ToQString(rp::graphwin::kEditMenu), this);
     edit->addAction(ACut);
     edit->addAction(ACopy);
     edit->addAction(APaste);
     edit->addSeparator();
-    QMenu* graph = edit->addMenu(U(rp::graphwin::kGraphMenu));
+    QMenu* graph = edit->addMenu(ToQString(rp::graphwin::kGraphMenu));
     graph->setObjectName(QStringLiteral("MenuGraph"));
     for (const std::string& s : rp::graphwin::GraphMenuItems())
         graph->addAction(QString::fromStdString(s));  // items without actions
     AddMergeMenu(edit, 10);
-    auto* digit = new QMenu(U(rp::FindGraphWinCommand("Adigital")->Caption), this);
+    auto* digit = new QMenu(ToQString(rp::FindGraphWinCommand("Adigital")->Caption), this);
     digit->addAction(Adigital);
     digit->addAction(ASaveGraph);
     digit->addSeparator();
@@ -868,12 +866,14 @@ void TFGraphWin::SB_RClick() {
 
 void TFGraphWin::SBColorStartClick() {
     QColor c = ToQColor(FStartColor);
-    if (Prompts().PickColor(c, U(rp::graphwin::kStartColorCaption))) SetStartColor(FromQColor(c));
+    if (Prompts().PickColor(c, ToQString(rp::graphwin::kStartColorCaption)))
+        SetStartColor(FromQColor(c));
 }
 
 void TFGraphWin::SBColorEndClick() {
     QColor c = ToQColor(FEndColor);
-    if (Prompts().PickColor(c, U(rp::graphwin::kEndColorCaption))) SetEndColor(FromQColor(c));
+    if (Prompts().PickColor(c, ToQString(rp::graphwin::kEndColorCaption)))
+        SetEndColor(FromQColor(c));
 }
 
 void TFGraphWin::ApplyPenBar() {
@@ -1062,10 +1062,10 @@ void TFGraphWin::ASaveGraphExecute() {
 
 void TFGraphWin::SetDigitizer(const rp::TDigitizerInfo& info) {
     FDigitizer = &info;
-    setWindowTitle(U(info.Caption));
+    setWindowTitle(ToQString(info.Caption));
     rp::ApplySeriesLook(Series1, info);
     for (int i = 0; i < OptionBar->count(); ++i)
-        if (OptionBar->tabText(i) == U(info.InitialPage)) OptionBar->setCurrentIndex(i);
+        if (OptionBar->tabText(i) == ToQString(info.InitialPage)) OptionBar->setCurrentIndex(i);
 }
 
 void TFGraphWin::ShowProfile(rp::TDigitizedProfile&& profile) {

@@ -23,6 +23,7 @@
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
 #include "gui/widgets/KVChart.h"
@@ -31,13 +32,6 @@
 namespace rpgui {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string S(const QString& s) {
-    return s.toStdString();
-}
 
 // Colours of the line curves (the measured points are olive, the model black, the residual
 // red).
@@ -298,7 +292,7 @@ void TFCalcMaxDiv::CommitTableEdit() {
 
 void TFCalcMaxDiv::TableToFunc() {
     CommitTableEdit();
-    Fit.SetShapeKey(S(KVLForm->ComboText()));
+    Fit.SetShapeKey(ToStdString(KVLForm->ComboText()));
     Fit.TableToFunc(SG->ToGrid(), LineCount(), DecimalSeparator());
 }
 
@@ -330,7 +324,8 @@ void TFCalcMaxDiv::SpinEdit2Changed(int m) {
     if (FSyncing) return;
     CommitTableEdit();
     rp::TStringGrid grid = SG->ToGrid();
-    while (grid.RowCount() - 1 < m) rp::AddTableLine(grid, S(Edit4->text()), S(Edit3->text()));
+    while (grid.RowCount() - 1 < m)
+        rp::AddTableLine(grid, ToStdString(Edit4->text()), ToStdString(Edit3->text()));
     if (grid.RowCount() - 1 > m) grid.SetRowCount(m + 1);
     SG->FromGrid(grid);
 }
@@ -345,8 +340,8 @@ void TFCalcMaxDiv::ARefreshExecute() {
 void TFCalcMaxDiv::ACalcExecute() {
     TableToFunc();
     rp::TDecomposeOptions o;
-    o.Method = S(CBMO->ComboText());
-    o.Shape = S(KVLForm->ComboText());
+    o.Method = ToStdString(CBMO->ComboText());
+    o.Shape = ToStdString(KVLForm->ComboText());
     o.Error = ParseNumber(Edit2->text());
     o.StartStep = ParseNumber(Edit5->text());
     o.Iterations = SpinEdit1->value();
@@ -356,7 +351,9 @@ void TFCalcMaxDiv::ACalcExecute() {
     std::vector<std::string> memo;
     {
         TWaitCursor wait;
-        Fit.OnProtocol = [this](const std::string& line) { Memo1->appendPlainText(Q(line)); };
+        Fit.OnProtocol = [this](const std::string& line) {
+            Memo1->appendPlainText(ToQString(line));
+        };
         struct TReset {
             rp::TDecomposeFit& f;
             ~TReset() { f.OnProtocol = nullptr; }
@@ -378,7 +375,7 @@ void TFCalcMaxDiv::AADDExecute() {
     }
     rp::TStringGrid grid = SG->ToGrid();
     grid.SetRowCount(m + 1);
-    rp::AddTableLine(grid, S(Edit4->text()), S(Edit3->text()));
+    rp::AddTableLine(grid, ToStdString(Edit4->text()), ToStdString(Edit3->text()));
     SG->FromGrid(grid);
     SetLineCount(m + 1);
 }

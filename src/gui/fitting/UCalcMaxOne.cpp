@@ -13,16 +13,13 @@
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
+#include "gui/shell/QtText.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
 
 namespace rpgui {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 void BindCurve(TKVChart* chart, rp::TKV_Series& s, rp::TKV_GetXYforSeries& a, const char* name,
                const char* title, uint32_t color) {
@@ -50,7 +47,7 @@ TFCalcMaxOne::TFCalcMaxOne(QWidget* parent) : TFCalcMax(parent) {
     SG->SetColWidth(0, static_cast<int>(std::lround(SG->ColWidth(0) * 1.6)));
     const auto& header = rp::SingleMaxTableHeader();
     for (int c = 0; c < rp::kSingleMaxCols; ++c)
-        SG->SetCell(c, 0, Q(header[static_cast<size_t>(c)]));
+        SG->SetCell(c, 0, ToQString(header[static_cast<size_t>(c)]));
 
     // The anode, next to its label on the table's tool bar.
     ToolBarTable->addSeparator();
@@ -61,7 +58,7 @@ TFCalcMaxOne::TFCalcMaxOne(QWidget* parent) : TFCalcMax(parent) {
     KVL->SetStyle(TKVLookupComboBox::csDropDownList);
     QStringList items, values;
     for (const rp::TAnodeRec& a : rp::Anodes()) {
-        items << Q(a.Name);
+        items << ToQString(a.Name);
         values << QString::number(a.Z);
     }
     KVL->SetItems(items);
@@ -109,14 +106,16 @@ void TFCalcMaxOne::ARefreshExecute() {
     std::vector<std::string> memo;
     if (!Fit.Refresh(grid, memo, lambda, DecimalSeparator())) return;
     for (int r = 1; r < rp::kSingleMaxRows; ++r)
-        for (int c = 0; c < rp::kSingleMaxCols; ++c) SG->SetCell(c, r, Q(grid.Cell(c, r)));
+        for (int c = 0; c < rp::kSingleMaxCols; ++c) SG->SetCell(c, r, ToQString(grid.Cell(c, r)));
     const int labelWidth = SG->ColWidth(0);
     SG->FitColumns();
     SG->SetColWidth(0, std::max(labelWidth, SG->ColWidth(0)));
     ShowWholeTable();
     QStringList lines;
     for (const std::string& l : memo)
-        lines << Q(l).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QChar('\n'));
+        lines << ToQString(l)
+                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                     .split(QChar('\n'));
     AddMemoLines(lines);
     XY.Refresh();
 }

@@ -34,6 +34,7 @@
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
 #include "gui/widgets/KVChart.h"
@@ -42,14 +43,6 @@
 namespace rpgui {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-std::string S(const QString& s) {
-    return s.toStdString();
-}
 
 std::string FileArg(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
@@ -332,7 +325,7 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     FModyGroup = new QButtonGroup(RGMody);
     const std::vector<std::string>& modes = rp::ParamModeLabels();
     for (int i = 0; i < static_cast<int>(modes.size()); ++i) {
-        auto* rb = new QRadioButton(Q(modes[static_cast<size_t>(i)]), RGMody);
+        auto* rb = new QRadioButton(ToQString(modes[static_cast<size_t>(i)]), RGMody);
         FModyGroup->addButton(rb, i);
         gm->addWidget(rb, i / 3, i % 3);
     }
@@ -415,17 +408,17 @@ int TFModelProfile::CurrentElement() const {
 rp::TKvpGrid TFModelProfile::GridTexts() const {
     rp::TKvpGrid g;
     g.Count = SpinEdit1->value();
-    g.X1 = S(edx0->text());
-    g.X2 = S(Edit2->text());
-    g.Step = S(Edit3->text());
+    g.X1 = ToStdString(edx0->text());
+    g.X2 = ToStdString(Edit2->text());
+    g.Step = ToStdString(Edit3->text());
     return g;
 }
 
 void TFModelProfile::SetGridTexts(const rp::TKvpGrid& g) {
     SpinEdit1->setValue(static_cast<int>(std::clamp<long long>(g.Count, 0, kMaxModelPoints)));
-    edx0->setText(Q(g.X1));
-    Edit2->setText(Q(g.X2));
-    Edit3->setText(Q(g.Step));
+    edx0->setText(ToQString(g.X1));
+    Edit2->setText(ToQString(g.X2));
+    Edit3->setText(ToQString(g.Step));
 }
 
 QString TFModelProfile::StatusPanelText(int panel) const {
@@ -457,7 +450,7 @@ QStringList TFModelProfile::LabelTexts() const {
 
 void TFModelProfile::AppendNode(int index) {
     auto* item = new QTreeWidgetItem(TV);
-    item->setText(0, Q(Model.NodeText(index)));
+    item->setText(0, ToQString(Model.NodeText(index)));
     item->setIcon(0, ElementIcon(Model.IsSymmetric(index)));
 }
 
@@ -471,7 +464,8 @@ void TFModelProfile::TVChanging(QTreeWidgetItem* item) {
     const QSignalBlocker block(LB);
     LB->clear();
     if (FCurrent < 0) return;
-    for (const std::string& l : rp::ParamLines(Model.Func(FCurrent), Sep())) LB->addItem(Q(l));
+    for (const std::string& l : rp::ParamLines(Model.Func(FCurrent), Sep()))
+        LB->addItem(ToQString(l));
     ShowParam(0);
 }
 
@@ -485,10 +479,10 @@ void TFModelProfile::TVClick() {
         return;
     }
     const rp::TKV_GetXY_Func& f = Model.Func(FCurrent);
-    const QString caption = Q(f.Caption());
+    const QString caption = ToQString(f.Caption());
     if (EdName->text() != caption) EdName->setText(caption);
     FPanels[1]->setText(caption);
-    FPanels[2]->setText(Q(f.KindName()));
+    FPanels[2]->setText(ToQString(f.KindName()));
     if (LB->count() > 0) {
         const QSignalBlocker block(LB);
         LB->setCurrentRow(0);
@@ -515,15 +509,15 @@ void TFModelProfile::ShowCurrentElement() {
     const int row = LB->currentRow();
     const rp::TKV_GetXY_Func& f = Model.Func(FCurrent);
     for (int p = 0; p < f.ParamCount() && p < LB->count(); ++p)
-        LB->item(p)->setText(Q(rp::ParamLine(f, p, Sep())));
+        LB->item(p)->setText(ToQString(rp::ParamLine(f, p, Sep())));
     ShowParam(row);
 }
 
 void TFModelProfile::EdNameChange(const QString& text) {
     if (FCurrent < 0) return;
-    Model.SetCaption(FCurrent, S(text));
+    Model.SetCaption(FCurrent, ToStdString(text));
     if (QTreeWidgetItem* item = TV->topLevelItem(FCurrent))
-        item->setText(0, Q(Model.NodeText(FCurrent)));
+        item->setText(0, ToQString(Model.NodeText(FCurrent)));
     TVClick();
 }
 
@@ -531,9 +525,9 @@ void TFModelProfile::SBSetParamClick() {
     const int p = LB->currentRow();
     if (FCurrent < 0 || p < 0) return;  // no parameter selected: nothing to take
     rp::TKV_GetXY_Func& f = Model.Func(FCurrent);
-    const rp::TParamEditResult r =
-        rp::ApplyParamEdit(f, p, S(EParam->text()), S(EStep->text()), RGModyIndex(), Sep());
-    if (p < LB->count()) LB->item(p)->setText(Q(rp::ParamLine(f, p, Sep())));
+    const rp::TParamEditResult r = rp::ApplyParamEdit(
+        f, p, ToStdString(EParam->text()), ToStdString(EStep->text()), RGModyIndex(), Sep());
+    if (p < LB->count()) LB->item(p)->setText(ToQString(rp::ParamLine(f, p, Sep())));
     if (!r.ValueOk) Prompts().ShowMessage(QStringLiteral("Недопустимое значение параметра !"));
     if (!r.StepOk) Prompts().ShowMessage(QStringLiteral("Недопустимое значение шага !"));
     if (!r.ModeOk) Prompts().ShowMessage(QStringLiteral("Недопустимое значение модификации !"));
@@ -608,7 +602,7 @@ void TFModelProfile::LoadModelFile(bool append) {
     SelectFirstIfNone();
     if (!report.Messages.empty()) {
         QStringList lines;
-        for (const std::string& m : report.Messages) lines << Q(m);
+        for (const std::string& m : report.Messages) lines << ToQString(m);
         Prompts().ShowWarning(lines.join(QChar('\n')));
     }
 }
@@ -634,7 +628,7 @@ void TFModelProfile::RefreshLabels() {
                                 : l.X < lo + margin ? Qt::AlignLeft
                                                     : Qt::AlignHCenter;
         t->setPositionAlignment(h | Qt::AlignBottom);
-        t->setText(Q(l.Text));
+        t->setText(ToQString(l.Text));
         t->setColor(QColor(0, 0, 160));
         t->setPadding(QMargins(2, 0, 2, 4));
         t->setClipToAxisRect(true);

@@ -10,18 +10,11 @@
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
+#include "gui/shell/QtText.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
 
 namespace rpgui {
-
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-}  // namespace
 
 TFCalcMaxFur::TFCalcMaxFur(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FCalcMaxFur"));
@@ -34,7 +27,7 @@ TFCalcMaxFur::TFCalcMaxFur(QWidget* parent) : TFCalcMax(parent) {
     SG->SetColCount(3);
     SG->SetRowCount(2);
     const auto header = rp::FourierTableHeader();
-    for (int c = 0; c < 3; ++c) SG->SetCell(c, 0, Q(header[static_cast<size_t>(c)]));
+    for (int c = 0; c < 3; ++c) SG->SetCell(c, 0, ToQString(header[static_cast<size_t>(c)]));
 
     // "Опции": the number of coefficients and the anode of the tube.
     SECountFur = new QSpinBox(TSOptions);
@@ -47,7 +40,7 @@ TFCalcMaxFur::TFCalcMaxFur(QWidget* parent) : TFCalcMax(parent) {
     KVLAnode->SetStyle(TKVLookupComboBox::csDropDownList);
     QStringList items, values;
     for (const rp::TAnodeRec& a : rp::Anodes()) {
-        items << Q(a.Name);
+        items << ToQString(a.Name);
         values << QString::number(a.Z);
     }
     KVLAnode->SetItems(items);
@@ -93,11 +86,11 @@ void TFCalcMaxFur::ARefreshExecute() {
     SG->ClearCells();
     SG->SetRowCount(rows + 1);
     // The profile is named by the chart title (the chosen array's caption).
-    const QString title = Chart1->Title().isEmpty() ? Q(XY.Caption()) : Chart1->Title();
+    const QString title = Chart1->Title().isEmpty() ? ToQString(XY.Caption()) : Chart1->Title();
     QStringList memo;
     for (const std::string& l :
          rp::FourierMemoLines(r, title.toStdString(), KVLAnode->currentText().toStdString(), sep))
-        memo << Q(l);
+        memo << ToQString(l);
     memo << SG->Cell(0, 0) + QChar('\t') + SG->Cell(1, 0) + QChar('\t') + SG->Cell(2, 0);
     XYFur.Clear();
     for (int i = 0; i < rows; ++i) {
@@ -105,8 +98,8 @@ void TFCalcMaxFur::ARefreshExecute() {
         const auto cells = rp::FourierRowTexts(row, sep);
         QStringList line;
         for (int c = 0; c < 3; ++c) {
-            SG->SetCell(c, i + 1, Q(cells[static_cast<size_t>(c)]));
-            line << Q(cells[static_cast<size_t>(c)]);
+            SG->SetCell(c, i + 1, ToQString(cells[static_cast<size_t>(c)]));
+            line << ToQString(cells[static_cast<size_t>(c)]);
         }
         memo << line.join(QChar('\t'));
         XYFur.AddXY(row.D, row.M);

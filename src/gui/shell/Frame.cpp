@@ -26,6 +26,7 @@
 #include "gui/shell/CommandTable.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/PromptService.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 
 namespace rpgui {
@@ -35,9 +36,6 @@ TMainForm* gMainForm = nullptr;
 
 const char* const kNoWindow = "Нет  окна  с  данными !!!";
 
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
 }  // namespace
 
 TMainForm* MainForm() {
@@ -90,17 +88,17 @@ TMainForm::~TMainForm() {
 
 void TMainForm::BuildCommands() {
     for (const TCommandDef& d : CommandTable()) {
-        auto* a = new QAction(U(d.caption), this);
-        const QString name = U(d.name);
+        auto* a = new QAction(ToQString(d.caption), this);
+        const QString name = ToQString(d.name);
         a->setObjectName(name);
-        SetHint(a, U(d.hint));
-        if (*d.shortcut) a->setShortcut(QKeySequence(U(d.shortcut)));
+        SetHint(a, ToQString(d.hint));
+        if (*d.shortcut) a->setShortcut(QKeySequence(ToQString(d.shortcut)));
         a->setIcon(DM().Picture(name));
         a->setIconVisibleInMenu(true);
         a->setProperty("helpContext", d.helpContext);
         Command c;
         c.action = a;
-        c.category = U(d.category);
+        c.category = ToQString(d.category);
         if (d.handler) {
             auto h = d.handler;
             c.handler = [h](TMainForm& m) { (m.*h)(); };
@@ -116,7 +114,7 @@ void TMainForm::BuildCommands() {
 
     // The standard window commands.
     auto win = [this](const char* name, std::function<void()> f) {
-        FCommands[U(name)].handler = [f](TMainForm&) { f(); };
+        FCommands[ToQString(name)].handler = [f](TMainForm&) { f(); };
     };
     win("ActionClose", [this] {
         if (QMdiSubWindow* s = SubWindowOf(ActiveChild())) s->close();
@@ -228,8 +226,8 @@ void TMainForm::BuildMenus() {
     QMap<QString, QMenu*> menus;
     QMap<QString, QList<Item>> items;
     for (const TMenuDef& m : MenuTable()) {
-        const QString path = U(m.path);
-        auto* menu = new QMenu(U(m.caption), this);
+        const QString path = ToQString(m.path);
+        auto* menu = new QMenu(ToQString(m.caption), this);
         menu->setObjectName(QStringLiteral("Menu_") + path);
         menu->setToolTipsVisible(false);
         menu->menuAction()->setProperty("helpContext", m.helpContext);
@@ -243,18 +241,18 @@ void TMainForm::BuildMenus() {
     }
     for (const TCommandDef& d : CommandTable()) {
         if (!*d.menu) continue;
-        QAction* a = Action(U(d.name));
+        QAction* a = Action(ToQString(d.name));
         if (d.menuCaption) {
             // The menu item shows its own caption and runs the command.
-            auto* proxy = new QAction(U(d.menuCaption), this);
-            proxy->setObjectName(U(d.name) + QStringLiteral("_Menu"));
+            auto* proxy = new QAction(ToQString(d.menuCaption), this);
+            proxy->setObjectName(ToQString(d.name) + QStringLiteral("_Menu"));
             proxy->setStatusTip(a->statusTip());
             proxy->setIcon(a->icon());
             connect(proxy, &QAction::triggered, a, &QAction::trigger);
             connect(a, &QAction::changed, proxy, [a, proxy] { proxy->setEnabled(a->isEnabled()); });
             a = proxy;
         }
-        items[U(d.menu)].append({d.menuPos, d.menuSepBefore, a});
+        items[ToQString(d.menu)].append({d.menuPos, d.menuSepBefore, a});
     }
     for (auto it = items.begin(); it != items.end(); ++it) {
         QList<Item>& list = it.value();
@@ -270,7 +268,7 @@ void TMainForm::BuildMenus() {
                      [&](const MainMenu& a, const MainMenu& b) {
                          auto pos = [&](QMenu* m) {
                              for (const TMenuDef& d : MenuTable())
-                                 if (menus.value(U(d.path)) == m) return d.pos;
+                                 if (menus.value(ToQString(d.path)) == m) return d.pos;
                              return 0;
                          };
                          return pos(a.menu) < pos(b.menu);
@@ -323,7 +321,7 @@ void TMainForm::BuildToolBar() {
     });
     for (const TCommandDef* d : tools) {
         if (d->toolSepBefore) FToolBar->addSeparator();
-        FToolBar->addAction(Action(U(d->name)));
+        FToolBar->addAction(Action(ToQString(d->name)));
     }
 }
 
@@ -547,7 +545,7 @@ int TMainForm::AskArray(const QString& prompt, bool wholeOnly, QString& caption,
                         rp::TKV_GetXY*& array) {
     TKVFormCommon* active = ActiveChild();
     if (!active) {
-        Prompts().ShowMessage(U(kNoWindow));
+        Prompts().ShowMessage(ToQString(kNoWindow));
         return 2;
     }
     const ArraySelector& select = GetArraySelector();

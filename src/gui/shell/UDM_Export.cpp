@@ -1,5 +1,6 @@
 // The office exports and memo printing of the data module.
 #include "gui/shell/UDM_Export.h"
+#include "gui/shell/QtText.h"
 
 #include <xlsxwriter.h>
 
@@ -126,10 +127,6 @@ QStringList MemoLines(const QString& text) {
 namespace {
 
 const char* const kNoWindow = "Нет  окна  с  данными !!!";
-
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // ---- where the files go --------------------------------------------------------------------
 
@@ -704,7 +701,7 @@ void TDM::SetExportFolder(const QString& folder) {
 void ExportCommand(TMainForm& m, bool word) {
     TKVFormCommon* active = m.ActiveChild();
     if (!active) {
-        Prompts().ShowMessage(U(kNoWindow));
+        Prompts().ShowMessage(ToQString(kNoWindow));
         return;
     }
     if (auto* w = dynamic_cast<IOfficeExportWindow*>(active)) {

@@ -5,32 +5,25 @@
 #include "core/files/FileDialogs.h"
 #include "core/files/TextFormats.h"
 #include "gui/shell/PromptService.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 
 namespace rpgui {
 
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-}  // namespace
-
 QString TDM::ExecuteFileDialog(const rp::TFileDialogDesc& dialog) {
     FileDialogOptions o;
-    o.title = Q(dialog.Title);
-    o.filter = Q(dialog.Filter);
+    o.title = ToQString(dialog.Title);
+    o.filter = ToQString(dialog.Filter);
     o.filterIndex = 1;
     // No default suffix: a name typed without an extension gets the selected filter entry's.
-    o.fileName = Q(dialog.FileName);
+    o.fileName = ToQString(dialog.FileName);
     o.mustExist = !dialog.IsSave;
     o.confirmOverwrite = dialog.OverwritePrompt;
     const FileDialogResult r =
         dialog.IsSave ? Prompts().SaveFileName(o) : Prompts().OpenFileName(o);
     if (!r.accepted || r.fileName.isEmpty()) return QString();
     const QString name =
-        Q(rp::ApplyFilterExtension(r.fileName.toStdString(), dialog.Filter, r.filterIndex));
+        ToQString(rp::ApplyFilterExtension(r.fileName.toStdString(), dialog.Filter, r.filterIndex));
     // The dialog asked about the name as typed; a file that only the added extension names is
     // not replaced without asking either.
     if (dialog.IsSave && dialog.OverwritePrompt && name != r.fileName && QFileInfo::exists(name) &&

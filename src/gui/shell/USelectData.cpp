@@ -1,4 +1,5 @@
 #include "gui/shell/USelectData.h"
+#include "gui/shell/QtText.h"
 
 #include <QButtonGroup>
 #include <QFont>
@@ -37,10 +38,6 @@ const char* const kLeftBorder = "Проблема с левой границей
 // array node the array itself.
 constexpr int kWindowRole = Qt::UserRole;
 constexpr int kArrayRole = Qt::UserRole + 1;
-
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QString Number(double v) {
     return FormatFixed(v, 5, 10);
@@ -322,11 +319,11 @@ void TFSelectData::BBClick() {
     if (TryParseNumber(Lbfx2->text(), v))
         a->SetXMax(v);
     else
-        Prompts().ShowMessage(U(kRightBorder));
+        Prompts().ShowMessage(ToQString(kRightBorder));
     if (TryParseNumber(Lbfx1->text(), v))
         a->SetXMin(v);
     else
-        Prompts().ShowMessage(U(kLeftBorder));
+        Prompts().ShowMessage(ToQString(kLeftBorder));
 }
 
 void TFSelectData::RGDClick() {
@@ -405,7 +402,7 @@ int TFSelectData::Execute(const QString& prompt, const QList<TKVFormCommon*>& wi
         copyMode = FCopyMode;
         return 1;
     } catch (...) {
-        Prompts().ShowMessage(U(kFailed));
+        Prompts().ShowMessage(ToQString(kFailed));
         return 0;
     }
 }
@@ -415,7 +412,7 @@ int SelectArray(const QString& prompt, TKVFormCommon* activeWindow, bool wholeOn
     try {
         EnsureCommonForm(FSelectData);
     } catch (...) {
-        Prompts().ShowMessage(U(kFailed));
+        Prompts().ShowMessage(ToQString(kFailed));
         return 0;
     }
     QList<TKVFormCommon*> windows;

@@ -1,4 +1,5 @@
 #include "gui/widgets/DataSetModel.h"
+#include "gui/shell/QtText.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -15,10 +16,6 @@
 namespace rpgui {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 bool IsEditingState(const rp::TKV_DDataSet& ds) {
     return ds.State() == rp::dsEdit || ds.State() == rp::dsInsert;
@@ -138,7 +135,7 @@ void TDataSetModel::Rebind() {
     } else if (FDataSet) {
         for (int i = 0; i < FDataSet->FieldCount(); ++i) {
             const rp::TField& f = FDataSet->Fields(i);
-            if (f.Visible) FColumns.push_back({Q(f.FieldName), QString(), QColor()});
+            if (f.Visible) FColumns.push_back({ToQString(f.FieldName), QString(), QColor()});
         }
     }
     for (const TGridColumn& c : FColumns) {
@@ -167,7 +164,7 @@ QString TDataSetModel::ColumnTitle(int column) const {
     if (column < 0 || size_t(column) >= FColumns.size()) return QString();
     const TGridColumn& c = FColumns[size_t(column)];
     if (!c.title.isEmpty()) return c.title;
-    if (rp::TField* f = DeclaredField(column)) return Q(f->GetDisplayLabel());
+    if (rp::TField* f = DeclaredField(column)) return ToQString(f->GetDisplayLabel());
     return c.fieldName;
 }
 
@@ -206,7 +203,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
             if (!f || index.row() >= FDataSet->RowCount()) return QString();
             NoteRead(index.row());
             try {
-                return Q(FDataSet->RowText(index.row(), *f));
+                return ToQString(FDataSet->RowText(index.row(), *f));
             } catch (const std::exception&) {
                 return QString();  // a row that cannot be read shows empty cells
             }
@@ -232,7 +229,7 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     if (!f) return false;
     const QString text = value.toString();
     // The text the cell shows already (an editor left without typing): nothing to change.
-    if (index.row() < FDataSet->RowCount() && Q(FDataSet->RowText(index.row(), *f)) == text)
+    if (index.row() < FDataSet->RowCount() && ToQString(FDataSet->RowText(index.row(), *f)) == text)
         return false;
     return RunGuarded([&] { ApplyText(index, text); });
 }
@@ -510,7 +507,7 @@ int TDataSetExport::FieldCount() const {
 }
 
 QString TDataSetExport::DisplayLabel(int field) const {
-    return Q(FDataSet.Fields(field).GetDisplayLabel());
+    return ToQString(FDataSet.Fields(field).GetDisplayLabel());
 }
 
 int TDataSetExport::RecordCount() const {
@@ -518,7 +515,7 @@ int TDataSetExport::RecordCount() const {
 }
 
 QString TDataSetExport::FieldText(int field) const {
-    return Q(FDataSet.Fields(field).DisplayText());
+    return ToQString(FDataSet.Fields(field).DisplayText());
 }
 
 void TDataSetExport::First() {
