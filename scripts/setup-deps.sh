@@ -20,13 +20,14 @@ PACKAGES=(
   # reading back exported office files in tests
   unzip
 )
-# A later capability adds its packages to this list.
-if [ -f "$(dirname "$0")/extra-packages.txt" ]; then
+# Each capability names its own packages in a file of packages.d/ (one package a line).
+for list in "$(dirname "$0")"/packages.d/*.txt; do
+  [ -f "$list" ] || continue
   while read -r p; do
     p="${p%%#*}"; p="${p// /}"
     [ -n "$p" ] && PACKAGES+=("$p")
-  done < "$(dirname "$0")/extra-packages.txt"
-fi
+  done < "$list"
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
