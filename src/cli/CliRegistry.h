@@ -3,18 +3,27 @@
 // adds its commands; main.cpp calls them all from one list. Adding a command is one Add in
 // its file (and, for a new file, one line in that list).
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace rpcli {
 
+// The streams a command writes to. main passes std::cout and std::cerr; the batch runner
+// passes one buffer pair per file, so commands never touch the process's streams themselves.
+struct CliContext {
+    std::ostream& out;
+    std::ostream& err;
+};
+
 struct CliCommand {
     std::string name;
     std::string summary;  // one line for the command list
     std::string usage;    // full --help text of the command
-    // Receives the arguments after the command name; returns the exit code.
-    std::function<int(const std::vector<std::string>& args)> run;
+    // Receives the arguments after the command name and the streams to write to; returns the
+    // exit code.
+    std::function<int(const std::vector<std::string>& args, CliContext& io)> run;
 };
 
 class CliCommands {

@@ -1,6 +1,6 @@
 // rprofile-cli convert IN OUT: reads a profile by the input's extension and writes it by the
 // output's extension, as the import window and "save data as" do.
-#include <iostream>
+#include <ostream>
 
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-int RunConvert(const std::vector<std::string>& argv) {
+int RunConvert(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     bool hasCaption = args.Has("caption");
     std::string caption = args.Value("caption");
@@ -18,8 +18,7 @@ int RunConvert(const std::vector<std::string>& argv) {
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
     if (files.size() != 2) {
-        std::cerr
-            << "rprofile-cli convert: expected IN and OUT (see rprofile-cli convert --help)\n";
+        io.err << "rprofile-cli convert: expected IN and OUT (see rprofile-cli convert --help)\n";
         return 2;
     }
     const std::string& in = files[0];
@@ -32,7 +31,7 @@ int RunConvert(const std::vector<std::string>& argv) {
     rp::LoadByExtension(xy, in);
     if (hasCaption) xy.SetCaption(caption);
     rp::SaveByExtension(xy, out);
-    if (!quiet) std::cout << xy.Count() << " points: " << in << " -> " << out << "\n";
+    if (!quiet) io.out << xy.Count() << " points: " << in << " -> " << out << "\n";
     return 0;
 }
 

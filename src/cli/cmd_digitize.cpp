@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QString>
 #include <cstring>
-#include <iostream>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,7 +84,7 @@ int Position(rpcli::Args& args, const std::string& option) {
     return static_cast<int>(v);
 }
 
-int RunDigitize(const std::vector<std::string>& argv) {
+int RunDigitize(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const std::string method = args.Value("method");
     const std::string from = args.Value("from"), to = args.Value("to");
@@ -100,8 +100,8 @@ int RunDigitize(const std::vector<std::string>& argv) {
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
     if (files.size() != 2) {
-        std::cerr << "rprofile-cli digitize: expected IMAGE and OUT (see rprofile-cli digitize "
-                     "--help)\n";
+        io.err << "rprofile-cli digitize: expected IMAGE and OUT (see rprofile-cli digitize "
+                  "--help)\n";
         return 2;
     }
 
@@ -129,8 +129,7 @@ int RunDigitize(const std::vector<std::string>& argv) {
     profile.Name = "KVS1";
     rp::StoreProfile(rp::Digitize(info->Method, picture, s, allPoints), profile);
     rp::SaveByExtension(profile, files[1]);
-    if (!quiet)
-        std::cout << profile.Count() << " points: " << files[0] << " -> " << files[1] << "\n";
+    if (!quiet) io.out << profile.Count() << " points: " << files[0] << " -> " << files[1] << "\n";
     return 0;
 }
 

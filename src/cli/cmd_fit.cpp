@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -31,7 +31,7 @@ std::string OneLine(std::string s) {
     return s;
 }
 
-int RunFitSingle(const std::vector<std::string>& argv) {
+int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
     const std::string anodeName = args.Value("anode", "Cu");
@@ -90,7 +90,7 @@ int RunFitSingle(const std::vector<std::string>& argv) {
         }
         for (const std::string& l : memo) out << "# " << OneLine(l) << "\n";
     }
-    std::cout << out.str();
+    io.out << out.str();
     return 0;
 }
 
@@ -104,7 +104,7 @@ std::string Choice(const std::vector<rp::TDecomposeChoice>& list, const std::str
     throw rp::Error("unknown " + std::string(what) + " '" + key + "' (" + known + ")");
 }
 
-int RunDecompose(const std::vector<std::string>& argv) {
+int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
     const bool protocol = args.Flag("protocol");
@@ -135,8 +135,8 @@ int RunDecompose(const std::vector<std::string>& argv) {
     rp::LoadTableFile(table, tableFile, rp::toSkipRow0 | rp::toSkipCol0, rp::kDecomposeMaxLines + 1,
                       '.');
     if (table.RowCount() - 1 > rp::kDecomposeMaxLines) {
-        std::cerr << "rprofile-cli decompose: " << tableFile << ": only the first "
-                  << rp::kDecomposeMaxLines << " lines are used\n";
+        io.err << "rprofile-cli decompose: " << tableFile << ": only the first "
+               << rp::kDecomposeMaxLines << " lines are used\n";
         table.SetRowCount(rp::kDecomposeMaxLines + 1);
     }
     rp::RenumberTable(table);
@@ -190,7 +190,7 @@ int RunDecompose(const std::vector<std::string>& argv) {
             out << "\n";
         }
     }
-    std::cout << out.str();
+    io.out << out.str();
     return 0;
 }
 

@@ -1,5 +1,5 @@
 // rprofile-cli hexcalc: spacing d and angle 2θ of a reflection of a hexagonal lattice.
-#include <iostream>
+#include <ostream>
 #include <string>
 
 #include "cli/CliRegistry.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-int RunHexCalc(const std::vector<std::string>& argv) {
+int RunHexCalc(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     // --hkl takes three values, which may be negative.
     std::vector<std::string> rest;
     long long hkl[3] = {0, 0, 0};
@@ -33,13 +33,13 @@ int RunHexCalc(const std::vector<std::string>& argv) {
     if (!args.Positional().empty()) throw rp::Error("unexpected argument " + args.Positional()[0]);
 
     rp::TCalcDtResult r = rp::CalcDt(hkl[0], hkl[1], hkl[2], a, c, lambda, '.');
-    std::cout << "HKL = " << hkl[0] << " " << hkl[1] << " " << hkl[2]
-              << "   a = " << rp::FormatGeneral(a, '.') << "   c = " << rp::FormatGeneral(c, '.')
-              << "   lambda = " << rp::FormatGeneral(lambda, '.') << "\n"
-              << "d = " << r.DText << "\n"
-              << "2theta = " << r.TwoThetaText << "\n";
+    io.out << "HKL = " << hkl[0] << " " << hkl[1] << " " << hkl[2]
+           << "   a = " << rp::FormatGeneral(a, '.') << "   c = " << rp::FormatGeneral(c, '.')
+           << "   lambda = " << rp::FormatGeneral(lambda, '.') << "\n"
+           << "d = " << r.DText << "\n"
+           << "2theta = " << r.TwoThetaText << "\n";
     if (!r.Message.empty()) {
-        std::cerr << "rprofile-cli hexcalc: " << r.Message << "\n";
+        io.err << "rprofile-cli hexcalc: " << r.Message << "\n";
         return 1;
     }
     return 0;

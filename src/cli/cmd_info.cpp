@@ -3,7 +3,7 @@
 // record with --all) with X and Y as the record set computes them.
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
+#include <ostream>
 #include <sstream>
 #include <system_error>
 
@@ -58,14 +58,14 @@ struct Record {
     std::vector<rp::TVariant> values;
 };
 
-int RunInfo(const std::vector<std::string>& argv) {
+int RunInfo(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     bool all = args.Flag("all");
     bool json = args.Flag("json");
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
     if (files.size() != 1) {
-        std::cerr << "rprofile-cli info: expected one FILE (see rprofile-cli info --help)\n";
+        io.err << "rprofile-cli info: expected one FILE (see rprofile-cli info --help)\n";
         return 2;
     }
     const std::string& path = files[0];
@@ -150,7 +150,7 @@ int RunInfo(const std::vector<std::string>& argv) {
             }
         }
     }
-    std::cout << out.str();
+    io.out << out.str();
     return 0;
 }
 

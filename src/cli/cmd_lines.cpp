@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -96,7 +96,7 @@ size_t Columns(const std::string& s) {
     return n;
 }
 
-int RunLines(const std::vector<std::string>& argv) {
+int RunLines(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
     const std::string element = args.Value("element");
@@ -157,7 +157,7 @@ int RunLines(const std::vector<std::string>& argv) {
             out << "\n";
         }
     }
-    std::cout << out.str();
+    io.out << out.str();
     return 0;
 }
 

@@ -2,7 +2,7 @@
 // rprofile-cli divide MODEL.kvp IN --passes N [--save MODEL.kvp] [--model OUT]: the division
 // of the measured profile IN by the model's elements, as "Расчет параметров" of the division
 // window runs it.
-#include <iostream>
+#include <ostream>
 
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
@@ -15,12 +15,13 @@
 namespace {
 
 // The skipped elements and values of a model file, on the error stream.
-void ReportLoad(const rp::TKvpLoadReport& r, const std::string& file) {
-    for (const std::string& m : r.Messages) std::cerr << file << ": " << m << "\n";
+void ReportLoad(const rp::TKvpLoadReport& r, const std::string& file, std::ostream& err) {
+    for (const std::string& m : r.Messages) err << file << ": " << m << "\n";
 }
 
-void LoadModel(const std::string& file, rp::TProfileModel& model, rp::TKvpGrid& grid, char sep) {
-    ReportLoad(rp::LoadKvp(file, model, false, grid, sep), file);
+void LoadModel(const std::string& file, rp::TProfileModel& model, rp::TKvpGrid& grid, char sep,
+               std::ostream& err) {
+    ReportLoad(rp::LoadKvp(file, model, false, grid, sep), file, err);
 }
 
 void WriteModelCurve(const rp::TProfileModel& model, const rp::TModelGrid& grid,
@@ -31,29 +32,29 @@ void WriteModelCurve(const rp::TProfileModel& model, const rp::TModelGrid& grid,
     rp::SaveByExtension(xy, out);
 }
 
-int RunModel(const std::vector<std::string>& argv) {
+int RunModel(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const char sep = '.';  // either separator reads
     const bool quiet = args.Flag("quiet");
     args.CheckAllUsed();
     const std::vector<std::string> files = args.Positional();
     if (files.size() != 2) {
-        std::cerr << "rprofile-cli model: expected MODEL.kvp and OUT (see rprofile-cli model "
-                     "--help)\n";
+        io.err << "rprofile-cli model: expected MODEL.kvp and OUT (see rprofile-cli model "
+                  "--help)\n";
         return 2;
     }
     rp::TProfileModel model;
     rp::TKvpGrid grid;
-    LoadModel(files[0], model, grid, sep);
+    LoadModel(files[0], model, grid, sep, io.err);
     const rp::TModelGrid g = rp::ParseKvpGrid(grid, sep);
     WriteModelCurve(model, g, files[1]);
     if (!quiet)
-        std::cout << model.Count() << " elements, " << (g.Count > 0 ? g.Count : 0)
-                  << " points: " << files[0] << " -> " << files[1] << "\n";
+        io.out << model.Count() << " elements, " << (g.Count > 0 ? g.Count : 0)
+               << " points: " << files[0] << " -> " << files[1] << "\n";
     return 0;
 }
 
-int RunDivide(const std::vector<std::string>& argv) {
+int RunDivide(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const long long passes = args.Integer("passes", 20);
     const std::string save = args.Value("save");
@@ -64,8 +65,8 @@ int RunDivide(const std::vector<std::string>& argv) {
     args.CheckAllUsed();
     const std::vector<std::string> files = args.Positional();
     if (files.size() != 2) {
-        std::cerr << "rprofile-cli divide: expected MODEL.kvp and IN (see rprofile-cli divide "
-                     "--help)\n";
+        io.err << "rprofile-cli divide: expected MODEL.kvp and IN (see rprofile-cli divide "
+                  "--help)\n";
         return 2;
     }
     if (passes < 1 || passes > 1000000) throw rp::Error("--passes must be 1 … 1000000");
@@ -75,7 +76,7 @@ int RunDivide(const std::vector<std::string>& argv) {
 
     rp::TProfileModel model;
     rp::TKvpGrid grid;
-    LoadModel(files[0], model, grid, sep);
+    LoadModel(files[0], model, grid, sep, io.err);
     const rp::TModelGrid g = rp::ParseKvpGrid(grid, sep);
     rp::TKV_GetXYBuffer source("Исходный массив");
     source.Name = "KV_Source";
@@ -85,8 +86,8 @@ int RunDivide(const std::vector<std::string>& argv) {
     xy.Name = "XY";
     residual.Name = "KV_Err";
     rp::RunDivision(model, g, source, xy, residual, static_cast<int>(passes), sep,
-                    [quiet](const std::string& line) {
-                        if (!quiet) std::cout << line << "\n";
+                    [quiet, &io](const std::string& line) {
+                        if (!quiet) io.out << line << "\n";
                     });
     if (!save.empty()) rp::SaveKvp(save, model, grid, sep);
     if (!modelOut.empty()) rp::SaveByExtension(xy, modelOut);

@@ -1,5 +1,5 @@
 // optimize-demo: the minimiser demonstration, one protocol line per target evaluation.
-#include <iostream>
+#include <ostream>
 
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-int Run(const std::vector<std::string>& argv) {
+int Run(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     std::string method = args.Value("method", "hj");
     long long runs = args.Integer("runs", 1);
@@ -29,12 +29,12 @@ int Run(const std::vector<std::string>& argv) {
 
     rp::TKV_OptimizationDemo demo;
     demo.DecimalSeparator = sep[0];
-    demo.OnLine = [](const std::string& line) { std::cout << line << '\n'; };
+    demo.OnLine = [&io](const std::string& line) { io.out << line << '\n'; };
     for (long long r = 0; r < runs; ++r) {
-        if (r > 0) std::cout << '\n';
+        if (r > 0) io.out << '\n';
         demo.Run(index);
     }
-    std::cout.flush();
+    io.out.flush();
     return 0;
 }
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -24,7 +24,7 @@ using rpcli::JsonString;
 using rpcli::LoadProfile;
 using rpcli::Num;
 
-int RunPeakEstimate(const std::vector<std::string>& argv) {
+int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
     const bool framed = args.Has("y-frame");
@@ -100,11 +100,11 @@ int RunPeakEstimate(const std::vector<std::string>& argv) {
                 << Num(par.ParC()) << "\n";
         out << "# YMax of the centroid estimator is the integral of the profile\n";
     }
-    std::cout << out.str();
+    io.out << out.str();
     return stOk ? 0 : 1;
 }
 
-int RunFourier(const std::vector<std::string>& argv) {
+int RunFourier(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
     if (!args.Has("count")) throw rp::Error("--count N is required (see --help)");
@@ -154,7 +154,7 @@ int RunFourier(const std::vector<std::string>& argv) {
             out << cells[0] << "\t" << cells[1] << "\t" << cells[2] << "\n";
         }
     }
-    std::cout << out.str();
+    io.out << out.str();
     return 0;
 }
 

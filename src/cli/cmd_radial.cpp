@@ -1,5 +1,5 @@
 // rprofile-cli radial: the radial distribution of an amorphous profile, run up to one stage.
-#include <iostream>
+#include <ostream>
 #include <string>
 
 #include "cli/CliRegistry.h"
@@ -23,7 +23,7 @@ Stage ParseStage(const std::string& s) {
                     "' (corrected, normalised, structure, integral, rdf, pair)");
 }
 
-int RunRadial(const std::vector<std::string>& argv) {
+int RunRadial(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool polarisation = args.Flag("polarisation");
     const bool damping = args.Flag("damping");
@@ -59,17 +59,16 @@ int RunRadial(const std::vector<std::string>& argv) {
     rad.Work().SetCaption(rad.Title());
     rp::SaveByExtension(rad.Work(), files[1]);
 
-    std::cout << rad.Title() << ": " << rad.Work().Count() << " points written to " << files[1]
-              << "\n";
-    std::cout << "material " << materialText << ", mu " << rp::FormatGeneral(mu, '.') << ", alpha "
-              << rp::FormatGeneral(alpha, '.')
-              << (polarisation ? " deg, with polarisation" : " deg") << "\n";
+    io.out << rad.Title() << ": " << rad.Work().Count() << " points written to " << files[1]
+           << "\n";
+    io.out << "material " << materialText << ", mu " << rp::FormatGeneral(mu, '.') << ", alpha "
+           << rp::FormatGeneral(alpha, '.') << (polarisation ? " deg, with polarisation" : " deg")
+           << "\n";
     if (stage >= Stage::Normalised)
-        std::cout << "normalisation factor K = " << rp::FormatGeneral(rad.K(), '.', 12) << "\n";
+        io.out << "normalisation factor K = " << rp::FormatGeneral(rad.K(), '.', 12) << "\n";
     if (stage >= Stage::Rdf)
-        std::cout << "rho0 " << rp::FormatGeneral(rho, '.')
-                  << (stage == Stage::Pair ? ", r_min " + rp::FormatGeneral(rmin, '.') : "")
-                  << "\n";
+        io.out << "rho0 " << rp::FormatGeneral(rho, '.')
+               << (stage == Stage::Pair ? ", r_min " + rp::FormatGeneral(rmin, '.') : "") << "\n";
     return 0;
 }
 

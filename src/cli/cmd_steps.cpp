@@ -3,7 +3,7 @@
 // result to OUT by its extension and prints the step's protocol lines.
 #include <cctype>
 #include <climits>
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,12 +66,13 @@ int Choice(const std::string& option, const std::string& value,
     throw rp::Error("--" + option + " must be " + list + ", not '" + value + "'");
 }
 
-void PrintLines(const rp::TKV_TextList& lines) {
-    for (const std::string& line : lines) std::cout << line << "\n";
+void PrintLines(const rp::TKV_TextList& lines, std::ostream& out) {
+    for (const std::string& line : lines) out << line << "\n";
 }
 
 // Runs `step` from the profile of IN into a new array and writes that to OUT.
-void RunStepOnFiles(rp::TKV_Calc& step, const InOut& files, rp::TKV_GetXYBuffer& data) {
+void RunStepOnFiles(rp::TKV_Calc& step, const InOut& files, rp::TKV_GetXYBuffer& data,
+                    std::ostream& out) {
     rp::TKV_GetXYBuffer result;
     result.Name = data.Name;
     result.SetCaption(data.Caption());
@@ -81,10 +82,10 @@ void RunStepOnFiles(rp::TKV_Calc& step, const InOut& files, rp::TKV_GetXYBuffer&
     rp::SaveByExtension(result, files.out);
     rp::TKV_TextList lines;
     step.ADD_TEXT(lines);
-    PrintLines(lines);
+    PrintLines(lines, out);
 }
 
-int RunSmooth(const std::vector<std::string>& argv) {
+int RunSmooth(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const int mode =
         Choice("method", args.Value("method", "linear"), {"linear", "cubic", "median"});
@@ -96,11 +97,11 @@ int RunSmooth(const std::vector<std::string>& argv) {
     rp::TKV_SmoothALL step;
     step.SetSmoothMode(mode);
     step.SetWidthOfBase(width);
-    RunStepOnFiles(step, files, data);
+    RunStepOnFiles(step, files, data, io.out);
     return 0;
 }
 
-int RunBackground(const std::vector<std::string>& argv) {
+int RunBackground(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const int mode = Choice("mode", args.Value("mode", "3"), {"between", "left", "right", "both"});
     const bool hasLeft = args.Has("left"), hasRight = args.Has("right");
@@ -124,7 +125,7 @@ int RunBackground(const std::vector<std::string>& argv) {
     rp::TKV_GetXYBuffer fon("Функция фона");
     fon.Name = "R_Fon";
     if (!fonFile.empty()) step.SetFon(&fon);
-    RunStepOnFiles(step, files, data);
+    RunStepOnFiles(step, files, data, io.out);
     if (!fonFile.empty()) rp::SaveByExtension(fon, fonFile);
     return 0;
 }
@@ -141,7 +142,7 @@ const rp::TAnodeRec& FindAnode(const std::string& text) {
     throw rp::Error("unknown anode '" + text + "'; the table holds " + list);
 }
 
-int RunDoublet(const std::vector<std::string>& argv) {
+int RunDoublet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const rp::TAnodeRec& anode = FindAnode(args.Value("anode", "Cu"));
     const int mode = Choice("mode", args.Value("mode", "left"), {"left", "right", "none"});
@@ -153,11 +154,11 @@ int RunDoublet(const std::vector<std::string>& argv) {
     step.SetLalfa1(rp::GetLalfa1(anode.Z));
     step.SetLalfa2(rp::GetLalfa2(anode.Z));
     step.Setmode_dublet(mode);
-    RunStepOnFiles(step, files, data);
+    RunStepOnFiles(step, files, data, io.out);
     return 0;
 }
 
-int RunWavelet(const std::vector<std::string>& argv) {
+int RunWavelet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const int order = IntOption(args, "order", 3, INT_MIN, INT_MAX);
     const int levels = IntOption(args, "levels", 3, 0, 64);
@@ -168,7 +169,7 @@ int RunWavelet(const std::vector<std::string>& argv) {
     result.SetCaption(data.Caption());
     rp::WaveletSmoothing(data, result, order, levels);
     rp::SaveByExtension(result, files.out);
-    std::cout << "Вайвлет преобразование (порядок " << order << ", уровней " << levels << ")\n";
+    io.out << "Вайвлет преобразование (порядок " << order << ", уровней " << levels << ")\n";
     return 0;
 }
 

@@ -134,8 +134,9 @@ int main(int argc, char** argv) {
             std::cout << command->usage << "\n";
             return 0;
         }
+    rpcli::CliContext io{std::cout, std::cerr};
     try {
-        return command->run(rest);
+        return command->run(rest, io);
     } catch (const std::exception& e) {
         std::cerr << "rprofile-cli " << args[0] << ": " << e.what() << "\n";
         return 1;
