@@ -27,11 +27,12 @@ const QString kBadD = QStringLiteral("Недопустимое значение 
 
 }  // namespace
 
-class TestCalcDt1 : public QObject {
+class TestCalcDt1 : public MainWindowTest {
     Q_OBJECT
-    std::unique_ptr<ScriptedPrompts> prompts;
-    rpgui::TMainForm* main = nullptr;
+  public:
+    TestCalcDt1() : MainWindowTest(1000, 700) {}
 
+  private:
     TFCalc_dt1* Open() {
         const int before = main->ChildForms().size();
         main->Execute(QStringLiteral("ACalc_DTeta"));
@@ -40,14 +41,6 @@ class TestCalcDt1 : public QObject {
     }
 
   private slots:
-    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1000, 700)); }
-    void cleanupTestCase() { rpgui::ShutDown(); }
-    void init() { prompts->Clear(); }
-    void cleanup() {
-        CloseChildWindows(main);
-        QCOMPARE(prompts->Pending(), 0);
-    }
-
     void opensWithTheDefaultsAndTheirResult() {
         TFCalc_dt1* w = Open();
         QVERIFY(w);

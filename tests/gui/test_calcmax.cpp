@@ -48,14 +48,12 @@ void FillLine(rp::TKV_GetXY& a, int n) {
 
 }  // namespace
 
-class TestCalcMax : public QObject {
+class TestCalcMax : public MainWindowTest {
     Q_OBJECT
-  private:
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<QTemporaryDir> dir;
-    TMainForm* main = nullptr;
+  public:
+    TestCalcMax() : MainWindowTest(1200, 800) {}
 
-    QString Path(const QString& name) const { return dir->filePath(name); }
+  private:
     TFCalcMax* NewWindow() {
         auto* w = new TFCalcMax;
         main->AddChild(w);
@@ -76,19 +74,6 @@ class TestCalcMax : public QObject {
     }
 
   private slots:
-    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1200, 800)); }
-    void cleanupTestCase() { rpgui::ShutDown(); }
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        rpgui::DM().SetExportFolder(dir->filePath(QStringLiteral("export")));
-        prompts->Clear();
-    }
-    void cleanup() {
-        CloseChildWindows(main);
-        QCOMPARE(prompts->Pending(), 0);
-    }
-
     void layoutAndTexts() {
         TFCalcMax* w = NewWindow();
         // The profile array and its series.

@@ -84,13 +84,12 @@ double Cell(TFCalcMaxDiv* w, int c, int r) {
 
 }  // namespace
 
-class TestCalcMaxDiv : public QObject {
+class TestCalcMaxDiv : public MainWindowTest {
     Q_OBJECT
-  private:
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<QTemporaryDir> dir;
-    TMainForm* main = nullptr;
+  public:
+    TestCalcMaxDiv() : MainWindowTest(1400, 900) {}
 
+  private:
     TFCalcMaxDiv* NewWindow(rp::TKV_GetXY& source, int mode = rp::cmWhole) {
         auto* w = new TFCalcMaxDiv;
         w->AssignData(source, QStringLiteral("Профиль"), mode);
@@ -99,17 +98,6 @@ class TestCalcMaxDiv : public QObject {
     }
 
   private slots:
-    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1400, 900)); }
-    void cleanupTestCase() { rpgui::ShutDown(); }
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        prompts->Clear();
-    }
-    void cleanup() {
-        CloseChildWindows(main);
-        QCOMPARE(prompts->Pending(), 0);
-    }
-
     void controlsAndDefaults() {
         rp::TKV_GetXYBuffer src;
         const int plainWidth = rpgui::TKVStringGrid().ColWidth(0);
@@ -191,20 +179,11 @@ class TestCalcMaxDiv : public QObject {
         for (int i = 0; i < 20; ++i) src.AddXY(30 + 0.5 * i, i);
         src.SetXMin(31.2);
         src.SetXMax(33.3);
-        QString asked;
-        rpgui::SetArraySelector([&](const QString& prompt, rpgui::TKVFormCommon*, bool,
-                                    rp::TKV_GetXY*& a, QString& c, int& m) {
-            asked = prompt;
-            a = &src;
-            c = QStringLiteral("Профиль из окна");
-            m = rp::cmFragment;
-            return 1;
-        });
+        ChooseArray(src, rp::cmFragment, QStringLiteral("Профиль из окна"));
         rp::TKV_GetXYBuffer other;
         TFCalcMaxDiv* holder = NewWindow(other);
         main->Execute(QStringLiteral("ADiv"));
-        rpgui::SetArraySelector({});
-        QCOMPARE(asked, QStringLiteral("Выбор массива для обработки"));
+        QCOMPARE(askedPrompts, QStringList{QStringLiteral("Выбор массива для обработки")});
         auto* w = qobject_cast<TFCalcMaxDiv*>(main->ActiveChild());
         QVERIFY(w && w != holder);
         QCOMPARE(w->xy_dat.Count(), 4);  // 31.5 ... 33.0
@@ -368,7 +347,7 @@ class TestCalcMaxDiv : public QObject {
         rp::TKV_GetXYBuffer src;
         TFCalcMaxDiv* w = NewWindow(src);
         SetTable(w, {{35.6, 400, 0.3}, {36.3, 250, 0.25}, {38.9, 190, 0.35}});
-        const QString file = dir->filePath(QStringLiteral("lines.tf4"));
+        const QString file = Path(QStringLiteral("lines.tf4"));
         prompts->QueueFile(file);
         w->ATSave->trigger();
         QVERIFY2(prompts->CallsOf(ScriptedPrompts::CallKind::Message).isEmpty(),
@@ -402,7 +381,7 @@ class TestCalcMaxDiv : public QObject {
         QCOMPARE(v->SG->Cell(3, 3), QStringLiteral("0,350000"));
 
         // A file without lines leaves the table as it was.
-        const QString none = dir->filePath(QStringLiteral("none.tf4"));
+        const QString none = Path(QStringLiteral("none.tf4"));
         {
             QFile f(none);
             QVERIFY(f.open(QIODevice::WriteOnly));

@@ -44,12 +44,12 @@ void FillPeak(rp::TKV_GetXY& a, double step = 0.01) {
 
 }  // namespace
 
-class TestCalcMaxOne : public QObject {
+class TestCalcMaxOne : public MainWindowTest {
     Q_OBJECT
-  private:
-    std::unique_ptr<ScriptedPrompts> prompts;
-    TMainForm* main = nullptr;
+  public:
+    TestCalcMaxOne() : MainWindowTest(1300, 850) {}
 
+  private:
     TFCalcMaxOne* NewWindow(rp::TKV_GetXY& source) {
         auto* w = new TFCalcMaxOne;
         w->SetData(source, QStringLiteral("Пик 101"), rp::cmWhole);
@@ -58,14 +58,6 @@ class TestCalcMaxOne : public QObject {
     }
 
   private slots:
-    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1300, 850)); }
-    void cleanupTestCase() { rpgui::ShutDown(); }
-    void init() { prompts->Clear(); }
-    void cleanup() {
-        CloseChildWindows(main);
-        QCOMPARE(prompts->Pending(), 0);
-    }
-
     void layoutAndTexts() {
         rp::TKV_GetXYBuffer src;
         const int plainWidth = rpgui::TKVStringGrid().ColWidth(0);
@@ -110,21 +102,12 @@ class TestCalcMaxOne : public QObject {
         FillPeak(src, 0.1);
         src.SetXMin(42.95);
         src.SetXMax(43.65);
-        QString asked;
-        rpgui::SetArraySelector([&](const QString& prompt, rpgui::TKVFormCommon*, bool,
-                                    rp::TKV_GetXY*& a, QString& c, int& m) {
-            asked = prompt;
-            a = &src;
-            c = QStringLiteral("Пик из окна");
-            m = rp::cmFragment;
-            return 1;
-        });
+        ChooseArray(src, rp::cmFragment, QStringLiteral("Пик из окна"));
         // AskArray needs an active child window.
         rp::TKV_GetXYBuffer other;
         TFCalcMaxOne* holder = NewWindow(other);
         main->Execute(QStringLiteral("ACalcMaxOne"));
-        rpgui::SetArraySelector({});
-        QCOMPARE(asked, QStringLiteral("Выбор массива для обработки"));
+        QCOMPARE(askedPrompts, QStringList{QStringLiteral("Выбор массива для обработки")});
         auto* w = qobject_cast<TFCalcMaxOne*>(main->ActiveChild());
         QVERIFY(w && w != holder);
         QCOMPARE(w->XY.Count(), 7);  // 43.0 ... 43.6, inside the fragment

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
 #include "core/files/TextFormats.h"
 #include "core/files/UKV_DRecordSet.h"
@@ -69,14 +70,12 @@ QString Cell(TFKV_datachart* w, int row, const QString& field) {
 
 }  // namespace
 
-class TestDataWin : public QObject {
+class TestDataWin : public MainWindowTest {
     Q_OBJECT
-  private:
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<QTemporaryDir> dir;
-    TMainForm* main = nullptr;
+  public:
+    TestDataWin() : MainWindowTest(1300, 800) {}
 
-    QString Path(const QString& name) const { return dir->filePath(name); }
+  private:
     // A .da3 file of n points of a smooth peak from 20 degrees in steps of 0.02.
     QString MakeDa3(const QString& name, int n) {
         rp::TKV_GetXYBuffer a("p");
@@ -96,26 +95,6 @@ class TestDataWin : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        main = rpgui::StartUp();
-        main->resize(1300, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-    }
-    void cleanupTestCase() { rpgui::ShutDown(); }
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        DM().SetExportFolder(Path("exports"));
-        prompts->Clear();
-    }
-    void cleanup() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
-        QCOMPARE(prompts->Pending(), 0);
-    }
 
     void newFileStartsWithOneDefaultRecord() {
         // New from the main window: a name that does not exist yet.

@@ -64,12 +64,13 @@ void Click(Tfdbf_edit* w, rpgui::TKVNavigateBtn b) {
 
 }  // namespace
 
-class TestDbf : public QObject {
+class TestDbf : public MainWindowTest {
     Q_OBJECT
-    std::unique_ptr<ScriptedPrompts> prompts;
-    rpgui::TMainForm* main = nullptr;
-    std::unique_ptr<QTemporaryDir> dir;
-    QString table;  // a copy of the shipped table in `dir`
+  public:
+    TestDbf() : MainWindowTest(1000, 700) {}
+
+  private:
+    QString table;  // a copy of the shipped table in the scratch folder
 
     Tfdbf_edit* OpenWindow(const QString& name) {
         auto* w = new Tfdbf_edit;
@@ -88,27 +89,22 @@ class TestDbf : public QObject {
     }
 
   private slots:
-    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1000, 700)); }
-    void cleanupTestCase() { rpgui::ShutDown(); }
     void init() {
-        prompts->Clear();
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("system")));
-        table = dir->filePath(QStringLiteral("system/lineall.dbf"));
+        MainWindowTest::init();
+        QVERIFY(QDir(Path()).mkpath(QStringLiteral("system")));
+        table = Path(QStringLiteral("system/lineall.dbf"));
         QVERIFY(QFile::copy(kShipped, table));
         QFile::setPermissions(table, QFile::ReadOwner | QFile::WriteOwner);
-        rpgui::DM().SetExportFolder(dir->path());
     }
     void cleanup() {
         CloseAll();
-        QCOMPARE(prompts->Pending(), 0);
+        MainWindowTest::cleanup();
     }
 
     // The command opens "system/lineall.dbf" of the current folder, captioned as named.
     void commandOpensTheTableOfTheCurrentFolder() {
         const QString old = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir->path()));
+        QVERIFY(QDir::setCurrent(Path()));
         main->Execute(QStringLiteral("Abd1"));
         QDir::setCurrent(old);
         QCOMPARE(main->ChildForms().size(), 1);
@@ -281,7 +277,7 @@ class TestDbf : public QObject {
 
         // The command: no window is shown, no message box, only the status hint.
         const QString old = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir->path()));
+        QVERIFY(QDir::setCurrent(Path()));
         main->Execute(QStringLiteral("Abd1"));
         QDir::setCurrent(old);
         QCOMPARE(main->ChildForms().size(), 1);
@@ -302,16 +298,16 @@ class TestDbf : public QObject {
 
     void missingOrBrokenFiles() {
         auto w = std::make_unique<Tfdbf_edit>();
-        QVERIFY(!w->Open(dir->filePath(QStringLiteral("none.dbf"))));
+        QVERIFY(!w->Open(Path(QStringLiteral("none.dbf"))));
         QVERIFY(w->LastError().contains(QStringLiteral("не найден")));
-        QFile f(dir->filePath(QStringLiteral("text.dbf")));
+        QFile f(Path(QStringLiteral("text.dbf")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("this is not a table\n");
         f.close();
         QVERIFY(!w->Open(f.fileName()));
         QFile src(table);
         QVERIFY(src.open(QIODevice::ReadOnly));
-        QFile cut(dir->filePath(QStringLiteral("cut.dbf")));
+        QFile cut(Path(QStringLiteral("cut.dbf")));
         QVERIFY(cut.open(QIODevice::WriteOnly));
         cut.write(src.read(3000));
         cut.close();

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
 #include "gui/digitizing/UOpti2002.h"
 #include "gui/digitizing/UScanPicture.h"
@@ -58,12 +59,12 @@ Points Of(const rp::TKV_GetXY& a) {
 
 }  // namespace
 
-class TestDigitize : public QObject {
+class TestDigitize : public MainWindowTest {
     Q_OBJECT
-  private:
-    std::unique_ptr<ScriptedPrompts> prompts;
-    TMainForm* main = nullptr;
+  public:
+    TestDigitize() : MainWindowTest(1200, 900) {}
 
+  private:
     template <class T>
     T* NewWindow(const QImage& picture) {
         auto* w = new T;
@@ -73,20 +74,6 @@ class TestDigitize : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        main = StartUp();
-        main->resize(1200, 900);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-    }
-    void cleanupTestCase() { ShutDown(); }
-    void init() { prompts->Clear(); }
-    void cleanup() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
-    }
 
     void commandsOpenTheWindows_data() {
         QTest::addColumn<QString>("command");

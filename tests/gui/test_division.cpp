@@ -55,17 +55,17 @@ void FillDoublet(rp::TKV_GetXY& a) {
 
 }  // namespace
 
-class TestDivision : public QObject {
+class TestDivision : public MainWindowTest {
     Q_OBJECT
-  private:
-    std::unique_ptr<ScriptedPrompts> prompts;
-    TMainForm* main = nullptr;
-    rpgui::TFCalcMax* source = nullptr;  // the window whose array is chosen
-    rpgui::ArraySelector previous;
-    int chooseMode = rp::cmWhole;
-    QString askedPrompt;
+  public:
+    TestDivision() : MainWindowTest(1300, 900) {}
 
-    TFDivisionProfile* OpenDivision() {
+  private:
+    rpgui::TFCalcMax* source = nullptr;  // the window whose array is chosen
+
+    // Opens the division window on the array of `source`, chosen with `mode`.
+    TFDivisionProfile* OpenDivision(int mode = rp::cmWhole) {
+        ChooseArray(source->XY, mode);
         main->ActivateChild(source);
         main->Execute(QStringLiteral("ADivKvorn"));
         auto* w = qobject_cast<TFDivisionProfile*>(main->ActiveChild());
@@ -81,39 +81,17 @@ class TestDivision : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(StartMainWindow(prompts, main, 1300, 900));
-        // The selection dialog is replaced by a choice of the source window's array.
-        previous = rpgui::GetArraySelector();
-        rpgui::SetArraySelector([this](const QString& prompt, rpgui::TKVFormCommon*, bool,
-                                       rp::TKV_GetXY*& array, QString& caption, int& mode) {
-            askedPrompt = prompt;
-            array = &source->XY;
-            caption = QString::fromStdString(source->XY.Caption());
-            mode = chooseMode;
-            return 1;
-        });
-    }
-    void cleanupTestCase() {
-        rpgui::SetArraySelector(previous);
-        rpgui::ShutDown();
-    }
     void init() {
-        prompts->Clear();
+        MainWindowTest::init();
         source = new rpgui::TFCalcMax;
         FillDoublet(source->XY);
         main->AddChild(source);
-        chooseMode = rp::cmWhole;
-    }
-    void cleanup() {
-        CloseChildWindows(main);
-        QCOMPARE(prompts->Pending(), 0);
     }
 
     void opensWithTheChosenArray() {
         TFDivisionProfile* w = OpenDivision();
         QVERIFY(w);
-        QCOMPARE(askedPrompt, QStringLiteral("Выбор массива для обработки (Kvorn)"));
+        QCOMPARE(askedPrompts, QStringList{QStringLiteral("Выбор массива для обработки (Kvorn)")});
         QCOMPARE(w->windowTitle(), QStringLiteral("Division by Kvorn"));
         QCOMPARE(w->Chart1->Title(), QStringLiteral("Массив данных"));
         QCOMPARE(w->KV_Source.Count(), 801);
@@ -129,8 +107,7 @@ class TestDivision : public QObject {
         // The fragment of the source between its borders.
         source->XY.SetXMin(29.4999);
         source->XY.SetXMax(30.5001);
-        chooseMode = rp::cmFragment;
-        TFDivisionProfile* f = OpenDivision();
+        TFDivisionProfile* f = OpenDivision(rp::cmFragment);
         QCOMPARE(f->KV_Source.Count(), 201);
         QVERIFY(qAbs(f->KV_Source.FirstX() - 29.5) < 1e-9);
     }
@@ -237,8 +214,7 @@ class TestDivision : public QObject {
         // positions moved by a tenth of the increment.
         source->XY.SetXMin(41.5);
         source->XY.SetXMax(51);
-        chooseMode = rp::cmFragment;
-        TFDivisionProfile* d = OpenDivision();
+        TFDivisionProfile* d = OpenDivision(rp::cmFragment);
         QVERIFY(d);
         for (int k : {2, 3}) {
             add(d, lines[k]);

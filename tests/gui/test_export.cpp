@@ -283,31 +283,20 @@ class TArrayWindow : public rpgui::TKVFormCommon {
 
 }  // namespace
 
-class TestExport : public QObject {
+class TestExport : public MainWindowTest {
     Q_OBJECT
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<QTemporaryDir> dir;
-    rpgui::TMainForm* main = nullptr;
+  public:
+    TestExport() : MainWindowTest(900, 600) {}
 
-    QString Folder() const { return dir->filePath(QStringLiteral("export")); }
+  private:
+    QString Folder() const { return Path(QStringLiteral("export")); }
     QStringList FilesWritten() const { return QDir(Folder()).entryList(QDir::Files, QDir::Name); }
 
   private slots:
     void initTestCase() {
-        QVERIFY(StartMainWindow(prompts, main, 900, 600));
+        MainWindowTest::initTestCase();
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty(),
                  "unzip is needed to read the files back");
-    }
-    void cleanupTestCase() { rpgui::ShutDown(); }
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        DM().SetExportFolder(Folder());
-        prompts->Clear();
-    }
-    void cleanup() {
-        CloseChildWindows(main);
-        QCOMPARE(prompts->Pending(), 0);
     }
 
     // ---- word-processor document -------------------------------------------------------
@@ -497,14 +486,14 @@ class TestExport : public QObject {
 
     // A folder that cannot be written: Word says so in a message box, Excel raises.
     void unwritableFolder() {
-        QFile blocker(dir->filePath("file"));
+        QFile blocker(Path("file"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        DM().SetExportFolder(dir->filePath("file/sub"));
+        DM().SetExportFolder(Path("file/sub"));
         auto a = FivePoints();
         QVERIFY(DM().ExportArrayToWord(*a, "x", rp::cmWhole).isEmpty());
         QCOMPARE(prompts->Texts().size(), 1);
-        QVERIFY(prompts->Texts()[0].contains(dir->filePath("file/sub")));
+        QVERIFY(prompts->Texts()[0].contains(Path("file/sub")));
         QVERIFY_THROWS_EXCEPTION(rp::Error, DM().ExportArrayToExcel(*a, "x", rp::cmWhole));
         QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::External).size(), 0);
     }
@@ -602,7 +591,7 @@ class TestExport : public QObject {
         QFont f(QStringLiteral("DejaVu Sans Mono"));
         f.setPointSize(10);
         memo.setFont(f);
-        const QString pdf = dir->filePath("memo.pdf");
+        const QString pdf = Path("memo.pdf");
         DM().Printer().setOutputFormat(QPrinter::PdfFormat);
         DM().Printer().setOutputFileName(pdf);
 

@@ -48,12 +48,12 @@ double AnalyticM(double L) {
 
 }  // namespace
 
-class TestFourier : public QObject {
+class TestFourier : public MainWindowTest {
     Q_OBJECT
-  private:
-    std::unique_ptr<ScriptedPrompts> prompts;
-    TMainForm* main = nullptr;
+  public:
+    TestFourier() : MainWindowTest(1200, 800) {}
 
+  private:
     TFCalcMaxFur* NewWindow(rp::TKV_GetXY& source, int mode = rp::cmWhole) {
         auto* w = new TFCalcMaxFur;
         w->SetData(source, QStringLiteral("Гаусс в s"), mode);
@@ -62,14 +62,6 @@ class TestFourier : public QObject {
     }
 
   private slots:
-    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1200, 800)); }
-    void cleanupTestCase() { rpgui::ShutDown(); }
-    void init() { prompts->Clear(); }
-    void cleanup() {
-        CloseChildWindows(main);
-        QCOMPARE(prompts->Pending(), 0);
-    }
-
     void setUp() {
         rp::TKV_GetXYBuffer src;
         TFCalcMaxFur* w = NewWindow(src);
@@ -103,22 +95,13 @@ class TestFourier : public QObject {
         for (int i = 0; i < 10; ++i) src.AddXY(30 + i, i);
         src.SetXMin(32);
         src.SetXMax(35);
-        QString askedPrompt;
-        rpgui::SetArraySelector([&](const QString& prompt, rpgui::TKVFormCommon*, bool wholeOnly,
-                                    rp::TKV_GetXY*& a, QString& c, int& m) {
-            askedPrompt = prompt;
-            if (wholeOnly) return 2;
-            a = &src;
-            c = QStringLiteral("Пик из окна");
-            m = rp::cmFragment;
-            return 1;
-        });
+        ChooseArray(src, rp::cmFragment, QStringLiteral("Пик из окна"));
         // AskArray needs an active child window.
         auto* holder = new TFCalcMaxFur;
         main->AddChild(holder);
         main->Execute(QStringLiteral("AFur"));
-        rpgui::SetArraySelector({});
-        QCOMPARE(askedPrompt, QStringLiteral("Выбор массива для разложения в ряд Фурье"));
+        QCOMPARE(askedPrompts,
+                 QStringList{QStringLiteral("Выбор массива для разложения в ряд Фурье")});
         auto* w = qobject_cast<TFCalcMaxFur*>(main->ActiveChild());
         QVERIFY(w && w != holder);
         QCOMPARE(w->Chart1->Title(), QStringLiteral("Пик из окна"));

@@ -52,20 +52,18 @@ bool SamePixels(const QImage& a, const QImage& b) {
 
 }  // namespace
 
-class TestGraphWin : public QObject {
+class TestGraphWin : public MainWindowTest {
     Q_OBJECT
-  private:
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<QTemporaryDir> dir;
-    rpgui::TMainForm* main = nullptr;
+  public:
+    TestGraphWin() : MainWindowTest(1200, 900) {}
 
+  private:
     TFGraphWin* NewWindow(const QImage& picture = QImage()) {
         auto* w = new TFGraphWin;
         main->AddChild(w);
         if (!picture.isNull()) w->ReplacePicture(picture);
         return w;
     }
-    QString Path(const QString& name) const { return dir->filePath(name); }
     // The 1-based entry of a filter whose masks include `mask`.
     static int EntryOf(const QString& filter, const QString& mask) {
         const QList<rpgui::FilterEntry> entries = rpgui::ParseFilter(filter);
@@ -75,18 +73,6 @@ class TestGraphWin : public QObject {
     }
 
   private slots:
-    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1200, 900)); }
-    void cleanupTestCase() { rpgui::ShutDown(); }
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        prompts->Clear();
-    }
-    void cleanup() {
-        CloseChildWindows(main);
-        QCOMPARE(prompts->Pending(), 0);
-    }
-
     void startsWithABlankPictureAndHiddenBars() {
         TFGraphWin* w = NewWindow();
         QCOMPARE(w->Picture().size(), QSize(200, 200));

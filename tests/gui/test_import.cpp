@@ -37,14 +37,12 @@ void FillPeak(rp::TKV_GetXY& a) {
 
 }  // namespace
 
-class TestImport : public QObject {
+class TestImport : public MainWindowTest {
     Q_OBJECT
-  private:
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<QTemporaryDir> dir;
-    TMainForm* main = nullptr;
+  public:
+    TestImport() : MainWindowTest(1000, 700) {}
 
-    QString Path(const QString& name) const { return dir->filePath(name); }
+  private:
     TFImport* NewWindow() {
         auto* w = new TFImport;
         main->AddChild(w);
@@ -63,18 +61,6 @@ class TestImport : public QObject {
     }
 
   private slots:
-    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1000, 700)); }
-    void cleanupTestCase() { rpgui::ShutDown(); }
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        prompts->Clear();
-    }
-    void cleanup() {
-        CloseChildWindows(main);
-        QCOMPARE(prompts->Pending(), 0);
-    }
-
     void startsEmptyWithHiddenMarks() {
         TFImport* w = NewWindow();
         QCOMPARE(w->windowTitle(), QStringLiteral("Импорт"));

@@ -22,40 +22,21 @@
 using rpgui::TFCalcMIF;
 using rpgui::TMainForm;
 
-class TestMif : public QObject {
+class TestMif : public MainWindowTest {
     Q_OBJECT
-  private:
-    std::unique_ptr<ScriptedPrompts> prompts;
-    TMainForm* main = nullptr;
+  public:
+    TestMif() : MainWindowTest(1200, 800) {}
 
   private slots:
-    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1200, 800)); }
-    void cleanupTestCase() { rpgui::ShutDown(); }
-    void init() { prompts->Clear(); }
-    void cleanup() {
-        CloseChildWindows(main);
-        QCOMPARE(prompts->Pending(), 0);
-    }
-
     void commandCopiesTheArrayAndKeepsTheChartTitle() {
         rp::TKV_GetXYBuffer src("Аморфный");
         for (int i = 0; i < 10; ++i) src.AddXY(10 + i, 100 + i);
         src.SetXMin(12);
         src.SetXMax(14);
-        QString askedPrompt;
-        rpgui::SetArraySelector([&](const QString& prompt, rpgui::TKVFormCommon*, bool wholeOnly,
-                                    rp::TKV_GetXY*& a, QString& c, int& m) {
-            askedPrompt = prompt;
-            if (wholeOnly) return 2;
-            a = &src;
-            c = QStringLiteral("Аморфный");
-            m = rp::cmFragment;
-            return 1;
-        });
+        ChooseArray(src, rp::cmFragment, QStringLiteral("Аморфный"));
         main->AddChild(new TFCalcMIF);  // AskArray needs an active child window
         main->Execute(QStringLiteral("AMif22"));
-        rpgui::SetArraySelector({});
-        QCOMPARE(askedPrompt, QStringLiteral("Выбор массива для обработки MIF22"));
+        QCOMPARE(askedPrompts, QStringList{QStringLiteral("Выбор массива для обработки MIF22")});
         auto* w = qobject_cast<TFCalcMIF*>(main->ActiveChild());
         QVERIFY(w);
         QCOMPARE(w->XY.Count(), 3);

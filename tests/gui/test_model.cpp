@@ -49,14 +49,12 @@ QStringList Nodes(const QTreeWidget* tv) {
 
 }  // namespace
 
-class TestModel : public QObject {
+class TestModel : public MainWindowTest {
     Q_OBJECT
-  private:
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<QTemporaryDir> dir;
-    TMainForm* main = nullptr;
+  public:
+    TestModel() : MainWindowTest(1300, 900) {}
 
-    QString Path(const QString& name) const { return dir->filePath(name); }
+  private:
     TFModelProfile* Open() {
         main->Execute(QStringLiteral("AModelProfile"));
         auto* w = qobject_cast<TFModelProfile*>(main->ActiveChild());
@@ -73,18 +71,6 @@ class TestModel : public QObject {
     }
 
   private slots:
-    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1300, 900)); }
-    void cleanupTestCase() { rpgui::ShutDown(); }
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        prompts->Clear();
-    }
-    void cleanup() {
-        CloseChildWindows(main);
-        QCOMPARE(prompts->Pending(), 0);
-    }
-
     void opensWithItsDefaults() {
         TFModelProfile* w = Open();
         QVERIFY(w);

@@ -59,24 +59,15 @@ QStringList Enabled(TFRadialRasp* w) {
 
 }  // namespace
 
-class TestRadial : public QObject {
+class TestRadial : public MainWindowTest {
     Q_OBJECT
-    std::unique_ptr<ScriptedPrompts> prompts;
-    rpgui::TMainForm* main = nullptr;
-    rpgui::ArraySelector savedSelector;
-    QStringList asked;  // prompts of the array selection
+  public:
+    TestRadial() : MainWindowTest(1200, 800) {}
 
+  private:
     // Opens the window by its command; the selection answers with `array` and `mode`.
     TFRadialRasp* Open(rp::TKV_GetXY& array, int mode = rp::cmWhole) {
-        rpgui::SetArraySelector([&array, mode, this](const QString& prompt, rpgui::TKVFormCommon*,
-                                                     bool, rp::TKV_GetXY*& out, QString& caption,
-                                                     int& copyMode) {
-            asked << prompt;
-            out = &array;
-            caption = QString::fromStdString(array.Caption());
-            copyMode = mode;
-            return 1;
-        });
+        ChooseArray(array, mode);
         const int before = main->ChildForms().size();
         main->Execute(QStringLiteral("ARadialRasp"));
         if (main->ChildForms().size() != before + 1) return nullptr;
@@ -90,31 +81,15 @@ class TestRadial : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(StartMainWindow(prompts, main, 1200, 800));
-        savedSelector = rpgui::GetArraySelector();
-    }
-    void cleanupTestCase() {
-        rpgui::SetArraySelector(savedSelector);
-        rpgui::ShutDown();
-    }
-    void init() {
-        prompts->Clear();
-        asked.clear();
-    }
-    void cleanup() {
-        CloseChildWindows(main);
-        QCOMPARE(prompts->Pending(), 0);
-    }
-
     void opensOnTheChosenFragment() {
         TSource* src = NewSource();
         src->Profile.SetXMin(20);
         src->Profile.SetXMax(30);
         TFRadialRasp* w = Open(src->Profile, rp::cmFragment);
         QVERIFY(w);
-        QCOMPARE(asked, QStringList{
-                            QStringLiteral("Выбор массива для расчета радиального распределения")});
+        QCOMPARE(
+            askedPrompts,
+            QStringList{QStringLiteral("Выбор массива для расчета радиального распределения")});
         QCOMPARE(w->windowTitle(), QStringLiteral("Расчет функции радиального распределения"));
         QCOMPARE(w->XY_ser.Count(), 201);
         QCOMPARE(w->XY_ser.FirstX(), 20.0);

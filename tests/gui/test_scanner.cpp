@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
 #include "gui/digitizing/GraphWin.h"
@@ -35,34 +36,20 @@ QSet<QRgb> Colours(const QImage& img) {
 
 }  // namespace
 
-class TestScanner : public QObject {
+class TestScanner : public MainWindowTest {
     Q_OBJECT
-  private:
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<QTemporaryDir> dir;
-    TMainForm* main = nullptr;
+  public:
+    TestScanner() : MainWindowTest(1000, 800) {}
 
   private slots:
     void initTestCase() {
         // Read once, when the scanner library first starts.
         qputenv("SANE_CONFIG_DIR", QByteArray(RPROFILE_TEST_DATA "/sane"));
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
-        dir = std::make_unique<QTemporaryDir>();
-        main = StartUp();
-        main->resize(1000, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        MainWindowTest::initTestCase();
     }
-    void cleanupTestCase() { ShutDown(); }
     void init() {
         if (!ScannerLibraryBuiltIn()) QSKIP("built without the scanner library");
-        prompts->Clear();
-    }
-    void cleanup() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
-        QCOMPARE(prompts->Pending(), 0);
+        MainWindowTest::init();
     }
 
     void scanReplacesThePicture_data() {
@@ -75,7 +62,7 @@ class TestScanner : public QObject {
         // A window showing a picture file.
         QImage old(30, 20, QImage::Format_RGB32);
         old.fill(Qt::white);
-        const QString file = dir->filePath("old.png");
+        const QString file = Path("old.png");
         QVERIFY(old.save(file));
         auto* w = new TFGraphWin;
         main->AddChild(w);

@@ -105,11 +105,13 @@ QImage Picture(const QIcon& icon) {
 
 }  // namespace
 
-class TestSelect : public QObject {
+class TestSelect : public MainWindowTest {
     Q_OBJECT
-    std::unique_ptr<ScriptedPrompts> prompts;
+  public:
+    TestSelect() : MainWindowTest(1000, 700) {}
+
+  private:
     std::unique_ptr<ScriptedModal> modal;
-    rpgui::TMainForm* main = nullptr;
 
     std::unique_ptr<rp::TKV_GetXYBuffer> a1, a2, hidden, b1, b2;
     std::unique_ptr<TFakeChart> chart;
@@ -121,11 +123,8 @@ class TestSelect : public QObject {
     }
 
   private slots:
-    void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1000, 700)); }
-    void cleanupTestCase() { rpgui::ShutDown(); }
-
     void init() {
-        prompts->Clear();
+        MainWindowTest::init();
         modal = std::make_unique<ScriptedModal>();
         chart = std::make_unique<TFakeChart>(15, 35);
         a1 = Profile("Массив данных");
@@ -145,10 +144,9 @@ class TestSelect : public QObject {
         QCOMPARE(main->ActiveChild(), w1);
     }
     void cleanup() {
-        CloseChildWindows(main);
+        MainWindowTest::cleanup();
         QCOMPARE(modal->Pending(), 0);
         modal.reset();
-        QCOMPARE(prompts->Pending(), 0);
     }
 
     void noChildWindow() {

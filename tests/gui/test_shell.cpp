@@ -125,14 +125,12 @@ void WriteFile(const QString& name, const QByteArray& bytes) {
 
 }  // namespace
 
-class TestShell : public QObject {
+class TestShell : public MainWindowTest {
     Q_OBJECT
-  private:
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<QTemporaryDir> dir;
-    TMainForm* main = nullptr;
+  public:
+    TestShell() : MainWindowTest(1000, 700) {}
 
-    QString Path(const QString& name) const { return dir->filePath(name); }
+  private:
     void Flush() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -145,21 +143,14 @@ class TestShell : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY(StartMainWindow(prompts, main, 1000, 700));
+        MainWindowTest::initTestCase();
         main->SetDocumentFactory(QStringLiteral(".FKD"), &MakeFakeDataWindow);
-    }
-    void cleanupTestCase() { rpgui::ShutDown(); }
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        prompts->Clear();
     }
     void cleanup() {
         // Free everything without questions.
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
+        MainWindowTest::cleanup();
         Flush();
         main->UpdateActions();
-        QCOMPARE(prompts->Pending(), 0);
     }
 
     // ---- start-up ---------------------------------------------------------------------
@@ -488,7 +479,7 @@ class TestShell : public QObject {
     }
 
     void unreadableFileLeavesAnEmptyWindowWithItsCaption() {
-        QVERIFY(QDir(dir->path()).mkdir("folder.txt"));
+        QVERIFY(QDir(Path()).mkdir("folder.txt"));
         TKVFormCommon* f = main->LoadFile(Path("folder.txt"));
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), Path("folder.txt"));
@@ -678,7 +669,7 @@ class TestShell : public QObject {
     void commandLineOpensEachFile() {
         WriteFile(Path("cl.txt"), "x\r\n");
         const QString old = QDir::currentPath();
-        QDir::setCurrent(dir->path());
+        QDir::setCurrent(Path());
         const int n = rpgui::OpenCommandLineFiles(*main, {"cl.txt", "p.fkd"});
         QDir::setCurrent(old);
         QCOMPARE(n, 2);

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
 #include "core/preprocessing/UKVCalcExp.h"
@@ -131,13 +132,13 @@ bool ReadPattern(const QString& fileName, rp::TKV_GetXY& a) {
 
 }  // namespace
 
-class TestStandard : public QObject {
+class TestStandard : public MainWindowTest {
     Q_OBJECT
+  public:
+    TestStandard() : MainWindowTest(1400, 900) {}
+
   private:
-    std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<ScriptedModal> modal;
-    std::unique_ptr<QTemporaryDir> dir;
-    TMainForm* main = nullptr;
     TSourceWindow* source = nullptr;
 
     // "Стандартная обработка" on the source window's array with a copy mode.
@@ -169,30 +170,22 @@ class TestStandard : public QObject {
 
   private slots:
     void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        prompts = std::make_unique<ScriptedPrompts>();
         modal = std::make_unique<ScriptedModal>();
-        main = StartUp();
-        main->resize(1400, 900);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        MainWindowTest::initTestCase();
     }
     void cleanupTestCase() {
         modal.reset();
-        ShutDown();
+        MainWindowTest::cleanupTestCase();
     }
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        prompts->Clear();
+        MainWindowTest::init();
         source = new TSourceWindow(QStringLiteral("Профиль"));
         FillProfile(source->XY);
         main->AddChild(source);
     }
     void cleanup() {
-        for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
-        QCoreApplication::processEvents();
+        MainWindowTest::cleanup();
         QCOMPARE(modal->Pending(), 0);
-        QCOMPARE(prompts->Pending(), 0);
     }
 
     void opensThroughTheMainWindowsCommand() {
@@ -376,7 +369,7 @@ class TestStandard : public QObject {
         Exec(w, 2, SmoothOver7);
         w->BBAccept->click();
 
-        const QString file = dir->filePath("run.prt");
+        const QString file = Path("run.prt");
         prompts->QueueFile(file, 2);
         w->SBSavePrt->click();
         const auto saves = prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile);
@@ -393,7 +386,7 @@ class TestStandard : public QObject {
         f.close();
 
         // A folder that cannot be written: the message, and nothing else changes.
-        prompts->QueueFile(dir->filePath("missing/run.txt"));
+        prompts->QueueFile(Path("missing/run.txt"));
         w->SBSavePrt->click();
         QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::Message).size(), 1);
         QCOMPARE(prompts->Calls().last().msgKind, MsgKind::Error);
@@ -402,12 +395,12 @@ class TestStandard : public QObject {
         w->SBPrintPrt->click();
         QCOMPARE(prompts->Texts(), QStringList{"Опция отключена !"});
 
-        DM().SetExportFolder(dir->path());
+        DM().SetExportFolder(Path());
         w->SBMWord->click();
         const auto opened = prompts->CallsOf(ScriptedPrompts::CallKind::External);
         QCOMPARE(opened.size(), 1);
         QVERIFY(QFile::exists(opened[0].text));
-        QVERIFY(opened[0].text.startsWith(dir->path()));
+        QVERIFY(opened[0].text.startsWith(Path()));
 
         w->SBErasePrt->click();
         QVERIFY(w->MPRT->toPlainText().isEmpty());

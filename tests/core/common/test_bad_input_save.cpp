@@ -2,20 +2,20 @@
 // link to a shared data file keeps working after a save); a link that leads nowhere in a
 // loop is refused with a message naming the file, and nothing is written.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
+#include "support_scratch.h"
 
 namespace fs = std::filesystem;
 using namespace rp;
 
 TEST(SaveThroughLinks, TheLinkedFileIsReplacedAndTheLinkKept) {
-    const fs::path dir = fs::temp_directory_path() / ("rp_savelinks_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const ScratchDir scratch;
+    const fs::path& dir = scratch.Path();
     fs::create_directories(dir / "shared");
     const fs::path target = dir / "shared" / "profile.tf1";
     SaveFileAtomically(target.string(), std::string("old"));
@@ -48,5 +48,4 @@ TEST(SaveThroughLinks, TheLinkedFileIsReplacedAndTheLinkKept) {
     EXPECT_TRUE(fs::is_symlink(loop));
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
-    fs::remove_all(dir);
 }

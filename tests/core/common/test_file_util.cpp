@@ -1,25 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
+#include "support_scratch.h"
 
 namespace fs = std::filesystem;
 using namespace rp;
 
-namespace {
-fs::path ScratchDir() {
-    fs::path d = fs::temp_directory_path() / ("rp_fileutil_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-}
-}  // namespace
-
 TEST(SaveFileAtomically, ReplacesKeepingPermissionsAndLeavesOldFileOnFailure) {
-    fs::path dir = ScratchDir();
+    const ScratchDir scratch;
+    const fs::path& dir = scratch.Path();
     std::string path = (dir / "a.txt").string();
     SaveFileAtomically(path, std::string("one"));
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

@@ -2,8 +2,6 @@
 // value reading with defaults, the two decimal separators, encodings and file failures.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,18 +10,9 @@
 #include "core/common/FileUtil.h"
 #include "core/common/IniFile.h"
 #include "core/common/TextCodec.h"
+#include "support_scratch.h"
 
 using rp::TIniFile;
-
-namespace {
-
-std::filesystem::path TempDir() {
-    auto d = std::filesystem::temp_directory_path() / ("rp_ini_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-}
-
-}  // namespace
 
 TEST(IniFile, WritesInPlaceAndKeepsEveryOtherLine) {
     TIniFile ini = TIniFile::FromBytes(
@@ -100,9 +89,9 @@ TEST(IniFile, FloatsInGeneralFormatWithTheSeparator) {
 }
 
 TEST(IniFile, EncodingsAndFiles) {
-    const auto dir = TempDir();
+    const ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.Path();
     const std::string path = (dir / "a.ini").string();
-    std::filesystem::remove(path);
 
     // A missing file is an empty text; Open insists on the file.
     TIniFile missing(path);
@@ -133,5 +122,4 @@ TEST(IniFile, EncodingsAndFiles) {
     TIniFile nl;
     nl.WriteString("S", "K", "a\r\nb=c");
     EXPECT_EQ(nl.Text(), "[S]\r\nK=a  b=c\r\n");
-    std::filesystem::remove_all(dir);
 }

@@ -7,6 +7,7 @@
 #include "core/common/Error.h"
 #include "core/crystallography/DbfTable.h"
 #include "core/crystallography/LineTable.h"
+#include "support_scratch.h"
 
 using rp::TDbfCursor;
 using rp::TDbfFieldDesc;
@@ -236,8 +237,8 @@ TEST(LineTable, RecordsOfAnElementBySymbolOrNumber) {
 
 TEST(LineTable, TheCurrentFolderComesFirstThenTheOtherFolders) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "rp_line_table_test";
-    fs::remove_all(root);
+    const ScratchDir scratch;
+    const fs::path& root = scratch.Path();
     fs::create_directories(root / "b" / "system");
     std::ofstream(root / "b" / "system" / "lineall.dbf") << "x";
     const std::vector<std::string> folders{"", (root / "a").string(), (root / "b").string()};
@@ -247,5 +248,4 @@ TEST(LineTable, TheCurrentFolderComesFirstThenTheOtherFolders) {
     EXPECT_EQ(rp::FindSystemFile(rp::kLineTableFile, folders),
               (root / "b" / "system" / "lineall.dbf").string());
     EXPECT_EQ(rp::FindSystemFile(rp::kLineTableFile, {(root / "a").string()}), "");
-    fs::remove_all(root);
 }

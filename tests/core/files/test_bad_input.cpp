@@ -21,6 +21,8 @@
 #include "core/files/TextFormats.h"
 #include "core/files/Tf4Table.h"
 #include "core/files/max2data.h"
+#include "support_error.h"
+#include "support_scratch.h"
 
 using namespace rp;
 namespace fs = std::filesystem;
@@ -35,28 +37,12 @@ constexpr int kUnchanged = -1;             // the array still holds only (1, 2)
 
 class BadInput : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("rp_bad_") + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return dir_.File(name); }
     std::string Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-        return Path(name);
+        return dir_.Write(name, bytes);
     }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    fs::path dir_;
+    static std::string Read(const std::string& path) { return ReadBytes(path); }
+    ScratchDir dir_;
 };
 
 struct Start : TKV_GetXYBuffer {
@@ -75,15 +61,8 @@ void Load(TKV_GetXY& a, const std::string& path) {
 
 // The message of a load (empty when it succeeded); anything but rp::Error fails the test.
 std::string LoadMessage(TKV_GetXY& a, const std::string& path) {
-    try {
-        Load(a, path);
-    } catch (const Error& e) {
-        return e.what();
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "not an rp::Error: " << e.what();
-        return e.what();
-    }
-    return {};
+    const std::string m = ErrorText([&] { Load(a, path); });
+    return m == kNoError ? std::string() : m;
 }
 
 std::string Bytes(std::initializer_list<int> b) {
@@ -381,7 +360,7 @@ TEST_F(BadInput, WritersThatFailKeepTheOldFile) {
             EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << e.what();
         }
         EXPECT_EQ(Read(path), "old contents");
-        for (const auto& entry : fs::directory_iterator(dir_))
+        for (const auto& entry : fs::directory_iterator(dir_.Path()))
             EXPECT_NE(entry.path().filename().string()[0], '.')
                 << "temporary file left behind: " << entry.path();
     }

@@ -11,6 +11,7 @@
 #include "core/common/Error.h"
 #include "core/files/UKV_DRecordSet.h"
 #include "core/files/max2data.h"
+#include "support_error.h"
 #include "support_tolerance.h"
 #include "test_binary_support.h"
 
@@ -21,15 +22,6 @@ namespace {
 
 TKV_GetXYBuffer Points(std::vector<double> x, std::vector<double> y) {
     return TKV_GetXYBuffer(x, y);
-}
-
-std::string ErrorText(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
 }
 
 }  // namespace

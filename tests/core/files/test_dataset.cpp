@@ -8,6 +8,7 @@
 #include "core/common/Format.h"
 #include "core/files/UKV_DDataSet.h"
 #include "core/files/max2data.h"
+#include "support_error.h"
 #include "support_tolerance.h"
 #include "test_binary_support.h"
 
@@ -68,15 +69,6 @@ std::vector<long long> Column(const std::string& path, size_t offset, size_t str
     std::vector<long long> out;
     for (unsigned i = 0; i < n; ++i) out.push_back(binsupport::I32At(b, 32 + i * stride + offset));
     return out;
-}
-
-std::string ErrorText(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/common/Format.h"
 #include "core/files/TextFormats.h"
 #include "core/files/max2data.h"
+#include "support_scratch.h"
 #include "support_tolerance.h"
 
 using namespace rp;
@@ -24,20 +25,11 @@ const std::string kData = std::string(RPROFILE_TEST_DATA) + "/text/";
 // A fresh folder per test, removed afterwards.
 class TextFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("rp_text_") + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return dir_.File(name); }
     std::string Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-        return Path(name);
+        return dir_.Write(name, bytes);
     }
-    fs::path dir_;
+    ScratchDir dir_;
 };
 
 // An array named as a window's array, holding the given points.
@@ -151,7 +143,7 @@ TEST_F(TextFiles, FrmOfFewerThanTwoPointsFailsAndWritesNothing) {
         EXPECT_THROW(SaveToFRM(a, Path("new.frm")), Error);
         EXPECT_FALSE(fs::exists(Path("new.frm")));
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(TextFiles, SaveIntoMissingFolderFailsCleanly) {

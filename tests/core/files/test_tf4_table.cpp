@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/files/Tf4Table.h"
+#include "support_scratch.h"
 
 using namespace rp;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -55,10 +53,8 @@ TEST(Tf4Writer, OptionBitsChooseRowsColumnsAndNumbers) {
 }
 
 TEST(Tf4Writer, NonNumericCellWithNumberOptionWritesNothing) {
-    fs::path dir = fs::temp_directory_path() / "rp_tf4_writer";
-    fs::create_directories(dir);
-    std::string path = (dir / "t.tf4").string();
-    std::ofstream(path, std::ios::binary) << "old";
+    const ScratchDir dir;
+    const std::string path = dir.Write("t.tf4", "old");
     TStringGrid g = ResultGrid();
     g.SetCell(2, 2, "n/a");
     try {
@@ -70,7 +66,6 @@ TEST(Tf4Writer, NonNumericCellWithNumberOptionWritesNothing) {
     EXPECT_EQ(ReadWholeFile(path), "old");
     SaveTableFile(g, path, "T", 3);
     EXPECT_EQ(ReadWholeFile(path), "T\r\n 31,7 4150\r\n 45.45 n/a");
-    fs::remove_all(dir);
 }
 
 TEST(Tf4Reader, MaxRowBoundsTheRowsRead) {

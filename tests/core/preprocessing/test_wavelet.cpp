@@ -8,6 +8,7 @@
 
 #include "core/common/Error.h"
 #include "core/preprocessing/WaveletTransform.h"
+#include "support_error.h"
 #include "support_tolerance.h"
 
 using namespace rp;
@@ -21,15 +22,6 @@ TVector Signal(size_t n, unsigned seed) {
     for (size_t i = 0; i < n; ++i)
         v[i] = 500 + 300 * std::sin(0.05 * static_cast<double>(i)) + 20 * u(g);
     return v;
-}
-
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
 }
 
 }  // namespace
@@ -109,7 +101,7 @@ TEST(Wavelet, LevelLimitOfA101SampleSignalAtOrderThree) {
     EXPECT_EQ(d.Approx.size(), 4u);
     EXPECT_TRUE(VectorsNear(Reconstruct(d), x, 1e-12));
     for (int levels : {6, 2000000000})
-        EXPECT_EQ(MessageOf([&] { Decompose(x, 3, levels); }),
+        EXPECT_EQ(ErrorText([&] { Decompose(x, 3, levels); }),
                   "Длина сигнала не может быть меньше длины фильтра");
 }
 
@@ -131,16 +123,16 @@ TEST(Wavelet, OddInputIsPaddedWithTheMeanOfItsEndsAndTrimmedOnTheWayBack) {
 TEST(Wavelet, FailuresCarryTheirMessages) {
     TVector x = Signal(64, 2);
     for (int order : {0, 11, -3})
-        EXPECT_EQ(MessageOf([&] { Decompose(x, order, 1); }), "Недопустимый порядок вейвлета");
+        EXPECT_EQ(ErrorText([&] { Decompose(x, order, 1); }), "Недопустимый порядок вейвлета");
     TDecomposition d = Decompose(x, 2, 2);
     TDecomposition bad = d;
     bad.Order = 12;
-    EXPECT_EQ(MessageOf([&] { Reconstruct(bad); }), "Недопустимый порядок вейвлета");
+    EXPECT_EQ(ErrorText([&] { Reconstruct(bad); }), "Недопустимый порядок вейвлета");
     bad = d;
     bad.SignalLength = 65;
-    EXPECT_EQ(MessageOf([&] { Reconstruct(bad); }),
+    EXPECT_EQ(ErrorText([&] { Reconstruct(bad); }),
               "Длина восстановленного сигнала не соответствует исходному");
-    EXPECT_EQ(MessageOf([&] {
+    EXPECT_EQ(ErrorText([&] {
                   Decompose({1, 2, 3}, 3, 1);
               }),
               "Длина сигнала не может быть меньше длины фильтра");

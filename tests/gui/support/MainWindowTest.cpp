@@ -6,8 +6,10 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include "core/model/UKV_GetXY.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
+#include "gui/shell/UDM.h"
 
 bool StartMainWindow(std::unique_ptr<ScriptedPrompts>& prompts, rpgui::TMainForm*& main, int width,
                      int height) {
@@ -22,4 +24,50 @@ bool StartMainWindow(std::unique_ptr<ScriptedPrompts>& prompts, rpgui::TMainForm
 void CloseChildWindows(rpgui::TMainForm* main) {
     for (QMdiSubWindow* s : main->MdiArea()->subWindowList()) delete s;
     QCoreApplication::processEvents();
+}
+
+MainWindowTest::MainWindowTest(int width, int height) : FWidth(width), FHeight(height) {}
+
+MainWindowTest::~MainWindowTest() = default;
+
+QString MainWindowTest::Path(const QString& name) const {
+    return name.isEmpty() ? FScratch->path() : FScratch->filePath(name);
+}
+
+void MainWindowTest::ChooseArray(rp::TKV_GetXY& array, int mode, const QString& caption) {
+    rpgui::SetArraySelector(
+        [this, &array, mode, caption](const QString& prompt, rpgui::TKVFormCommon*, bool wholeOnly,
+                                      rp::TKV_GetXY*& out, QString& outCaption, int& copyMode) {
+            askedPrompts << prompt;
+            out = &array;
+            outCaption = caption.isEmpty() ? QString::fromStdString(array.Caption()) : caption;
+            copyMode = wholeOnly ? rp::cmWhole : mode;
+            return 1;
+        });
+}
+
+void MainWindowTest::initTestCase() {
+    QVERIFY(StartMainWindow(prompts, main, FWidth, FHeight));
+    FProgramSelector = rpgui::GetArraySelector();
+}
+
+void MainWindowTest::cleanupTestCase() {
+    rpgui::SetArraySelector(FProgramSelector);
+    rpgui::ShutDown();
+    main = nullptr;
+    prompts.reset();
+}
+
+void MainWindowTest::init() {
+    prompts->Clear();
+    askedPrompts.clear();
+    FScratch = std::make_unique<QTemporaryDir>();
+    QVERIFY(FScratch->isValid());
+    rpgui::DM().SetExportFolder(Path(QStringLiteral("export")));
+}
+
+void MainWindowTest::cleanup() {
+    CloseChildWindows(main);
+    rpgui::SetArraySelector(FProgramSelector);
+    QCOMPARE(prompts->Pending(), 0);
 }

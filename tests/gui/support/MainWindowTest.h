@@ -1,22 +1,71 @@
 #pragma once
-// Start-up and clean-up of the GUI tests that run the program's main window:
+// The base of the window tests that run the program's main window:
 //
-//     std::unique_ptr<ScriptedPrompts> prompts;
-//     rpgui::TMainForm* main = nullptr;
-//     void initTestCase() { QVERIFY(StartMainWindow(prompts, main, 1000, 700)); }
-//     void cleanupTestCase() { rpgui::ShutDown(); }
-//     void init() { prompts->Clear(); }
-//     void cleanup() {
-//         CloseChildWindows(main);
-//         QCOMPARE(prompts->Pending(), 0);   // every scripted answer was asked for
-//     }
+//     class TestCalcMax : public MainWindowTest {
+//         Q_OBJECT
+//       public:
+//         TestCalcMax() : MainWindowTest(1200, 800) {}   // size of the main window
+//       private slots:
+//         void refreshFillsTheTable() {
+//             prompts->QueueAnswer(rpgui::Answer::Yes);
+//             ChooseArray(source, rp::cmFragment);   // what the array selection answers
+//             main->Execute(QStringLiteral("ACalcMaxOne"));
+//             ... Path("table.tf4") ...               // a file in this test's scratch folder
+//         }
+//     };
+//
+// Once: the Russian locale (the decimal comma), scripted prompts, the program started and its
+// main window shown; at the end the program is shut down. Around each test: a fresh scratch
+// folder (the office exports write into its "export" subfolder), empty prompt records; after
+// it the child windows are deleted, the array selection is the program's own again, and every
+// scripted answer must have been used.
+//
+// A test that needs more around each test defines its own slot of the same name and calls
+// the base's first: `void init() { MainWindowTest::init(); ... }`.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "ScriptedPrompts.h"
+#include "gui/shell/Commands.h"
 
 namespace rpgui {
 class TMainForm;
 }
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+  public:
+    explicit MainWindowTest(int width = 1200, int height = 800);
+    ~MainWindowTest() override;
+
+  protected:
+    std::unique_ptr<ScriptedPrompts> prompts;
+    rpgui::TMainForm* main = nullptr;
+    // Prompts of the array selections answered by ChooseArray in this test, in order.
+    QStringList askedPrompts;
+
+    // A file of this test's scratch folder (the folder itself for an empty name).
+    QString Path(const QString& name = QString()) const;
+    // Until the end of the test every array selection answers with `array` and `mode`
+    // (cmWhole when the command asks for the whole array), with `caption`, or the array's own
+    // caption when it is empty.
+    void ChooseArray(rp::TKV_GetXY& array, int mode = rp::cmWhole,
+                     const QString& caption = QString());
+
+  protected slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+  private:
+    int FWidth, FHeight;
+    std::unique_ptr<QTemporaryDir> FScratch;
+    rpgui::ArraySelector FProgramSelector;
+};
 
 // Sets the Russian locale (the decimal comma), installs fresh scripted prompts, starts the
 // program and shows its main window at the given size. False when the window was not exposed.
