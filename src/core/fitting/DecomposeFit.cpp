@@ -130,6 +130,11 @@ TDecomposeFit::TDecomposeFit()
                 Emit("  I=" + std::to_string(owner.IterCount()) +
                      "  E=" + FormatFixed(t, 6, 12, FSep));
             }
+            if (FProgress)
+                ReportProgress(FProgress,
+                               owner.Max_Iteration > 0
+                                   ? static_cast<double>(owner.IterCount()) / owner.Max_Iteration
+                                   : 0.5);
         };
     }
     SetShapeKey(FShape);
@@ -242,17 +247,11 @@ double TDecomposeFit::Target(const TOptParams& p) {
     const double* x = FX.data();
     std::fill(model, model + n, 0.0);
     for (int k = 1; k <= FM; ++k) AccumulateLine(Line(k), x, model, n);
-    const double* y = FY.data();
-    double s = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const double r = y[i] - model[i];
-        s += r * r;
-    }
-    return s / FSumY2;
+    return SquaredResidual(FY.data(), model, nullptr, n) / FSumY2;
 }
 
 void TDecomposeFit::Calculate(TStringGrid& table, int m, const TDecomposeOptions& options, char sep,
-                              std::vector<std::string>& memo) {
+                              std::vector<std::string>& memo, const TProgressSink& progress) {
     TKV_Optimization* o = FindMinimiser(options.Method);
     if (!o) throw Error("Неизвестный метод оптимизации: \"" + options.Method + "\"");
     SetShapeKey(options.Shape);
@@ -271,15 +270,23 @@ void TDecomposeFit::Calculate(TStringGrid& table, int m, const TDecomposeOptions
     Emit("********  " + o->Caption + "  ********");
     FTrackBest = true;
     FBest.clear();
+    FProgress = progress;
     struct Reset {
         TDecomposeFit* f;
         ~Reset() {
             f->FProtocol = 0;
             f->FMemo = nullptr;
             f->FTrackBest = false;
+            f->FProgress = nullptr;
         }
     } reset{this};
-    o->Execute();
+    try {
+        o->Execute();
+    } catch (...) {
+        // The lines go back to the table's values (a stopped or failed run leaves no trial).
+        LoadParams(TOptParams(static_cast<size_t>(3 * FM), 1.0));
+        throw;
+    }
     if (!FBest.empty()) LoadParams(FBest);
     FuncToTable(table, sep);
 }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/Progress.h"
 #include "core/files/Tf4Table.h"
 #include "core/fitting/UKV_Optimization.h"
 #include "core/model/UKV_GetXY.h"
@@ -127,9 +128,11 @@ class TDecomposeFit {
     // leave their last trial point, which for the simplex and Powell's method may be worse
     // than the best one). Raises rp::Error, changing nothing, for an unknown method or shape
     // or when there is nothing to fit; a target computation that fails leaves the table as
-    // it was.
+    // it was and the lines at its values. `progress` (optional) receives the evaluations
+    // done over the limit; when it asks to stop, Calculate raises rp::Cancelled like a failed
+    // target computation.
     void Calculate(TStringGrid& table, int m, const TDecomposeOptions& options, char sep,
-                   std::vector<std::string>& memo);
+                   std::vector<std::string>& memo, const TProgressSink& progress = {});
     // Receives the memo lines of Calculate (the caption line and the protocol) as they are
     // written, for a window that shows them during the run; without it they go to the `memo`
     // vector of Calculate.
@@ -167,6 +170,7 @@ class TDecomposeFit {
     char FSep = ',';
     std::vector<std::string>* FMemo = nullptr;
     bool FTrackBest = false;
+    TProgressSink FProgress;
     double FBestValue = 0;
     TOptParams FBest;
 };

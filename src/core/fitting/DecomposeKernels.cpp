@@ -108,4 +108,38 @@ void AccumulateLine(TKV_GetXY_Func& line, const double* x, double* y, size_t n) 
     line.AccumulateBatch(x, y, n);
 }
 
+double SquaredResidual(const double* y, const double* model, const double* w, size_t n) {
+    double s = 0;
+    if (w) {
+        for (size_t i = 0; i < n; ++i) {
+            const double r = y[i] - model[i];
+            s += w[i] * (r * r);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            const double r = y[i] - model[i];
+            s += r * r;
+        }
+    }
+    return s;
+}
+
+double SquaredMisfit(TKV_GetXY_Func& line, const double* x, const double* y, const double* w,
+                     double* work, size_t n) {
+    line.EvaluateBatch(x, work, n);
+    double s = 0;
+    if (w) {
+        for (size_t i = 0; i < n; ++i) {
+            const double d = work[i] - y[i];
+            s += w[i] * (d * d);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            const double d = work[i] - y[i];
+            s += d * d;
+        }
+    }
+    return s;
+}
+
 }  // namespace rp

@@ -1,4 +1,9 @@
 #pragma once
+// The hot loops of the fitting targets, behind three small functions: the sum of lines of the
+// decomposition (AccumulateLine), its weighted sum of squared residuals (SquaredResidual) and
+// the misfit of one shape against a profile in the single-maximum fits (SquaredMisfit). The
+// targets call nothing else per point, so faster kernels change only this file.
+//
 // Fast sums of symmetric lines for the decomposition target.
 //
 // The target of a decomposition evaluates every line at every point of the profile, many
@@ -19,6 +24,14 @@ namespace rp {
 // y[i] += line(x[i]) for i < n, by a fast kernel when one exists for the line's kind on this
 // processor, otherwise by line.AccumulateBatch.
 void AccumulateLine(TKV_GetXY_Func& line, const double* x, double* y, size_t n);
+
+// Sum over i < n of w[i] * (y[i] - model[i])^2 (w null: every weight 1).
+double SquaredResidual(const double* y, const double* model, const double* w, size_t n);
+
+// Sum over i < n of w[i] * (line(x[i]) - y[i])^2 (w null: every weight 1); `work` is scratch
+// of n doubles that receives the line's values.
+double SquaredMisfit(TKV_GetXY_Func& line, const double* x, const double* y, const double* w,
+                     double* work, size_t n);
 
 // True when the fast kernels run on this processor (AVX-512).
 bool FastLineKernels();

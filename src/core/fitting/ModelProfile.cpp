@@ -207,7 +207,7 @@ void DivisionPass(TProfileModel& model, int pass, TKV_GetXY& residual, char sep,
 void RunDivision(TProfileModel& model, const TModelGrid& grid, const TKV_GetXY& source,
                  TKV_GetXY& xyModel, TKV_GetXY& residual, int maxIter, char sep,
                  const std::function<void(const std::string&)>& line,
-                 const std::function<void(int pass)>& afterPass) {
+                 const std::function<void(int pass)>& afterPass, const TProgressSink& progress) {
     if (source.Count() <= 0) throw Error("Исходный массив не содержит точек: разделять нечего");
     RefreshModel(model, grid, &source, xyModel, residual);
     const int passes = std::max(1, maxIter);
@@ -215,7 +215,9 @@ void RunDivision(TProfileModel& model, const TModelGrid& grid, const TKV_GetXY& 
         DivisionPass(model, i, residual, sep, line);
         RefreshModel(model, grid, &source, xyModel, residual);
         if (afterPass) afterPass(i);
+        if (i < passes) ReportProgress(progress, static_cast<double>(i) / passes);
     }
+    if (progress) progress(1.0);  // done: nothing is left to stop
 }
 
 }  // namespace rp

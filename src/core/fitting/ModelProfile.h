@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/Progress.h"
 #include "core/model/UKV_GetXY.h"
 #include "core/model/UKV_GetXY_Func.h"
 
@@ -140,10 +141,13 @@ void DivisionPass(TProfileModel& model, int pass, TKV_GetXY& residual, char sep,
 
 // The division: a refresh, then passes 1 … max(1, maxIter), each followed by a refresh.
 // A source without points raises rp::Error (there is nothing to divide) before anything
-// changes. `afterPass` (optional) runs after each pass's refresh.
+// changes. `afterPass` (optional) runs after each pass's refresh. `progress` (optional)
+// receives the passes done over the passes to do; when it asks to stop, RunDivision raises
+// rp::Cancelled after the pass in progress, the elements holding the passes done.
 void RunDivision(TProfileModel& model, const TModelGrid& grid, const TKV_GetXY& source,
                  TKV_GetXY& xyModel, TKV_GetXY& residual, int maxIter, char sep,
                  const std::function<void(const std::string&)>& line,
-                 const std::function<void(int pass)>& afterPass = {});
+                 const std::function<void(int pass)>& afterPass = {},
+                 const TProgressSink& progress = {});
 
 }  // namespace rp

@@ -1,8 +1,10 @@
 #include "core/fitting/SingleMaxFit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/common/Format.h"
+#include "core/fitting/DecomposeKernels.h"
 
 namespace rp {
 
@@ -71,6 +73,13 @@ TSingleMaxFit::TSingleMaxFit() {
         o.SetUni_Step(0.2);
         o.OnCalcTarget = [this, i](TKV_Optimization& owner, const TOptParams& p) {
             owner.TargetValue = Target(i, p);
+            if (FProgress) {
+                const double done =
+                    owner.Max_Iteration > 0
+                        ? static_cast<double>(owner.IterCount()) / owner.Max_Iteration
+                        : 0.5;
+                ReportProgress(FProgress, (i + std::min(done, 1.0)) / 4);
+            }
         };
     }
 
@@ -163,14 +172,8 @@ void TSingleMaxFit::LoadParams(int which, const TOptParams& p) {
 
 double TSingleMaxFit::Target(int which, const TOptParams& p) {
     LoadParams(which, p);
-    const size_t n = FX.size();
-    Shape(which).EvaluateBatch(FX.data(), FF.data(), n);
-    double s = 0;
-    for (size_t i = 0; i < n; ++i) {
-        double d = FF[i] - FY[i];
-        s += d * d;
-    }
-    return s / FDenominator;
+    return SquaredMisfit(Shape(which), FX.data(), FY.data(), nullptr, FF.data(), FX.size()) /
+           FDenominator;
 }
 
 void TSingleMaxFit::SampleCurve(TKV_GetXY_Func& shape, const TKV_GetXY& data, TKV_GetXY& curve) {
@@ -214,8 +217,13 @@ void TSingleMaxFit::RunFit(int which, TStringGrid& table, double lambda, char se
 }
 
 bool TSingleMaxFit::Refresh(TStringGrid& table, std::vector<std::string>& memo, double lambda,
-                            char sep) {
+                            char sep, const TProgressSink& progress) {
     if (!CalcMaxSt.Execute()) return false;
+    FProgress = progress;
+    struct TReset {
+        TProgressSink& p;
+        ~TReset() { p = nullptr; }
+    } reset{FProgress};
     table.SetCell(0, 1, "По графику");
     table.SetCell(1, 1, F5(CalcMaxSt.XMax(), sep));
     table.SetCell(2, 1, F5(InterplanarSpacing(CalcMaxSt.XMax(), lambda), sep));

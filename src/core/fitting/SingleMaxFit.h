@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/Progress.h"
 #include "core/files/Tf4Table.h"
 #include "core/fitting/UKV_Optimization.h"
 #include "core/model/UKV_GetXY.h"
@@ -63,7 +64,11 @@ class TSingleMaxFit {
     // their previous texts. When no half-width is known (the parabola estimator has never
     // succeeded, as for a single point), the four fits are not run: their rows keep their
     // texts, their curves are emptied and a memo line says why.
-    bool Refresh(TStringGrid& table, std::vector<std::string>& memo, double lambda, char sep);
+    // `progress` (optional) follows the four fits; when it asks to stop, Refresh raises
+    // rp::Cancelled with some rows and memo lines written, so a caller that shows them passes
+    // copies and applies them only on a normal return.
+    bool Refresh(TStringGrid& table, std::vector<std::string>& memo, double lambda, char sep,
+                 const TProgressSink& progress = {});
 
     // The relative target of fit `which` at the trial vector p (3 factors for the symmetric
     // shapes, 4 for the asymmetric ones); loads p into the fit's shape. Uses the points of
@@ -105,6 +110,7 @@ class TSingleMaxFit {
     std::vector<double> FX, FY, FF;  // the source's points and the shape's values
     double FDenominator = 1;         // 1 + sum y^2
     double FP0 = 0, FI0 = 0, FW0 = 0;
+    TProgressSink FProgress;  // of the running refresh
 };
 
 }  // namespace rp
