@@ -117,10 +117,10 @@ TEST(Progress, DivisionStopsBetweenPasses) {
     TRecorder stop;
     stop.stopAfter = 2;
     int passes = 0;
-    EXPECT_THROW(rp::RunDivision(
-                     m, grid, source, model, residual, 10, '.', {}, [&](int) { ++passes; },
-                     stop.Sink()),
-                 rp::Cancelled);
+    EXPECT_THROW(
+        rp::RunDivision(
+            m, grid, source, model, residual, 10, '.', {}, [&](int) { ++passes; }, stop.Sink()),
+        rp::Cancelled);
     EXPECT_EQ(passes, 2);
     EXPECT_EQ(stop.fractions, (std::vector<double>{0.1, 0.2}));
 
