@@ -146,6 +146,7 @@ int RunDoublet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const rp::TAnodeRec& anode = FindAnode(args.Value("anode", "Cu"));
     const int mode = Choice("mode", args.Value("mode", "left"), {"left", "right", "none"});
+    const int shift = Choice("shift", args.Value("shift", "point"), {"point", "mean"});
     InOut files = TakeFiles(args, "doublet");
     rp::TKV_GetXYBuffer data;
     data.Name = "KV_XY";
@@ -154,6 +155,7 @@ int RunDoublet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     step.SetLalfa1(rp::GetLalfa1(anode.Z));
     step.SetLalfa2(rp::GetLalfa2(anode.Z));
     step.Setmode_dublet(mode);
+    step.SetShiftMode(shift == 1 ? rp::dsMean : rp::dsPerPoint);
     RunStepOnFiles(step, files, data, io.out);
     return 0;
 }
@@ -221,7 +223,8 @@ void RegisterStepsCommands(CliCommands& commands) {
         "doublet",
         "remove the K-alpha2 component (Rachinger correction)",
         std::string(
-            "usage: rprofile-cli doublet [--anode SYMBOL|Z] [--mode left|right|none] IN OUT\n"
+            "usage: rprofile-cli doublet [--anode SYMBOL|Z] [--mode left|right|none]\n"
+            "                            [--shift point|mean] IN OUT\n"
             "\n"
             "Removes the K-alpha2 component of a profile recorded with K-alpha radiation; the\n"
             "abscissas are 2-theta in degrees, ascending.\n"
@@ -230,6 +233,10 @@ void RegisterStepsCommands(CliCommands& commands) {
             "             Ag); default Cu\n"
             "  --mode M   left: recursion from the left with intensity ratio 1/2 (default);\n"
             "             right: recursion from the right; none: no correction\n"
+            "  --shift S  point: the K-alpha2 image of each point at its own angle,\n"
+            "             sin(theta2) = (lambda2/lambda1) sin(theta), interpolated between the\n"
+            "             points (default); mean: one shift for the whole profile from its mean\n"
+            "             angle and mean step (only for a short fragment around one maximum)\n"
             "\n"
             "Prints the step's protocol line.\n\n") +
             kFormatsHelp,

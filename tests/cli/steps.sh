@@ -64,19 +64,27 @@ refused "bad mode" "--mode must be" "$T/x3.txt" "$CLI" background --mode 7 "$T/l
 # Doublet: copper from 40 to 50 degrees.
 awk 'BEGIN { for (i = 0; i < 501; i++) { x = 40 + i * 0.02; d = (i - 250) / 12.0;
              printf "%.5f %.3f\r\n", x, 10 + 1000 * exp(-d * d) } }' > "$T/cu.txt"
-out=$("$CLI" doublet --anode Cu "$T/cu.txt" "$T/d1.txt")
-check "doublet line" "Выделение дублета - Речингер слева" "$out"
-"$CLI" doublet --anode 29 "$T/cu.txt" "$T/d2.txt" > /dev/null || fail=1
+out=$("$CLI" doublet --anode Cu --shift mean "$T/cu.txt" "$T/d1.txt")
+check "doublet line" "Выделение дублета - Речингер слева, средний сдвиг" "$out"
+"$CLI" doublet --anode 29 --shift mean "$T/cu.txt" "$T/d2.txt" > /dev/null || fail=1
 check "anode by Z" "$(cat "$T/d1.txt")" "$(cat "$T/d2.txt")"
 check "first six points kept" "$(head -n 6 "$T/cu.txt" | awk '{printf "%12.5f %12.3f\r\n", $1, $2}')" "$(head -n 6 "$T/d1.txt")"
 [ "$(sed -n 7p "$T/d1.txt")" != "$(sed -n 7p "$T/cu.txt" | awk '{printf "%12.5f %12.3f\r", $1, $2}')" ] ||
     { echo "FAIL: point 6 not corrected"; fail=1; }
+# By default each point's own angle; on this one maximum it agrees with the mean shift
+# within a quarter of a per cent of the height (the mean step divides by n, not n - 1).
+out=$("$CLI" doublet "$T/cu.txt" "$T/d5.txt")
+check "per-point line" "Выделение дублета - Речингер слева, сдвиг по каждой точке" "$out"
+check "per-point agrees with the mean shift" "ok" "$(paste "$T/d1.txt" "$T/d5.txt" | tr -d '\r' |
+    awk 'NR > 6 && NR < 501 { d = $2 - $4; if (d < 0) d = -d; if (d > m) m = d }
+         END { print (m < 2.5 ? "ok" : "max difference " m) }')"
 out=$("$CLI" doublet --mode right "$T/cu.txt" "$T/d3.txt")
-check "right line" "Выделение дублета - Речингер справа" "$out"
+check "right line" "Выделение дублета - Речингер справа, сдвиг по каждой точке" "$out"
 out=$("$CLI" doublet --mode none "$T/cu.txt" "$T/d4.txt")
 check "none line" "Выделение дублета" "$out"
 check "none keeps the profile" "$(awk '{printf "%12.5f %12.3f\r\n", $1, $2}' "$T/cu.txt")" "$(cat "$T/d4.txt")"
 refused "unknown anode" "unknown anode 'W'" "$T/x4.txt" "$CLI" doublet --anode W "$T/cu.txt" "$T/x4.txt"
+refused "unknown shift" "--shift must be point|mean" "$T/x4.txt" "$CLI" doublet --shift x "$T/cu.txt" "$T/x4.txt"
 
 # Wavelet: Haar, one level, of y = x^2 and the extra 0: pairwise means.
 out=$("$CLI" wavelet --order 1 --levels 1 "$T/q.txt" "$T/w.txt")

@@ -359,7 +359,7 @@ class TestStandard : public MainWindowTest {
         QCOMPARE(w->ProtocolLines(),
                  (QStringList{"Открыт Массив данных", "Сглаживание ",
                               "Кубическое сглаживание по 7 точкам", "Дублет (Анод  Cu)",
-                              "Выделение дублета - Речингер слева"}));
+                              "Выделение дублета - Речингер слева, сдвиг по каждой точке"}));
         QVERIFY(w->KV_Calc.YVector() != source->XY.YVector());
         QVERIFY(w->KV_Calc.YVector() != Smoothed(source->XY, 1, 7));
     }

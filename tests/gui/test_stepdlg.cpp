@@ -375,6 +375,8 @@ class TestStepDialogs : public QObject {
         QCOMPARE(dlg.KVL->ComboText(), QStringLiteral("24"));
         QCOMPARE(dlg.LbL1->text(), QStringLiteral("2,28962000"));
         QCOMPARE(dlg.LbL2->text(), QStringLiteral("2,29351000"));
+        QCOMPARE(dlg.RGShift->Items(), (QStringList{"по каждой точке", "средний"}));
+        QCOMPARE(dlg.RGShift->ItemIndex(), 0);
         QString header;
         Run(dlg, false, header, [](TFSelectCalc& f) {
             auto& d = As<TFSelectDublet>(f);
@@ -384,17 +386,20 @@ class TestStepDialogs : public QObject {
                 d.LbL2->text() != QStringLiteral("1,54433000") || Ys(d.R_Calc) != opened ||
                 !d.StepLines().empty())
                 return int(mrAbort);
+            d.RGShift->Button(1)->click();  // one mean shift: no recalculation either
+            if (Ys(d.R_Calc) != opened) return int(mrAbort);
             d.BBCalc->click();
             return int(mrOk);
         });
         QCOMPARE(protocol, (rp::TKV_TextList{"Открыт input", "Дублет (Анод  Cu)",
-                                             "Выделение дублета - Речингер слева"}));
+                                             "Выделение дублета - Речингер слева, средний сдвиг"}));
         rp::TKV_GetXYBuffer expected;
         rp::TKV_Dublet step;
         step.SetSource(&input);
         step.SetDistance(&expected);
         step.SetLalfa1(1.54051);
         step.SetLalfa2(1.54433);
+        step.SetShiftMode(rp::dsMean);
         step.Execute();
         QCOMPARE(Ys(output), Ys(expected));
     }

@@ -453,14 +453,22 @@ TKV_Dublet::TKV_Dublet() {
 }
 
 void TKV_Dublet::Calculate() {
-    const long long n = FCount;
     std::copy(FSrcY.begin(), FSrcY.end(), FDistY.begin());
     FShift = TDubletShift();
     if (Fmode_dublet == 2) return;
     FKindText = Fmode_dublet == 1 ? "Выделение дублета - Речингер справа"
                                   : "Выделение дублета - Речингер слева";
+    FKindText += FShiftMode == dsMean ? ", средний сдвиг" : ", сдвиг по каждой точке";
     // With fewer than two points neither recursion has a point to correct.
-    if (n < 2) return;
+    if (FCount < 2) return;
+    if (FShiftMode == dsMean)
+        CorrectMean();
+    else
+        CorrectPerPoint();
+}
+
+void TKV_Dublet::CorrectMean() {
+    const long long n = FCount;
     FShift = ComputeDubletShift(Source()->FirstX(), Source()->LastX(), FCount, FLalfa1, FLalfa2);
     const double r = FShift.r;
     if (!std::isfinite(r)) {
@@ -489,6 +497,92 @@ void TKV_Dublet::Calculate() {
             d[k] = d[k] - v / 2;
             if (d[k] < 0) d[k] = 0;
         }
+    }
+}
+
+namespace {
+
+constexpr double kDegPerRad = 57.295779513082320876798;
+
+// The interval of ascending `x` that holds v: x[j] <= v < x[j + 1] with the fraction t of the
+// way from x[j]; j = −1 below the first point, j = n − 1 at or beyond the last.
+struct TBracket {
+    long long j;
+    double t;
+};
+TBracket Bracket(const std::vector<double>& x, double v) {
+    const long long n = static_cast<long long>(x.size());
+    const long long j =
+        static_cast<long long>(std::upper_bound(x.begin(), x.end(), v) - x.begin()) - 1;
+    if (j < 0 || j >= n - 1) return {j, 0};
+    const double h = x[size_t(j) + 1] - x[size_t(j)];
+    return {j, h > 0 ? (v - x[size_t(j)]) / h : 0};
+}
+
+}  // namespace
+
+double DubletKa1Angle(double twoTheta, double lalfa1, double lalfa2) {
+    return 2 * std::asin(lalfa1 / lalfa2 * std::sin(twoTheta / 2 / kDegPerRad)) * kDegPerRad;
+}
+
+double DubletKa2Angle(double twoTheta, double lalfa1, double lalfa2) {
+    const double s = lalfa2 / lalfa1 * std::sin(twoTheta / 2 / kDegPerRad);
+    return s <= 1 ? 2 * std::asin(s) * kDegPerRad : std::nan("");
+}
+
+void TKV_Dublet::CorrectPerPoint() {
+    if (!(FLalfa1 > 0) || !(FLalfa2 > 0) || !std::isfinite(FLalfa1) || !std::isfinite(FLalfa2)) {
+        FKindText += " (сдвиг Kα2 не определён, профиль не изменён)";
+        return;
+    }
+    if (FLalfa2 < FLalfa1) {
+        FKindText += " (сдвиг Kα2 отрицателен, профиль не изменён)";
+        return;
+    }
+    const std::vector<double>& x = FSrcX;
+    for (size_t i = 1; i < x.size(); ++i)
+        if (!(x[i] >= x[i - 1])) {
+            FKindText += " (абсциссы не возрастают, профиль не изменён)";
+            return;
+        }
+    const long long n = FCount;
+    std::vector<double>& d = FDistY;
+    const std::vector<double>& y = FSrcY;
+    auto inside = [](double t) { return t > 0 && t < 180; };
+    if (Fmode_dublet == 1) {
+        // From the right: each point loses the corrected value at its Kα2 image.
+        for (long long i = n - 1; i >= 0; --i) {
+            if (!inside(x[size_t(i)])) continue;
+            const double at = DubletKa2Angle(x[size_t(i)], FLalfa1, FLalfa2);
+            if (!(at <= x[size_t(n) - 1])) continue;
+            TBracket b = Bracket(x, at);
+            if (b.j >= n - 1) b = {n - 2, 1};
+            if (b.j < i) b = {i, 0};
+            double& di = d[size_t(i)];
+            if (b.j == i) {  // the image lies before the next point: solve for the point itself
+                const double next = i + 1 < n ? d[size_t(i) + 1] : 0;
+                di = (y[size_t(i)] - b.t * next) / (2 - b.t);
+            } else {
+                di -= d[size_t(b.j)] + b.t * (d[size_t(b.j) + 1] - d[size_t(b.j)]);
+            }
+            if (di < 0) di = 0;
+        }
+        return;
+    }
+    // From the left: each point loses half the corrected Kα1 value at the angle whose Kα2
+    // line falls on it.
+    for (long long k = 1; k < n; ++k) {
+        if (!inside(x[size_t(k)])) continue;
+        const double from = DubletKa1Angle(x[size_t(k)], FLalfa1, FLalfa2);
+        TBracket b = Bracket(x, from);
+        if (b.j < 0) continue;  // the Kα1 angle lies before the profile
+        if (b.j >= k) b = {k - 1, 1};
+        double& dk = d[size_t(k)];
+        if (b.j == k - 1)  // the interval reaches the point itself: solve for it
+            dk = (y[size_t(k)] - 0.5 * (1 - b.t) * d[size_t(k) - 1]) / (1 + 0.5 * b.t);
+        else
+            dk -= 0.5 * (d[size_t(b.j)] + b.t * (d[size_t(b.j) + 1] - d[size_t(b.j)]));
+        if (dk < 0) dk = 0;
     }
 }
 

@@ -223,6 +223,16 @@ struct TDubletShift {
 };
 TDubletShift ComputeDubletShift(double x0, double x1, int n, double lalfa1, double lalfa2);
 
+// How the Rachinger recursion finds where the Kα2 image of a point lies.
+enum TDubletShiftMode {
+    // At each point's own angle: the Kα1 angle 2θ' with sin θ' = (λ1/λ2)·sin θ of the point,
+    // the corrected profile interpolated there between its points (the default). The doublet
+    // separation grows with tan θ, so this is the one that holds over a wide pattern.
+    dsPerPoint = 0,
+    // One mean shift for the whole profile, from its mean angle and its mean step.
+    dsMean = 1,
+};
+
 // Removal of the Kα2 component by the Rachinger recursion.
 class TKV_Dublet : public TKV_Calc {
   public:
@@ -235,17 +245,32 @@ class TKV_Dublet : public TKV_Calc {
     int mode_dublet() const { return Fmode_dublet; }
     void Setmode_dublet(int m) { Fmode_dublet = m; }
 
-    // The shift computed by the last run (zero before any run and in mode 2).
+    // dsPerPoint (default) or dsMean; the protocol line names the one used.
+    int ShiftMode() const { return FShiftMode; }
+    void SetShiftMode(int m) { FShiftMode = m; }
+
+    // The mean shift computed by the last run in dsMean (zero before any run, in mode 2 and
+    // in dsPerPoint).
     const TDubletShift& LastShift() const { return FShift; }
 
   protected:
     void Calculate() override;
 
   private:
+    void CorrectMean();
+    void CorrectPerPoint();
+
     double FLalfa1 = 0;
     double FLalfa2 = 0;
     int Fmode_dublet = 0;
+    int FShiftMode = dsPerPoint;
     TDubletShift FShift;
 };
+
+// The Kα1 angle (2θ, degrees) whose Kα2 line falls at twoTheta: sin θ' = (λ1/λ2)·sin θ.
+double DubletKa1Angle(double twoTheta, double lalfa1, double lalfa2);
+// The angle where the Kα2 line of a Kα1 line at twoTheta falls (sin θ'' = (λ2/λ1)·sin θ);
+// NaN when it would lie beyond 180°.
+double DubletKa2Angle(double twoTheta, double lalfa1, double lalfa2);
 
 }  // namespace rp

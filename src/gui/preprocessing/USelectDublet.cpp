@@ -50,6 +50,11 @@ TFSelectDublet::TFSelectDublet(QWidget* parent) : TFSelectCalc(parent) {
     form->addRow(QStringLiteral("Kα1, Å"), LbL1);
     form->addRow(QStringLiteral("Kα2, Å"), LbL2);
     Panel3Layout()->addLayout(form);
+    RGShift = new TKVRadioGroup(QStringLiteral("Сдвиг Kα2"),
+                                {QStringLiteral("по каждой точке"), QStringLiteral("средний")},
+                                rp::dsPerPoint, Panel3);
+    RGShift->setObjectName(QStringLiteral("RGShift"));
+    Panel3Layout()->addWidget(RGShift);
 
     BBCalc->setVisible(true);
     RGPlot->setVisible(false);
@@ -59,6 +64,7 @@ TFSelectDublet::TFSelectDublet(QWidget* parent) : TFSelectCalc(parent) {
 
     ApplyAnode();
     connect(KVL, &QComboBox::currentIndexChanged, this, [this] { ApplyAnode(); });
+    connect(RGShift, &TKVRadioGroup::Clicked, this, [this] { ApplyAnode(); });
 }
 
 void TFSelectDublet::ApplyAnode() {
@@ -68,6 +74,7 @@ void TFSelectDublet::ApplyAnode() {
     LbL1->setText(FormatFixed(KV_Dublet.Lalfa1(), 8, 15));
     LbL2->setText(FormatFixed(KV_Dublet.Lalfa2(), 8, 15));
     KV_Dublet.Setmode_dublet(RGType->ItemIndex());
+    KV_Dublet.SetShiftMode(RGShift->ItemIndex() == 1 ? rp::dsMean : rp::dsPerPoint);
 }
 
 void TFSelectDublet::RGTypeClick() {

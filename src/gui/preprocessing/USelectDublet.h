@@ -1,7 +1,9 @@
 #pragma once
 // TFSelectDublet: the Kα doublet dialog. The anode chosen in KVL (the anode table, listed in
 // table order) gives the Kα1 and Kα2 wavelengths shown in LbL1 and LbL2 and passed to the
-// Rachinger step; choosing an anode does not recalculate: "Пересчитать" does.
+// Rachinger step; RGShift chooses where the Kα2 image of a point lies: at each point's own
+// angle ("по каждой точке", the default) or one mean shift for the profile. Choosing an anode
+// or a shift does not recalculate: "Пересчитать" does.
 #include "gui/preprocessing/USelectCalc.h"
 
 namespace rpgui {
@@ -24,8 +26,9 @@ class TFSelectDublet : public TFSelectCalc {
     rp::TKV_Dublet KV_Dublet;
     QLabel* Label1 = nullptr;  // "АНОД"
     TKVLookupComboBox* KVL = nullptr;
-    QLabel* LbL1 = nullptr;  // Kα1
-    QLabel* LbL2 = nullptr;  // Kα2
+    QLabel* LbL1 = nullptr;            // Kα1
+    QLabel* LbL2 = nullptr;            // Kα2
+    TKVRadioGroup* RGShift = nullptr;  // "Сдвиг Kα2": per point (0) or one mean shift (1)
 
   protected:
     void RGTypeClick() override;

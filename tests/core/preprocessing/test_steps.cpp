@@ -426,6 +426,7 @@ TEST(Dublet, CopperShiftOnA40To50DegreeProfile) {
     }
     TKV_Dublet step;
     EXPECT_EQ(step.GetText(), "Выделение дублета");
+    step.SetShiftMode(dsMean);
     step.SetLalfa1(1.54051);
     step.SetLalfa2(1.54433);
     std::vector<double> r = RunStep(step, x, y);
@@ -433,7 +434,7 @@ TEST(Dublet, CopperShiftOnA40To50DegreeProfile) {
     for (int i : {0, 1, 2, 3, 4, 5, 500})
         EXPECT_EQ(r[static_cast<size_t>(i)], y[static_cast<size_t>(i)]);
     EXPECT_NE(r[6], y[6]);
-    EXPECT_EQ(step.GetText(), "Выделение дублета - Речингер слева");
+    EXPECT_EQ(step.GetText(), "Выделение дублета - Речингер слева, средний сдвиг");
 }
 
 TEST(Dublet, LeftRecursionRemovesAHalfIntensityComponent) {
@@ -450,6 +451,7 @@ TEST(Dublet, LeftRecursionRemovesAHalfIntensityComponent) {
         y[static_cast<size_t>(i)] = peak(i) + 0.5 * peak(i - s.r);
     }
     TKV_Dublet step;
+    step.SetShiftMode(dsMean);
     step.SetLalfa1(1.54051);
     step.SetLalfa2(1.54433);
     std::vector<double> r = RunStep(step, x, y);
@@ -460,6 +462,7 @@ TEST(Dublet, LeftRecursionRemovesAHalfIntensityComponent) {
 TEST(Dublet, ModesTextsAndLimits) {
     std::vector<double> x = Range(30, 40, 0.1), y = Noisy(30, 4);
     TKV_Dublet step;
+    step.SetShiftMode(dsMean);
     // Equal wavelengths: no shift, the left recursion halves every inner point.
     step.SetLalfa1(1.5);
     step.SetLalfa2(1.5);
@@ -471,14 +474,14 @@ TEST(Dublet, ModesTextsAndLimits) {
 
     step.Setmode_dublet(1);
     r = RunStep(step, x, y);
-    EXPECT_EQ(step.GetText(), "Выделение дублета - Речингер справа");
+    EXPECT_EQ(step.GetText(), "Выделение дублета - Речингер справа, средний сдвиг");
     EXPECT_EQ(r[0], y[0]);
     EXPECT_EQ(r[29], y[29]);
     EXPECT_EQ(r[28], 0);  // y − (full interpolated value at i) clipped at 0
 
     step.Setmode_dublet(2);
     EXPECT_EQ(RunStep(step, x, y), y);
-    EXPECT_EQ(step.GetText(), "Выделение дублета - Речингер справа");  // left as it was
+    EXPECT_EQ(step.GetText(), "Выделение дублета - Речингер справа, средний сдвиг");  // as it was
 
     // A shift of at least half the profile leaves the right recursion nothing to do.
     step.Setmode_dublet(1);
@@ -497,17 +500,21 @@ TEST(Dublet, NegativeOrUndefinedShiftLeavesTheProfileAndSaysSo) {
         int mode;
         const char* text;
     };
-    for (const Case& c :
-         {Case{x, 1.54433, 1.54051, 0,
-               "Выделение дублета - Речингер слева (сдвиг Kα2 отрицателен, профиль не изменён)"},
-          Case{x, 1.54433, 1.54051, 1,
-               "Выделение дублета - Речингер справа (сдвиг Kα2 отрицателен, профиль не изменён)"},
-          Case{desc, 1.54051, 1.54433, 0,
-               "Выделение дублета - Речингер слева (сдвиг Kα2 отрицателен, профиль не изменён)"},
-          Case{x, 0, 1.54433, 0,
-               "Выделение дублета - Речингер слева (сдвиг Kα2 не определён, профиль не "
-               "изменён)"}}) {
+    for (const Case& c : {Case{x, 1.54433, 1.54051, 0,
+                               "Выделение дублета - Речингер слева, средний сдвиг (сдвиг Kα2 "
+                               "отрицателен, профиль не изменён)"},
+                          Case{x, 1.54433, 1.54051, 1,
+                               "Выделение дублета - Речингер справа, средний сдвиг (сдвиг Kα2 "
+                               "отрицателен, профиль не изменён)"},
+                          Case{desc, 1.54051, 1.54433, 0,
+                               "Выделение дублета - Речингер слева, средний сдвиг (сдвиг Kα2 "
+                               "отрицателен, профиль не изменён)"},
+                          Case{x, 0, 1.54433, 0,
+                               "Выделение дублета - Речингер слева, средний сдвиг (сдвиг Kα2 не "
+                               "определён, профиль не "
+                               "изменён)"}}) {
         TKV_Dublet step;
+        step.SetShiftMode(dsMean);
         step.SetLalfa1(c.l1);
         step.SetLalfa2(c.l2);
         step.Setmode_dublet(c.mode);
