@@ -78,7 +78,7 @@ double WorstNear(const Pattern& p, const std::vector<double>& r, const Line& l) 
 TEST(DubletPerPoint, RemovesKa2AcrossAWideCopperPattern) {
     // Silicon's lines from 28° to 137°; the separation grows from 0.07° to 0.9°.
     const std::vector<Line> lines = {{28.44, 1000}, {47.30, 600}, {56.12, 350}, {69.13, 90},
-                                     {76.38, 130}, {88.03, 170}, {94.95, 90},  {106.71, 60},
+                                     {76.38, 130},  {88.03, 170}, {94.95, 90},  {106.71, 60},
                                      {114.09, 110}, {127.55, 80}, {136.90, 40}};
     const Pattern p = Synthesise(lines, 20, 140, 0.01);
     TKV_Dublet step;
@@ -135,9 +135,9 @@ TEST(DubletPerPoint, RefusesWhatItCannotCorrectAndSaysSo) {
         step.SetSource(&src);
         step.SetDistance(&dst);
         step.Execute();
-        EXPECT_EQ(step.GetText(),
-                  std::string("Выделение дублета - Речингер слева, сдвиг по каждой точке") +
-                      c.note);
+        EXPECT_EQ(
+            step.GetText(),
+            std::string("Выделение дублета - Речингер слева, сдвиг по каждой точке") + c.note);
         ASSERT_EQ(dst.Count(), 5);
         for (int i = 0; i < 5; ++i) {
             const size_t from = c.xs == x ? size_t(i) : size_t(4 - i);
