@@ -13,6 +13,12 @@
 #include <QTest>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#ifdef RPROFILE_HAVE_SANE
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "MainWindowTest.h"
 #include "ScriptedModal.h"
@@ -34,6 +40,33 @@ QSet<QRgb> Colours(const QImage& img) {
     return out;
 }
 
+// SANE unloads its backends in sane_exit. The test backend's reader thread can be stopped
+// before it frees its line buffer (it depends on timing, so it shows on a loaded machine);
+// once the backend is unloaded, LeakSanitizer cannot name the module of that allocation and
+// the suppression of tests/sanitizer/lsan.supp cannot match it. Taking one more reference
+// with RTLD_NODELETE keeps the backend mapped until the process ends. Returns whether the
+// backend was found.
+bool KeepTestBackendLoaded() {
+#ifdef RPROFILE_HAVE_SANE
+    TScannerSession session;  // loads the backends of the configuration
+    if (!session.Ok() || session.Devices().isEmpty()) return false;
+    std::string path;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const char* name = info->dlpi_name;
+            if (name && std::strstr(name, "libsane-test.so")) {
+                *static_cast<std::string*>(out) = name;
+                return 1;
+            }
+            return 0;
+        },
+        &path);
+    return !path.empty() && dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 class TestScanner : public MainWindowTest {
@@ -45,6 +78,7 @@ class TestScanner : public MainWindowTest {
     void initTestCase() {
         // Read once, when the scanner library first starts.
         qputenv("SANE_CONFIG_DIR", QByteArray(RPROFILE_TEST_DATA "/sane"));
+        if (ScannerLibraryBuiltIn()) QVERIFY(KeepTestBackendLoaded());
         MainWindowTest::initTestCase();
     }
     void init() {
