@@ -1,11 +1,11 @@
-// The DBF table of the line-table window: any bytes as a .dbf file, opened through the
-// window's table class (shapelib underneath) for reading and for writing, every value read
-// and shown through the record cursor, then a record edited, appended and deleted.
+// The DBF table files of the line-table window and the batch tool: any bytes as a .dbf file,
+// opened through the core's DBF file (shapelib underneath) for reading and for writing, every
+// value read and shown through the record cursor, then a record edited, appended and deleted.
 #include <algorithm>
 
 #include "FuzzSupport.h"
 #include "core/crystallography/DbfTable.h"
-#include "gui/crystallography/DbfFile.h"
+#include "core/dbf/DbfFile.h"
 
 using namespace rp;
 
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = rpfuzz::ScratchFile("table.dbf");
     rpfuzz::WriteBytes(path, in.Rest());
 
-    rpgui::TVKDBF table;
+    TDbfFile table;
     table.FileName = path;
     table.ReadWrite = edits & 1;
     table.WaitBusy = 0;

@@ -1,84 +1,19 @@
 // rprofile-cli lines: the table of characteristic X-ray lines (system/lineall.dbf), all of it
 // or the lines of one element.
-#include <fcntl.h>
-#include <shapefil.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "cli/CliInput.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
-#include "core/common/TextCodec.h"
 #include "core/crystallography/DbfTable.h"
 #include "core/crystallography/LineTable.h"
+#include "core/dbf/DbfFile.h"
 
 namespace {
-
-// Reads a whole DBF table under a shared lock, so that a window holding the table for
-// editing (an exclusive lock) is waited for and then reported, never read half-written.
-rp::TDbfMemoryStore ReadTable(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw rp::InOutError("Файл таблицы «" + path + "» не найден");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw rp::InOutError("Не удалось открыть файл таблицы «" + path +
-                             "»: " + std::strerror(errno));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) ||
-            std::chrono::steady_clock::now() > deadline) {
-            ::close(fd);
-            throw rp::InOutError("Файл таблицы «" + path +
-                                 "» занят: его держит другое окно или другая программа");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    struct Closer {
-        int fd;
-        DBFHandle h = nullptr;
-        ~Closer() {
-            if (h) DBFClose(h);
-            ::close(fd);
-        }
-    } guard{fd};
-    guard.h = DBFOpen(path.c_str(), "rb");
-    DBFHandle h = guard.h;
-    if (!h) throw rp::InOutError("Файл «" + path + "» не является таблицей DBF");
-    const int records = DBFGetRecordCount(h);
-    if (records < 0 || h->nRecordLength <= 0 ||
-        (long long)h->nHeaderLength + (long long)records * h->nRecordLength > (long long)st.st_size)
-        throw rp::InOutError("Таблица «" + path + "» повреждена: в заголовке " +
-                             std::to_string(records) + " записей, а файл короче");
-    std::vector<rp::TDbfFieldDesc> fields;
-    for (int i = 0; i < DBFGetFieldCount(h); ++i) {
-        char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-        int width = 0, decimals = 0;
-        DBFGetFieldInfo(h, i, name, &width, &decimals);
-        fields.push_back({rp::DecodeText8(name), DBFGetNativeFieldType(h, i), width, decimals});
-    }
-    rp::TDbfMemoryStore table(fields);
-    for (int r = 0; r < records; ++r) {
-        std::vector<std::string> values;
-        for (int f = 0; f < int(fields.size()); ++f) {
-            const char* v = DBFIsAttributeNULL(h, r, f) ? nullptr : DBFReadStringAttribute(h, r, f);
-            values.push_back(v ? rp::DecodeText8(v) : std::string());
-        }
-        table.AddRecord(std::move(values), DBFIsRecordDeleted(h, r) != 0);
-    }
-    return table;
-}
 
 std::string ProgramFolder() {
     std::error_code ec;
@@ -114,7 +49,13 @@ int RunLines(const std::vector<std::string>& argv, rpcli::CliContext& io) {
             throw rp::InOutError(std::string("Таблица линий ") + rp::kLineTableFile +
                                  " не найдена ни в текущей папке, ни рядом с программой");
     }
-    const rp::TDbfMemoryStore table = ReadTable(file);
+    // Read under a shared lock, so that a window holding the table for editing (an exclusive
+    // lock) is waited for and then reported, never read half-written.
+    rp::TDbfFile table;
+    table.FileName = file;
+    table.ReadWrite = false;
+    table.Exclusive = false;
+    table.Open();
     const std::vector<int> rows = rp::LineRecords(table, element);
     if (!element.empty() && rows.empty())
         throw rp::Error("В таблице нет линий элемента " + element);

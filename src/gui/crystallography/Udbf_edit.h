@@ -1,7 +1,7 @@
 #pragma once
 // Tfdbf_edit: the table window over a DBF file (the line table of the command
 // "Рентгеновские линии"). Open sets the file name, opens the file for reading and writing
-// with an exclusive lock (crystallography/DbfFile.h), captions the window with the name as
+// with an exclusive lock (core/dbf/DbfFile.h), captions the window with the name as
 // given and returns true; a missing, busy or broken file makes it return false, and
 // LastError() tells why.
 //
@@ -10,7 +10,7 @@
 // (a path that does not exist when there is none of them).
 #include <QString>
 
-#include "gui/crystallography/DbfFile.h"
+#include "core/dbf/DbfFile.h"
 #include "gui/crystallography/Ubase_edit.h"
 
 namespace rpgui {
@@ -26,7 +26,7 @@ class Tfdbf_edit : public Tfbase_edit {
     bool Open(const QString& fileName) override;
     QString LastError() const { return FLastError; }
 
-    TVKDBF VKDBF;
+    rp::TDbfFile VKDBF;
 
   private:
     QString FLastError;
