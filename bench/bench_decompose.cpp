@@ -42,8 +42,9 @@ void Profile(rp::TKV_GetXY& xy, int m, int n) {
 void BM_DecomposeTarget(benchmark::State& state) {
     const int m = static_cast<int>(state.range(0));
     const int n = static_cast<int>(state.range(1));
-    const bool exact = state.range(2) != 0;
-    rp::DisableFastLineKernels(exact);
+    // The kernel path: 0 plain, 1 at most AVX2, 2 the processor's best.
+    rp::LimitKernelPath(static_cast<rp::TKernelPath>(state.range(2)));
+    state.SetLabel(rp::KernelPathName(rp::KernelPath()));
     rp::TKV_GetXYBuffer xy;
     Profile(xy, m, n);
     rp::TDecomposeFit f;
@@ -58,20 +59,19 @@ void BM_DecomposeTarget(benchmark::State& state) {
         benchmark::DoNotOptimize(f.Target(p));
         ++i;
     }
-    rp::DisableFastLineKernels(false);
-    state.SetLabel(exact ? "exact batch"
-                         : (rp::FastLineKernels() ? "fast kernels" : "exact batch"));
+    rp::LimitKernelPath(rp::TKernelPath::Avx512);
     state.SetItemsProcessed(state.iterations());
     state.counters["shape_evals_per_s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * m * n, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecomposeTarget)
-    ->ArgNames({"lines", "points", "exact"})
-    ->Args({12, 5000, 0})
+    ->ArgNames({"lines", "points", "path"})
+    ->Args({12, 5000, 2})
     ->Args({12, 5000, 1})
-    ->Args({1, 5000, 0})
-    ->Args({12, 4001, 0})
-    ->Args({4, 840, 0});
+    ->Args({12, 5000, 0})
+    ->Args({1, 5000, 2})
+    ->Args({12, 4001, 2})
+    ->Args({4, 840, 2});
 
 // A whole "Расчет" with each minimiser and a fixed number of target evaluations.
 void BM_DecomposeCalculate(benchmark::State& state) {
@@ -116,6 +116,69 @@ void BM_DecomposeGraph(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * m * 10 * (n - 1));
 }
 BENCHMARK(BM_DecomposeGraph)->Unit(benchmark::kMillisecond);
+
+// An asymmetric maximum of n points on [41.3, 45.3] with a background and a little
+// deterministic noise.
+void SingleMaximum(rp::TKV_GetXYBuffer& xy, int n) {
+    rp::TKV_GetXY_Koshi2_A peak;
+    peak.SetWidth_Left(0.2);
+    peak.SetWidth_Right(0.3);
+    peak.SetPosition(43.3);
+    peak.SetMultiplier(900);
+    std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        x[static_cast<size_t>(i)] = 41.3 + 4.0 * i / n;
+        y[static_cast<size_t>(i)] =
+            peak.GetY_for_X(x[static_cast<size_t>(i)]) + 20 + 2 * std::sin(i * 12.9898);
+    }
+    xy.OwnSeries().Assign(std::move(x), std::move(y));
+}
+
+// One target evaluation of each single-maximum fit (rows 4..7) on 10^6 points, by kernel
+// path (0 plain, 1 at most AVX2).
+void BM_SingleMaxTarget(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    rp::LimitKernelPath(static_cast<rp::TKernelPath>(state.range(1)));
+    const int n = static_cast<int>(state.range(2));
+    rp::TKV_GetXYBuffer xy;
+    SingleMaximum(xy, n);
+    rp::TSingleMaxFit fit;
+    fit.SetSource(&xy);
+    fit.CalcMaxSt.Execute();
+    fit.CalcMaxPar.Min_Y = 0.65 * fit.CalcMaxSt.YMax();
+    fit.CalcMaxPar.Execute();
+    fit.PrepareData();
+    std::vector<double> p(which >= 2 ? 4 : 3, 1.0);
+    size_t i = 0;
+    for (auto _ : state) {
+        p[i % p.size()] = 1.0 + 1e-4 * static_cast<double>(i % 7);
+        benchmark::DoNotOptimize(fit.Target(which, p));
+        ++i;
+    }
+    state.SetLabel(rp::KernelPathName(rp::KernelPath()));
+    rp::LimitKernelPath(rp::TKernelPath::Avx512);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SingleMaxTarget)
+    ->ArgNames({"fit", "path", "points"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 0}, {1000000}})
+    ->Args({1, 1, 20000})
+    ->Unit(benchmark::kMicrosecond);
+
+// The whole refresh (three estimators, four fits) on a maximum of 10^6 points: the work of
+// `fit-single` after reading its file. Goal: well under 1 s.
+void BM_SingleMaxRefreshMillion(benchmark::State& state) {
+    rp::TKV_GetXYBuffer xy;
+    SingleMaximum(xy, 1000000);
+    rp::TSingleMaxFit fit;
+    fit.SetSource(&xy);
+    for (auto _ : state) {
+        rp::TStringGrid t = rp::SingleMaxTable();
+        std::vector<std::string> memo;
+        benchmark::DoNotOptimize(fit.Refresh(t, memo, 1.54051, '.'));
+    }
+}
+BENCHMARK(BM_SingleMaxRefreshMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The refresh of the single-maximum window on one maximum of 400 points.
 void BM_SingleMaxRefresh(benchmark::State& state) {

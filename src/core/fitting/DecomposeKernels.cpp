@@ -1,23 +1,209 @@
 #include "core/fitting/DecomposeKernels.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
-#define RP_LINE_KERNELS 1
+#define RP_TARGET_KERNELS 1
 #else
-#define RP_LINE_KERNELS 0
+#define RP_TARGET_KERNELS 0
 #endif
 
 namespace rp {
 
 namespace {
 
-bool gDisabled = false;
+std::atomic<int> gLimit{static_cast<int>(TKernelPath::Avx512)};
 
-#if RP_LINE_KERNELS
+TKernelPath CpuPath() {
+#if RP_TARGET_KERNELS
+    static const TKernelPath path = __builtin_cpu_supports("avx512f") ? TKernelPath::Avx512
+                                    : __builtin_cpu_supports("avx2")  ? TKernelPath::Avx2
+                                                                      : TKernelPath::Plain;
+    return path;
+#else
+    return TKernelPath::Plain;
+#endif
+}
 
-enum TFamily { famKoshi, famKoshi15, famKoshi2 };
+double PlainResidual(const double* y, const double* model, const double* w, size_t n) {
+    double s = 0;
+    if (w) {
+        for (size_t i = 0; i < n; ++i) {
+            const double r = y[i] - model[i];
+            s += w[i] * (r * r);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            const double r = y[i] - model[i];
+            s += r * r;
+        }
+    }
+    return s;
+}
+
+#if RP_TARGET_KERNELS
+
+enum TFamily { famNone, famKoshi, famKoshi15, famKoshi2 };
+
+// The rational shapes that have kernels; `sided` for the kinds with a right-hand coefficient.
+TFamily FamilyOf(int kind, bool& sided) {
+    sided = kind > 256;
+    switch (kind) {
+        case pkKoshi:
+        case pkKoshi_A:
+            return famKoshi;
+        case pkKoshi15:
+        case pkKoshi15_A:
+            return famKoshi15;
+        case pkKoshi2:
+        case pkKoshi2_A:
+            return famKoshi2;
+        default:
+            return famNone;
+    }
+}
+
+// ---- AVX2: the shapes' own operations, in their order, on four points ----
+
+struct TLine4 {
+    __m256d p, m, kl, kr;
+};
+
+__attribute__((target("avx2"))) inline TLine4 Broadcast(const TKV_GetXY_Func& line) {
+    return {_mm256_set1_pd(line.Position()), _mm256_set1_pd(line.Multiplier()),
+            _mm256_set1_pd(line.CoefLeft()), _mm256_set1_pd(line.CoefRight())};
+}
+
+// Multiplier * shape(x - Position) at x[0..3]: t = x - p; k = (t > 0 ? kr : kl) for the
+// sided kinds; u = 1 + (k*t)*t; then 1/u, 1/(u*sqrt(u)) or 1/(u*u).
+template <int F, bool Sided>
+__attribute__((target("avx2"))) inline __m256d Line4(const TLine4& c, const double* x) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d t = _mm256_sub_pd(_mm256_loadu_pd(x), c.p);
+    __m256d k = c.kl;
+    if (Sided)  // false for t = 0 and NaN, as in the scalar form
+        k = _mm256_blendv_pd(c.kl, c.kr, _mm256_cmp_pd(t, _mm256_setzero_pd(), _CMP_GT_OQ));
+    const __m256d u = _mm256_add_pd(one, _mm256_mul_pd(_mm256_mul_pd(k, t), t));
+    __m256d v;
+    if (F == famKoshi)
+        v = _mm256_div_pd(one, u);
+    else if (F == famKoshi15)
+        v = _mm256_div_pd(one, _mm256_mul_pd(u, _mm256_sqrt_pd(u)));
+    else
+        v = _mm256_div_pd(one, _mm256_mul_pd(u, u));
+    return _mm256_mul_pd(c.m, v);
+}
+
+template <int F, bool Sided>
+__attribute__((target("avx2"))) void AccumulateAvx2(TKV_GetXY_Func& line, const double* x,
+                                                    double* y, size_t n) {
+    const TLine4 c = Broadcast(line);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm256_storeu_pd(y + i, _mm256_add_pd(_mm256_loadu_pd(y + i), Line4<F, Sided>(c, x + i)));
+    for (; i < n; ++i) y[i] += line.GetY_for_X(x[i]);
+}
+
+// Sums of w*d^2 (W: with weights) of eight differences per step in two vectors of partial
+// sums, which keeps two divisions in flight; on large profiles the loop runs at the speed the
+// memory delivers the points.
+template <bool W>
+__attribute__((target("avx2"))) inline __m256d AddSquare(__m256d s, __m256d d, const double* w) {
+    __m256d q = _mm256_mul_pd(d, d);
+    if (W) q = _mm256_mul_pd(_mm256_loadu_pd(w), q);
+    return _mm256_add_pd(s, q);
+}
+
+__attribute__((target("avx2"))) inline double Lanes(__m256d s0, __m256d s1) {
+    double lanes[4];
+    _mm256_storeu_pd(lanes, _mm256_add_pd(s0, s1));
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
+
+template <int F, bool Sided, bool W>
+__attribute__((target("avx2"))) double MisfitAvx2(TKV_GetXY_Func& line, const double* x,
+                                                  const double* y, const double* w, size_t n) {
+    const TLine4 c = Broadcast(line);
+    __m256d s0 = _mm256_setzero_pd(), s1 = _mm256_setzero_pd();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256d d0 = _mm256_sub_pd(Line4<F, Sided>(c, x + i), _mm256_loadu_pd(y + i));
+        const __m256d d1 = _mm256_sub_pd(Line4<F, Sided>(c, x + i + 4), _mm256_loadu_pd(y + i + 4));
+        s0 = AddSquare<W>(s0, d0, w + i);
+        s1 = AddSquare<W>(s1, d1, w + i + 4);
+    }
+    if (i + 4 <= n) {
+        s0 = AddSquare<W>(s0, _mm256_sub_pd(Line4<F, Sided>(c, x + i), _mm256_loadu_pd(y + i)),
+                          w + i);
+        i += 4;
+    }
+    double s = Lanes(s0, s1);
+    for (; i < n; ++i) {
+        const double d = line.GetY_for_X(x[i]) - y[i];
+        s += W ? w[i] * (d * d) : d * d;
+    }
+    return s;
+}
+
+template <bool W>
+__attribute__((target("avx2"))) double ResidualAvx2(const double* y, const double* model,
+                                                    const double* w, size_t n) {
+    __m256d s0 = _mm256_setzero_pd(), s1 = _mm256_setzero_pd();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        s0 = AddSquare<W>(s0, _mm256_sub_pd(_mm256_loadu_pd(y + i), _mm256_loadu_pd(model + i)),
+                          w + i);
+        s1 = AddSquare<W>(s1,
+                          _mm256_sub_pd(_mm256_loadu_pd(y + i + 4), _mm256_loadu_pd(model + i + 4)),
+                          w + i + 4);
+    }
+    double s = Lanes(s0, s1);
+    for (; i < n; ++i) {
+        const double r = y[i] - model[i];
+        s += W ? w[i] * (r * r) : r * r;
+    }
+    return s;
+}
+
+template <bool Sided>
+bool AccumulateAvx2(TFamily fam, TKV_GetXY_Func& line, const double* x, double* y, size_t n) {
+    switch (fam) {
+        case famKoshi:
+            AccumulateAvx2<famKoshi, Sided>(line, x, y, n);
+            return true;
+        case famKoshi15:
+            AccumulateAvx2<famKoshi15, Sided>(line, x, y, n);
+            return true;
+        case famKoshi2:
+            AccumulateAvx2<famKoshi2, Sided>(line, x, y, n);
+            return true;
+        default:
+            return false;
+    }
+}
+
+template <bool Sided, bool W>
+bool MisfitAvx2(TFamily fam, TKV_GetXY_Func& line, const double* x, const double* y,
+                const double* w, size_t n, double& s) {
+    switch (fam) {
+        case famKoshi:
+            s = MisfitAvx2<famKoshi, Sided, W>(line, x, y, w, n);
+            return true;
+        case famKoshi15:
+            s = MisfitAvx2<famKoshi15, Sided, W>(line, x, y, w, n);
+            return true;
+        case famKoshi2:
+            s = MisfitAvx2<famKoshi2, Sided, W>(line, x, y, w, n);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---- AVX-512: reciprocal estimates refined by Newton steps, symmetric shapes ----
 
 // Values of u = 1 + k*t^2 for which the single-precision estimate is safe (the shapes' bases
 // are at least 1 for every non-negative k); a vector with a lane outside (or NaN) is
@@ -66,80 +252,82 @@ __attribute__((target("avx512f"))) void AccumulateAvx512(TKV_GetXY_Func& line, c
     for (; i < n; ++i) y[i] += line.GetY_for_X(x[i]);
 }
 
-bool CpuHasKernels() {
-    static const bool has = __builtin_cpu_supports("avx512f");
-    return has;
+bool AccumulateAvx512(TFamily fam, TKV_GetXY_Func& line, const double* x, double* y, size_t n) {
+    switch (fam) {
+        case famKoshi:
+            AccumulateAvx512<famKoshi>(line, x, y, n);
+            return true;
+        case famKoshi15:
+            AccumulateAvx512<famKoshi15>(line, x, y, n);
+            return true;
+        case famKoshi2:
+            AccumulateAvx512<famKoshi2>(line, x, y, n);
+            return true;
+        default:
+            return false;
+    }
 }
 
 #endif
 
 }  // namespace
 
-bool FastLineKernels() {
-#if RP_LINE_KERNELS
-    return !gDisabled && CpuHasKernels();
-#else
-    return false;
-#endif
+TKernelPath KernelPath() {
+    return std::min(CpuPath(), static_cast<TKernelPath>(gLimit.load(std::memory_order_relaxed)));
 }
 
-void DisableFastLineKernels(bool off) {
-    gDisabled = off;
+const char* KernelPathName(TKernelPath path) {
+    switch (path) {
+        case TKernelPath::Avx2:
+            return "avx2";
+        case TKernelPath::Avx512:
+            return "avx512";
+        default:
+            return "plain";
+    }
+}
+
+void LimitKernelPath(TKernelPath limit) {
+    gLimit.store(static_cast<int>(limit), std::memory_order_relaxed);
 }
 
 void AccumulateLine(TKV_GetXY_Func& line, const double* x, double* y, size_t n) {
-#if RP_LINE_KERNELS
-    if (FastLineKernels()) {
-        switch (line.Kind()) {
-            case pkKoshi:
-                AccumulateAvx512<famKoshi>(line, x, y, n);
-                return;
-            case pkKoshi15:
-                AccumulateAvx512<famKoshi15>(line, x, y, n);
-                return;
-            case pkKoshi2:
-                AccumulateAvx512<famKoshi2>(line, x, y, n);
-                return;
-            default:
-                break;
-        }
-    }
+#if RP_TARGET_KERNELS
+    const TKernelPath path = KernelPath();
+    bool sided = false;
+    const TFamily fam = FamilyOf(line.Kind(), sided);
+    if (path == TKernelPath::Avx512 && !sided && AccumulateAvx512(fam, line, x, y, n)) return;
+    if (path >= TKernelPath::Avx2 && (sided ? AccumulateAvx2<true>(fam, line, x, y, n)
+                                            : AccumulateAvx2<false>(fam, line, x, y, n)))
+        return;
 #endif
     line.AccumulateBatch(x, y, n);
 }
 
 double SquaredResidual(const double* y, const double* model, const double* w, size_t n) {
-    double s = 0;
-    if (w) {
-        for (size_t i = 0; i < n; ++i) {
-            const double r = y[i] - model[i];
-            s += w[i] * (r * r);
-        }
-    } else {
-        for (size_t i = 0; i < n; ++i) {
-            const double r = y[i] - model[i];
-            s += r * r;
-        }
-    }
-    return s;
+#if RP_TARGET_KERNELS
+    if (KernelPath() >= TKernelPath::Avx2)
+        return w ? ResidualAvx2<true>(y, model, w, n) : ResidualAvx2<false>(y, model, w, n);
+#endif
+    return PlainResidual(y, model, w, n);
 }
 
 double SquaredMisfit(TKV_GetXY_Func& line, const double* x, const double* y, const double* w,
                      double* work, size_t n) {
-    line.EvaluateBatch(x, work, n);
-    double s = 0;
-    if (w) {
-        for (size_t i = 0; i < n; ++i) {
-            const double d = work[i] - y[i];
-            s += w[i] * (d * d);
-        }
-    } else {
-        for (size_t i = 0; i < n; ++i) {
-            const double d = work[i] - y[i];
-            s += d * d;
-        }
+#if RP_TARGET_KERNELS
+    if (KernelPath() >= TKernelPath::Avx2) {
+        bool sided = false;
+        const TFamily fam = FamilyOf(line.Kind(), sided);
+        double s = 0;
+        const bool done = sided ? (w ? MisfitAvx2<true, true>(fam, line, x, y, w, n, s)
+                                     : MisfitAvx2<true, false>(fam, line, x, y, w, n, s))
+                                : (w ? MisfitAvx2<false, true>(fam, line, x, y, w, n, s)
+                                     : MisfitAvx2<false, false>(fam, line, x, y, w, n, s));
+        if (done) return s;
     }
-    return s;
+#endif
+    line.EvaluateBatch(x, work, n);
+    return PlainResidual(work, y, w, n);
 }
 
 }  // namespace rp

@@ -4,39 +4,46 @@
 // the misfit of one shape against a profile in the single-maximum fits (SquaredMisfit). The
 // targets call nothing else per point, so faster kernels change only this file.
 //
-// Fast sums of symmetric lines for the decomposition target.
-//
-// The target of a decomposition evaluates every line at every point of the profile, many
-// thousands of times per calculation. The rational shapes need a division (and the
-// intermediate Cauchy a square root as well) per point, and the divider of the processor is
-// what limits their batch evaluation. On processors with AVX-512 these kernels compute the
-// reciprocal (and the reciprocal square root) from the processor's 14-bit estimate refined by
-// two Newton steps instead, eight points at a time: the values agree with the shapes' own
-// evaluation to a few units in the last place (relative error below 1e-15), not bit for bit.
-// Elsewhere, and for the shapes without a kernel (Gauss), the lines' own AccumulateBatch is
-// used.
+// The code path is chosen at run time from the processor (KernelPath):
+// - Avx2: four points at a time with the processor's exact division and square root and the
+//   shapes' own operations in their order (no fused multiply-add), so every line value equals
+//   the shape's own evaluation bit for bit. The sums of squares are taken in eight
+//   interleaved partial sums instead of one running sum: they agree with the plain sums to
+//   rounding (relative 1e-15 on profiles of a million points). SquaredMisfit evaluates and
+//   sums in one pass and leaves `work` alone.
+// - Avx512: as Avx2, except that the sum of symmetric lines takes the reciprocal (and the
+//   reciprocal square root) from the processor's 14-bit estimate refined by two Newton steps,
+//   eight points at a time: those values agree with the shapes' own evaluation to a few units
+//   in the last place (relative error below 1e-15), not bit for bit.
+// - Plain: the lines' own AccumulateBatch / EvaluateBatch and one running sum.
+// Shapes without a kernel (Gauss, Pearson VII, compound profiles) take the plain evaluation
+// on every path.
 #include <cstddef>
 
 #include "core/model/UKV_GetXY_Func.h"
 
 namespace rp {
 
-// y[i] += line(x[i]) for i < n, by a fast kernel when one exists for the line's kind on this
-// processor, otherwise by line.AccumulateBatch.
+// y[i] += line(x[i]) for i < n.
 void AccumulateLine(TKV_GetXY_Func& line, const double* x, double* y, size_t n);
 
 // Sum over i < n of w[i] * (y[i] - model[i])^2 (w null: every weight 1).
 double SquaredResidual(const double* y, const double* model, const double* w, size_t n);
 
 // Sum over i < n of w[i] * (line(x[i]) - y[i])^2 (w null: every weight 1); `work` is scratch
-// of n doubles that receives the line's values.
+// of n doubles that may receive the line's values.
 double SquaredMisfit(TKV_GetXY_Func& line, const double* x, const double* y, const double* w,
                      double* work, size_t n);
 
-// True when the fast kernels run on this processor (AVX-512).
-bool FastLineKernels();
-// Switches the fast kernels off (true) or back to the processor's choice (false); for tests
-// that compare both routes.
-void DisableFastLineKernels(bool off);
+enum class TKernelPath { Plain = 0, Avx2 = 1, Avx512 = 2 };
+
+// The path the kernels take now: the best the processor offers, within the limit below.
+TKernelPath KernelPath();
+// "plain", "avx2", "avx512".
+const char* KernelPathName(TKernelPath path);
+// Caps the path, so that tests compare the routes on any machine and benchmarks time each:
+// LimitKernelPath(TKernelPath::Plain) forces the plain code; Avx512 restores the processor's
+// choice.
+void LimitKernelPath(TKernelPath limit);
 
 }  // namespace rp

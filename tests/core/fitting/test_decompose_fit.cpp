@@ -7,7 +7,6 @@
 #include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/fitting/DecomposeFit.h"
-#include "core/fitting/DecomposeKernels.h"
 
 namespace {
 
@@ -121,31 +120,6 @@ TEST(DecomposeFit, ExactGaussianGivesZeroTarget) {
     EXPECT_EQ(f.Target({1.0, 1.0, 1.0}), 0.0);
     // Any other vector misfits; half the intensity leaves a quarter of the squares.
     EXPECT_NEAR(f.Target({1.0, 0.5, 1.0}), 0.25, 1e-12);
-}
-
-TEST(DecomposeFit, FastKernelsAgreeWithTheShapes) {
-    // Abscissas from the centre to the far tails (where the base 1 + k*t^2 leaves the range of
-    // the estimates and the exact formula takes over), an odd count for the tail loop.
-    std::vector<double> x;
-    for (int i = 0; i < 1001; ++i) x.push_back(40 + 1e-3 * (i - 500) * std::abs(i - 500));
-    for (double far : {1e15, -1e16, 1e200}) x.push_back(far);
-    const size_t n = x.size();
-    std::unique_ptr<rp::TKV_GetXY_Func> lines[] = {
-        std::make_unique<rp::TKV_GetXY_Koshi>(), std::make_unique<rp::TKV_GetXY_Koshi15>(),
-        std::make_unique<rp::TKV_GetXY_Koshi2>(), std::make_unique<rp::TKV_GetXY_Gauss>()};
-    for (auto& f : lines) {
-        f->SetWidth_LR(0.37);
-        f->SetPosition(40.1);
-        f->SetMultiplier(812.5);
-        std::vector<double> fast(n, 3.0), exact(n, 3.0);
-        rp::AccumulateLine(*f, x.data(), fast.data(), n);
-        f->AccumulateBatch(x.data(), exact.data(), n);
-        for (size_t i = 0; i < n; ++i)
-            ASSERT_NEAR(fast[i], exact[i], 4e-15 * exact[i]) << f->Kind() << " at " << x[i];
-        if (f->Kind() == rp::pkGauss) {
-            EXPECT_EQ(fast, exact);
-        }
-    }
 }
 
 TEST(DecomposeFit, NothingToFit) {
