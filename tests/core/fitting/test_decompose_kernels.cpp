@@ -67,8 +67,8 @@ TEST(DecomposeKernels, EveryPathAgreesWithTheShapes) {
         data[i] = 300 + 0.5 * static_cast<double>(i % 17);
         weights[i] = 1.0 / (1 + static_cast<double>(i % 5));
     }
-    const int kinds[] = {rp::pkKoshi,   rp::pkKoshi15,   rp::pkKoshi2,   rp::pkKoshi_A,
-                         rp::pkKoshi15_A, rp::pkKoshi2_A, rp::pkGauss, rp::pkPirson};
+    const int kinds[] = {rp::pkKoshi,     rp::pkKoshi15,  rp::pkKoshi2, rp::pkKoshi_A,
+                         rp::pkKoshi15_A, rp::pkKoshi2_A, rp::pkGauss,  rp::pkPirson};
     for (int kind : kinds) {
         auto f = rp::CreateProfileFunction(kind);
         f->SetParam(2, 0.37);
@@ -90,8 +90,8 @@ TEST(DecomposeKernels, EveryPathAgreesWithTheShapes) {
             SCOPED_TRACE(std::string(rp::KernelPathName(path)) + " kind " + std::to_string(kind));
             std::vector<double> fast(n, 3.0);
             rp::AccumulateLine(*f, x.data(), fast.data(), n);
-            const bool estimated = path == TKernelPath::Avx512 && kind >= rp::pkKoshi &&
-                                   kind <= rp::pkKoshi2;
+            const bool estimated =
+                path == TKernelPath::Avx512 && kind >= rp::pkKoshi && kind <= rp::pkKoshi2;
             for (size_t i = 0; i < n; ++i) {
                 if (estimated && std::isfinite(exact[i]))
                     ASSERT_NEAR(fast[i], exact[i], 4e-15 * exact[i]) << "at " << x[i];
@@ -101,8 +101,8 @@ TEST(DecomposeKernels, EveryPathAgreesWithTheShapes) {
             }
 
             std::vector<double> work(n);
-            EXPECT_TRUE(std::isnan(rp::SquaredMisfit(*f, x.data(), data.data(), nullptr,
-                                                     work.data(), n)));
+            EXPECT_TRUE(
+                std::isnan(rp::SquaredMisfit(*f, x.data(), data.data(), nullptr, work.data(), n)));
             // The finite part, without and with weights: the plain path is the running sum
             // of the shape's own values, the vector paths agree with it to rounding.
             for (const double* w : std::vector<const double*>{nullptr, weights.data()}) {
@@ -149,8 +149,8 @@ TEST(DecomposeKernels, ResidualSumsAgreeOnEveryPath) {
             SCOPED_TRACE(std::string(rp::KernelPathName(path)) + ", " + std::to_string(n));
             EXPECT_TRUE(NearRel(rp::SquaredResidual(y.data(), model.data(), nullptr, n), plain,
                                 path == TKernelPath::Plain ? 0 : 1e-14));
-            EXPECT_TRUE(NearRel(rp::SquaredResidual(y.data(), model.data(), w.data(), n),
-                                weighted, path == TKernelPath::Plain ? 0 : 1e-14));
+            EXPECT_TRUE(NearRel(rp::SquaredResidual(y.data(), model.data(), w.data(), n), weighted,
+                                path == TKernelPath::Plain ? 0 : 1e-14));
         }
         rp::LimitKernelPath(TKernelPath::Avx512);
     }
