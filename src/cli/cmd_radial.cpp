@@ -27,6 +27,7 @@ int RunRadial(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool polarisation = args.Flag("polarisation");
     const bool damping = args.Flag("damping");
+    const bool lorch = args.Flag("lorch");
     if (!args.Has("material")) throw rp::Error("--material W|WSi2 is required (see --help)");
     const std::string materialText = args.Value("material");
     if (materialText != "W" && materialText != "WSi2")
@@ -53,7 +54,7 @@ int RunRadial(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rad.Absorption(mu, alpha, polarisation);
     if (stage >= Stage::Normalised) rad.Normalise();
     if (stage >= Stage::Structure) rad.StructureFactor();
-    if (stage >= Stage::Integral) rad.Integrate(damping);
+    if (stage >= Stage::Integral) rad.Integrate(damping, lorch);
     if (stage == Stage::Rdf) rad.RadialDistribution(rho, damping);
     if (stage == Stage::Pair) rad.PairFunction(rho, rmin, damping);
     rad.Work().SetCaption(rad.Title());
@@ -81,7 +82,7 @@ void RegisterRadialCommands(CliCommands& commands) {
         "radial",
         "radial distribution of an amorphous profile, stage by stage",
         "usage: rprofile-cli radial IN OUT --material W|WSi2 [--mu X --alpha X --polarisation]\n"
-        "                          [--rho X --damping --rmin X]\n"
+        "                          [--rho X --damping --lorch --rmin X]\n"
         "                          --stage corrected|normalised|structure|integral|rdf|pair\n\n"
         "Runs the stages on the profile IN (intensity against 2theta) up to --stage and writes\n"
         "the result to OUT (format by extension):\n"
@@ -89,7 +90,8 @@ void RegisterRadialCommands(CliCommands& commands) {
         "              against s = 4 pi sin(theta)/lambda (lambda = 1.541768)\n"
         "  normalised  intensity in electron units, K from the last 41 points\n"
         "  structure   structure factor (I - incoherent)/f^2\n"
-        "  integral    sine integral (2r/pi) * int s (S - 1) sin(s r) ds, r = 0.01 .. 10\n"
+        "  integral    sine integral (2r/pi) * int s (S - 1) sin(s r) ds, r = 0.01 .. 10,\n"
+        "              over the profile's own (unequal) steps in s\n"
         "  rdf         radial distribution 4 pi r^2 rho0 + integral, r = 0 .. 10\n"
         "  pair        pair function 1 + integral/(4 pi r^2 rho0), 0 below r_min\n"
         "--material    scattering tables: W or WSi2\n"
@@ -97,6 +99,8 @@ void RegisterRadialCommands(CliCommands& commands) {
         "--alpha X     angle of the beam to the sample surface, degrees (default 0.5)\n"
         "--rho X       mean atomic density rho0 (default 0.063 for W, 0.07 for WSi2)\n"
         "--damping     multiply the interior terms of the integral by exp(-0.038 s^2)\n"
+        "--lorch       multiply the integrand by the Lorch function sin(pi s/s_max)/(pi s/s_max)\n"
+        "              against the ripples of the cut-off at the last point\n"
         "--rmin X      smallest distance of the pair function (default 2.1)\n"
         "The results are small numbers: write them to .tf1 (6 decimals) rather than .txt (3).",
         RunRadial,

@@ -36,6 +36,10 @@ r10=$(tr -d '\r' < "$T/rdf2.tf1" | tail -1 | awk '{print $2}')
 awk -v a="$i10" -v b="$r10" 'BEGIN { d = b - a - 79.168; exit !(d < 0.01 && d > -0.01) }' \
     || fail "rdf at r = 10: $i10 -> $r10"
 
+# The Lorch function in the integral is named in the title.
+expect_points integral 1000 --lorch --material W
+grep -q "^Этап 3  // Лорх: 1000 points" "$T/log" || fail "Lorch title: $(cat "$T/log")"
+
 # Points at or below alpha: a message naming them, no output file.
 "$CLI" radial "$T/amorph.txt" "$T/bad.txt" --material W --alpha 10.15 --stage corrected > "$T/log" 2>&1 \
     && fail "points below alpha accepted"

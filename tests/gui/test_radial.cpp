@@ -107,6 +107,7 @@ class TestRadial : public MainWindowTest {
         QCOMPARE(w->Edit3->text(), QStringLiteral("0,063"));
         QCOMPARE(w->Edit4->text(), QStringLiteral("2,1"));
         QVERIFY(!w->CBM->isChecked());
+        QVERIFY(!w->CBLorch->isChecked());
 
         // Cancel in the selection opens nothing.
         rpgui::SetArraySelector([](const QString&, rpgui::TKVFormCommon*, bool, rp::TKV_GetXY*&,
@@ -187,6 +188,23 @@ class TestRadial : public MainWindowTest {
         QCOMPARE(Title(w), QStringLiteral("Этап 3  // множитель"));
         QTest::mouseClick(w->B3p, Qt::LeftButton);
         QCOMPARE(Title(w), QStringLiteral("Этап 3+  // множитель"));
+    }
+
+    void lorchFunctionGoesIntoTheIntegral() {
+        TSource* src = NewSource();
+        TFRadialRasp* w = Open(src->Profile);
+        QVERIFY(w);
+        w->CBLorch->setChecked(true);
+        for (QPushButton* b : {w->B1a, w->B2, w->B2a, w->B3}) QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(Title(w), QStringLiteral("Этап 3  // Лорх"));
+        rp::TKV_Radial ref;
+        ref.Work().AddAll(src->Profile);
+        ref.Start();
+        ref.Absorption(3293, 0.5, false);
+        ref.Normalise();
+        ref.StructureFactor();
+        ref.Integrate(false, true);
+        QCOMPARE(w->XY_ser.YVector(), ref.Work().YVector());
     }
 
     void materialChangesTheFieldsAndTables() {

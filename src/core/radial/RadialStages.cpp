@@ -54,6 +54,47 @@ const char* StepName(TRadialStep s) {
 
 }  // namespace
 
+std::vector<double> UnequalStepSimpsonWeights(const std::vector<double>& x) {
+    const size_t n = x.size();
+    std::vector<double> w(n, 0.0);
+    auto trapezoid = [&](size_t i) {
+        const double h = x[i + 1] - x[i];
+        w[i] += h / 2;
+        w[i + 1] += h / 2;
+    };
+    // Both steps of a pair non-zero and of one direction: the three-point rule applies.
+    auto simpsonPair = [](double h0, double h1) { return h0 != 0 && h1 != 0 && h0 / h1 > 0; };
+    size_t i = 0;
+    for (; i + 2 < n; i += 2) {
+        const double h0 = x[i + 1] - x[i], h1 = x[i + 2] - x[i + 1];
+        if (!simpsonPair(h0, h1)) {
+            trapezoid(i);
+            trapezoid(i + 1);
+            continue;
+        }
+        const double hs = h0 + h1;
+        w[i] += hs / 6 * (2 - h1 / h0);
+        w[i + 1] += hs * hs * hs / (6 * h0 * h1);
+        w[i + 2] += hs / 6 * (2 - h0 / h1);
+    }
+    if (i + 1 < n) {  // one step left over
+        const double h0 = n >= 3 ? x[n - 2] - x[n - 3] : 0, h1 = x[n - 1] - x[n - 2];
+        if (n >= 3 && simpsonPair(h0, h1)) {
+            w[n - 1] += (2 * h1 * h1 + 3 * h0 * h1) / (6 * (h0 + h1));
+            w[n - 2] += (h1 * h1 + 3 * h0 * h1) / (6 * h0);
+            w[n - 3] -= h1 * h1 * h1 / (6 * h0 * (h0 + h1));
+        } else {
+            trapezoid(n - 2);
+        }
+    }
+    return w;
+}
+
+double LorchFactor(double s, double sMax) {
+    const double a = kPi * s / sMax;
+    return a == 0 ? 1 : std::sin(a) / a;
+}
+
 TRadialMaterial RadialMaterialFromText(const std::string& text) {
     return text == "W" ? TRadialMaterial::W : TRadialMaterial::WSi2;
 }
@@ -215,35 +256,48 @@ void TKV_Radial::StructureFactor() {
     SetOnly({TRadialStep::Integrate});
 }
 
-void TKV_Radial::Integrate(bool damping) {
+void TKV_Radial::Integrate(bool damping, bool lorch) {
     Require(TRadialStep::Integrate);
     SerToMem();
     const size_t n = FX.size();
     if (n == 0) throw Error("Массив пуст: нет точек для расчета");
-    FTitle = DampingTitle("Этап 3", damping);
+    const double sMax = *std::max_element(FX.begin(), FX.end());
+    if (lorch && !(sMax > 0))
+        throw Error("Функция Лорха требует положительных s: наибольшее s = " +
+                    FormatGeneral(sMax, Sep, 8));
+    FTitle = DampingTitle("Этап 3", damping) + (lorch ? "  // Лорх" : "");
     FAux->Clear();
     FAux->Refresh();
 
-    // Interior sums for every r at once, with the Simpson weights 4 (even 1-based index) and
-    // 2 (odd) folded into the amplitudes. For one point the sines sin(s·p·Δr) come from a
-    // rotation by s·Δr, re-seeded with the exact value every 128 steps; eight points are
-    // rotated side by side so that their chains run independently.
+    // The weights of the profile's own steps in s: after the conversion from 2θ the step
+    // shrinks with cos θ, by a factor of three or four over a wide scan, so no single step
+    // can stand for all of them. The integral runs from the first point to the last.
+    std::vector<double> weights = UnequalStepSimpsonWeights(FX);
+    if (n > 1 && FX[n - 1] < FX[0])
+        for (double& w : weights) w = -w;
+
+    // Sums for every r at once, each point's weight folded into its amplitude. For one point
+    // the sines sin(s·p·Δr) come from a rotation by s·Δr, re-seeded with the exact value
+    // every 128 steps; eight points are rotated side by side so that their chains run
+    // independently.
     constexpr int kLanes = 8;
     std::vector<double> amps, steps;
     amps.reserve(n);
     steps.reserve(n);
-    for (size_t j = 1; j + 1 < n; ++j) {
-        double amp = FX[j] * (FY[j] - 1);
-        if (damping) amp *= std::exp(-0.038 * FX[j] * FX[j]);
+    for (size_t j = 0; j < n; ++j) {
+        double amp = weights[j] * FX[j] * (FY[j] - 1);
+        // The damping multiplier spares the two end terms.
+        if (damping && j > 0 && j + 1 < n) amp *= std::exp(-0.038 * FX[j] * FX[j]);
+        if (lorch) amp *= LorchFactor(FX[j], sMax);
         if (amp == 0) continue;
-        amps.push_back(((j + 1) % 2 == 0 ? 4 : 2) * amp);
+        amps.push_back(amp);
         steps.push_back(FX[j]);
     }
     while (amps.size() % kLanes != 0) {
         amps.push_back(0);
         steps.push_back(0);
     }
-    std::vector<double> interior(kPoints + 1, 0.0);
+    std::vector<double> sums(kPoints + 1, 0.0);
     for (size_t j0 = 0; j0 < amps.size(); j0 += kLanes) {
         double c[kLanes], s[kLanes], cd[kLanes], sd[kLanes], a[kLanes], x[kLanes];
         for (int k = 0; k < kLanes; ++k) {
@@ -266,22 +320,13 @@ void TKV_Radial::Integrate(bool damping) {
                 s[k] = s[k] * cd[k] + c[k] * sd[k];
                 c[k] = cn;
             }
-            interior[size_t(p)] += sum;
+            sums[size_t(p)] += sum;
         }
     }
-    // Simpson's h/3 with the profile's own mean step in s. The factor 1/300 of the rule is
-    // this for a step of 0.01; a 2θ scan converted to s has a step of its own (often 0.001 to
-    // 0.003), and a fixed 0.01 would scale the whole distribution by that ratio.
-    const double h =
-        n > 1 && FX[n - 1] != FX[0] ? std::fabs(FX[n - 1] - FX[0]) / double(n - 1) : 0.01;
-    const double weight = h / 3;
     for (int p = 0; p <= kPoints; ++p) {
         const double r = p * kRStep;
-        const double t1 = FX[0] * (FY[0] - 1) * std::sin(FX[0] * r);
-        const double tn = FX[n - 1] * (FY[n - 1] - 1) * std::sin(FX[n - 1] * r);
-        double v = (t1 + tn + interior[size_t(p)]) * weight;
         FDist[size_t(p)] = r;
-        FTrans[size_t(p)] = v * 2 * r / kPi;
+        FTrans[size_t(p)] = sums[size_t(p)] * 2 * r / kPi;
     }
     FWork->Clear();
     for (int p = 1; p <= kPoints; ++p) FWork->AddXY(FDist[size_t(p)], FTrans[size_t(p)]);

@@ -5,7 +5,8 @@
 //   2  normalisation to electron units with the atomic scattering factor f² (F2) and the
 //      incoherent scattering (F3) of the material;
 //   2a structure factor (I − F3)/F2;
-//   3  sine Fourier integral by Simpson's rule, optionally with a damping multiplier;
+//   3  sine Fourier integral over the profile's own steps in s (Simpson's rule for unequal
+//      steps), optionally with a damping multiplier and the Lorch modification function;
 //   3a radial distribution 4πr²ρ0 + the integral;
 //   3+ pair function 1 + integral/(4πr²ρ0) above r_min.
 // The stages form a fixed chain; Available tells which may run now. Each stage reads the
@@ -22,6 +23,14 @@
 namespace rp {
 
 enum class TRadialMaterial { W, WSi2 };
+
+// Weights of the composite Simpson rule for unequal steps: Σ w[i]·f(x[i]) integrates f from
+// x[0] to x[n−1] exactly for quadratics on every pair of steps; an odd step left at the end
+// gets the three-point correction of its own, and a pair with a zero step the trapezoid rule.
+std::vector<double> UnequalStepSimpsonWeights(const std::vector<double>& x);
+
+// The Lorch modification function sin(πs/sMax)/(πs/sMax) (1 at s = 0).
+double LorchFactor(double s, double sMax);
 
 // Scattering tables of a material: T1 = f at q = sinθ/λ = 0, 0.1, …, 1.1; T2 = incoherent
 // scattering at u = 2·sinθ/λ = 0, 0.4, …, 2.4.
@@ -90,8 +99,11 @@ class TKV_Radial {
     // Stage 2: K = mean of (F2 + F3)/I over the last 41 points (all points when fewer).
     void Normalise();
     void StructureFactor();
-    // Stage 3 at r = 0.01 … 10.00; `damping` multiplies the interior terms by exp(−0.038 s²).
-    void Integrate(bool damping);
+    // Stage 3 at r = 0.01 … 10.00; `damping` multiplies the interior terms by exp(−0.038 s²);
+    // `lorch` multiplies every term by the Lorch function sin(πs/s_max)/(πs/s_max), which
+    // brings the integrand smoothly to zero at the last point and so damps the ripples that
+    // the cut-off at s_max adds to the distribution.
+    void Integrate(bool damping, bool lorch = false);
     // Stage 3a at r = 0 … 10.00; `damping` only marks the title.
     void RadialDistribution(double rho0, bool damping);
     // Stage 3+ at r = 0.01 … 10.00 (0 below r_min); may be repeated.

@@ -121,6 +121,10 @@ TFRadialRasp::TFRadialRasp(QWidget* parent) : TFCalcData(parent) {
     CBM = new QCheckBox(QStringLiteral("Множитель"), GroupStage3);
     CBM->setObjectName(QStringLiteral("CBM"));
     SetHint(CBM, QStringLiteral("Множитель|Затухающий множитель exp(−0,038·s²) в интеграле"));
+    CBLorch = new QCheckBox(QStringLiteral("Функция Лорха"), GroupStage3);
+    CBLorch->setObjectName(QStringLiteral("CBLorch"));
+    SetHint(CBLorch, QStringLiteral("Функция Лорха|Множитель sin(πs/s_max)/(πs/s_max) подавляет "
+                                    "ложные осцилляции от обрыва интеграла при s_max"));
     B3 = MakeButton(GroupStage3, QStringLiteral("B3"), QStringLiteral("Выполнить"),
                     QStringLiteral("Интегрирование|Фурье-интегрирование, r = 0,01 … 10 Å"));
     Edit4 = MakeEdit(GroupStage3, QStringLiteral("Edit4"), FormatFixed(2.1, 1, 15),
@@ -132,7 +136,8 @@ TFRadialRasp::TFRadialRasp(QWidget* parent) : TFCalcData(parent) {
         QStringLiteral("Радиальное распределение|Функция радиального распределения 4πr²ρ(r)"));
     g3->addWidget(new QLabel(QStringLiteral("ρ0"), GroupStage3), 0, 0);
     g3->addWidget(Edit3, 0, 1);
-    g3->addWidget(CBM, 1, 0, 1, 2);
+    g3->addWidget(CBM, 1, 0);
+    g3->addWidget(CBLorch, 1, 1);
     g3->addWidget(new QLabel(QStringLiteral("3   интегрирование"), GroupStage3), 2, 0);
     g3->addWidget(B3, 2, 1);
     g3->addWidget(new QLabel(QStringLiteral("r min"), GroupStage3), 3, 0);
@@ -247,7 +252,7 @@ void TFRadialRasp::B2aClick() {
 
 void TFRadialRasp::B3Click() {
     RunStage([this] {
-        Radial.Integrate(CBM->isChecked());
+        Radial.Integrate(CBM->isChecked(), CBLorch->isChecked());
         FStage = 4;
     });
 }

@@ -57,6 +57,7 @@ class TFRadialRasp : public TFCalcData {
     QLineEdit* Edit3 = nullptr;      // ρ0
     QLineEdit* Edit4 = nullptr;      // r_min
     QCheckBox* CBM = nullptr;        // "Множитель"
+    QCheckBox* CBLorch = nullptr;    // "Функция Лорха" in the integral
     QPushButton* B1a = nullptr;
     QPushButton* B1b = nullptr;
     QPushButton* B2 = nullptr;

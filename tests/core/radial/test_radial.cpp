@@ -230,41 +230,135 @@ TEST(Radial, IntegralDoesNotDependOnTheScanStep) {
     }
 }
 
-TEST(Radial, IntegralMatchesTheSimpsonSumAndDampsOnlyInteriorTerms) {
-    TKV_Radial plain, damped;
-    RunToIntegral(plain, false);
-    RunToIntegral(damped, true);
-
-    // The structure factor the integral was taken of, rebuilt through the same stages.
-    TKV_Radial ref;
-    ref.Work().Clear();
-    for (double t = 5; t <= 150; t += 0.1)
-        ref.Work().AddXY(t, 1000 + 800 * std::exp(-std::pow((t - 40) / 3, 2)) + 0.5 * t);
-    ref.Start();
-    ref.Absorption(3293, 0.5, false);
-    ref.Normalise();
-    ref.StructureFactor();
-    std::vector<double> x = ref.Work().XVector(), y = ref.Work().YVector();
-    const size_t n = x.size();
-    for (int p : {1, 37, 250, 999, 1000}) {
-        double r = p * 0.01, se = 0, so = 0, sed = 0, sod = 0;
-        for (size_t i = 2; i <= n - 1; ++i) {
-            double term = x[i - 1] * (y[i - 1] - 1) * std::sin(x[i - 1] * r);
-            double dterm = term * std::exp(-0.038 * x[i - 1] * x[i - 1]);
-            (i % 2 == 0 ? se : so) += term;
-            (i % 2 == 0 ? sed : sod) += dterm;
+TEST(Radial, UnequalStepWeightsIntegrateQuadraticsExactly) {
+    struct Case {
+        const char* what;
+        std::vector<double> x;
+        double tol;  // quadratics exact up to rounding; with a zero step only linear functions
+        bool quadratic;
+    } cases[] = {
+        {"uniform, odd", {0, 0.5, 1, 1.5, 2}, 1e-14, true},
+        {"growing steps, odd", {1, 1.1, 1.3, 1.6, 2.0, 2.5, 3.1}, 1e-13, true},
+        {"growing steps, even", {1, 1.1, 1.3, 1.6, 2.0, 2.5}, 1e-13, true},
+        {"shrinking steps, even", {0, 0.4, 0.7, 0.9, 1.0, 1.05}, 1e-13, true},
+        {"two points", {2, 3}, 1e-14, false},
+        {"a repeated point", {0, 1, 1, 2, 3}, 1e-14, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> w = UnequalStepSimpsonWeights(c.x);
+        ASSERT_EQ(w.size(), c.x.size()) << c.what;
+        const double a = c.x.front(), b = c.x.back();
+        double one = 0, lin = 0, quad = 0;
+        for (size_t i = 0; i < w.size(); ++i) {
+            one += w[i];
+            lin += w[i] * (3 * c.x[i] - 1);
+            quad += w[i] * c.x[i] * c.x[i];
         }
-        double ends = x[0] * (y[0] - 1) * std::sin(x[0] * r) +
-                      x[n - 1] * (y[n - 1] - 1) * std::sin(x[n - 1] * r);
-        double h3 = (x[n - 1] - x[0]) / double(n - 1) / 3;  // Simpson's h/3, mean step in s
-        double expected = (ends + 4 * se + 2 * so) * h3 * 2 * r / kPi;
-        double expectedDamped = (ends + 4 * sed + 2 * sod) * h3 * 2 * r / kPi;
-        EXPECT_NEAR(plain.Work().GetY(p - 1), expected, 1e-11 * std::max(1.0, std::fabs(expected)));
-        EXPECT_NEAR(damped.Work().GetY(p - 1), expectedDamped,
-                    1e-11 * std::max(1.0, std::fabs(expectedDamped)));
-        EXPECT_DOUBLE_EQ(plain.Work().GetX(p - 1), r);
+        EXPECT_NEAR(one, b - a, c.tol) << c.what;
+        EXPECT_NEAR(lin, 1.5 * (b * b - a * a) - (b - a), c.tol) << c.what;
+        if (c.quadratic) {
+            EXPECT_NEAR(quad, (b * b * b - a * a * a) / 3, c.tol) << c.what;
+        }
     }
+    // Equal steps give Simpson's familiar h/3 · (1, 4, 2, 4, 1).
+    EXPECT_TRUE(VectorsNear(UnequalStepSimpsonWeights({0, 0.5, 1, 1.5, 2}),
+                            {0.5 / 3, 2 / 3.0, 1 / 3.0, 2 / 3.0, 0.5 / 3}, 1e-15));
+}
 
+namespace {
+
+// The Percus–Yevick structure factor of hard spheres of diameter sigma at packing fraction
+// eta (closed form of the direct correlation function).
+double PercusYevick(double q, double sigma, double eta) {
+    const double a = std::pow(1 + 2 * eta, 2) / std::pow(1 - eta, 4);
+    const double b = -6 * eta * std::pow(1 + eta / 2, 2) / std::pow(1 - eta, 4);
+    const double g = eta * a / 2;
+    const double x = q * sigma, sx = std::sin(x), cx = std::cos(x);
+    const double c =
+        a * x * x * x * (sx - x * cx) + b * x * x * (2 * x * sx - (x * x - 2) * cx - 2) +
+        g * ((4 * x * x * x - 24 * x) * sx - (x * x * x * x - 12 * x * x + 24) * cx + 24);
+    return 1 / (1 + 24 * eta * c / std::pow(x, 6));
+}
+
+// A liquid of hard spheres 2.5 Å across at ρ0 = 0.05 Å⁻³ (packing fraction 0.41), its
+// structure factor brought smoothly to 1 between s = 6 and 7.3 Å⁻¹ so that the normalisation
+// tail sees the free atoms.
+constexpr double kSigma = 2.5, kRho = 0.05;
+double LiquidS(double s) {
+    const double eta = kPi * kRho * std::pow(kSigma, 3) / 6;
+    double taper = 1;
+    if (s > 7.3)
+        taper = 0;
+    else if (s > 6)
+        taper = std::pow(std::cos((s - 6) / 1.3 * kPi / 2), 2);
+    return 1 + (PercusYevick(s, kSigma, eta) - 1) * taper;
+}
+
+// g(r) of that structure factor over [sMin, sMax], integrated finely in s with equal steps:
+// 1 + (2r/π)·∫ s·(S − 1)·M(s)·sin(sr) ds / (4πr²ρ0), M the Lorch function when asked.
+struct ReferenceG {
+    std::vector<double> s, f;
+    double h;
+    ReferenceG(double sMin, double sMax, bool lorch) {
+        const int m = 8000;
+        h = (sMax - sMin) / m;
+        for (int i = 0; i <= m; ++i) {
+            const double v = sMin + i * h;
+            double w = (i == 0 || i == m ? 1 : i % 2 ? 4 : 2) * v * (LiquidS(v) - 1);
+            if (lorch) w *= std::sin(kPi * v / sMax) / (kPi * v / sMax);
+            s.push_back(v);
+            f.push_back(w);
+        }
+    }
+    double operator()(double r) const {
+        double sum = 0;
+        for (size_t i = 0; i < s.size(); ++i) sum += f[i] * std::sin(s[i] * r);
+        return 1 + 2 * r / kPi * sum * h / 3 / (4 * kPi * r * r * kRho);
+    }
+};
+
+}  // namespace
+
+TEST(Radial, HardSphereLiquidGivesItsPairFunction) {
+    // The tungsten profile of that liquid, 2θ = 2 … 140° in steps of 0.05°: after the
+    // conversion the steps in s shrink from 0.0036 to 0.0012 Å⁻¹.
+    std::vector<double> twoTheta;
+    for (int i = 0; i <= 2760; ++i) twoTheta.push_back(2 + i * 0.05);
+    for (bool lorch : {false, true}) {
+        TKV_Radial rad;
+        const TRadialTables& tab = rad.Tables();
+        for (double t : twoTheta) {
+            const double s = kRadialSFactor * std::sin(t / 2 * kPi / 180);
+            const double eu = LiquidS(s) * RadialF2(tab, s) + RadialF3(tab, s);
+            rad.Work().AddXY(t, 0.01 * eu / AbsorptionFactor(t, 3293, 0.5));
+        }
+        rad.Start();
+        rad.Absorption(3293, 0.5, false);
+        rad.Normalise();
+        rad.StructureFactor();
+        rad.Integrate(false, lorch);
+        EXPECT_EQ(rad.Title(), lorch ? "Этап 3  // Лорх" : "Этап 3");
+        rad.PairFunction(kRho, 0, false);
+        const double s0 = kRadialSFactor * std::sin(1 * kPi / 180);
+        const double s1 = kRadialSFactor * std::sin(70 * kPi / 180);
+        const ReferenceG reference(s0, s1, lorch);
+        double sq = 0, peak = 0, peakRef = 0;
+        int count = 0;
+        for (int p = 201; p <= 1000; ++p) {
+            const double r = p * 0.01, g = rad.Work().GetY(p - 1);
+            const double ref = reference(r);
+            sq += (g - ref) * (g - ref);
+            ++count;
+            peak = std::max(peak, g);
+            peakRef = std::max(peakRef, ref);
+        }
+        EXPECT_LT(std::sqrt(sq / count), 0.005) << (lorch ? "Lorch" : "plain");
+        EXPECT_NEAR(peak, peakRef, 0.02);
+        EXPECT_GT(peakRef, 1.5);  // the contact peak of a dense liquid
+    }
+}
+
+TEST(Radial, DampingSparesTheEndTerms) {
     // A structure factor that differs from 1 only at the first point (outside the
     // normalisation window): damping changes nothing.
     TKV_Radial endsOnly[2];
@@ -279,6 +373,11 @@ TEST(Radial, IntegralMatchesTheSimpsonSumAndDampsOnlyInteriorTerms) {
     }
     EXPECT_GT(std::fabs(endsOnly[0].Work().GetY(500)), 1e-3);
     EXPECT_TRUE(VectorsNear(endsOnly[0].Work().YVector(), endsOnly[1].Work().YVector(), 1e-12));
+    // Interior terms are damped.
+    TKV_Radial plain, damped;
+    RunToIntegral(plain, false);
+    RunToIntegral(damped, true);
+    EXPECT_GT(std::fabs(plain.Work().GetY(300) - damped.Work().GetY(300)), 1e-3);
 }
 
 TEST(Radial, RadialDistributionAndPairFunction) {
