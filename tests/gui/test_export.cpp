@@ -482,6 +482,17 @@ class TestExport : public MainWindowTest {
         QCOMPARE(QFileInfo(f2).fileName(), QStringLiteral("faz_an.da3 (2).odt"));
         QCOMPARE(QFileInfo(f3).fileName(), QStringLiteral("Документ.odt"));
         QCOMPARE(QFileInfo(f1).absolutePath(), QFileInfo(Folder()).absoluteFilePath());
+
+        // A link planted at the next names, leading nowhere: the exports take other names and
+        // nothing is written where the links lead.
+        const QString nowhere = Path(QStringLiteral("planted"));
+        QVERIFY(QFile::link(nowhere, QDir(Folder()).filePath(QStringLiteral("Книга.xlsx"))));
+        QVERIFY(QFile::link(nowhere, QDir(Folder()).filePath(QStringLiteral("t.odt"))));
+        QCOMPARE(QFileInfo(DM().ExportArrayToExcel(a, t, rp::cmWhole)).fileName(),
+                 QStringLiteral("Книга (2).xlsx"));
+        QCOMPARE(QFileInfo(DM().ExportArrayToWord(a, "t", rp::cmWhole)).fileName(),
+                 QStringLiteral("t (2).odt"));
+        QVERIFY(!QFileInfo::exists(nowhere));
     }
 
     // A folder that cannot be written: Word says so in a message box, Excel raises.

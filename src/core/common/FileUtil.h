@@ -1,17 +1,11 @@
 #pragma once
 // File helpers shared by every writer and reader of the core.
-#include <functional>
-#include <ostream>
+#include <cstddef>
 #include <string>
 
-namespace rp {
+#include "core/common/AtomicSave.h"  // the saves: SaveFileAtomically, SaveNewFile
 
-// Writes a file through a temporary file in the same folder and a rename, so a failed save
-// leaves an existing file untouched. `write` fills the stream; any exception it raises is
-// passed on after the temporary file is removed. Failure to write raises rp::Error naming the
-// file.
-void SaveFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);
-void SaveFileAtomically(const std::string& path, const std::string& bytes);
+namespace rp {
 
 // Reads a whole file; raises rp::Error naming the file when it is missing, a directory or
 // unreadable. `maxBytes` bounds what is read (larger files raise an error).

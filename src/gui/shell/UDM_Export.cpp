@@ -17,12 +17,14 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 #include <QTextTable>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -154,6 +156,14 @@ QString SafeBaseName(const QString& title, const QString& fallback) {
     return out.isEmpty() ? fallback : out;
 }
 
+// Whether the folder has an entry of that name (a symbolic link counts, even one that leads
+// nowhere: an export never writes through it).
+bool NameTaken(const QString& name) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(ToFileName(name), ec).type() !=
+           std::filesystem::file_type::not_found;
+}
+
 // A name in the export folder that no file has yet: "<title>.odt", "<title> (2).odt", ...
 QString NewExportFile(const QString& title, const QString& fallback, const QString& ext) {
     const QString folder = DM().ExportFolder();
@@ -161,7 +171,7 @@ QString NewExportFile(const QString& title, const QString& fallback, const QStri
         throw rp::InOutError("Не удалось создать папку " + folder.toStdString());
     const QString base = SafeBaseName(title, fallback);
     QString name = QDir(folder).filePath(base + ext);
-    for (int n = 2; QFileInfo::exists(name); ++n)
+    for (int n = 2; NameTaken(name); ++n)
         name = QDir(folder).filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
     return name;
 }
@@ -276,8 +286,7 @@ class TWordDocument {
         if (!w.write(&FDoc))
             throw rp::InOutError("Не удалось записать документ " + fileName.toStdString());
         buf.close();
-        rp::SaveFileAtomically(QFile::encodeName(fileName).toStdString(),
-                               std::string(bytes.constData(), size_t(bytes.size())));
+        rp::SaveNewFile(ToFileName(fileName), std::string(bytes.constData(), size_t(bytes.size())));
     }
 
   private:
@@ -306,12 +315,15 @@ QString RunWordExport(const QString& title, const std::function<void(TWordDocume
 
 // ---- the workbook ----------------------------------------------------------------------------
 
-// A new workbook with one sheet, written through a temporary file in the export folder and
-// renamed at the end, so that a failed export leaves no half-written workbook behind.
+// A new workbook with one sheet. The library writes it into a private folder of its own
+// (nobody else can plant a link there); the finished bytes then become the export file as a
+// new file, so a failed export leaves no half-written workbook behind.
 class TExcelBook {
   public:
     explicit TExcelBook(const QString& fileName)
-        : FFile(fileName), FPart(fileName + QStringLiteral(".part")) {
+        : FFile(fileName), FPart(FWork.filePath(QStringLiteral("book.xlsx"))) {
+        if (!FWork.isValid())
+            throw rp::InOutError("Не удалось создать книгу " + fileName.toStdString());
         FBook = workbook_new(QFile::encodeName(FPart).constData());
         if (!FBook) throw rp::InOutError("Не удалось создать книгу " + fileName.toStdString());
         FSheet = workbook_add_worksheet(FBook, nullptr);
@@ -319,7 +331,6 @@ class TExcelBook {
     }
     ~TExcelBook() {
         if (FBook) lxw_workbook_free(FBook);
-        QFile::remove(FPart);
     }
     TExcelBook(const TExcelBook&) = delete;
     TExcelBook& operator=(const TExcelBook&) = delete;
@@ -395,8 +406,11 @@ class TExcelBook {
         if (e != LXW_NO_ERROR)
             throw rp::InOutError("Не удалось записать книгу " + FFile.toStdString() + ": " +
                                  lxw_strerror(e));
-        if (!QFile::rename(FPart, FFile))
+        QFile part(FPart);
+        if (!part.open(QIODevice::ReadOnly))
             throw rp::InOutError("Не удалось записать книгу " + FFile.toStdString());
+        const QByteArray bytes = part.readAll();
+        rp::SaveNewFile(ToFileName(FFile), std::string(bytes.constData(), size_t(bytes.size())));
     }
 
   private:
@@ -409,6 +423,7 @@ class TExcelBook {
         throw rp::InOutError("Ошибка записи книги " + FFile.toStdString() + ": " + lxw_strerror(e));
     }
 
+    QTemporaryDir FWork;
     QString FFile, FPart;
     lxw_workbook* FBook = nullptr;
     lxw_worksheet* FSheet = nullptr;
