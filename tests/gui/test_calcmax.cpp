@@ -1,7 +1,6 @@
 // The peak result window base: its layout and texts, the hand-over of an array by copy mode,
 // the table commands (.tf4 save and load, office exports, the notices), the memo commands
 // and the mouse read-out over its chart.
-#include <qcustomplot.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QSplitter>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,7 +175,6 @@ class TestCalcMax : public MainWindowTest {
         } cases[] = {
             {w->ARefresh, "Опция отключена"},
             {w->APrint, "функция не реализована!"},
-            {w->AGSave, "Опция отключена"},
             {w->AMSave, "Опция отключена"},
         };
         for (const auto& c : cases) {
@@ -182,6 +182,14 @@ class TestCalcMax : public MainWindowTest {
             c.a->trigger();
             QCOMPARE(prompts->Texts(), QStringList{QString::fromUtf8(c.text)});
         }
+        // "AGSave": the picture save dialog; cancelled, nothing more.
+        prompts->Clear();
+        prompts->QueueFileCancel();
+        w->AGSave->trigger();
+        QVERIFY(prompts->Texts().isEmpty());
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile).size(), 1);
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile)[0].file.filter,
+                 rpgui::TKVChart::PictureFilter());
         // "Сохранить как файл Excel": the Excel save dialog; cancelled, nothing more.
         prompts->Clear();
         prompts->QueueFileCancel();
@@ -326,7 +334,7 @@ class TestCalcMax : public MainWindowTest {
         w->Chart1->Repaint();
         QTest::qWait(50);
         const QPoint at = w->Chart1->AxesToPixel(QPointF(3.1, 20)).toPoint();
-        QTest::mouseMove(w->Chart1->Plot(), at);
+        QTest::mouseMove(w->Chart1->Canvas(), at);
         QVERIFY2(w->Chart1->Hint().endsWith(QStringLiteral("  N=3  X=3,0000  Y=35,0000 Ywork=35")),
                  qPrintable(w->Chart1->Hint()));
         QVERIFY(w->Chart1->Hint().startsWith(QStringLiteral("(X=3,")));

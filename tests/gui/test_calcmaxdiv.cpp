@@ -2,7 +2,6 @@
 // commands with their messages, the calculation and its protocol, the graph with up to twelve
 // lines, a line added by a right click, .tf4 save and load, and the failures that change
 // nothing.
-#include <qcustomplot.h>
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +10,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -270,7 +270,7 @@ class TestCalcMaxDiv : public MainWindowTest {
         }
         w->Chart1->Repaint();
         // Points, model, residual and the twelve lines.
-        QCOMPARE(w->Chart1->Plot()->legend->itemCount(), 15);
+        QCOMPARE(w->Chart1->LegendTexts().size(), 15);
         QCOMPARE(w->OfferedArrays().size(), size_t(15));
 
         // A right click with twelve lines does nothing.

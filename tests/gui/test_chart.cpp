@@ -1,10 +1,10 @@
 // The chart widget: series binding, coalesced redraws, axis limits, mouse conversion and
 // navigation, the hint, clipboard and printing.
-#include <qcustomplot.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QSignalSpy>
@@ -15,6 +15,8 @@
 #include <cmath>
 #include <memory>
 
+#include "ChartProbe.h"
+#include "ScriptedPrompts.h"
 #include "core/model/UKV_GetXY.h"
 #include "gui/widgets/ChartCommands.h"
 #include "gui/widgets/KVChart.h"
@@ -22,6 +24,7 @@
 using rpgui::TChartMouse;
 using rpgui::TChartValueAxis;
 using rpgui::TKVChart;
+using rpgui::TKVChartProbe;
 
 namespace {
 
@@ -93,6 +96,13 @@ class TestChart : public QObject {
     void clipboardBitmapAndSvg();
     void printsToPdf();
     void drawsARealPattern();
+    void contextMenuAndViewCommands();
+    void doubleClickResetsTheZoom();
+    void readOutFollowsAZoom();
+    void legendStandsBesideThePlot();
+    void savesPicturesByExtension();
+    void savePictureDialog();
+    void shadedRangeAndTextLabels();
 };
 
 void TestChart::bindingAndUnbinding() {
@@ -105,18 +115,18 @@ void TestChart::bindingAndUnbinding() {
     QCOMPARE(chart.Series(1), &b);
     QCOMPARE(chart.Series(2), nullptr);
     QCOMPARE(a.ParentChart(), static_cast<rp::IChart*>(&chart));
-    QVERIFY(chart.Graph(&a) != nullptr);
-    QCOMPARE(chart.Plot()->graphCount(), 2);
+    QVERIFY(TKVChartProbe::Graph(chart, &a) != nullptr);
+    QCOMPARE(TKVChartProbe::Plot(chart)->graphCount(), 2);
 
     chart.AddSeries(&a);  // binding again keeps one graph
     QCOMPARE(chart.SeriesCount(), 2);
-    QCOMPARE(chart.Plot()->graphCount(), 2);
+    QCOMPARE(TKVChartProbe::Plot(chart)->graphCount(), 2);
 
     chart.RemoveSeries(&a);
     QCOMPARE(chart.SeriesCount(), 1);
     QCOMPARE(chart.Series(0), &b);
     QCOMPARE(a.ParentChart(), nullptr);
-    QCOMPARE(chart.Plot()->graphCount(), 1);
+    QCOMPARE(TKVChartProbe::Plot(chart)->graphCount(), 1);
     QVERIFY(!chart.HasSeries(&a));
     // The chart no longer listens: changes of the removed series refresh nothing.
     QCoreApplication::processEvents();
@@ -176,8 +186,8 @@ void TestChart::coalescedRedraw() {
     QCoreApplication::processEvents();
     QCOMPARE(chart->DataRefreshCount(), refreshes + 1);  // only `a` changed: one copy
     QCOMPARE(chart->ReplotCount(), replots + 1);
-    QCOMPARE(chart->Graph(&a)->data()->size(), 5000);
-    QCOMPARE(chart->Graph(&a)->data()->at(4999)->key, a.X(4999));
+    QCOMPARE(TKVChartProbe::Graph(*chart, &a)->data()->size(), 5000);
+    QCOMPARE(TKVChartProbe::Graph(*chart, &a)->data()->at(4999)->key, a.X(4999));
 
     // Nothing changed: no copy and no redraw.
     QCoreApplication::processEvents();
@@ -187,7 +197,7 @@ void TestChart::coalescedRedraw() {
     // Repaint (the array's Refresh) copies and draws at once.
     a.SetY(0, 42);
     chart->Repaint();
-    QCOMPARE(chart->Graph(&a)->data()->at(0)->value, 42.0);
+    QCOMPARE(TKVChartProbe::Graph(*chart, &a)->data()->at(0)->value, 42.0);
     QCOMPARE(chart->ReplotCount(), replots + 2);
     QCoreApplication::processEvents();
     QCOMPARE(chart->ReplotCount(), replots + 2);  // the pending redraw was taken by Repaint
@@ -195,8 +205,8 @@ void TestChart::coalescedRedraw() {
     // A series whose order a SetX broke is still drawn, sorted by the graph.
     a.SetX(0, 1000);
     QCoreApplication::processEvents();
-    QCOMPARE(chart->Graph(&a)->data()->size(), 5000);
-    QCOMPARE(chart->Graph(&a)->data()->at(4999)->key, 1000.0);
+    QCOMPARE(TKVChartProbe::Graph(*chart, &a)->data()->size(), 5000);
+    QCOMPARE(TKVChartProbe::Graph(*chart, &a)->data()->at(4999)->key, 1000.0);
 }
 
 void TestChart::destroyedSeriesIsDropped() {
@@ -210,7 +220,7 @@ void TestChart::destroyedSeriesIsDropped() {
     s.reset();
     QCOMPARE(chart->SeriesCount(), 1);
     QCOMPARE(chart->Series(0), &kept);
-    QCOMPARE(chart->Plot()->graphCount(), 1);
+    QCOMPARE(TKVChartProbe::Plot(*chart)->graphCount(), 1);
     // The pending redraw and later reads run on what is left.
     QCoreApplication::processEvents();
     chart->Repaint();
@@ -234,8 +244,8 @@ void TestChart::axisLimitsThroughIChart() {
     QCOMPARE(ic.BottomMax(), 40.0);
     QCOMPARE(ic.LeftMin(), -5.0);
     QCOMPARE(ic.LeftMax(), 5.0);
-    QCOMPARE(chart->Plot()->xAxis->range().lower, 30.0);
-    QCOMPARE(chart->Plot()->yAxis->range().upper, 5.0);
+    QCOMPARE(TKVChartProbe::Plot(*chart)->xAxis->range().lower, 30.0);
+    QCOMPARE(TKVChartProbe::Plot(*chart)->yAxis->range().upper, 5.0);
     QVERIFY(!chart->IsAutoScaled());
 
     // Limits set by a window stay while points come in.
@@ -257,8 +267,8 @@ void TestChart::axisLimitsThroughIChart() {
     ic.SetBottomMax(600);
     QCOMPARE(ic.BottomMin(), 500.0);
     QCOMPARE(ic.BottomMax(), 600.0);
-    QCOMPARE(chart->Plot()->xAxis->range().lower, 500.0);
-    QCOMPARE(chart->Plot()->xAxis->range().upper, 600.0);
+    QCOMPARE(TKVChartProbe::Plot(*chart)->xAxis->range().lower, 500.0);
+    QCOMPARE(TKVChartProbe::Plot(*chart)->xAxis->range().upper, 600.0);
 
     // Repaint draws at once.
     const int replots = chart->ReplotCount();
@@ -313,8 +323,8 @@ void TestChart::resetViewFitsData() {
     QVERIFY((50 - 10) / (bmax - bmin) > 0.95);
     QVERIFY(lmin <= 100 && lmax >= 900);
     QVERIFY((900 - 100) / (lmax - lmin) > 0.85);
-    QCOMPARE(chart->Plot()->xAxis->range().lower, bmin);
-    QCOMPARE(chart->Plot()->yAxis->range().upper, lmax);
+    QCOMPARE(TKVChartProbe::Plot(*chart)->xAxis->range().lower, bmin);
+    QCOMPARE(TKVChartProbe::Plot(*chart)->yAxis->range().upper, lmax);
 
     // The reset-view command does the same after a zoom.
     chart->SetBottomRange(20, 25);
@@ -344,7 +354,7 @@ void TestChart::rightAxisScalesItsOwnSeries() {
     chart->AddSeries(&residual, TChartValueAxis::Right);
     chart->Repaint();
     QVERIFY(chart->RightAxisInUse());
-    QVERIFY(chart->Plot()->yAxis2->tickLabels());
+    QVERIFY(TKVChartProbe::Plot(*chart)->yAxis2->tickLabels());
     QVERIFY(chart->RightMin() <= -3 && chart->RightMax() >= 2.94 && chart->RightMax() < 10);
     QVERIFY(chart->LeftMax() >= 9900);
     QVERIFY(chart->LeftMin() > -1000);  // the residual does not stretch the left axis
@@ -358,7 +368,7 @@ void TestChart::rightAxisScalesItsOwnSeries() {
     chart->AddSeries(&residual, TChartValueAxis::Left);
     chart->Repaint();
     QVERIFY(!chart->RightAxisInUse());
-    QVERIFY(!chart->Plot()->yAxis2->tickLabels());
+    QVERIFY(!TKVChartProbe::Plot(*chart)->yAxis2->tickLabels());
     QVERIFY(chart->LeftMin() <= -3);
 }
 
@@ -374,37 +384,37 @@ void TestChart::seriesLookAndLegend() {
     chart.AddSeries(&marks);
     chart.AddSeries(&untitled);
     chart.Repaint();
-    QCPGraph* g = chart.Graph(&line);
+    QCPGraph* g = TKVChartProbe::Graph(chart, &line);
     QCOMPARE(g->pen().color(), QColor(255, 0, 255));
     QCOMPARE(g->pen().widthF(), 2.0);
     QCOMPARE(g->lineStyle(), QCPGraph::lsLine);
     QVERIFY(g->scatterStyle().isNone());
-    QCOMPARE(chart.Graph(&marks)->lineStyle(), QCPGraph::lsNone);
-    QVERIFY(!chart.Graph(&marks)->scatterStyle().isNone());
-    QCOMPARE(chart.Graph(&untitled)->lineStyle(), QCPGraph::lsLine);
-    QVERIFY(!chart.Graph(&untitled)->scatterStyle().isNone());
+    QCOMPARE(TKVChartProbe::Graph(chart, &marks)->lineStyle(), QCPGraph::lsNone);
+    QVERIFY(!TKVChartProbe::Graph(chart, &marks)->scatterStyle().isNone());
+    QCOMPARE(TKVChartProbe::Graph(chart, &untitled)->lineStyle(), QCPGraph::lsLine);
+    QVERIFY(!TKVChartProbe::Graph(chart, &untitled)->scatterStyle().isNone());
 
     // Only titled, visible series marked for the legend are listed.
-    QCOMPARE(chart.Plot()->legend->itemCount(), 1);
-    QVERIFY(chart.Plot()->legend->visible());
+    QCOMPARE(TKVChartProbe::Plot(chart)->legend->itemCount(), 1);
+    QVERIFY(TKVChartProbe::Plot(chart)->legend->visible());
     line.Visible = false;
     line.NotifyChanged();
     chart.Repaint();
     QVERIFY(!g->visible());
-    QCOMPARE(chart.Plot()->legend->itemCount(), 0);
-    QVERIFY(!chart.Plot()->legend->visible());
+    QCOMPARE(TKVChartProbe::Plot(chart)->legend->itemCount(), 0);
+    QVERIFY(!TKVChartProbe::Plot(chart)->legend->visible());
     line.Visible = true;
     chart.SetLegendVisible(false);
     chart.Repaint();
-    QVERIFY(!chart.Plot()->legend->visible());
+    QVERIFY(!TKVChartProbe::Plot(chart)->legend->visible());
 
     chart.SetTitle("Заголовок");
     chart.SetTitle("");  // no empty title line left behind
     chart.SetTitle("Второй");
     QCOMPARE(chart.Title(), QString("Второй"));
-    QCOMPARE(chart.Plot()->plotLayout()->rowCount(), 2);
+    QCOMPARE(TKVChartProbe::Plot(chart)->plotLayout()->rowCount(), 2);
     chart.SetTitle("");
-    QCOMPARE(chart.Plot()->plotLayout()->rowCount(), 1);
+    QCOMPARE(TKVChartProbe::Plot(chart)->plotLayout()->rowCount(), 1);
 }
 
 void TestChart::mouseToAxesRoundTrip() {
@@ -439,7 +449,7 @@ void TestChart::mouseToAxesRoundTrip() {
     // The move signal carries the same axis values.
     QSignalSpy moves(chart.get(), &TKVChart::ChartMouseMove);
     const QPoint at = chart->AxesToPixel(QPointF(50, 50)).toPoint();
-    QTest::mouseMove(chart->Plot(), at);
+    QTest::mouseMove(chart->Canvas(), at);
     QVERIFY(!moves.isEmpty());
     const auto m = moves.last().at(0).value<TChartMouse>();
     QVERIFY(m.inPlot);
@@ -454,7 +464,7 @@ void TestChart::rubberBandZoomAndUnzoom() {
     chart->AddSeries(&s);
     chart->Repaint();
     const double fullMin = chart->BottomMin(), fullMax = chart->BottomMax();
-    QWidget* plot = chart->Plot();
+    QWidget* plot = chart->Canvas();
 
     QSignalSpy releases(chart.get(), &TKVChart::ChartMouseRelease);
     const QPoint p1 = chart->AxesToPixel(QPointF(20, 60)).toPoint();
@@ -499,7 +509,7 @@ void TestChart::panAndRightClick() {
     chart->SetBottomRange(0, 100);
     chart->SetLeftRange(0, 100);
     chart->Repaint();
-    QWidget* plot = chart->Plot();
+    QWidget* plot = chart->Canvas();
     QSignalSpy presses(chart.get(), &TKVChart::ChartMousePress);
     QSignalSpy releases(chart.get(), &TKVChart::ChartMouseRelease);
     QSignalSpy doubles(chart.get(), &TKVChart::ChartMouseDoubleClick);
@@ -540,14 +550,14 @@ void TestChart::wheelZoom() {
     chart->SetBottomRange(0, 100);
     chart->SetLeftRange(0, 100);
     chart->Repaint();
-    QWidget* plot = chart->Plot();
+    QWidget* plot = chart->Canvas();
     auto wheel = [&](QPointF pos, int delta, Qt::KeyboardModifiers mods) {
         QWheelEvent e(pos, plot->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
                       Qt::NoScrollPhase, false);
         QApplication::sendEvent(plot, &e);
     };
     // Zooming in about the cursor keeps the value under it in place.
-    const QPointF at = chart->AxesToPixel(QPointF(25, 75)) - QPointF(chart->Plot()->pos());
+    const QPointF at = chart->AxesToPixel(QPointF(25, 75)) - QPointF(chart->Canvas()->pos());
     wheel(at, 120, Qt::NoModifier);
     QVERIFY(chart->BottomMax() - chart->BottomMin() < 90);
     QVERIFY(chart->LeftMax() - chart->LeftMin() < 90);
@@ -604,7 +614,7 @@ void TestChart::clipboardBitmapAndSvg() {
     chart->Commands()->CopyBitmap->trigger();
     const QImage image = QApplication::clipboard()->image();
     QVERIFY(!image.isNull());
-    QCOMPARE(image.size(), chart->Plot()->size());
+    QCOMPARE(image.size(), TKVChartProbe::Plot(*chart)->size());
 
     for (QAction* vector : {chart->Commands()->CopyWmf, chart->Commands()->CopyEmf}) {
         QApplication::clipboard()->clear();
@@ -676,6 +686,245 @@ void TestChart::drawsARealPattern() {
             if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
         }
     QVERIFY2(red > 500, qPrintable(QString("red pixels: %1").arg(red)));
+}
+
+namespace {
+
+QAction* MenuAction(TKVChart& chart, const char* name) {
+    return chart.ContextMenu()->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void Drag(QWidget* plot, QPoint from, QPoint to) {
+    QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(plot, (from + to) / 2);
+    QTest::mouseMove(plot, to);
+    QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+}  // namespace
+
+void TestChart::contextMenuAndViewCommands() {
+    auto chart = ShownChart();
+    rp::TKV_Series s;
+    for (int i = 0; i <= 100; ++i) s.AddXY(i, i < 50 ? i : 1000);  // a step at x = 50
+    chart->AddSeries(&s);
+    chart->Repaint();
+    QWidget* plot = chart->Canvas();
+    const QPoint at = chart->AxesToPixel(QPointF(30, 500)).toPoint();
+
+    // A right click opens the menu; a right drag (pan) does not.
+    QTest::mouseClick(plot, Qt::RightButton, Qt::NoModifier, at);
+    QMenu* menu = chart->ContextMenu();
+    QVERIFY(menu->isVisible());
+    menu->hide();
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) texts << a->text();
+    QCOMPARE(texts,
+             QStringList({"Исходный масштаб", "Увеличение только по X", "Вписать по Y",
+                          "Копировать как рисунок", "Копировать как SVG", "Сохранить как PNG...",
+                          "Сохранить как SVG...", "Сохранить как PDF..."}));
+    QTest::mousePress(plot, Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseMove(plot, at + QPoint(40, 0));
+    QTest::mouseRelease(plot, Qt::RightButton, Qt::NoModifier, at + QPoint(40, 0));
+    QVERIFY(!menu->isVisible());
+
+    // A window that takes right clicks leaves the menu to Shift+right click.
+    chart->SetRightClickTaken(true);
+    QTest::mouseClick(plot, Qt::RightButton, Qt::NoModifier, at);
+    QVERIFY(!menu->isVisible());
+    QTest::mouseClick(plot, Qt::RightButton, Qt::ShiftModifier, at);
+    QVERIFY(menu->isVisible());
+    menu->hide();
+    chart->SetRightClickTaken(false);
+
+    // Zoom X only: the drag keeps the value axis; "Вписать по Y" then fits what is shown.
+    chart->ResetView();
+    const double lmin = chart->LeftMin(), lmax = chart->LeftMax();
+    MenuAction(*chart, "ChartZoomXOnly")->trigger();
+    QVERIFY(chart->ZoomXOnly());
+    Drag(plot, chart->AxesToPixel(QPointF(10, 600)).toPoint(),
+         chart->AxesToPixel(QPointF(40, 550)).toPoint());
+    QVERIFY(std::fabs(chart->BottomMin() - 10) < 0.5 && std::fabs(chart->BottomMax() - 40) < 0.5);
+    QCOMPARE(chart->LeftMin(), lmin);
+    QCOMPARE(chart->LeftMax(), lmax);
+    MenuAction(*chart, "ChartAutoscaleY")->trigger();
+    QVERIFY(chart->LeftMin() < 11 && chart->LeftMin() > 5);  // the points 11..39 with a margin
+    QVERIFY(chart->LeftMax() > 39 && chart->LeftMax() < 45);
+    QCOMPARE(chart->BottomMin(), chart->BottomMin());
+    MenuAction(*chart, "ChartResetView")->trigger();
+    QVERIFY(chart->IsAutoScaled());
+    QVERIFY(chart->LeftMax() >= 1000);
+
+    // Copying from the menu needs no window command.
+    QApplication::clipboard()->clear();
+    MenuAction(*chart, "ChartCopySvg")->trigger();
+    QVERIFY(QApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"));
+    MenuAction(*chart, "ChartCopyBitmap")->trigger();
+    QVERIFY(!QApplication::clipboard()->image().isNull());
+}
+
+void TestChart::doubleClickResetsTheZoom() {
+    auto chart = ShownChart();
+    rp::TKV_Series s;
+    FillLine(s, 101, 0, 1, 0, 1);
+    chart->AddSeries(&s);
+    const QPoint at = chart->PlotRect().center();
+    chart->SetBottomRange(20, 30);
+    QTest::mouseDClick(chart->Canvas(), Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(chart->IsAutoScaled());
+    QVERIFY(chart->BottomMin() <= 0 && chart->BottomMax() >= 100);
+
+    // A window that uses double clicks keeps the zoom.
+    chart->SetDoubleClickResetsView(false);
+    chart->SetBottomRange(20, 30);
+    QTest::mouseDClick(chart->Canvas(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(chart->BottomMin(), 20.0);
+}
+
+void TestChart::readOutFollowsAZoom() {
+    auto chart = ShownChart();
+    chart->SetBottomRange(0, 100);
+    chart->SetLeftRange(0, 100);
+    chart->Repaint();
+    QSignalSpy moves(chart.get(), &TKVChart::ChartMouseMove);
+    const QPoint at = chart->AxesToPixel(QPointF(50, 50)).toPoint();
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), chart->Canvas()->mapToGlobal(QPointF(at)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(chart->Canvas(), &move);
+    QVERIFY(!moves.isEmpty());
+    const int before = int(moves.size());
+    // The view changes under a cursor that stays: the read-out comes again with the value
+    // now under it.
+    chart->SetBottomRange(200, 300);
+    QTRY_COMPARE(moves.size(), before + 1);
+    const auto m = moves.last().at(0).value<TChartMouse>();
+    QVERIFY(std::fabs(m.x - 250) < 0.5);
+    QCOMPARE(m.pos, QPointF(at));
+    // Once the cursor has left, a zoom sends nothing.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(chart->Canvas(), &leave);
+    chart->SetBottomRange(0, 10);
+    QCoreApplication::processEvents();
+    QCOMPARE(moves.size(), before + 1);
+}
+
+void TestChart::legendStandsBesideThePlot() {
+    auto chart = ShownChart();
+    rp::TKV_Series a("Исходный"), b("Расчёт"), hidden("скрытый");
+    hidden.ShowInLegend = false;
+    FillLine(a, 50, 0, 1, 0, 1);
+    chart->AddSeries(&a);
+    chart->AddSeries(&b);
+    chart->AddSeries(&hidden);
+    chart->SetLegendVisible(false);
+    chart->Repaint();
+    const QRect without = chart->PlotRect();
+    QVERIFY(chart->LegendTexts().isEmpty());
+
+    chart->SetLegendVisible(true);
+    chart->Repaint();
+    QCOMPARE(chart->LegendTexts(), QStringList({"Исходный", "Расчёт"}));
+    QCustomPlot* plot = TKVChartProbe::Plot(*chart);
+    const QRect legend = plot->legend->outerRect();
+    QVERIFY(legend.width() > 20 && legend.height() > 20);
+    QVERIFY(!legend.intersects(plot->axisRect()->rect()));  // never over the data
+    QVERIFY(legend.left() >= plot->axisRect()->rect().right());
+    QVERIFY(chart->rect().contains(legend));
+    QVERIFY(chart->PlotRect().width() < without.width());
+    // A legend hidden again gives the width back.
+    chart->SetLegendVisible(false);
+    chart->Repaint();
+    QCOMPARE(chart->PlotRect(), without);
+}
+
+void TestChart::savesPicturesByExtension() {
+    auto chart = ShownChart(QSize(400, 300));
+    rp::TKV_Series s("Профиль");
+    FillLine(s, 50, 20, 1, 10, 3);
+    chart->AddSeries(&s);
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QByteArray magic;
+    } cases[] = {{"a.png", "\x89PNG"}, {"b.SVG", "<?xml"}, {"c.pdf", "%PDF-"}};
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        chart->SaveImage(path);
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::ReadOnly), c.name);
+        QVERIFY2(f.read(c.magic.size()) == c.magic, c.name);
+        QVERIFY(f.size() > 500);
+    }
+    QVERIFY(QImage(dir.filePath("a.png")).size() == chart->Canvas()->size());
+
+    // Another extension, or a folder that does not exist: an error, and nothing is replaced.
+    const QString old = dir.filePath("keep.bmp");
+    {
+        QFile f(old);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    for (const QString& bad : {old, dir.filePath("missing/x.png")}) {
+        bool raised = false;
+        try {
+            chart->SaveImage(bad);
+        } catch (const std::exception&) {
+            raised = true;
+        }
+        QVERIFY2(raised, qPrintable(bad));
+    }
+    QFile f(old);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old"));
+}
+
+void TestChart::savePictureDialog() {
+    ScriptedPrompts prompts;
+    auto chart = ShownChart(QSize(400, 300));
+    QTemporaryDir dir;
+    // A name typed without extension takes that of the chosen entry.
+    prompts.QueueFile(dir.filePath("picture"), 3);
+    QVERIFY(MenuAction(*chart, "ChartSavePdf") != nullptr);
+    QVERIFY(chart->SavePicture(3));
+    QCOMPARE(prompts.CallsOf(ScriptedPrompts::CallKind::SaveFile)[0].file.filterIndex, 3);
+    QVERIFY(QFile::exists(dir.filePath("picture.pdf")));
+    prompts.QueueFile(dir.filePath("typed.svg"), 1);
+    MenuAction(*chart, "ChartSavePng")->trigger();
+    QVERIFY(QFile::exists(dir.filePath("typed.svg")));
+    prompts.QueueFileCancel();
+    QVERIFY(!chart->SavePicture());
+    QVERIFY(prompts.Texts().isEmpty());
+}
+
+void TestChart::shadedRangeAndTextLabels() {
+    auto chart = ShownChart();
+    rp::TKV_Series s;
+    FillLine(s, 101, 0, 1, 0, 1);
+    chart->AddSeries(&s);
+    QCustomPlot* plot = TKVChartProbe::Plot(*chart);
+    const int items = plot->itemCount();
+    chart->SetShadedRange(60, 20);
+    chart->SetShadedRange(30, 40);  // moves the one band
+    QVERIFY(chart->HasShadedRange());
+    QCOMPARE(plot->itemCount(), items + 1);
+    chart->Repaint();
+    // The band lies under the curve between the two abscissas, full height.
+    const QImage image = chart->grab().toImage();
+    const QPoint inside = chart->AxesToPixel(QPointF(35, 90)).toPoint();
+    const QPoint outside = chart->AxesToPixel(QPointF(70, 10)).toPoint();
+    QVERIFY(image.pixelColor(inside).blue() > image.pixelColor(inside).red() + 20);
+    QCOMPARE(image.pixelColor(outside), QColor(Qt::white));
+    chart->ClearShadedRange();
+    QVERIFY(!chart->HasShadedRange());
+    QCOMPARE(plot->itemCount(), items);
+
+    chart->AddTextLabel(10, 20, "№1", Qt::AlignBottom | Qt::AlignHCenter, Qt::blue);
+    chart->AddTextLabel(50, 60, "№2", Qt::AlignBottom | Qt::AlignLeft, Qt::blue);
+    QCOMPARE(chart->TextLabels(), QStringList({"№1", "№2"}));
+    chart->ClearTextLabels();
+    QVERIFY(chart->TextLabels().isEmpty());
+    QCOMPARE(plot->itemCount(), items);
 }
 
 QTEST_MAIN(TestChart)

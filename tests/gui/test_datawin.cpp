@@ -6,7 +6,6 @@
 //
 // With RPROFILE_SCREENSHOT_DIR set, the tests of a real profile and of a .da1 file also write
 // pictures of their windows there.
-#include <qcustomplot.h>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
@@ -326,7 +325,7 @@ class TestDataWin : public MainWindowTest {
         QTest::qWait(50);
         const double midY = (w->DBChart1->LeftMin() + w->DBChart1->LeftMax()) / 2;
         const QPoint at = w->DBChart1->AxesToPixel(QPointF(20.061, midY)).toPoint();
-        QTest::mouseMove(w->DBChart1->Plot(), at);
+        QTest::mouseMove(w->DBChart1->Canvas(), at);
         QVERIFY2(w->DBChart1->Hint().startsWith(QStringLiteral("|  N=3  X=20,0600     Y=")),
                  qPrintable(w->DBChart1->Hint()));
         QCOMPARE(main->StatusPanelText(3), w->DBChart1->Hint().mid(1));
@@ -359,10 +358,13 @@ class TestDataWin : public MainWindowTest {
         QCOMPARE(w->EdMult->text(), QStringLiteral("1000"));
         QVERIFY(w->CBX->isChecked() && w->CBY->isChecked() && w->CBMult->isChecked());
 
-        w->AGSave->trigger();
-        QCOMPARE(prompts->Texts(), QStringList({"Опция отключена"}));
+        prompts->QueueFileCancel();
+        w->AGSave->trigger();  // the picture save dialog
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile).size(), 1);
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile)[0].file.filter,
+                 rpgui::TKVChart::PictureFilter());
         w->ASave->trigger();  // edits are in the file already: nothing happens
-        QCOMPARE(prompts->Texts().size(), 1);
+        QVERIFY(prompts->Texts().isEmpty());
 
         // The window's menus join the main menu after its own.
         QStringList bar;

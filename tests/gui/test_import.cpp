@@ -1,7 +1,6 @@
 // The import window: loading every offered format through the file dialog, the caption the
 // selection dialog lists, the point marks, saving by extension, the cursor read-out, and the
 // main window's import and "save data as" commands.
-#include <qcustomplot.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -210,8 +209,12 @@ class TestImport : public MainWindowTest {
                  QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"));
         QCOMPARE(w->AGPrint->text(), QStringLiteral("Печать картинки"));
         QCOMPARE(w->AGPrint->statusTip(), QStringLiteral("Печать картинки с предпросмотром"));
-        w->AGSave->trigger();
-        QCOMPARE(prompts->Texts(), QStringList{"Опция отключена"});
+        prompts->QueueFileCancel();
+        w->AGSave->trigger();  // the picture save dialog
+        QVERIFY(prompts->Texts().isEmpty());
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile).size(), 1);
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile)[0].file.filter,
+                 rpgui::TKVChart::PictureFilter());
         QCOMPARE(w->MergeMenus().size(), 2);
         QCOMPARE(w->MergeMenus()[0].group, 10);
     }
@@ -219,7 +222,7 @@ class TestImport : public MainWindowTest {
     void mouseReadOutReachesTheStatusBar() {
         TFImport* w = NewWindow();
         // Over an empty chart.
-        QTest::mouseMove(w->Chart1->Plot(), w->Chart1->PlotRect().center());
+        QTest::mouseMove(w->Chart1->Canvas(), w->Chart1->PlotRect().center());
         QCOMPARE(w->Chart1->Hint(), QStringLiteral("|  N=-1  X=0,0000  Y=0,0000 Ywork=-1"));
         QVERIFY(main->StatusPanelText(3).contains(QStringLiteral("N=-1")));
         QVERIFY(main->StatusPanelText(3).contains(QStringLiteral("Ywork=-1")));
@@ -227,7 +230,7 @@ class TestImport : public MainWindowTest {
         Load(w, WritePeak("p.tx5"));
         w->Chart1->Repaint();
         const QPoint at = w->Chart1->AxesToPixel(QPointF(32.0, 700)).toPoint();
-        QTest::mouseMove(w->Chart1->Plot(), at);
+        QTest::mouseMove(w->Chart1->Canvas(), at);
         QCOMPARE(w->Chart1->Hint(), QStringLiteral("|  N=2  X=32,0000  Y=1310,0000 Ywork=1310"));
     }
 

@@ -100,8 +100,8 @@ class TestModel : public MainWindowTest {
         QCOMPARE(w->OfferedArrays(),
                  (std::vector<rp::TKV_GetXY*>{&w->XY, &w->KV_Err, &w->KV_Source}));
         QCOMPARE(w->SeriesErr.Color, 0xFF0000u);
-        QCOMPARE(w->SeriesErr.Title, std::string("Err"));
-        QCOMPARE(w->SeriesSource.Title, std::string("Source"));
+        QCOMPARE(w->SeriesErr.Title, std::string("Разность"));
+        QCOMPARE(w->SeriesSource.Title, std::string("Исходный"));
         QVERIFY(w->SG->isHidden());
         for (QAction* a : {w->APrint, w->AWord, w->AExcel, w->ATLoad, w->ATSave, w->AExcelFile})
             QVERIFY2(!a->isVisible() && !a->isEnabled(), qPrintable(a->objectName()));

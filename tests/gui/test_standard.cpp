@@ -212,6 +212,10 @@ class TestStandard : public MainWindowTest {
         QCOMPARE(w->KV_delta.Caption(), std::string("Невязка"));
         QCOMPARE(w->KV_delta.Series(), w->KV_Calc.Series());
         QCOMPARE(w->Chart1->Series(0), &w->SSource);
+        // The legend names the curves in Russian, beside the plot.
+        QCOMPARE(w->Chart1->LegendTexts(),
+                 (QStringList{"Исходный", "Расчёт", "Обработанный", "Фон"}));
+        QCOMPARE(w->Chart1->BottomTitle(), QStringLiteral("2θ, град"));
         // The chooser: five operations, the keys 5 … 8 without items, key 0 selected.
         QCOMPARE(w->OperationBox->Items(),
                  (QStringList{"Отделение фона (по МНК)", "Отделение фона (в ручную)", "Сглаживание",
@@ -405,8 +409,12 @@ class TestStandard : public MainWindowTest {
         w->SBErasePrt->click();
         QVERIFY(w->MPRT->toPlainText().isEmpty());
         prompts->Clear();
-        w->AGSave->trigger();
-        QCOMPARE(prompts->Texts(), QStringList{"Опция отключена"});
+        prompts->QueueFileCancel();
+        w->AGSave->trigger();  // the picture save dialog
+        QVERIFY(prompts->Texts().isEmpty());
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile).size(), 1);
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile)[0].file.filter,
+                 rpgui::TKVChart::PictureFilter());
     }
 
     void readOutAndDoubleClick() {

@@ -15,8 +15,6 @@
 #include <functional>
 #include <memory>
 
-#include <qcustomplot.h>
-
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
 #include "core/preprocessing/UKVCalcExp.h"
@@ -272,8 +270,8 @@ class TestStepDialogs : public QObject {
             d.Chart1->Repaint();
             d.RGSelelect->Button(1)->click();
             const QPoint at = d.Chart1->AxesToPixel(QPointF(35.02, 80)).toPoint();
-            QTest::mouseMove(d.Chart1->Plot(), at);
-            QTest::mouseDClick(d.Chart1->Plot(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseMove(d.Chart1->Canvas(), at);
+            QTest::mouseDClick(d.Chart1->Canvas(), Qt::LeftButton, Qt::NoModifier, at);
             return d.RightIndex() == 150 && d.LeftIndex() == 0 ? int(mrOk) : int(mrAbort);
         });
         QCOMPARE(protocol.back(), std::string("Использованы точки:  Слева-0 Справа-51"));
@@ -501,7 +499,7 @@ class TestStepDialogs : public QObject {
         modal = std::make_unique<ScriptedModal>();
     }
 
-    void pictureSaveIsNotAvailable() {
+    void pictureSaveAsksForAFile() {
         TFSelectSmooth dlg;
         QCOMPARE(dlg.AGSave->text(), QStringLiteral("Сохранить картинку в файле"));
         QCOMPARE(dlg.ABMP->text(), QStringLiteral("График в Clipboard в формате BMP"));
@@ -510,8 +508,12 @@ class TestStepDialogs : public QObject {
         QCOMPARE(dlg.AWMF->text(),
                  QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"));
         QCOMPARE(dlg.AGPrint->text(), QStringLiteral("Печать картинки"));
+        prompts->QueueFileCancel();
         dlg.AGSave->trigger();
-        QCOMPARE(prompts->Texts(), QStringList{"Опция отключена"});
+        QVERIFY(prompts->Texts().isEmpty());
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile).size(), 1);
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile)[0].file.filter,
+                 rpgui::TKVChart::PictureFilter());
     }
 };
 

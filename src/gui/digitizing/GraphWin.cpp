@@ -362,6 +362,8 @@ TFGraphWin::TFGraphWin(QWidget* parent) : TKVFormCommon(parent) {
     Chart1 = new TKVChart;
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->SetLegendVisible(false);
+    Chart1->SetBottomTitle(QStringLiteral("X (по привязке)"));
+    Chart1->SetLeftTitle(QStringLiteral("Y (по привязке)"));
     Series1.Title = rp::graphwin::kProfileCaption;
     Series1.Color = 0x0000FF;
     Series1.ShowInLegend = false;

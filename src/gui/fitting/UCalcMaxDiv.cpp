@@ -249,8 +249,10 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
 
     connect(SpinEdit2, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [this](int m) { RunCommand([this, m] { SpinEdit2Changed(m); }); });
+    // A right click adds a line; the chart's menu opens with Shift+right click.
+    Chart1->SetRightClickTaken(true);
     connect(Chart1, &TKVChart::ChartMouseRelease, this, [this](const TChartMouse& m) {
-        if (m.button == Qt::RightButton && !m.dragged)
+        if (m.button == Qt::RightButton && !m.dragged && !(m.modifiers & Qt::ShiftModifier))
             RunCommand([this, m] { Chart1MouseDown(m); });
     });
 

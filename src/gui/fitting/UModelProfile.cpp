@@ -1,7 +1,5 @@
 #include "gui/fitting/UModelProfile.h"
 
-#include <qcustomplot.h>
-
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -125,6 +123,7 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
 
     // ---- arrays and series: the model (the base's XY), the residual, the measured array ----
     XY.SetCaption("Модельный массив данных");
+    SeriesWork.Title = "Расчёт";
     SeriesWork.ShowInLegend = true;
     SeriesLabels.Title = "";
     SeriesLabels.Color = 0x0000A0;
@@ -132,7 +131,7 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     SeriesLabels.PointSize = 3;
     SeriesLabels.ShowInLegend = false;
     Chart1->AddSeries(&SeriesLabels);
-    SeriesErr.Title = "Err";
+    SeriesErr.Title = "Разность";
     SeriesErr.Color = 0xFF0000;
     Chart1->AddSeries(&SeriesErr);
     KV_Err.Name = "KV_Err";
@@ -140,7 +139,7 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     KV_Err.SetSeries(&SeriesErr);
     KV_Err.SetLink_Chart(Chart1);
     RegisterArray(&KV_Err);
-    SeriesSource.Title = "Source";
+    SeriesSource.Title = "Исходный";
     SeriesSource.Color = 0x00A000;
     Chart1->AddSeries(&SeriesSource);
     KV_Source.Name = "KV_Source";
@@ -380,7 +379,6 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
 TFModelProfile::~TFModelProfile() {
     // Closing removes all elements; the labels belong to the chart.
     Model.Clear();
-    FLabelItems.clear();
 }
 
 char TFModelProfile::Sep() const {
@@ -441,9 +439,7 @@ void TFModelProfile::SetRGModyIndex(int mode) {
 }
 
 QStringList TFModelProfile::LabelTexts() const {
-    QStringList out;
-    for (const QCPItemText* t : FLabelItems) out << t->text();
-    return out;
+    return Chart1->TextLabels();
 }
 
 // ---- tree and parameter editor -------------------------------------------------------------
@@ -608,8 +604,7 @@ void TFModelProfile::LoadModelFile(bool append) {
 }
 
 void TFModelProfile::ClearLabels() {
-    for (QCPItemText* t : FLabelItems) Chart1->Plot()->removeItem(t);
-    FLabelItems.clear();
+    Chart1->ClearTextLabels();
     SeriesLabels.Clear();
 }
 
@@ -621,18 +616,10 @@ void TFModelProfile::RefreshLabels() {
     const double margin = 0.15 * (hi - lo);
     for (const rp::TModelLabel& l : Model.Labels()) {
         SeriesLabels.AddXY(l.X, l.Y);
-        auto* t = new QCPItemText(Chart1->Plot());
-        t->position->setType(QCPItemPosition::ptPlotCoords);
-        t->position->setCoords(l.X, l.Y);
         const Qt::Alignment h = l.X > hi - margin   ? Qt::AlignRight
                                 : l.X < lo + margin ? Qt::AlignLeft
                                                     : Qt::AlignHCenter;
-        t->setPositionAlignment(h | Qt::AlignBottom);
-        t->setText(ToQString(l.Text));
-        t->setColor(QColor(0, 0, 160));
-        t->setPadding(QMargins(2, 0, 2, 4));
-        t->setClipToAxisRect(true);
-        FLabelItems.push_back(t);
+        Chart1->AddTextLabel(l.X, l.Y, ToQString(l.Text), h | Qt::AlignBottom, QColor(0, 0, 160));
     }
 }
 

@@ -29,7 +29,6 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QCPItemText;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -146,7 +145,6 @@ class TFModelProfile : public TFCalcMax {
     void ClearLabels();
     void RefreshLabels();
 
-    std::vector<QCPItemText*> FLabelItems;
     QButtonGroup* FModyGroup = nullptr;
     QLabel* FPanels[3] = {nullptr, nullptr, nullptr};
     int FCurrent = -1;

@@ -1,7 +1,5 @@
 #include "gui/peaks/UCalcMax.h"
 
-#include <qcustomplot.h>
-
 #include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -332,7 +330,7 @@ void TFCalcMax::AExcelFileExecute() {
 // ---- chart commands ----
 
 void TFCalcMax::AGSaveExecute() {
-    Prompts().ShowMessage(QStringLiteral("Опция отключена"));
+    RunGuarded([this] { Chart1->SavePicture(); });
 }
 
 // ---- memo commands ----
@@ -388,8 +386,7 @@ QString TFCalcMax::ReadOut(const TChartMouse& m) const {
     int n = -1;
     if (m.inPlot && s) {
         // The position in the axes of the last series (a series may use the right axis).
-        const QCPGraph* g = Chart1->Graph(s);
-        const bool right = g && g->valueAxis() == Chart1->Plot()->yAxis2;
+        const bool right = Chart1->SeriesAxis(s) == TChartValueAxis::Right;
         prefix = QStringLiteral("(X=") + Chart1->FormatAxisValue(m.x, true) +
                  QStringLiteral(", Y=") + Chart1->FormatAxisValue(right ? m.yRight : m.y, false) +
                  QStringLiteral(")");

@@ -65,19 +65,19 @@ Tform_calc::Tform_calc(QWidget* parent)
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->SetBottomTitle(QStringLiteral("2θ, град"));
     Chart1->SetLeftTitle(QStringLiteral("I, имп."));
-    SSource.Title = "Source";
+    SSource.Title = "Исходный";
     SSource.Color = 0x0000FF;
     SSource.Style = rp::SeriesStyle::Points;
     SSource.PointSize = 1;
-    SCalculation.Title = "Calculation";
+    SCalculation.Title = "Расчёт";
     SCalculation.Color = 0x00A000;
     SCalculation.LineWidth = 3;
-    SDelta.Title = "Delta";
+    SDelta.Title = "Обработанный";
     SDelta.Color = 0xFF0000;
-    SFon.Title = "Fon";
+    SFon.Title = "Фон";
     SFon.Color = 0xFFCC00;
     SFon.LineWidth = 2;
-    SWork.Title = "Work";
+    SWork.Title = "Рабочий";
     SWork.Color = 0xFF00FF;
     SWork.ShowInLegend = false;  // stays empty
     for (rp::TKV_Series* s : {&SSource, &SCalculation, &SDelta, &SFon, &SWork})
@@ -310,7 +310,7 @@ void Tform_calc::SBMWordClick() {
 }
 
 void Tform_calc::AGSaveExecute() {
-    Prompts().ShowMessage(QStringLiteral("Опция отключена"));
+    RunGuarded([this] { Chart1->SavePicture(); });
 }
 
 QString Tform_calc::ReadOut(double x, bool inPlot) {

@@ -196,6 +196,7 @@ TFSelectCalc::TFSelectCalc(QWidget* parent) : TKVFormCommon(parent) {
             [this] { RunGuarded([this] { ParamsChanged(); }); });
     connect(Chart1, &TKVChart::ChartMouseMove, this,
             [this](const TChartMouse& m) { Chart1MouseMove(m); });
+    Chart1->SetDoubleClickResetsView(false);  // a double click places a mark
     connect(Chart1, &TKVChart::ChartMouseDoubleClick, this,
             [this](const TChartMouse& m) { RunGuarded([&] { Chart1DblClick(m); }); });
 }
@@ -348,7 +349,7 @@ void TFSelectCalc::PlaceMark() {
 }
 
 void TFSelectCalc::AGSaveExecute() {
-    Prompts().ShowMessage(QStringLiteral("Опция отключена"));
+    RunGuarded([this] { Chart1->SavePicture(); });
 }
 
 }  // namespace rpgui

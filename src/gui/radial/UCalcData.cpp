@@ -9,6 +9,7 @@
 #include "core/model/NearestPoint.h"
 #include "gui/shell/AppHint.h"
 #include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
 #include "gui/widgets/KVChart.h"
@@ -48,7 +49,6 @@ TFCalcData::TFCalcData(QWidget* parent) : TKVFormCommon(parent) {
     AGSave = new QAction(QStringLiteral("Сохранить график"), this);
     AGSave->setObjectName(QStringLiteral("AGSave"));
     AGSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
-    AGSave->setEnabled(false);  // there is nothing behind it
     connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
 
     auto* body = new QWidget(this);
@@ -99,6 +99,10 @@ void TFCalcData::Chart1MouseMove(const TChartMouse& m) {
     Chart1->SetHint(QStringLiteral("|  N=%1  X=%2     Y=%3")
                         .arg(n)
                         .arg(FormatFixed(x, 4, 10), FormatFixed(y, 4, 10)));
+}
+
+void TFCalcData::AGSaveExecute() {
+    RunGuarded([this] { Chart1->SavePicture(); });
 }
 
 }  // namespace rpgui

@@ -1,8 +1,8 @@
 #pragma once
 // TFCalcData: the plain chart window. A left panel (PanelLeft) for a descendant's controls,
 // the chart Chart1 with its tool bar and the menu "График" (the chart to the clipboard as a
-// bitmap or as vector pictures; AGSave has no action), and the array XY ("Массив данных",
-// a green line, offered to the array selection). The window frees itself when closed.
+// bitmap or as vector pictures, AGSave to a PNG, SVG or PDF file), and the array XY ("Массив
+// данных", a green line, offered to the array selection). The window frees itself when closed.
 //
 //     class TFMyCalc : public rpgui::TFCalcData {
 //         ...  PanelLeftLayout()->addWidget(group);   // controls, top to bottom
@@ -39,12 +39,12 @@ class TFCalcData : public TKVFormCommon {
     QAction* ABMP = nullptr;     // "В карман в формате BMP"
     QAction* AWMF = nullptr;     // "В карман в формате  WMF"
     QAction* AEMF = nullptr;     // "В карман в формате EMF"
-    QAction* AGSave = nullptr;   // no action
+    QAction* AGSave = nullptr;   // the chart to a picture file
     rp::TKV_Series SeriesXY;
     rp::TKV_GetXYforSeries XY;
 
     QVBoxLayout* PanelLeftLayout() const { return FLeftLayout; }
-    void AGSaveExecute() {}
+    void AGSaveExecute();
 
   protected:
     virtual rp::TKV_GetXY& ReadOutArray() { return XY; }

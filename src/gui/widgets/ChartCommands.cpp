@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QToolBar>
 
+#include "gui/shell/PromptService.h"
 #include "gui/widgets/KVChart.h"
 
 namespace rpgui {
@@ -99,6 +100,38 @@ TChartCommands::TChartCommands(TKVChart* chart) : QObject(chart) {
     connect(PrintPreview, &QAction::triggered, chart, [chart] { chart->PrintPreview(); });
     connect(Print, &QAction::triggered, chart, [chart] { chart->PrintWithDialog(); });
     connect(ResetView, &QAction::triggered, chart, [chart] { chart->ResetView(); });
+}
+
+QMenu* TChartCommands::MakeContextMenu(QWidget* parent) const {
+    auto* chart = static_cast<TKVChart*>(this->parent());
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("ChartContextMenu"));
+    auto add = [menu](const char* name, const QString& text, auto f) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        QObject::connect(a, &QAction::triggered, menu, f);
+        return a;
+    };
+    // Saving reports its own failures: the menu runs outside any command.
+    auto save = [chart](int filterIndex) {
+        return [chart, filterIndex] { RunGuarded([&] { chart->SavePicture(filterIndex); }); };
+    };
+    add("ChartResetView", QStringLiteral("Исходный масштаб"), [chart] { chart->ResetView(); });
+    QAction* xOnly = add("ChartZoomXOnly", QStringLiteral("Увеличение только по X"),
+                         [chart](bool on) { chart->SetZoomXOnly(on); });
+    xOnly->setCheckable(true);
+    xOnly->setChecked(chart->ZoomXOnly());
+    add("ChartAutoscaleY", QStringLiteral("Вписать по Y"), [chart] { chart->AutoscaleY(); });
+    menu->addSeparator();
+    add("ChartCopyBitmap", QStringLiteral("Копировать как рисунок"),
+        [chart] { chart->CopyBitmapToClipboard(); });
+    add("ChartCopySvg", QStringLiteral("Копировать как SVG"),
+        [chart] { chart->CopyVectorToClipboard(); });
+    menu->addSeparator();
+    add("ChartSavePng", QStringLiteral("Сохранить как PNG..."), save(1));
+    add("ChartSaveSvg", QStringLiteral("Сохранить как SVG..."), save(2));
+    add("ChartSavePdf", QStringLiteral("Сохранить как PDF..."), save(3));
+    return menu;
 }
 
 void TChartCommands::AddClipboardCommands(QMenu* menu) const {

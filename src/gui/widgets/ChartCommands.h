@@ -32,6 +32,11 @@ class TChartCommands : public QObject {
     void AddTo(QMenu* menu) const;
     void AddTo(QToolBar* toolBar) const;
 
+    // The chart's context menu, with actions of its own (a window retitling its commands does
+    // not change it); object names ChartResetView, ChartZoomXOnly, ChartAutoscaleY,
+    // ChartCopyBitmap, ChartCopySvg, ChartSavePng, ChartSaveSvg, ChartSavePdf.
+    QMenu* MakeContextMenu(QWidget* parent) const;
+
     // A small tool-bar icon showing a short label such as "BMP".
     static QIcon TextIcon(const QString& label, const QColor& color);
 };

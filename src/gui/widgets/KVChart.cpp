@@ -4,7 +4,12 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -15,6 +20,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "gui/shell/PromptService.h"
 #include "gui/widgets/ChartCommands.h"
 
 namespace rpgui {
@@ -81,6 +89,7 @@ TKVChart::TKVChart(QWidget* parent) : QWidget(parent) {
     FPlot->setMouseTracking(true);
     FPlot->setCursor(Qt::CrossCursor);
     FPlot->installEventFilter(this);
+    FPlot->setContextMenuPolicy(Qt::NoContextMenu);  // handled here (see contextMenuEvent)
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     FPlot->setLocale(locale);
@@ -117,7 +126,24 @@ TKVChart::TKVChart(QWidget* parent) : QWidget(parent) {
     FPlot->legend->setBrush(QBrush(QColor(255, 255, 255, 220)));
     FPlot->legend->setBorderPen(QPen(QColor(160, 160, 160)));
     FPlot->legend->setIconSize(22, 10);
-    FPlot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    // The legend stands in a column right of the axis rectangle, at its top, so that it never
+    // covers a curve; the spacer below it takes the rest of the height.
+    FPlot->axisRect()->insetLayout()->take(FPlot->legend);
+    FPlot->axisRect()->insetLayout()->simplify();
+    FLegendBox = new QCPLayoutGrid;
+    FLegendBox->addElement(0, 0, FPlot->legend);
+    FLegendBox->addElement(1, 0, new QCPLayoutElement(FPlot));
+    FLegendBox->setRowStretchFactor(0, 0.001);
+    FLegendBox->setMargins(QMargins(0, 8, 6, 0));
+    FPlot->legend->setMargins(QMargins(6, 4, 6, 4));
+    FPlot->plotLayout()->setColumnSpacing(0);
+
+    FReadoutTimer.setSingleShot(true);
+    FReadoutTimer.setInterval(0);
+    connect(&FReadoutTimer, &QTimer::timeout, this, [this] { RepeatMouseMove(); });
+    connect(this, &TKVChart::ViewChanged, this, [this] {
+        if (FMouseOver) FReadoutTimer.start();
+    });
 
     FReplotTimer.setSingleShot(true);
     FReplotTimer.setInterval(0);
@@ -127,8 +153,8 @@ TKVChart::TKVChart(QWidget* parent) : QWidget(parent) {
     });
     connect(FPlot, &QCustomPlot::afterReplot, this, [this] { ++FReplots; });
 
-    // A range changed by anything but our own fitting or setting (zoom, pan, a window drawing
-    // through Plot()) becomes the view, with every end of that axis fixed.
+    // A range changed by anything but our own fitting or setting (zoom, pan) becomes the view,
+    // with every end of that axis fixed.
     for (int i = 0; i < 3; ++i) {
         connect(AxisOf(i), qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
                 [this, i](const QCPRange& r) {
@@ -146,6 +172,8 @@ TKVChart::TKVChart(QWidget* parent) : QWidget(parent) {
 
 TKVChart::~TKVChart() {
     FReplotTimer.stop();
+    FReadoutTimer.stop();
+    if (FLegendBox->layout() != FPlot->plotLayout()) delete FLegendBox;  // with the legend
     std::vector<Bound> bound;
     bound.swap(FBound);
     for (Bound& b : bound) {
@@ -229,9 +257,9 @@ rp::TKV_Series* TKVChart::Series(int index) const {
     return FBound[static_cast<size_t>(index)].series;
 }
 
-QCPGraph* TKVChart::Graph(const rp::TKV_Series* series) const {
+TChartValueAxis TKVChart::SeriesAxis(const rp::TKV_Series* series) const {
     int idx = Find(series);
-    return idx >= 0 ? FBound[static_cast<size_t>(idx)].graph : nullptr;
+    return idx >= 0 ? FBound[static_cast<size_t>(idx)].axis : TChartValueAxis::Left;
 }
 
 void TKVChart::SeriesChanged(rp::TKV_Series* s) {
@@ -345,10 +373,31 @@ void TKVChart::UpdateLegendAndAxes() {
         if (s.Visible && s.ShowInLegend && !s.Title.empty()) b.graph->addToLegend();
         if (s.Visible && b.axis == TChartValueAxis::Right) right = true;
     }
-    FPlot->legend->setVisible(FLegendOn && FPlot->legend->itemCount() > 0);
+    const bool legend = FLegendOn && FPlot->legend->itemCount() > 0;
+    FPlot->legend->setVisible(legend);
+    PlaceLegend(legend);
     FRightInUse = right;
     FPlot->yAxis2->setTicks(right);
     FPlot->yAxis2->setTickLabels(right);
+}
+
+void TKVChart::PlaceLegend(bool shown) {
+    // A hidden legend gives its column back to the plot: the box leaves the layout (and is
+    // then ours to free).
+    QCPLayoutGrid* layout = FPlot->plotLayout();
+    const bool placed = FLegendBox->layout() == layout;
+    if (shown == placed) return;
+    if (!shown) {
+        layout->take(FLegendBox);
+        layout->simplify();
+        return;
+    }
+    int row = 0;
+    for (int r = 0; r < layout->rowCount(); ++r)
+        if (layout->hasElement(r, 0) && layout->element(r, 0) == FPlot->axisRect()) row = r;
+    if (layout->columnCount() < 2) layout->insertColumn(1);
+    layout->addElement(row, 1, FLegendBox);
+    layout->setColumnStretchFactor(1, 0.001);
 }
 
 void TKVChart::FitAutomaticEnds() {
@@ -488,6 +537,36 @@ void TKVChart::ResetView() {
     Replot();
 }
 
+void TKVChart::AutoscaleY() {
+    Flush();
+    const double lo = FView[kBottom].min, hi = FView[kBottom].max;
+    Extent ext[3];
+    for (const Bound& b : FBound) {
+        if (!b.series->Visible) continue;
+        const std::vector<double>& xs = b.series->XValues();
+        const std::vector<double>& ys = b.series->YValues();
+        Extent& e = ext[b.axis == TChartValueAxis::Right ? kRight : kLeft];
+        for (size_t i = 0; i < std::min(xs.size(), ys.size()); ++i)
+            if (xs[i] >= lo && xs[i] <= hi && std::isfinite(ys[i])) e.Add(ys[i], ys[i]);
+    }
+    for (int i : {kLeft, kRight}) {
+        if (!ext[i].has) continue;
+        double a = ext[i].min, b = ext[i].max;
+        const double m = b > a ? (b - a) * kMarginY : (a != 0 ? std::fabs(a) * 0.05 : 1.0);
+        FView[i] = AxisView{a - m, b + m, false, false};
+        ApplyView(i);
+    }
+    Replot();
+    emit ViewChanged();
+}
+
+void TKVChart::SetZoomXOnly(bool on) {
+    FZoomXOnly = on;
+    if (FContextMenu)
+        if (auto* a = FContextMenu->findChild<QAction*>(QStringLiteral("ChartZoomXOnly")))
+            a->setChecked(on);
+}
+
 bool TKVChart::IsAutoScaled() const {
     for (int i : {kBottom, kLeft})
         if (!FView[i].autoMin || !FView[i].autoMax) return false;
@@ -544,6 +623,76 @@ void TKVChart::SetGridVisible(bool on) {
     ScheduleReplot();
 }
 
+QStringList TKVChart::LegendTexts() const {
+    Flush();
+    QStringList out;
+    if (!FPlot->legend->visible()) return out;
+    for (int i = 0; i < FPlot->legend->itemCount(); ++i)
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(FPlot->legend->item(i)))
+            out << item->plottable()->name();
+    return out;
+}
+
+QString TKVChart::BottomTitle() const {
+    return FPlot->xAxis->label();
+}
+
+QString TKVChart::LeftTitle() const {
+    return FPlot->yAxis->label();
+}
+
+// ---- extras over the data ----
+
+void TKVChart::SetShadedRange(double x1, double x2) {
+    if (!FShade) {
+        FShade = new QCPItemRect(FPlot);
+        FShade->setLayer(QStringLiteral("grid"));  // under the curves
+        FShade->setClipToAxisRect(true);
+        FShade->setPen(QPen(QColor(40, 110, 220, 160), 1));
+        FShade->setBrush(QColor(80, 150, 255, 60));
+        for (QCPItemPosition* p : {FShade->topLeft, FShade->bottomRight}) {
+            p->setTypeX(QCPItemPosition::ptPlotCoords);
+            p->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        }
+    }
+    FShade->topLeft->setCoords(std::min(x1, x2), 0);
+    FShade->bottomRight->setCoords(std::max(x1, x2), 1);
+    ScheduleReplot();
+}
+
+void TKVChart::ClearShadedRange() {
+    if (!FShade) return;
+    FPlot->removeItem(FShade);
+    FShade = nullptr;
+    ScheduleReplot();
+}
+
+void TKVChart::AddTextLabel(double x, double y, const QString& text, Qt::Alignment align,
+                            const QColor& color) {
+    auto* t = new QCPItemText(FPlot);
+    t->position->setType(QCPItemPosition::ptPlotCoords);
+    t->position->setCoords(x, y);
+    t->setPositionAlignment(align);
+    t->setText(text);
+    t->setColor(color);
+    t->setPadding(QMargins(2, 0, 2, 4));
+    t->setClipToAxisRect(true);
+    FLabels.push_back(t);
+    ScheduleReplot();
+}
+
+void TKVChart::ClearTextLabels() {
+    for (QCPItemText* t : FLabels) FPlot->removeItem(t);
+    FLabels.clear();
+    ScheduleReplot();
+}
+
+QStringList TKVChart::TextLabels() const {
+    QStringList out;
+    for (const QCPItemText* t : FLabels) out << t->text();
+    return out;
+}
+
 // ---- geometry ----
 
 QPointF TKVChart::PixelToAxes(const QPointF& pos, TChartValueAxis axis) const {
@@ -556,6 +705,10 @@ QPointF TKVChart::AxesToPixel(const QPointF& value, TChartValueAxis axis) const 
     QCPAxis* va = axis == TChartValueAxis::Right ? FPlot->yAxis2 : FPlot->yAxis;
     return QPointF(FPlot->xAxis->coordToPixel(value.x()), va->coordToPixel(value.y())) +
            QPointF(FPlot->pos());
+}
+
+QWidget* TKVChart::Canvas() const {
+    return FPlot;
 }
 
 QRect TKVChart::PlotRect() const {
@@ -629,7 +782,17 @@ void TKVChart::PlotMouseMove(QMouseEvent* e) {
         FGestureLast = p;
         FPlot->replot(QCustomPlot::rpQueuedReplot);
     }
+    FMouseOver = true;
+    FLastMouse = p;
+    FLastModifiers = e->modifiers();
     emit ChartMouseMove(MakeMouse(e));
+}
+
+void TKVChart::RepeatMouseMove() {
+    if (!FMouseOver) return;
+    QMouseEvent e(QEvent::MouseMove, FLastMouse, FPlot->mapToGlobal(FLastMouse), Qt::NoButton,
+                  Qt::NoButton, FLastModifiers);
+    emit ChartMouseMove(MakeMouse(&e));
 }
 
 void TKVChart::PlotMouseRelease(QMouseEvent* e) {
@@ -645,11 +808,12 @@ void TKVChart::PlotMouseRelease(QMouseEvent* e) {
                 const QRectF r = QRectF(FGestureStart, p)
                                      .normalized()
                                      .intersected(QRectF(FPlot->axisRect()->rect()));
-                if (r.width() >= 3 && r.height() >= 3) {
+                if (r.width() >= 3 && (r.height() >= 3 || FZoomXOnly)) {
                     FPlot->xAxis->setRange(FPlot->xAxis->pixelToCoord(r.left()),
                                            FPlot->xAxis->pixelToCoord(r.right()));
-                    for (QCPAxis* a : {FPlot->yAxis, FPlot->yAxis2})
-                        a->setRange(a->pixelToCoord(r.bottom()), a->pixelToCoord(r.top()));
+                    if (!FZoomXOnly)
+                        for (QCPAxis* a : {FPlot->yAxis, FPlot->yAxis2})
+                            a->setRange(a->pixelToCoord(r.bottom()), a->pixelToCoord(r.top()));
                     Replot();
                 }
             }
@@ -662,12 +826,36 @@ void TKVChart::PlotMouseRelease(QMouseEvent* e) {
         FGestureButton = Qt::NoButton;
     }
     emit ChartMouseRelease(m);
+    // A right click that was no pan: the context menu, unless the window takes plain right
+    // clicks itself (then Shift+right click).
+    if (e->button() == Qt::RightButton && !m.dragged && m.inPlot &&
+        (!FRightClickTaken || (e->modifiers() & Qt::ShiftModifier)))
+        ShowContextMenu(FPlot->mapToGlobal(e->position().toPoint()));
+}
+
+void TKVChart::contextMenuEvent(QContextMenuEvent* event) {
+    // Mouse requests are answered on the release of a right click (a right drag pans); the
+    // menu key opens the menu over the middle of the plot.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        ShowContextMenu(FPlot->mapToGlobal(FPlot->axisRect()->rect().center()));
+    event->accept();
+}
+
+void TKVChart::ShowContextMenu(const QPoint& globalPos) {
+    ContextMenu()->popup(globalPos);
+}
+
+QMenu* TKVChart::ContextMenu() {
+    if (!FContextMenu) FContextMenu = Commands()->MakeContextMenu(this);
+    return FContextMenu;
 }
 
 void TKVChart::PlotMouseDoubleClick(QMouseEvent* e) {
     FGesture = Gesture::None;
     FGestureButton = Qt::NoButton;
-    emit ChartMouseDoubleClick(MakeMouse(e));
+    const TChartMouse m = MakeMouse(e);
+    if (FDoubleClickResets && e->button() == Qt::LeftButton && m.inPlot) ResetView();
+    emit ChartMouseDoubleClick(m);
 }
 
 void TKVChart::PlotWheel(QWheelEvent* e) {
@@ -700,7 +888,10 @@ void TKVChart::PlotWheel(QWheelEvent* e) {
 }
 
 bool TKVChart::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FPlot && event->type() == QEvent::Leave) emit ChartMouseLeave();
+    if (watched == FPlot && event->type() == QEvent::Leave) {
+        FMouseOver = false;
+        emit ChartMouseLeave();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -778,15 +969,18 @@ void TKVChart::CopyVectorToClipboard() const {
 }
 
 void TKVChart::Print(QPrinter* printer) const {
+    PaintTo(*printer, 1000);
+}
+
+void TKVChart::PaintTo(QPaintDevice& device, int width) const {
     Flush();
     QCPPainter painter;
-    if (!painter.begin(printer)) return;
-    // The chart fills the printable area: drawn 1000 logical pixels wide (the on-screen
-    // fonts then come out at about 10 pt across a landscape A4 page) and as high as the page's
-    // proportions give, then scaled to the device.
+    if (!painter.begin(&device)) return;
+    // The chart fills the page: drawn `width` logical pixels wide (1000 for a printer: the
+    // on-screen fonts then come out at about 10 pt across a landscape A4 page) and as high as
+    // the page's proportions give, then scaled to the device.
     const QRect page = painter.viewport();
     if (page.width() <= 0 || page.height() <= 0) return;
-    const int width = 1000;
     const int height = std::max(
         1,
         static_cast<int>(std::lround(width * static_cast<double>(page.height()) / page.width())));
@@ -798,6 +992,53 @@ void TKVChart::Print(QPrinter* printer) const {
     FPlot->toPainter(&painter, width, height);
     painter.end();
     ExportFinished();
+}
+
+QString TKVChart::PictureFilter() {
+    return QStringLiteral(
+        "Рисунок PNG (*.png)|*.png|Рисунок SVG (*.svg)|*.svg|Документ PDF (*.pdf)|*.pdf");
+}
+
+void TKVChart::SaveImage(const QString& fileName, QSize size) const {
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    const QSize s = size.isEmpty() ? ExportSize() : size;
+    QByteArray bytes;
+    if (ext == QLatin1String("png")) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!ToImage(s).save(&buffer, "PNG"))
+            throw rp::Error("Не удалось записать рисунок \"" + fileName.toStdString() + "\"");
+    } else if (ext == QLatin1String("svg")) {
+        bytes = ToSvg(s);
+    } else if (ext == QLatin1String("pdf")) {
+        // One page of the chart's proportions, the chart drawn at its size on screen.
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle(FTitleText);
+        pdf.setResolution(96);
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setPageSize(QPageSize(QSizeF(s.width() * 0.75, s.height() * 0.75), QPageSize::Point));
+        PaintTo(pdf, s.width());
+    } else {
+        throw rp::Error("Рисунок \"" + fileName.toStdString() +
+                        "\" не записан: допустимые расширения .png, .svg и .pdf");
+    }
+    rp::SaveFileAtomically(QFile::encodeName(fileName).toStdString(), bytes.toStdString());
+}
+
+bool TKVChart::SavePicture(int filterIndex) {
+    FileDialogOptions o;
+    o.title = QStringLiteral("Сохранить картинку");
+    o.filter = PictureFilter();
+    o.filterIndex = filterIndex;
+    static const char* const kExt[] = {"png", "svg", "pdf"};
+    const FileDialogResult r = Prompts().SaveFileName(o);
+    if (!r.accepted) return false;
+    const QString name = ApplyDefaultExtension(
+        r.fileName, QString::fromLatin1(kExt[std::clamp(r.filterIndex, 1, 3) - 1]));
+    SaveImage(name);
+    return true;
 }
 
 void TKVChart::PrintPreview() {

@@ -87,7 +87,7 @@
 // application hint (shell/AppHint.h) and shows it in its status bar. A chart outside the main
 // window sends it to its parents like any status tip.
 //
-// ---- Commands -----------------------------------------------------------------------------
+// ---- Commands and the context menu ---------------------------------------------------------
 //
 // chart->Commands() holds ready QActions (TChartCommands, owned by the chart): copy as
 // bitmap, copy as Windows metafile and as enhanced metafile (both copy SVG), print preview,
@@ -98,16 +98,27 @@
 //   m->addAction(chart->Commands()->PrintPreview);
 //   chart->Commands()->AddTo(toolBar);                // all of them, with icons
 //
-// The same operations are methods: CopyBitmapToClipboard (an image of the chart as shown),
-// CopyVectorToClipboard (SVG under the mime type "image/svg+xml"), ToImage, ToSvg,
-// Print(QPrinter*) (the chart fills the printable area), PrintPreview and PrintWithDialog
-// (landscape page by default).
+// Every chart also has a context menu of its own (a right click that is no pan drag, or the
+// menu key): reset zoom, zoom X only, fit Y to the shown range, copy as bitmap or SVG, save as
+// PNG, SVG or PDF. A window that uses plain right clicks itself calls
+// SetRightClickTaken(true); the menu then opens with Shift+right click. A double click resets
+// the zoom unless the window uses double clicks (SetDoubleClickResetsView(false)).
 //
-// Plot() and Graph(series) give the QCustomPlot underneath for drawing extras (items, fills);
-// leave its interactions, ranges and graphs of bound series to the chart.
+// The same operations are methods: CopyBitmapToClipboard (an image of the chart as shown),
+// CopyVectorToClipboard (SVG under the mime type "image/svg+xml"), ToImage, ToSvg, SaveImage
+// (PNG, SVG or PDF by the file's extension, written so that a failure keeps the old file),
+// SavePicture (asks for the file first), Print(QPrinter*) (the chart fills the printable
+// area), PrintPreview and PrintWithDialog (landscape page by default).
+//
+// ---- Extras over the data -------------------------------------------------------------------
+//
+// SetShadedRange(x1, x2) shades the band x1..x2 over the full height (a fragment being
+// chosen); AddTextLabel puts a text at a point of the plot. QCustomPlot stays inside this
+// widget: windows use these operations, never the plot underneath.
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -119,6 +130,12 @@ class QCustomPlot;
 class QCPGraph;
 class QCPAxis;
 class QCPTextElement;
+class QCPLayoutGrid;
+class QCPItemRect;
+class QCPItemText;
+class QContextMenuEvent;
+class QMenu;
+class QPaintDevice;
 class QMouseEvent;
 class QWheelEvent;
 class QPrinter;
@@ -163,7 +180,8 @@ class TKVChart : public QWidget, public rp::IChart, private rp::ISeriesListener 
     int SeriesCount() const { return static_cast<int>(FBound.size()); }
     rp::TKV_Series* Series(int index) const;  // in binding order; nullptr when out of range
     bool HasSeries(const rp::TKV_Series* series) const { return Find(series) >= 0; }
-    QCPGraph* Graph(const rp::TKV_Series* series) const;
+    // The value axis a bound series is drawn against (Left for a series not bound here).
+    TChartValueAxis SeriesAxis(const rp::TKV_Series* series) const;
 
     // ---- rp::IChart: bottom and left axis limits, repaint ----
     double BottomMin() const override;
@@ -195,12 +213,33 @@ class TKVChart : public QWidget, public rp::IChart, private rp::ISeriesListener 
     bool LegendVisible() const { return FLegendOn; }
     void SetGridVisible(bool on);
     bool GridVisible() const { return FGridOn; }
+    // The curve names the legend shows now, top to bottom (empty while it is hidden). The
+    // legend stands beside the plotting rectangle, never over the data.
+    QStringList LegendTexts() const;
+    QString BottomTitle() const;
+    QString LeftTitle() const;
+
+    // ---- extras over the data ----
+    // Shades the band between two abscissas (in either order) over the full plot height.
+    void SetShadedRange(double x1, double x2);
+    void ClearShadedRange();
+    bool HasShadedRange() const { return FShade != nullptr; }
+    // A text at (x, y) in axis values; `align` says which side of the text touches the point.
+    void AddTextLabel(double x, double y, const QString& text, Qt::Alignment align,
+                      const QColor& color);
+    void ClearTextLabels();
+    QStringList TextLabels() const;
 
     // ---- view ----
     // Every axis end automatic again, then fit the visible series.
     void ResetView();
     // True while every end of the bottom and left axes follows the data.
     bool IsAutoScaled() const;
+    // Fits the value axes to the visible points inside the bottom axis range now shown.
+    void AutoscaleY();
+    // While on, a rubber-band drag zooms the bottom axis only.
+    void SetZoomXOnly(bool on);
+    bool ZoomXOnly() const { return FZoomXOnly; }
 
     // ---- mouse and geometry ----
     QPointF PixelToAxes(const QPointF& pos, TChartValueAxis axis = TChartValueAxis::Left) const;
@@ -213,6 +252,15 @@ class TKVChart : public QWidget, public rp::IChart, private rp::ISeriesListener 
     bool PanEnabled() const { return FPanOn; }
     void SetWheelZoomEnabled(bool on) { FWheelOn = on; }
     bool WheelZoomEnabled() const { return FWheelOn; }
+    void SetDoubleClickResetsView(bool on) { FDoubleClickResets = on; }
+    bool DoubleClickResetsView() const { return FDoubleClickResets; }
+    void SetRightClickTaken(bool taken) { FRightClickTaken = taken; }
+    bool RightClickTaken() const { return FRightClickTaken; }
+    // The context menu (built on first use; shown with popup, so it never blocks).
+    QMenu* ContextMenu();
+    // The widget that draws the chart and receives the mouse; positions in it are the
+    // chart's own (it fills the chart).
+    QWidget* Canvas() const;
     // A value written the way the axis writes its tick labels (user's decimal separator).
     QString FormatAxisValue(double v, bool bottomAxis) const;
 
@@ -229,14 +277,20 @@ class TKVChart : public QWidget, public rp::IChart, private rp::ISeriesListener 
     QByteArray ToSvg(QSize size = QSize()) const;
     void CopyBitmapToClipboard() const;
     void CopyVectorToClipboard() const;
+    // Writes the chart as PNG, SVG or PDF, chosen by the extension of `fileName` (case does not
+    // matter); another extension, or a file that cannot be written, raises rp::Error and leaves
+    // any file of that name as it was.
+    void SaveImage(const QString& fileName, QSize size = QSize()) const;
+    // The save dialog (PNG, SVG, PDF; `filterIndex` 1-based selects the first offer), then
+    // SaveImage; a name typed without extension takes the chosen entry's. False on Cancel.
+    bool SavePicture(int filterIndex = 1);
+    static QString PictureFilter();
     // Draws the chart on the printer's page, fitted to the printable area.
     void Print(QPrinter* printer) const;
     void PrintPreview();     // modal QPrintPreviewDialog, landscape page
     void PrintWithDialog();  // QPrintDialog, then Print
 
     TChartCommands* Commands();
-
-    QCustomPlot* Plot() const { return FPlot; }
 
     // Diagnostics for tests and tuning: how often graph data were rebuilt from series, and
     // how often the plot was redrawn.
@@ -255,6 +309,7 @@ class TKVChart : public QWidget, public rp::IChart, private rp::ISeriesListener 
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     struct Bound {
@@ -288,6 +343,7 @@ class TKVChart : public QWidget, public rp::IChart, private rp::ISeriesListener 
     void RefreshData(Bound& b);
     void ApplyLook(Bound& b);
     void UpdateLegendAndAxes();
+    void PlaceLegend(bool shown);
     void FitAutomaticEnds();
     void ApplyView(int axisIndex);
     void TakeViewFromPlot();
@@ -304,6 +360,10 @@ class TKVChart : public QWidget, public rp::IChart, private rp::ISeriesListener 
     void PlotMouseRelease(QMouseEvent* e);
     void PlotMouseDoubleClick(QMouseEvent* e);
     void PlotWheel(QWheelEvent* e);
+    void ShowContextMenu(const QPoint& globalPos);
+    void PaintTo(QPaintDevice& device, int width) const;
+    // Sends the read-out of the last cursor position again after the view changed.
+    void RepeatMouseMove();
 
     QCustomPlot* FPlot = nullptr;
     QCPTextElement* FTitle = nullptr;
@@ -327,6 +387,21 @@ class TKVChart : public QWidget, public rp::IChart, private rp::ISeriesListener 
     QPointF FGestureStart, FGestureLast;
     int FDataRefreshes = 0;
     int FReplots = 0;
+    bool FZoomXOnly = false;
+    bool FDoubleClickResets = true;
+    bool FRightClickTaken = false;
+    QMenu* FContextMenu = nullptr;
+    QCPLayoutGrid* FLegendBox = nullptr;  // beside the axis rectangle: legend over a spacer
+    QCPItemRect* FShade = nullptr;
+    std::vector<QCPItemText*> FLabels;
+    // The cursor over the plot, for a read-out that follows a zoom at once.
+    bool FMouseOver = false;
+    QPointF FLastMouse;
+    Qt::KeyboardModifiers FLastModifiers;
+    QTimer FReadoutTimer;
+
+    friend struct TKVChartProbe;  // tests/gui/support/ChartProbe.h: the plot for the chart's own
+                                  // tests
 };
 
 }  // namespace rpgui

@@ -36,6 +36,8 @@ TFImport::TFImport(QWidget* parent) : TKVFormCommon(parent) {
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->SetTitle(QStringLiteral("TChart"));
     Chart1->SetLegendVisible(false);
+    Chart1->SetBottomTitle(QStringLiteral("2θ, град"));
+    Chart1->SetLeftTitle(QStringLiteral("Интенсивность"));
     Series1.Title = "Series1";
     Series1.Color = 0xFF0000;
     Series1.ShowInLegend = false;
@@ -143,7 +145,7 @@ void TFImport::ASaveExecute() {
 }
 
 void TFImport::AGSaveExecute() {
-    Prompts().ShowMessage(QStringLiteral("Опция отключена"));
+    RunGuarded([this] { Chart1->SavePicture(); });
 }
 
 QString TFImport::ReadOut(double x, bool inPlot) const {

@@ -330,7 +330,7 @@ void TFKV_datachart::ANewExecute() {
 }
 
 void TFKV_datachart::AGSaveExecute() {
-    Prompts().ShowMessage(QStringLiteral("Опция отключена"));
+    RunGuarded([this] { DBChart1->SavePicture(); });
 }
 
 void TFKV_datachart::KVDBeforeInsert() {

@@ -96,6 +96,8 @@ void TOpenKvornDataDialog::AttachPreview(QFileDialog& dialog) {
     chart->setObjectName(QStringLiteral("DBChart1"));
     chart->SetTitle(QString());
     chart->SetLegendVisible(false);
+    chart->SetBottomTitle(QStringLiteral("2θ"));
+    chart->SetLeftTitle(QStringLiteral("I"));
     chart->AddSeries(&FSeries);
     il->addWidget(chart);
     pl->addWidget(paint, 1);

@@ -55,9 +55,10 @@ void ScriptedPrompts::Message(rpgui::MsgKind kind, const QString& text, const QS
 }
 
 Answer ScriptedPrompts::Question(rpgui::MsgKind kind, const QString& text, rpgui::Buttons buttons,
-                                 Answer /*defaultButton*/, const QString& title) {
+                                 Answer defaultButton, const QString& title) {
     Call c;
     c.kind = CallKind::Question;
+    c.defaultButton = defaultButton;
     c.msgKind = kind;
     c.text = text;
     c.title = title;

@@ -27,9 +27,10 @@ class ScriptedPrompts : public rpgui::PromptService {
         rpgui::MsgKind msgKind = rpgui::MsgKind::Plain;  // messages and questions
         QString text;  // message text, dialog title, external file name
         QString title;
-        rpgui::Buttons buttons = 0;                    // questions
-        rpgui::Answer answer = rpgui::Answer::Cancel;  // what the question was answered
-        rpgui::FileDialogOptions file;                 // file dialogs
+        rpgui::Buttons buttons = 0;                           // questions
+        rpgui::Answer answer = rpgui::Answer::Cancel;         // what the question was answered
+        rpgui::Answer defaultButton = rpgui::Answer::Cancel;  // the button Enter would press
+        rpgui::FileDialogOptions file;                        // file dialogs
     };
 
     // Installs itself; the destructor restores the previous service.
