@@ -17,6 +17,17 @@ struct CliContext {
     std::ostream& err;
 };
 
+// How a command takes many input files at once (cli/Batch.h): not at all, as IN OUT pairs
+// (a profile in, a file out), or as IN with a printed report. `leading` fixed arguments (the
+// model file of `divide`) come before the inputs.
+struct CliBatch {
+    enum Kind { kNone, kInOut, kReport };
+    Kind kind = kNone;
+    int leading = 0;
+};
+inline constexpr CliBatch kBatchInOut{CliBatch::kInOut, 0};
+inline constexpr CliBatch kBatchReport{CliBatch::kReport, 0};
+
 struct CliCommand {
     std::string name;
     std::string summary;  // one line for the command list
@@ -24,6 +35,7 @@ struct CliCommand {
     // Receives the arguments after the command name and the streams to write to; returns the
     // exit code.
     std::function<int(const std::vector<std::string>& args, CliContext& io)> run;
+    CliBatch batch = {};
 };
 
 class CliCommands {
@@ -48,6 +60,24 @@ void RegisterOptimizeDemoCommands(CliCommands& commands);
 void RegisterPeaksCommands(CliCommands& commands);
 void RegisterRadialCommands(CliCommands& commands);
 void RegisterStepsCommands(CliCommands& commands);
+
+// Parsing without running, for the batch runner: while a probe lives on a thread, the first
+// Args::CheckAllUsed on that thread records which arguments the command took (options and
+// their values) and ends the command by throwing ArgsProbe::Done.
+class ArgsProbe {
+  public:
+    struct Done {};
+    ArgsProbe();
+    ~ArgsProbe();
+    ArgsProbe(const ArgsProbe&) = delete;
+    ArgsProbe& operator=(const ArgsProbe&) = delete;
+    static ArgsProbe* Current();
+    std::vector<bool> used;  // per argument: taken as an option or an option's value
+    bool finished = false;   // CheckAllUsed was reached
+
+  private:
+    ArgsProbe* FOuter;
+};
 
 // Small helpers for option parsing shared by the commands.
 class Args {

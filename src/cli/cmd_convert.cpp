@@ -55,6 +55,7 @@ void RegisterConvertCommands(CliCommands& commands) {
         "  --caption TEXT  set the profile's caption before writing (the first line of .frm)\n"
         "  --quiet         print nothing on success",
         RunConvert,
+        kBatchInOut,
     });
 }
 

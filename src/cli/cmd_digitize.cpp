@@ -172,6 +172,7 @@ void RegisterDigitizeCommands(CliCommands& commands) {
         "                            only the lowest one)\n"
         "  --quiet                   print nothing on success",
         RunDigitize,
+        kBatchInOut,
     });
 }
 

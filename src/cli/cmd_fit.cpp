@@ -214,6 +214,7 @@ void RegisterFitCommands(CliCommands& commands) {
         "--anode NAME  Cr, Fe, Co, Ni, Cu (default), Mo or Ag: its K-alpha1 wavelength\n"
         "--json        the table, the fitted parameters and the memo as one JSON object",
         RunFitSingle,
+        kBatchReport,
     });
     commands.Add({
         "decompose",
@@ -236,6 +237,7 @@ void RegisterFitCommands(CliCommands& commands) {
         "              the residual, the format chosen by the extension of OUT\n"
         "--json        the result as one JSON object",
         RunDecompose,
+        kBatchReport,
     });
 }
 

@@ -173,6 +173,7 @@ void RegisterInfoCommands(CliCommands& commands) {
         "  --json  print one JSON object: file, kind, kindCode, fileSize, header, recordCount,\n"
         "          recordsInFile, fields, records",
         RunInfo,
+        kBatchReport,
     });
 }
 

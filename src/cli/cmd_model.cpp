@@ -137,6 +137,7 @@ void RegisterModelCommands(CliCommands& commands) {
         "does)\n"
         "  --quiet         print no protocol",
         RunDivide,
+        CliBatch{CliBatch::kReport, 1},
     });
 }
 

@@ -178,6 +178,7 @@ void RegisterPeaksCommands(CliCommands& commands) {
         "--json       print the results as one JSON object\n"
         "Exit code 1 when the profile has no maximum to measure.",
         RunPeakEstimate,
+        kBatchReport,
     });
     commands.Add({
         "fourier",
@@ -192,6 +193,7 @@ void RegisterPeaksCommands(CliCommands& commands) {
         "--anode NAME  Cr, Fe, Co, Ni, Cu (default), Mo or Ag\n"
         "--json        print the results as one JSON object (with the cosine and sine parts A, B)",
         RunFourier,
+        kBatchReport,
     });
 }
 

@@ -104,6 +104,7 @@ void RegisterRadialCommands(CliCommands& commands) {
         "--rmin X      smallest distance of the pair function (default 2.1)\n"
         "The results are small numbers: write them to .tf1 (6 decimals) rather than .txt (3).",
         RunRadial,
+        kBatchInOut,
     });
 }
 

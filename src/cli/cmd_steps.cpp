@@ -196,6 +196,7 @@ void RegisterStepsCommands(CliCommands& commands) {
             "step's protocol line.\n\n") +
             kFormatsHelp,
         RunSmooth,
+        kBatchInOut,
     });
     commands.Add({
         "background",
@@ -218,6 +219,7 @@ void RegisterStepsCommands(CliCommands& commands) {
             "Prints the step's two protocol lines.\n\n") +
             kFormatsHelp,
         RunBackground,
+        kBatchInOut,
     });
     commands.Add({
         "doublet",
@@ -241,6 +243,7 @@ void RegisterStepsCommands(CliCommands& commands) {
             "Prints the step's protocol line.\n\n") +
             kFormatsHelp,
         RunDoublet,
+        kBatchInOut,
     });
     commands.Add({
         "wavelet",
@@ -254,6 +257,7 @@ void RegisterStepsCommands(CliCommands& commands) {
             "\n") +
             kFormatsHelp,
         RunWavelet,
+        kBatchInOut,
     });
 }
 

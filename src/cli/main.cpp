@@ -2,6 +2,7 @@
 #include <exception>
 #include <iostream>
 
+#include "cli/Batch.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
@@ -71,7 +72,28 @@ std::vector<std::string> Args::Positional() const {
     return out;
 }
 
+namespace {
+thread_local ArgsProbe* tProbe = nullptr;
+}
+
+ArgsProbe::ArgsProbe() : FOuter(tProbe) {
+    tProbe = this;
+}
+
+ArgsProbe::~ArgsProbe() {
+    tProbe = FOuter;
+}
+
+ArgsProbe* ArgsProbe::Current() {
+    return tProbe;
+}
+
 void Args::CheckAllUsed() const {
+    if (ArgsProbe* probe = ArgsProbe::Current()) {
+        probe->used = used_;
+        probe->finished = true;
+        throw ArgsProbe::Done{};
+    }
     for (size_t i = 0; i < args_.size(); ++i)
         if (!used_[i] && args_[i].rfind("--", 0) == 0 && args_[i].size() > 2)
             throw rp::Error("unknown option " + args_[i]);
@@ -132,10 +154,14 @@ int main(int argc, char** argv) {
     for (const std::string& a : rest)
         if (a == "--help" || a == "-h") {
             std::cout << command->usage << "\n";
+            if (command->batch.kind != rpcli::CliBatch::kNone)
+                std::cout << "\n" << rpcli::BatchHelp(command->batch) << "\n";
             return 0;
         }
     rpcli::CliContext io{std::cout, std::cerr};
     try {
+        int status = 0;
+        if (rpcli::RunBatchIfAsked(*command, rest, io, status)) return status;
         return command->run(rest, io);
     } catch (const std::exception& e) {
         std::cerr << "rprofile-cli " << args[0] << ": " << e.what() << "\n";

@@ -1,0 +1,323 @@
+#include "cli/Batch.h"
+
+#include <cctype>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "cli/CliInput.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/common/Format.h"
+#include "core/series/OrderedPool.h"
+
+namespace fs = std::filesystem;
+
+namespace rpcli {
+
+namespace {
+
+// The runner's own options, taken out of the arguments before the command sees them.
+struct BatchOptions {
+    bool hasOut = false, hasJobs = false;
+    std::string out;
+    unsigned jobs = 0;
+    std::vector<std::string> rest;  // the arguments without the runner's options
+};
+
+unsigned ParseJobs(const std::string& text) {
+    long long n = 0;
+    if (!rp::TryParseInteger(text, n) || n < 0 || n > 4096)
+        throw rp::Error("-j wants a number of threads from 0 (every core) to 4096, not \"" + text +
+                        "\"");
+    return n == 0 ? rp::AllCores() : static_cast<unsigned>(n);
+}
+
+BatchOptions TakeBatchOptions(const std::vector<std::string>& args) {
+    BatchOptions o;
+    o.jobs = rp::AllCores();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* option) -> std::string {
+            if (i + 1 >= args.size())
+                throw rp::Error(std::string("option ") + option + " needs a value");
+            return args[++i];
+        };
+        if (a == "--out") {
+            o.hasOut = true;
+            o.out = value("--out");
+        } else if (a.rfind("--out=", 0) == 0) {
+            o.hasOut = true;
+            o.out = a.substr(6);
+        } else if (a == "-j" || a == "--jobs") {
+            o.hasJobs = true;
+            o.jobs = ParseJobs(value(a.c_str()));
+        } else if (a.rfind("--jobs=", 0) == 0) {
+            o.hasJobs = true;
+            o.jobs = ParseJobs(a.substr(7));
+        } else if (a.size() > 2 && a.rfind("-j", 0) == 0 &&
+                   std::isdigit(static_cast<unsigned char>(a[2]))) {
+            o.hasJobs = true;
+            o.jobs = ParseJobs(a.substr(2));
+        } else {
+            o.rest.push_back(a);
+        }
+    }
+    if (o.hasOut && o.out.empty()) throw rp::Error("--out needs a folder or a name template");
+    return o;
+}
+
+// Which arguments the command takes as options: a run of the command under a probe, which
+// ends at its option check.
+std::vector<bool> ProbeOptions(const CliCommand& command, const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    CliContext io{out, err};
+    ArgsProbe probe;
+    try {
+        command.run(args, io);
+    } catch (const ArgsProbe::Done&) {
+    }
+    if (!probe.finished)
+        throw rp::Error("the command " + command.name + " cannot run over many files");
+    return probe.used;
+}
+
+bool IsOption(const std::string& a) {
+    return a.size() > 2 && a.rfind("--", 0) == 0;
+}
+
+std::string Stem(const std::string& input) {
+    return fs::path(input).stem().string();
+}
+
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string JsonLines(const std::vector<std::string>& lines) {
+    std::string s = "[";
+    for (size_t i = 0; i < lines.size(); ++i) s += (i ? ", " : "") + JsonString(lines[i]);
+    return s + "]";
+}
+
+std::string TrimEnd(std::string s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+    return s;
+}
+
+// One file of the batch: its arguments, and after the run what it printed and how it ended.
+struct FileTask {
+    std::string input, output;  // output empty: the report goes to the runner's output
+    std::vector<std::string> args;
+};
+
+struct FileResult {
+    bool ok = false;
+    std::string out, err, error;
+};
+
+FileResult RunOne(const CliCommand& command, const FileTask& task, bool reportToFile) {
+    FileResult r;
+    std::ostringstream out, err;
+    CliContext io{out, err};
+    try {
+        if (!task.output.empty()) {
+            const fs::path folder = fs::path(task.output).parent_path();
+            std::error_code ec;
+            if (!folder.empty()) fs::create_directories(folder, ec);
+        }
+        const int status = command.run(task.args, io);
+        r.out = out.str();
+        r.err = err.str();
+        if (status != 0) {
+            std::vector<std::string> lines = Lines(r.err);
+            r.error = lines.empty() ? "exit status " + std::to_string(status) : lines.back();
+            return r;
+        }
+        if (reportToFile) rp::SaveFileAtomically(task.output, r.out);
+        r.ok = true;
+    } catch (const std::exception& e) {
+        r.out = out.str();
+        r.err = err.str();
+        r.error = e.what();
+    }
+    return r;
+}
+
+}  // namespace
+
+std::string ExpandTemplate(const std::string& pattern, const std::string& input, size_t index) {
+    std::string s;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '{') {
+            s += pattern[i];
+            continue;
+        }
+        const size_t close = pattern.find('}', i);
+        if (close == std::string::npos)
+            throw rp::Error("unclosed { in the name template \"" + pattern + "\"");
+        const std::string key = pattern.substr(i + 1, close - i - 1);
+        const fs::path p(input);
+        if (key == "name") {
+            s += p.stem().string();
+        } else if (key == "ext") {
+            s += p.extension().string();
+        } else if (key == "dir") {
+            s += p.parent_path().empty() ? "." : p.parent_path().string();
+        } else if (key == "index") {
+            s += std::to_string(index);
+        } else if (key.rfind("index:", 0) == 0) {
+            long long width = 0;
+            if (!rp::TryParseInteger(key.substr(6), width) || width < 1 || width > 20)
+                throw rp::Error("{index:W} wants a width W from 1 to 20, not \"{" + key + "}\"");
+            std::string digits = std::to_string(index);
+            if (digits.size() < static_cast<size_t>(width))
+                digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+            s += digits;
+        } else {
+            throw rp::Error("unknown placeholder {" + key + "} in \"" + pattern +
+                            "\" (known: {name} {ext} {dir} {index} {index:W})");
+        }
+        i = close;
+    }
+    return s;
+}
+
+std::string BatchHelp(const CliBatch& batch) {
+    const char* outputs = batch.kind == CliBatch::kInOut
+                              ? "Many files: give the inputs and --out DIR; each output is "
+                                "DIR/<input's file name>,\n"
+                              : "Many files: give the inputs; the reports follow one another, "
+                                "or with --out DIR each\n"
+                                "goes to DIR/<input's stem>.txt (.json with --json),\n";
+    return std::string(outputs) +
+           "or --out TEMPLATE, a name with {name} (the input's stem), {ext}, {dir}, {index} or\n"
+           "{index:W} (its place from 0, zero-padded to W digits); the same placeholders expand "
+           "in\n"
+           "option values. -j N works N files at once (default: every core). --json prints one\n"
+           "JSON line per file: index, input, output, ok, and result or error. A file that "
+           "fails\n"
+           "is reported and the others go on; the exit status is 1 when any failed.";
+}
+
+bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& args,
+                     CliContext& io, int& status) {
+    if (command.batch.kind == CliBatch::kNone) return false;
+    const BatchOptions o = TakeBatchOptions(args);
+    const bool inOut = command.batch.kind == CliBatch::kInOut;
+    // An IN OUT command names its inputs only with --out; a single report needs no probe.
+    if (inOut && !o.hasOut && !o.hasJobs) return false;
+    const std::vector<bool> used = ProbeOptions(command, o.rest);
+
+    std::vector<std::string> options, leading, inputs;
+    bool ownJson = false, runnerJson = false;
+    for (size_t i = 0; i < o.rest.size(); ++i) {
+        const std::string& a = o.rest[i];
+        if (used[i]) {
+            options.push_back(a);
+            ownJson = ownJson || a == "--json";
+        } else if (a == "--json") {
+            runnerJson = true;
+        } else if (IsOption(a)) {
+            throw rp::Error("unknown option " + a);
+        } else if (leading.size() < static_cast<size_t>(command.batch.leading)) {
+            leading.push_back(a);
+        } else {
+            inputs.push_back(a);
+        }
+    }
+    const bool json = ownJson || runnerJson;
+    const bool asked = o.hasOut || o.hasJobs || runnerJson || inputs.size() > 1;
+    if (!asked) return false;
+    if (inOut && !o.hasOut)
+        throw rp::Error("an IN OUT command over many files needs --out DIR or a name template");
+    if (inputs.empty()) throw rp::Error("no input files");
+    for (const std::string& in : inputs)
+        if (in == "-") throw rp::Error("- (standard input) cannot be one of many inputs");
+
+    const bool outTemplate = o.hasOut && o.out.find('{') != std::string::npos;
+    if (o.hasOut && !outTemplate) {
+        std::error_code ec;
+        fs::create_directories(o.out, ec);
+        if (!fs::is_directory(o.out))
+            throw rp::Error("--out " + o.out + ": not a folder" +
+                            (ec ? " (" + ec.message() + ")" : ""));
+    }
+    // The tasks are small (names and options); the files are read one by one by the workers.
+    std::vector<FileTask> tasks(inputs.size());
+    std::map<std::string, size_t> outputs;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        FileTask& t = tasks[i];
+        t.input = inputs[i];
+        if (outTemplate) {
+            t.output = ExpandTemplate(o.out, t.input, i);
+        } else if (o.hasOut) {
+            const std::string name = inOut ? fs::path(t.input).filename().string()
+                                           : Stem(t.input) + (ownJson ? ".json" : ".txt");
+            t.output = (fs::path(o.out) / name).string();
+        }
+        if (!t.output.empty()) {
+            auto [it, fresh] = outputs.emplace(t.output, i);
+            if (!fresh)
+                throw rp::Error("the inputs " + inputs[it->second] + " and " + t.input +
+                                " would both write " + t.output);
+        }
+        for (const std::string& a : options)
+            t.args.push_back(a.find('{') == std::string::npos ? a : ExpandTemplate(a, t.input, i));
+        t.args.insert(t.args.end(), leading.begin(), leading.end());
+        t.args.push_back(t.input);
+        if (inOut) t.args.push_back(t.output);
+    }
+
+    const bool reportToFile = !inOut && o.hasOut;
+    size_t failed = 0;
+    const std::string prefix = "rprofile-cli " + command.name + ": ";
+    rp::RunOrdered<FileResult>(
+        tasks.size(), o.jobs, [&](size_t i) { return RunOne(command, tasks[i], reportToFile); },
+        [&](size_t i, FileResult& r) {
+            const FileTask& t = tasks[i];
+            if (!r.ok) ++failed;
+            if (json) {
+                std::string line =
+                    "{\"index\": " + std::to_string(i) + ", \"input\": " + JsonString(t.input) +
+                    ", \"output\": " + (t.output.empty() ? "null" : JsonString(t.output)) +
+                    ", \"ok\": " + (r.ok ? "true" : "false");
+                const std::string out = TrimEnd(r.out);
+                if (!out.empty())
+                    line += ", \"result\": " +
+                            (ownJson ? out : "{\"log\": " + JsonLines(Lines(out)) + "}");
+                if (!r.ok) line += ", \"error\": " + JsonString(r.error);
+                const std::vector<std::string> warnings = Lines(TrimEnd(r.err));
+                if (!warnings.empty() &&
+                    !(r.ok == false && warnings.size() == 1 && warnings[0] == r.error))
+                    line += ", \"warnings\": " + JsonLines(warnings);
+                io.out << line << "}\n";
+            } else {
+                if (inOut) {
+                    for (const std::string& l : Lines(r.out))
+                        io.out << t.input << ": " << l << "\n";
+                } else if (!reportToFile) {
+                    io.out << r.out;
+                }
+                for (const std::string& l : Lines(TrimEnd(r.err)))
+                    if (r.ok || l != r.error) io.err << prefix << t.input << ": " << l << "\n";
+                if (!r.ok) io.err << prefix << t.input << ": " << r.error << "\n";
+            }
+            io.out.flush();
+        });
+    if (failed > 0) io.err << prefix << failed << " of " << tasks.size() << " files failed\n";
+    status = failed > 0 ? 1 : 0;
+    return true;
+}
+
+}  // namespace rpcli
