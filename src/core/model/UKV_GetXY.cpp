@@ -174,6 +174,29 @@ void TKV_GetXY::AddChartRange(TKV_GetXY& src) {
     AddFragment(src);
 }
 
+bool SameStorage(const TKV_GetXY& a, const TKV_GetXY& b) {
+    if (&a == &b) return true;
+    const auto* sa = dynamic_cast<const TKV_GetXYforSeries*>(&a);
+    const auto* sb = dynamic_cast<const TKV_GetXYforSeries*>(&b);
+    return sa && sb && sa->Series() && sa->Series() == sb->Series();
+}
+
+void CopyByMode(TKV_GetXY& dest, TKV_GetXY& src, int copyMode) {
+    if (SameStorage(dest, src)) return;
+    dest.Clear();
+    switch (copyMode) {
+        case cmFragment:
+            dest.AddFragment(src);
+            break;
+        case cmChart:
+            dest.AddChartRange(src);
+            break;
+        default:
+            dest.AddAll(src);
+            break;
+    }
+}
+
 void TKV_GetXY::CopyTo(TKV_GetXY& dest) const {
     int n = Count();
     for (int i = 0; i < n; ++i) dest.AddXY(GetX(i), GetY(i));

@@ -195,4 +195,14 @@ class TKV_GetXYBuffer : public TKV_GetXYforSeries {
     TKV_Series FOwnSeries;
 };
 
+// Whether two arrays keep their points in one store: the same array, or two series-bound
+// arrays on one series.
+bool SameStorage(const TKV_GetXY& a, const TKV_GetXY& b);
+
+// How every receiving window takes the array chosen in the array selection: `dest` is cleared
+// and filled from `src` by the copy mode (cmFragment AddFragment, cmChart AddChartRange, any
+// other mode AddAll). When both keep their points in one store nothing is done, since clearing
+// `dest` would empty `src` first.
+void CopyByMode(TKV_GetXY& dest, TKV_GetXY& src, int copyMode);
+
 }  // namespace rp

@@ -51,10 +51,4 @@ bool ClearsCompletely(const TKV_GetXY& a) {
     return BoundSeries(a) && a.Active();
 }
 
-bool SameStorage(const TKV_GetXY& a, const TKV_GetXY& b) {
-    if (&a == &b) return true;
-    TKV_Series* sa = BoundSeries(a);
-    return sa && sa == BoundSeries(b);
-}
-
 }  // namespace rp

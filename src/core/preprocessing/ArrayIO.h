@@ -20,8 +20,4 @@ void ReplacePoints(TKV_GetXY& a, std::vector<double>& x, std::vector<double>& y)
 // Whether Clear really empties the array (a series-bound array that is Active).
 bool ClearsCompletely(const TKV_GetXY& a);
 
-// Whether two arrays keep their points in one store (the same array, or two arrays bound to
-// one series).
-bool SameStorage(const TKV_GetXY& a, const TKV_GetXY& b);
-
 }  // namespace rp

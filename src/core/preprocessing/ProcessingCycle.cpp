@@ -2,31 +2,7 @@
 
 #include <iterator>
 
-#include "core/preprocessing/ArrayIO.h"
-
 namespace rp {
-
-void FillByCopyMode(TKV_GetXY& dest, TKV_GetXY& src, int copyMode) {
-    if (SameStorage(dest, src)) return;
-    dest.Clear();
-    switch (copyMode) {
-        case cmFragment:
-            dest.AddFragment(src);
-            break;
-        case cmChart:
-            dest.AddChartRange(src);
-            break;
-        default:
-            dest.AddAll(src);
-            break;
-    }
-}
-
-void ReplaceByCopy(TKV_GetXY& dest, TKV_GetXY& src) {
-    if (SameStorage(dest, src)) return;
-    dest.Clear();
-    dest.AddAll(src);
-}
 
 std::string StepHeader(const std::string& title, const std::string& params,
                        const std::string& separator) {
@@ -45,21 +21,21 @@ TProcessingCycle::TProcessingCycle(TKV_GetXY& source, TKV_GetXY& work, TKV_GetXY
     : FSource(source), FWork(work), FCalc(calc) {}
 
 void TProcessingCycle::Open(TKV_GetXY& array, int copyMode) {
-    FillByCopyMode(FSource, array, copyMode);
-    ReplaceByCopy(FWork, FSource);
-    ReplaceByCopy(FCalc, FSource);
+    CopyByMode(FSource, array, copyMode);
+    CopyByMode(FWork, FSource, cmWhole);
+    CopyByMode(FCalc, FSource, cmWhole);
     FPending.clear();
 }
 
 TKV_TextList TProcessingCycle::Accept() {
     TKV_TextList lines;
     lines.swap(FPending);
-    ReplaceByCopy(FCalc, FWork);
+    CopyByMode(FCalc, FWork, cmWhole);
     return lines;
 }
 
 void TProcessingCycle::Undo() {
-    ReplaceByCopy(FWork, FCalc);
+    CopyByMode(FWork, FCalc, cmWhole);
 }
 
 }  // namespace rp

@@ -19,13 +19,6 @@
 
 namespace rp {
 
-// Clears `dest` and fills it from `src` by the copy mode of the array selection:
-// cmFragment AddFragment, cmChart AddChartRange, any other mode AddAll.
-void FillByCopyMode(TKV_GetXY& dest, TKV_GetXY& src, int copyMode);
-
-// `dest` := a copy of `src` (Clear, then AddAll). Nothing when both are one array.
-void ReplaceByCopy(TKV_GetXY& dest, TKV_GetXY& src);
-
 // The header line of an accepted step: title, separator, parameters (the background steps
 // separate them by two blanks, the others by one).
 std::string StepHeader(const std::string& title, const std::string& params,

@@ -267,7 +267,7 @@ int TFCalcMaxDiv::LineCount() const {
 }
 
 void TFCalcMaxDiv::AssignData(rp::TKV_GetXY& array, const QString& title, int copyMode) {
-    CopyByMode(xy_dat, array, copyMode);
+    rp::CopyByMode(xy_dat, array, copyMode);
     Chart1->SetTitle(title);
     xy_dat.Refresh();
 }

@@ -391,7 +391,7 @@ void TFModelProfile::MoveSeriesLast(rp::TKV_Series* s) {
 }
 
 void TFModelProfile::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {
-    CopyByMode(KV_Source, array, copyMode);
+    rp::CopyByMode(KV_Source, array, copyMode);
     Chart1->SetTitle(caption);
     UpdateLegend();
     KV_Source.Refresh();

@@ -19,7 +19,7 @@ void RegisterPeaksCommands(TCommandRegistry& r) {
     r.Command("AMif22", [](TMainForm& m) {
         OpenOnChosenArray<TFCalcMIF>(m, QStringLiteral("Выбор массива для обработки MIF22"),
                                      [](TFCalcMIF& w, const TChosenArray& a) {
-                                         TFCalcMax::CopyByMode(w.XY, a.array, a.copyMode);
+                                         rp::CopyByMode(w.XY, a.array, a.copyMode);
                                          w.XY.Refresh();
                                      });
     });

@@ -272,18 +272,8 @@ void TFCalcMax::RunCommand(const std::function<void()>& f) {
     RunGuarded(f);
 }
 
-void TFCalcMax::CopyByMode(rp::TKV_GetXY& dest, rp::TKV_GetXY& src, int copyMode) {
-    dest.Clear();
-    if (copyMode == rp::cmFragment)
-        dest.AddFragment(src);
-    else if (copyMode == rp::cmChart)
-        dest.AddChartRange(src);
-    else
-        dest.AddAll(src);
-}
-
 void TFCalcMax::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {
-    CopyByMode(XY, array, copyMode);
+    rp::CopyByMode(XY, array, copyMode);
     Chart1->SetTitle(caption);
     XY.Refresh();
 }

@@ -93,13 +93,9 @@ class TFCalcMax : public TKVFormCommon {
     ~TFCalcMax() override;
 
     // The set-up operation of the main window: called after creating the window and
-    // before showing it. Base: Clear XY, fill it from `array` by the copy mode (CopyByMode),
-    // and make `caption` the chart title.
+    // before showing it. Base: Clear XY, fill it from `array` by the copy mode
+    // (rp::CopyByMode), and make `caption` the chart title.
     virtual void SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode);
-
-    // Clears `dest` and fills it from `src`: rp::cmFragment AddFragment, rp::cmChart
-    // AddChartRange, any other mode AddAll.
-    static void CopyByMode(rp::TKV_GetXY& dest, rp::TKV_GetXY& src, int copyMode);
 
     // ---- command handlers (the actions call them through RunCommand) ----------------------
     virtual void ARefreshExecute();  // base: "Опция отключена"

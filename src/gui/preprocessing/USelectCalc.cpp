@@ -291,8 +291,8 @@ int TFSelectCalc::Run(rp::TKV_GetXY& input, rp::TKV_GetXY& output, rp::TKV_TextL
         rp::StepHeader(GetTitle().toStdString(), GetParams().toStdString(), separator);
     rp::AppendStepProtocol(protocol, h, FStepLines);
     header = QString::fromStdString(h);
-    rp::ReplaceByCopy(output, R_Calc);
-    if (background) rp::ReplaceByCopy(*background, R_Fon);
+    rp::CopyByMode(output, R_Calc, rp::cmWhole);
+    if (background) rp::CopyByMode(*background, R_Fon, rp::cmWhole);
     return result;
 }
 

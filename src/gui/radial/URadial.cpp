@@ -182,13 +182,7 @@ void TFRadialRasp::ComboBox1Change() {
 }
 
 void TFRadialRasp::SetData(rp::TKV_GetXY& array, int copyMode) {
-    XY_ser.Clear();
-    if (copyMode == rp::cmFragment)
-        XY_ser.AddFragment(array);
-    else if (copyMode == rp::cmChart)
-        XY_ser.AddChartRange(array);
-    else
-        XY_ser.AddAll(array);
+    rp::CopyByMode(XY_ser, array, copyMode);
     XY_ser.Refresh();
     Radial.Start();
     FStage = 0;

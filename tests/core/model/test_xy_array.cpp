@@ -119,6 +119,44 @@ TEST(XYArray, ChartRangeReplacesTheStoredFragmentOnlyWithALink) {
     EXPECT_EQ(src.Link_Chart(), nullptr);
 }
 
+// The receivers' copy: the old points go, the chosen ones come by the mode; an array is
+// never copied onto itself (nor onto another array on its series), which would empty it.
+TEST(XYArray, CopyByModeReplacesByTheModeAndNeverCopiesOntoItself) {
+    TKV_GetXYBuffer src;
+    Fill(src, 11, 0, 1);
+    src.SetXMin(2);
+    src.SetXMax(4);
+    FakeChart chart;
+    chart.bmin = 5;
+    chart.bmax = 8.5;
+    src.SetLink_Chart(&chart);
+    const struct {
+        int mode;
+        std::vector<double> x;
+    } cases[] = {{cmWhole, src.XVector()},
+                 {cmFragment, {2, 3, 4}},
+                 {cmChart, {5, 6, 7, 8}},
+                 {7, src.XVector()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        src.SetXMin(2);
+        src.SetXMax(4);
+        TKV_GetXYBuffer dest;
+        dest.AddXY(-1, -1);
+        CopyByMode(dest, src, c.mode);
+        EXPECT_EQ(dest.XVector(), c.x);
+    }
+
+    TKV_GetXYforSeries sameSeries;
+    sameSeries.SetSeries(&src.OwnSeries());
+    for (int mode : {cmWhole, cmFragment, cmChart}) {
+        CopyByMode(src, src, mode);
+        CopyByMode(sameSeries, src, mode);
+        EXPECT_EQ(src.Count(), 11) << mode;
+    }
+    sameSeries.SetSeries(nullptr);
+}
+
 TEST(XYArray, DeviationAndMaxAverage) {
     TKV_GetXYBuffer a;
     Fill(a, 10, 0, 1);
