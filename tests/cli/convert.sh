@@ -42,13 +42,13 @@ if "$CLI" convert "$T/one.txt" "$T/h.frm" 2> /dev/null; then
 fi
 check "old frm kept" "old" "$(cat "$T/h.frm")"
 
-# Binary kinds: .da3 keeps the profile, .s2d reads back as counts per second of 1000 s.
+# Binary kinds: .da3 keeps the profile, .s2d its whole counts per second.
 "$CLI" convert --quiet "$T/a.txt" "$T/p.da3" || fail=1
 "$CLI" convert --quiet "$T/p.da3" "$T/p.txt" || fail=1
 check "txt -> da3 -> txt" "$(cat "$T/a.txt")" "$(cat "$T/p.txt")"
 "$CLI" convert --quiet "$T/p.da3" "$T/p.s2d" || fail=1
 "$CLI" convert --quiet "$T/p.s2d" "$T/q.txt" || fail=1
-check "s2d -> txt" $'    12.50000        0.010\r' "$(head -n 1 "$T/q.txt")"
+check "s2d -> txt" $'    12.50000       10.000\r' "$(head -n 1 "$T/q.txt")"
 
 # Missing arguments: usage error.
 "$CLI" convert "$T/a.txt" > /dev/null 2>&1

@@ -17,7 +17,7 @@ check "da1 record 4" $'4\t104\t24\t24\t104' "$(grep $'^4\t' <<< "$out")"
 # A .s2d: the intensity per second of the record's own exposure.
 out=$("$CLI" info --json "$B/point.s2d") || fail=1
 case "$out" in
-    *'"kind": "S2DMode"'*'"recordCount": 2'*'"index": 0, "WAVE": 25000000, "INTENS": 500, "POR1": 0, "POR2": 1000, "TIME": 1000, "X": 25, "Y": 499.99500005}'*) ;;
+    *'"kind": "S2DMode"'*'"recordCount": 2'*'"index": 0, "WAVE": 25000000, "INTENS": 500, "POR1": 0, "POR2": 1000, "TIME": 1000, "X": 25, "Y": 500}'*'"TIME": 0, "X": 25.5, "Y": 500}'*) ;;
     *) echo "FAIL: s2d json: $out"; fail=1 ;;
 esac
 if command -v python3 > /dev/null; then

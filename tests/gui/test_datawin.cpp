@@ -428,7 +428,7 @@ class TestDataWin : public MainWindowTest {
 
     void da1Window() {
         rp::TKV_GetXYBuffer a("p");
-        for (int i = 0; i < 10; ++i) a.AddXY(20 + i, 100 + 10 * i);
+        for (int i = 0; i < 10; ++i) a.AddXY(20.125 + 0.25 * i, 100 + 10 * i);
         const QString path = Path("p.da1");
         rp::SaveToDA1(a, rpgui::ToFileName(path));
         auto* w = Open<TFKV_da1>(path);
@@ -444,6 +444,8 @@ class TestDataWin : public MainWindowTest {
         QVERIFY(!(m->flags(m->index(0, 0)) & Qt::ItemIsEditable));
         QVERIFY(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
         QCOMPARE(Cell(w, 2, "INTENS"), QStringLiteral("120"));
+        QCOMPARE(Cell(w, 2, "WAVE"), QStringLiteral("20,625"));  // positions with their decimals
+        QCOMPARE(w->KV_GetXYforSeries1.GetX(9), 22.375);
         const QString shots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);

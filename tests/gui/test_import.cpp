@@ -94,7 +94,7 @@ class TestImport : public MainWindowTest {
                              << "|  N=1  X=31,7500  Y=480,4000 Ywork=480";
         QTest::newRow("s2d") << "peak.s2d"
                              << "peak"
-                             << "|  N=1  X=31,7500  Y=0,4800 Ywork=0";
+                             << "|  N=1  X=31,7500  Y=480,0000 Ywork=480";
         QTest::newRow("tf1") << "peak.tf1"
                              << "peak"
                              << "|  N=1  X=31,7500  Y=480,4000 Ywork=480";

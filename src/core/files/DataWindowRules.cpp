@@ -16,6 +16,11 @@ std::string Wave2Text(const TVariant& wave, char sep) {
     return FormatFixed(static_cast<double>(wave.AsInteger()) / 1000.0, 3, 8, sep);
 }
 
+std::string Da1PositionText(const TVariant& degrees, char sep) {
+    if (!degrees.IsNumber()) return std::string();
+    return FormatFixed(degrees.AsFloat(), 3, 8, sep);
+}
+
 namespace {
 
 long long StorableWave(double thousandths, const std::string& what) {

@@ -19,6 +19,10 @@ namespace rp {
 // digits; empty when the record has no WAVE yet (a new row).
 std::string Wave2Text(const TVariant& wave, char sep);
 
+// The position column of a .da1 table (the record set computes WAVE in degrees): fixed-point
+// with 3 decimals and at most 8 significant digits; empty when the record has no value yet.
+std::string Da1PositionText(const TVariant& degrees, char sep);
+
 // WAVE for a typed 2θ (in degrees): round(number × 1000), halves to even. A text that is not
 // a number raises ConvertError; a value outside the 32-bit range raises ConvertError too
 // (it could not be stored).

@@ -278,8 +278,13 @@ double TKV_DRecord::CalcWave(const std::vector<TVariant>& raw, int index) const 
 
 double TKV_DRecord::CalcIntensity(const std::vector<TVariant>& raw) const {
     switch (Kind) {
-        case fkS2D:
-            return RawOf(*this, raw, "INTENS") * 1000 / (RawOf(*this, raw, "TIME") + 0.01);
+        case fkS2D: {
+            // Counts per second of the record's exposure (milliseconds); a record without an
+            // exposure gives its counts as they are (as the file classes read it).
+            const double time = RawOf(*this, raw, "TIME");
+            const double counts = RawOf(*this, raw, "INTENS");
+            return time > 0 ? counts * 1000 / time : counts;
+        }
         case fkDA1:
         case fkDA2:
             return RawOf(*this, raw, "INTENS");
@@ -387,10 +392,10 @@ void TKV_DRecordSet::DefineData(int kind) {
             add("WAVE", 0, 0, dfCalculated);
             break;
         case fkDA2:
-            // The first four bytes of a record are read as the intensity, the next four as
-            // the position.
-            add("INTENS", 4, 0, dfPhysical);
+            // The position first, then the intensity, as the .da2 save and the file classes
+            // store them (and as in the .s2d and .da3 records).
             add("WAVE", 4, 0, dfPhysical);
+            add("INTENS", 4, 0, dfPhysical);
             break;
         case fkDA3:
             add("WAVE", 4, 0, dfPhysical);

@@ -603,14 +603,13 @@ void TFile_DA1::InitHeader() {
     FHeader.SetValue("TIME", "1000");
 }
 
+// The record set's rule, so both readers give a .da1 file the same positions: record i of n
+// at WMIN + (WMAX - WMIN) * i / n, in 0.001 degrees.
 double TFile_DA1::GetWave() {
-    long long wmin = HeaderInt("WMIN"), wmax = HeaderInt("WMAX");
-    // The product is formed in 32-bit integer arithmetic (wrapping as the file format's
-    // original readers do).
-    int32_t product = static_cast<int32_t>(
-        static_cast<uint32_t>((wmax - wmin) * static_cast<long long>(FCurrent)));
-    double pos = static_cast<double>(wmin) + static_cast<double>(product) / (RecCount() + 0.001);
-    return RoundHalfEven(pos) * 0.01;
+    const double wmin = static_cast<double>(HeaderInt("WMIN"));
+    const double wmax = static_cast<double>(HeaderInt("WMAX"));
+    const int n = std::max(RecCount(), 1);
+    return (wmin + (wmax - wmin) * FCurrent / n) * 0.001;
 }
 
 void TFile_DA1::PutWave(double /*x*/) {}
@@ -679,7 +678,9 @@ std::string FinishImage(TFile_DA1& f, const TKV_GetXY& xy) {
         double wmax = n == 1 ? wmin : wmin + RoundHalfEven((xl - x0) * 1000 * n / (n - 1));
         if (!(wmin >= 0 && wmin <= 65535 && wmax >= 0 && wmax <= 65535))
             throw Error("позиции от " + FormatGeneral(x0, '.') + " до " + FormatGeneral(xl, '.') +
-                        " не помещаются в заголовок .da1 (от 0 до 65.535 градусов с шагом 0.001)");
+                        " не помещаются в заголовок .da1 (от 0 до 65.535 градусов с шагом "
+                        "0.001, с учётом шага за последней точкой); сохраните профиль в формате "
+                        ".da3 или .da2");
         f.SetHeaderValue("WMIN", RoundToText(wmin));
         f.SetHeaderValue("WMAX", RoundToText(wmax));
     }
@@ -745,10 +746,11 @@ std::string SaveToDA1Image(const TKV_GetXY& xy) {
 }
 
 std::string SaveToS2DImage(const TKV_GetXY& xy) {
+    // One second of exposure a point, so the counts read back as the intensities.
     return BuildImage<TFile_S2D>(xy, [](TFile_S2D& f, double x, double y) {
         f.PutWave(x);
         f.PutInt(y);
-        f.PutTime(1000.0);
+        f.PutTime(1.0);
     });
 }
 

@@ -330,10 +330,12 @@ constexpr int kMaxBinaryRecords = 65535;
 //   .da3: WAVE = Round(X*1000), INTE = Round(Y*100), MULT = 10; header TIME = 1000.
 //   .da2: WAVE = Round(X*1000), INTE = Round(Y).
 //   .da1: INTE = Round(Y); the header's WMIN and WMAX hold the first position and the
-//         position one step past the last, in 0.001 degrees, so the record set reads every
+//         position one step past the last, in 0.001 degrees, so both readers give every
 //         position back (positions are taken as evenly spaced). Positions outside
-//         0..65.535 degrees cannot be stored and raise an error.
-//   .s2d: WAVE = Round(X*1e6), INTE = Round(Y), record TIME = 1000000.
+//         0..65.535 degrees cannot be stored and raise an error that names the range and
+//         suggests .da3 or .da2.
+//   .s2d: WAVE = Round(X*1e6), INTE = Round(Y), record TIME = 1000 (one second, so both
+//         readers give back Y).
 void SaveToDA3(const TKV_GetXY& xy, const std::string& fileName);
 void SaveToDA1(const TKV_GetXY& xy, const std::string& fileName);
 void SaveToDA2(const TKV_GetXY& xy, const std::string& fileName);

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "core/files/DataWindowRules.h"
 #include "gui/shell/Commands.h"
+#include "gui/shell/NumberFormat.h"
 #include "gui/widgets/KVChart.h"
 
 namespace rpgui {
@@ -22,8 +24,12 @@ rp::TField* Declare(rp::TKV_DDataSet& ds, const char* name, rp::TFieldType type)
 
 TFKV_da1::TFKV_da1(QWidget* parent) : TFKV_datachart(parent) {
     setObjectName(QStringLiteral("FKV_da1"));
-    KVDWAVE = Declare(KVD, "WAVE", rp::ftInteger);
+    // The record set gives WAVE in degrees, computed from the header's range.
+    KVDWAVE = Declare(KVD, "WAVE", rp::ftBCD);
     KVDWAVE->ReadOnly = true;
+    KVDWAVE->OnGetText = [this](rp::TField& f, bool) {
+        return rp::Da1PositionText(f.Value(), DecimalSeparator());
+    };
     KVDINTENS = Declare(KVD, "INTENS", rp::ftInteger);
     KVDX = Declare(KVD, "X", rp::ftBCD);
     KVDX->ReadOnly = true;

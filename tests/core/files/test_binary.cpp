@@ -124,17 +124,17 @@ TEST(BinarySaves, ByteImages) {
              .I32(2)
              .U16(0)
              .U16(0)
-             .I32(1000000)
+             .I32(1000)
              .I32(10500000)
              .I32(2)
              .U16(0)
              .U16(0)
-             .I32(1000000)
+             .I32(1000)
              .I32(11000000)
              .I32(3)
              .U16(0)
              .U16(0)
-             .I32(1000000)
+             .I32(1000)
              .Str()},
         // The flush on closing writes record 0 after the header even when there is none.
         {"empty da3", [&] { return SaveToDA3Image(empty); },
@@ -221,7 +221,7 @@ TEST(BinaryKinds, TimesAndIntensities) {
     EXPECT_DOUBLE_EQ(d3.GetIntNormal(), 40.0);
 }
 
-TEST(BinaryKinds, S2dSaveReadsBackPerSecondOfItsTime) {
+TEST(BinaryKinds, S2dSaveReadsBackItsIntensities) {
     binsupport::ScratchDir dir;
     std::string path = dir.File("p.s2d");
     TKV_GetXYBuffer xy = Points({25.0, 26.5}, {1200, 3400});
@@ -231,21 +231,21 @@ TEST(BinaryKinds, S2dSaveReadsBackPerSecondOfItsTime) {
     ASSERT_EQ(f.RecCount(), 2);
     f.ReadRecord(1);
     EXPECT_DOUBLE_EQ(f.GetWave(), 26.5);
-    EXPECT_DOUBLE_EQ(f.GetTime(), 1000);
-    EXPECT_DOUBLE_EQ(f.GetInt(), 3.4);  // Y / 1000: the record says 1000 s
+    EXPECT_DOUBLE_EQ(f.GetTime(), 1);  // one second a point
+    EXPECT_DOUBLE_EQ(f.GetInt(), 3400);
 }
 
 TEST(BinaryKinds, Da1PositionsFromTheHeaderRange) {
     binsupport::ScratchDir dir;
     std::string path = dir.File("r.da1");
-    binsupport::WriteBytes(path, Bytes().DaHeader(101, 2000, 3000, 1000).Str());
+    binsupport::WriteBytes(path, Bytes().DaHeader(101, 20000, 30100, 1000).Str());
     TFile_DA1 f;
     f.OpenFile(path, TOpenMode::ReadOnly);
     f.ReadRecord(0);
-    EXPECT_NEAR(f.GetWave(), 20.00, 1e-12);
+    EXPECT_NEAR(f.GetWave(), 20.0, 1e-12);
     f.ReadRecord(100);
-    EXPECT_NEAR(f.GetWave(), 29.90, 1e-12);  // Round(2000 + 100000 / 101.001) * 0.01
-    EXPECT_DOUBLE_EQ(f.GetInt(), 0);         // records past the end read as zeros
+    EXPECT_NEAR(f.GetWave(), 30.0, 1e-12);  // (20000 + 10100 * 100 / 101) * 0.001
+    EXPECT_DOUBLE_EQ(f.GetInt(), 0);        // records past the end read as zeros
 }
 
 TEST(BinaryKinds, FindWaveTakesTheFirstOfEqualDistances) {
@@ -375,6 +375,9 @@ TEST(BinarySaves, Da1KeepsPositionsItCanHold) {
     TKV_GetXYBuffer outOfRange = Points({20, 40, 80}, {1, 2, 3});  // 80 + 20 degrees > 65.535
     std::string msg = ErrorText([&] { SaveToDA1(outOfRange, path); });
     EXPECT_NE(msg.find(path), std::string::npos) << msg;
+    // The range the header holds, and the kinds that hold any position.
+    EXPECT_NE(msg.find("65.535"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(".da3 или .da2"), std::string::npos) << msg;
     EXPECT_FALSE(std::filesystem::exists(path));
 
     SaveToDA1(Points({33.25}, {7}), path);  // one point: WMIN = WMAX

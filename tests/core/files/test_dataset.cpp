@@ -298,8 +298,8 @@ TEST(DataSetEdit, ComputedAndRangeChecks) {
     ds.Name = "KVD";
     ds.FileName = path;
     ds.Open();
-    // Decimal fields carry four decimals: 500 * 1000 / 1000.01 = 499.99500005...
-    EXPECT_DOUBLE_EQ(ds.FieldByName("Y").AsFloat(), 499.995);
+    // Counts per second of the record's exposure: 500 in 1000 ms.
+    EXPECT_DOUBLE_EQ(ds.FieldByName("Y").AsFloat(), 500);
     EXPECT_THROW(ds.FieldByName("WAVE").SetAsInteger(1), DatabaseError);  // not editing
     ds.Edit();
     EXPECT_THROW(ds.FieldByName("X").SetAsFloat(1), DatabaseError);

@@ -55,7 +55,7 @@ TEST(RecordSetKinds, TableNamesAndLayouts) {
         int size;
     } layouts[] = {{"a.s2d", "WAVE INTENS POR1 POR2 TIME X Y", 16},
                    {"a.da1", "INTENS WAVE X Y", 4},
-                   {"a.da2", "INTENS WAVE X Y", 8},
+                   {"a.da2", "WAVE INTENS X Y", 8},
                    {"a.da3", "WAVE INTENS MULT TMP X Y", 16}};
     binsupport::ScratchDir dir;
     for (const auto& l : layouts) {
@@ -144,8 +144,7 @@ TEST(RecordSetValues, Da3AgreesWithTheFileClasses) {
     EXPECT_TRUE(VectorsNear(viaSet.YVector(), viaClass.YVector(), 1e-12));
 }
 
-// The two readers of .da1 and .s2d use different rules; each is checked with its own numbers on
-// the same file.
+// The record set and the file classes read .da1 and .s2d by the same rules.
 TEST(RecordSetValues, Da1AndS2dInBothReaders) {
     TKV_DRecordSet rs;
     rs.Open(binsupport::Fixture("range.da1"), 0, true);  // WMIN 20000, WMAX 30000, Size 10
@@ -157,15 +156,15 @@ TEST(RecordSetValues, Da1AndS2dInBothReaders) {
     TFile_DA1 f1;
     f1.OpenFile(binsupport::Fixture("range.da1"), TOpenMode::ReadOnly);
     f1.ReadRecord(4);
-    EXPECT_NEAR(f1.GetWave(), 240.0, 1e-9);  // Round(20000 + 40000 / 10.001) * 0.01
-    EXPECT_DOUBLE_EQ(f1.GetInt(), 104);      // header TIME 1000 ms
+    EXPECT_TRUE(NearRel(f1.GetWave(), 24.0, 1e-12));
+    EXPECT_DOUBLE_EQ(f1.GetInt(), 104);  // header TIME 1000 ms
 
     rs.Open(binsupport::Fixture("point.s2d"), 0, true);
-    rs.GoTo(0);  // INTENS 500, TIME 1000
+    rs.GoTo(0);  // INTENS 500, TIME 1000: counts per second
     EXPECT_TRUE(NearRel(Num(rs, "X"), 25.0, 1e-12));
-    EXPECT_TRUE(NearRel(Num(rs, "Y"), 500 * 1000 / 1000.01, 1e-12));
-    rs.GoTo(1);  // TIME 0
-    EXPECT_TRUE(NearRel(Num(rs, "Y"), 500 * 1000 / 0.01, 1e-12));
+    EXPECT_DOUBLE_EQ(Num(rs, "Y"), 500);
+    rs.GoTo(1);  // TIME 0: the counts as they are
+    EXPECT_DOUBLE_EQ(Num(rs, "Y"), 500);
     TFile_S2D fs;
     fs.OpenFile(binsupport::Fixture("point.s2d"), TOpenMode::ReadOnly);
     fs.ReadRecord(0);
@@ -189,8 +188,7 @@ TEST(RecordSetValues, Da1SaveKeepsPositionsForTheRecordSet) {
     }
 }
 
-// The .da2 save stores the position first; the record set reads the first four bytes as its
-// intensity and the next four as its position.
+// The .da2 save stores the position first; the record set reads it there.
 TEST(RecordSetValues, Da2ColumnOrder) {
     binsupport::ScratchDir dir;
     std::string path = dir.File("s.da2");
@@ -198,10 +196,10 @@ TEST(RecordSetValues, Da2ColumnOrder) {
     TKV_DRecordSet rs;
     rs.Open(path, 0);
     rs.GoTo(1);
-    EXPECT_EQ(Int(rs, "INTENS"), 25500);
-    EXPECT_EQ(Int(rs, "WAVE"), 410);
-    EXPECT_DOUBLE_EQ(Num(rs, "X"), 0.41);
-    EXPECT_DOUBLE_EQ(Num(rs, "Y"), 25500);
+    EXPECT_EQ(Int(rs, "WAVE"), 25500);
+    EXPECT_EQ(Int(rs, "INTENS"), 410);
+    EXPECT_DOUBLE_EQ(Num(rs, "X"), 25.5);
+    EXPECT_DOUBLE_EQ(Num(rs, "Y"), 410);
     TFile_DA2 f;
     f.OpenFile(path, TOpenMode::ReadOnly);
     f.ReadRecord(1);

@@ -391,13 +391,13 @@ TEST_F(TextFiles, LoadByExtensionIgnoresUnknownExtensions) {
 
 TEST_F(TextFiles, BinaryProfilesLoadByExtension) {
     // .da3 keeps positions to 0.001 degree and intensities to 0.01. An .s2d file stores whole
-    // counts over a measuring time of 1000 s and reads back as counts per second.
+    // counts over a measuring time of one second.
     Points a({{20.0, 150.25}, {20.02, 4000.5}, {20.04, 151.75}});
     struct Case {
         const char* name;
         double tolX;
         std::vector<double> ys;
-    } cases[] = {{"p.da3", 1e-3, {150.25, 4000.5, 151.75}}, {"p.s2d", 1e-6, {0.150, 4.000, 0.152}}};
+    } cases[] = {{"p.da3", 1e-3, {150.25, 4000.5, 151.75}}, {"p.s2d", 1e-6, {150, 4000, 152}}};
     for (const Case& c : cases) {
         SaveByExtension(a, Path(c.name));
         Points b({{1, 1}});
