@@ -55,29 +55,26 @@ int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io)
     ct.Execute();
     par.Execute();
 
-    struct Row {
+    const struct {
         const char* key;
-        rp::TKV_CalcMax* m;
-        bool width;
-    } rows[] = {{"standard", &st, false}, {"centroid", &ct, false}, {"parabola", &par, true}};
+        rp::TPeakEstimate e;
+    } rows[] = {{"standard", st.Result()}, {"centroid", ct.Result()}, {"parabola", par.Result()}};
     std::ostringstream out;
     if (json) {
         out << "{\"file\": " << JsonString(files[0]) << ", \"points\": " << xy.Count()
             << ", \"estimators\": [";
         for (size_t i = 0; i < 3; ++i) {
-            const Row& r = rows[i];
-            out << (i ? ", " : "") << "{\"estimator\": \"" << r.key
-                << "\", \"caption\": " << JsonString(r.m->Caption)
-                << ", \"error_code\": " << r.m->ErrorCode();
-            if (r.m->ErrorCode() == 0) {
-                out << ", \"XMax\": " << JsonNum(r.m->XMax())
-                    << ", \"YMax\": " << JsonNum(r.m->YMax())
-                    << ", \"MaxIndex\": " << r.m->MaxIndex();
-                if (r.width)
-                    out << ", \"HalfWidth\": " << JsonNum(par.HalfWidth())
-                        << ", \"ParA\": " << JsonNum(par.ParA())
-                        << ", \"ParB\": " << JsonNum(par.ParB())
-                        << ", \"ParC\": " << JsonNum(par.ParC());
+            const rp::TPeakEstimate& e = rows[i].e;
+            out << (i ? ", " : "") << "{\"estimator\": \"" << rows[i].key
+                << "\", \"caption\": " << JsonString(e.Caption)
+                << ", \"error_code\": " << e.ErrorCode;
+            if (e.Ok()) {
+                out << ", \"XMax\": " << JsonNum(e.XMax) << ", \"YMax\": " << JsonNum(e.YMax)
+                    << ", \"MaxIndex\": " << e.MaxIndex;
+                if (e.HasWidth)
+                    out << ", \"HalfWidth\": " << JsonNum(e.HalfWidth)
+                        << ", \"ParA\": " << JsonNum(e.ParA) << ", \"ParB\": " << JsonNum(e.ParB)
+                        << ", \"ParC\": " << JsonNum(e.ParC);
             }
             out << "}";
         }
@@ -86,18 +83,20 @@ int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io)
         out << "# " << files[0] << ": " << xy.Count() << " points";
         if (framed) out << ", ordinate window above " << Num(fraction) << " of the maximum";
         out << "\nestimator\tcaption\tXMax\tYMax\tHalfWidth\tMaxIndex\tErrorCode\n";
-        for (const Row& r : rows) {
-            out << r.key << "\t" << r.m->Caption << "\t";
-            if (r.m->ErrorCode() == 0)
-                out << Num(r.m->XMax()) << "\t" << Num(r.m->YMax()) << "\t"
-                    << (r.width ? Num(par.HalfWidth()) : "-") << "\t" << r.m->MaxIndex();
+        for (const auto& r : rows) {
+            const rp::TPeakEstimate& e = r.e;
+            out << r.key << "\t" << e.Caption << "\t";
+            if (e.Ok())
+                out << Num(e.XMax) << "\t" << Num(e.YMax) << "\t"
+                    << (e.HasWidth ? Num(e.HalfWidth) : "-") << "\t" << e.MaxIndex;
             else
                 out << "-\t-\t-\t-";
-            out << "\t" << r.m->ErrorCode() << "\n";
+            out << "\t" << e.ErrorCode << "\n";
         }
-        if (par.ErrorCode() == 0)
-            out << "# parabola: y = " << Num(par.ParA()) << "*x^2 + " << Num(par.ParB()) << "*x + "
-                << Num(par.ParC()) << "\n";
+        const rp::TPeakEstimate& p = rows[2].e;
+        if (p.Ok())
+            out << "# parabola: y = " << Num(p.ParA) << "*x^2 + " << Num(p.ParB) << "*x + "
+                << Num(p.ParC) << "\n";
         out << "# YMax of the centroid estimator is the integral of the profile\n";
     }
     io.out << out.str();

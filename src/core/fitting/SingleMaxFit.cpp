@@ -10,8 +10,6 @@ namespace rp {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 struct TFitDesc {
     int row;
     const char* label;
@@ -33,6 +31,13 @@ std::string F2(double v, char sep) {
     return FormatFixed(v, 2, 12, sep);
 }
 
+void WriteEstimateRow(TStringGrid& table, int row, const std::string& label, const TPeakEstimate& e,
+                      double lambda, char sep) {
+    table.SetCell(0, row, label);
+    const std::vector<std::string> cells = PeakEstimateCells(e, lambda, sep);
+    for (size_t c = 0; c < cells.size(); ++c) table.SetCell(int(c) + 1, row, cells[c]);
+}
+
 }  // namespace
 
 const std::vector<std::string>& SingleMaxTableHeader() {
@@ -50,10 +55,6 @@ TStringGrid SingleMaxTable() {
     const auto& h = SingleMaxTableHeader();
     for (int c = 0; c < kSingleMaxCols; ++c) g.SetCell(c, 0, h[static_cast<size_t>(c)]);
     return g;
-}
-
-double InterplanarSpacing(double twoTheta, double lambda) {
-    return (lambda / 2) / std::sin(twoTheta / 2 * kPi / 180);
 }
 
 TSingleMaxFit::TSingleMaxFit() {
@@ -224,18 +225,11 @@ bool TSingleMaxFit::Refresh(TStringGrid& table, std::vector<std::string>& memo, 
         TProgressSink& p;
         ~TReset() { p = nullptr; }
     } reset{FProgress};
-    table.SetCell(0, 1, "По графику");
-    table.SetCell(1, 1, F5(CalcMaxSt.XMax(), sep));
-    table.SetCell(2, 1, F5(InterplanarSpacing(CalcMaxSt.XMax(), lambda), sep));
-    table.SetCell(3, 1, F2(CalcMaxSt.YMax(), sep));
+    WriteEstimateRow(table, 1, "По графику", CalcMaxSt.Result(), lambda, sep);
 
     CalcMaxPar.Min_Y = 0.65 * CalcMaxSt.YMax();
     if (CalcMaxPar.Execute()) {
-        table.SetCell(0, 2, CalcMaxPar.Caption);
-        table.SetCell(1, 2, F5(CalcMaxPar.XMax(), sep));
-        table.SetCell(2, 2, F5(InterplanarSpacing(CalcMaxPar.XMax(), lambda), sep));
-        table.SetCell(3, 2, F2(CalcMaxPar.YMax(), sep));
-        table.SetCell(4, 2, F5(CalcMaxPar.HalfWidth(), sep));
+        WriteEstimateRow(table, 2, CalcMaxPar.Caption, CalcMaxPar.Result(), lambda, sep);
         memo.push_back("A=" + F5(CalcMaxPar.ParA(), sep) + "  B=" + F5(CalcMaxPar.ParB(), sep) +
                        "  C=" + F5(CalcMaxPar.ParC(), sep));
     }
@@ -253,10 +247,7 @@ bool TSingleMaxFit::Refresh(TStringGrid& table, std::vector<std::string>& memo, 
 
     CalcMaxCT.Min_Y = 0.5 * CalcMaxSt.YMax();
     if (CalcMaxCT.Execute()) {
-        table.SetCell(0, 3, CalcMaxCT.Caption);
-        table.SetCell(1, 3, F5(CalcMaxCT.XMax(), sep));
-        table.SetCell(2, 3, F5(InterplanarSpacing(CalcMaxCT.XMax(), lambda), sep));
-        table.SetCell(3, 3, F2(CalcMaxCT.YMax(), sep));
+        WriteEstimateRow(table, 3, CalcMaxCT.Caption, CalcMaxCT.Result(), lambda, sep);
     }
 
     for (int r = 1; r <= 7; ++r) {

@@ -39,9 +39,6 @@ const std::vector<std::string>& SingleMaxTableHeader();
 // An empty result table with its header row (6 columns, 8 rows, one fixed row and column).
 TStringGrid SingleMaxTable();
 
-// Interplanar spacing d = (lambda / 2) / sin(twoTheta / 2) of a position in degrees 2θ.
-double InterplanarSpacing(double twoTheta, double lambda);
-
 class TSingleMaxFit {
   public:
     // The four fits, in the order of their table rows 4..7.

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/common/Error.h"
+#include "core/common/Format.h"
 
 namespace rp {
 
@@ -28,6 +29,16 @@ TKV_CalcMax::TKV_CalcMax(const std::string& name)
 
 TKV_CalcMax::~TKV_CalcMax() {
     delete FLink;
+}
+
+TPeakEstimate TKV_CalcMax::Result() const {
+    TPeakEstimate e;
+    e.Caption = Caption;
+    e.ErrorCode = FErrorCode;
+    e.XMax = FXMax;
+    e.YMax = FYMax;
+    e.MaxIndex = FMaxIndex;
+    return e;
 }
 
 void TKV_CalcMax::SetSource(TKV_GetXY* s) {
@@ -193,6 +204,16 @@ TKV_CalcMaxPar::TKV_CalcMaxPar(const std::string& name) : TKV_CalcMax(name) {
     Caption = "Вершина параболы";
 }
 
+TPeakEstimate TKV_CalcMaxPar::Result() const {
+    TPeakEstimate e = TKV_CalcMax::Result();
+    e.HasWidth = true;
+    e.HalfWidth = FHalfWidth;
+    e.ParA = FParA;
+    e.ParB = FParB;
+    e.ParC = FParC;
+    return e;
+}
+
 void TKV_CalcMaxPar::Calculate() {
     TParabolaFit fit = FitParabola(FX.data(), FY.data(), FLen);
     // Fewer than three distinct abscissas leave the normal equations singular: no parabola
@@ -218,6 +239,19 @@ void TKV_CalcMaxPar::Calculate() {
     double hw = std::fabs(std::sqrt(disc) / a);
     if (!std::isfinite(hw)) return;
     FHalfWidth = hw;
+}
+
+double InterplanarSpacing(double twoTheta, double lambda) {
+    constexpr double kPi = 3.14159265358979323846;
+    return (lambda / 2) / std::sin(twoTheta / 2 * kPi / 180);
+}
+
+std::vector<std::string> PeakEstimateCells(const TPeakEstimate& e, double lambda, char sep) {
+    std::vector<std::string> cells = {FormatFixed(e.XMax, 5, 12, sep),
+                                      FormatFixed(InterplanarSpacing(e.XMax, lambda), 5, 12, sep),
+                                      FormatFixed(e.YMax, 2, 12, sep)};
+    if (e.HasWidth) cells.push_back(FormatFixed(e.HalfWidth, 5, 12, sep));
+    return cells;
 }
 
 }  // namespace rp

@@ -2,7 +2,9 @@
 // Peak estimators: the position, height (or area) and width of one maximum of an XY array.
 // Each estimator keeps the points inside an optional window on the abscissa and on the
 // ordinate, runs its Calculate over them and reports failures through ErrorCode and the
-// OnErrorCalculation event instead of raising.
+// OnErrorCalculation event instead of raising. Result() gives what a run found as numbers;
+// PeakEstimateCells turns them into the texts of a result table's row.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +15,22 @@ namespace rp {
 
 class TKV_CalcMax;
 using TCalcMaxEvent = std::function<void(TKV_CalcMax* sender)>;
+
+// What the last run of an estimator found. The values are those the estimator holds: a run
+// that fails, or a formula that fails inside a run, leaves the previous ones. Only the
+// parabola has a width and coefficients (HasWidth); the others leave them NaN.
+struct TPeakEstimate {
+    std::string Caption;
+    int ErrorCode = 0;  // 0 ok, 1 no or empty source, 2 failed
+    double XMax = 0;
+    double YMax = 0;  // the integral for the centroid estimator
+    int MaxIndex = 0;
+    bool HasWidth = false;
+    double HalfWidth = std::nan("");
+    double ParA = std::nan(""), ParB = std::nan(""), ParC = std::nan("");
+
+    bool Ok() const { return ErrorCode == 0; }
+};
 
 class TKV_CalcMax {
   public:
@@ -49,6 +67,8 @@ class TKV_CalcMax {
     double HalfWidth() const { return FHalfWidth; }
     int MaxIndex() const { return FMaxIndex; }
     int ErrorCode() const { return FErrorCode; }  // 0 ok, 1 no/empty source, 2 failed
+    // The results above as one structure.
+    virtual TPeakEstimate Result() const;
 
     // Window test for one axis value:
     // 0 always, 1 v > Min, 2 v < Max, 3 Min < v < Max, 4 v < Min and v > Max, else never.
@@ -102,6 +122,7 @@ class TKV_CalcMaxPar : public TKV_CalcMax {
     double ParA() const { return FParA; }
     double ParB() const { return FParB; }
     double ParC() const { return FParC; }
+    TPeakEstimate Result() const override;
 
   protected:
     void Calculate() override;
@@ -121,5 +142,14 @@ struct TParabolaFit {
     double xc = 0, ac = 0, bc = 0, cc = 0;
 };
 TParabolaFit FitParabola(const double* x, const double* y, int n);
+
+// Interplanar spacing d = (lambda / 2) / sin(twoTheta / 2) of a position in degrees 2θ.
+double InterplanarSpacing(double twoTheta, double lambda);
+
+// The texts of an estimator's row in a result table from the position column on: the
+// position and its interplanar spacing with 5 decimals, the height (the integral of the
+// centroid) with 2, then the half-width with 5 for an estimator that has one; at most 12
+// significant digits, `sep` the decimal separator.
+std::vector<std::string> PeakEstimateCells(const TPeakEstimate& e, double lambda, char sep);
 
 }  // namespace rp

@@ -300,3 +300,40 @@ TEST(CalcMax, SourceIsForgottenWhenTheArrayDies) {
     xy.AddXY(2, 2);
     EXPECT_EQ(xy.Count(), 2);
 }
+
+// The results as numbers and the one formatter of their table row: the parabola reports its
+// width and coefficients, the others none; a failed run reports its code with the values
+// of the last good run.
+TEST(CalcMax, ResultsAsNumbersAndTheirRowTexts) {
+    TKV_GetXYBuffer xy;
+    for (double x : {1.0, 2.0, 3.0}) xy.AddXY(x, -(x - 2) * (x - 2) + 9);
+    TKV_CalcMaxPar par;
+    TKV_CalcMaxStandart st;
+    par.SetSource(&xy);
+    st.SetSource(&xy);
+    ASSERT_TRUE(par.Execute());
+    ASSERT_TRUE(st.Execute());
+    const TPeakEstimate p = par.Result();
+    EXPECT_EQ(p.Caption, "Вершина параболы");
+    EXPECT_TRUE(p.Ok() && p.HasWidth);
+    EXPECT_EQ((std::vector<double>{p.XMax, p.YMax, p.HalfWidth, p.ParA, p.ParB, p.ParC}),
+              (std::vector<double>{par.XMax(), par.YMax(), par.HalfWidth(), par.ParA(), par.ParB(),
+                                   par.ParC()}));
+    // d = (1.54056 / 2) / sin(1°) at 2θ = 2°.
+    EXPECT_EQ(PeakEstimateCells(p, 1.54056, ','),
+              (std::vector<std::string>{"2,00000", "44,13603", "9,00", "4,24264"}));
+
+    const TPeakEstimate s = st.Result();
+    EXPECT_FALSE(s.HasWidth);
+    EXPECT_TRUE(std::isnan(s.HalfWidth) && std::isnan(s.ParA));
+    EXPECT_EQ(s.MaxIndex, 1);
+    EXPECT_EQ(PeakEstimateCells(s, 1.54056, '.'),
+              (std::vector<std::string>{"2.00000", "44.13603", "9.00"}));
+
+    par.XFrameEnabled = 4;  // accepts no point
+    EXPECT_FALSE(par.Execute());
+    const TPeakEstimate failed = par.Result();
+    EXPECT_EQ(failed.ErrorCode, 2);
+    EXPECT_FALSE(failed.Ok());
+    EXPECT_EQ(failed.XMax, p.XMax);
+}
