@@ -14,25 +14,75 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 using cplx = std::complex<double>;
 
-// ∫₀¹ e^{iθu} du and ∫₀¹ u·e^{iθu} du; power series where the closed forms cancel.
-void SegmentWeights(double theta, cplx& e0, cplx& e1) {
-    if (std::fabs(theta) < 0.5) {
-        cplx term(1, 0), it(0, theta);
-        e0 = 0;
-        e1 = 0;
-        for (int k = 0; k < 18; ++k) {
-            e0 += term / double(k + 1);
-            e1 += term / double(k + 2);
-            term *= it / double(k + 1);
-        }
-        return;
-    }
-    cplx it(0, theta), ei = std::polar(1.0, theta);
-    e0 = (ei - 1.0) / it;
-    e1 = (ei - e0) / it;
-}
-
 }  // namespace
+
+std::vector<cplx> PolygonTransform(const std::vector<double>& s,
+                                   const std::vector<double>& intensity, double s0, double dL,
+                                   int count) {
+    const size_t n = std::min(s.size(), intensity.size());
+    std::vector<cplx> out(static_cast<size_t>(std::max(count, 0)), cplx(0, 0));
+    if (n < 2 || count < 1) return out;
+    // Per point: the jump of the value P (non-zero only at the ends and at zero-length
+    // segments) and the change of slope Q. With E_j = e^{iω(s_j − s0)}, ω = 2πk·dL:
+    //   C(ω) = Σ P_j·E_j / (iω) + Σ Q_j·E_j / ω²   (k ≥ 1),  C(0) = trapezoid sum.
+    std::vector<double> p(n, 0.0), q(n, 0.0);
+    double area = 0;
+    for (size_t i = 1; i < n; ++i) {
+        const double h = s[i] - s[i - 1];
+        if (h == 0) continue;
+        const double m = (intensity[i] - intensity[i - 1]) / h;
+        area += h * (intensity[i] + intensity[i - 1]) / 2;
+        p[i - 1] -= intensity[i - 1];
+        p[i] += intensity[i];
+        q[i - 1] -= m;
+        q[i] += m;
+    }
+    out[0] = area;
+    if (count == 1) return out;
+    const size_t harmonics = static_cast<size_t>(count);
+    std::vector<cplx> sumP(harmonics, 0.0), sumQ(harmonics, 0.0);
+    const double w1 = 2 * kPi * dL;
+    // The value jumps cancel at every inner point of a continuous polygon: few remain.
+    for (size_t j = 0; j < n; ++j)
+        if (p[j] != 0)
+            for (size_t k = 1; k < harmonics; ++k)
+                sumP[k] += p[j] * std::polar(1.0, w1 * double(k) * (s[j] - s0));
+    // The slope changes: four points at a time, each with its own chain of powers.
+    std::vector<size_t> idx;
+    idx.reserve(n);
+    for (size_t j = 0; j < n; ++j)
+        if (q[j] != 0) idx.push_back(j);
+    constexpr size_t kLanes = 4;
+    for (size_t b = 0; b < idx.size(); b += kLanes) {
+        double zr[kLanes], zi[kLanes], er[kLanes], ei[kLanes], c[kLanes];
+        for (size_t l = 0; l < kLanes; ++l) {
+            const bool in = b + l < idx.size();
+            const size_t j = in ? idx[b + l] : 0;
+            const double phase = w1 * (s[j] - s0);
+            zr[l] = std::cos(phase);
+            zi[l] = std::sin(phase);
+            er[l] = 1;
+            ei[l] = 0;
+            c[l] = in ? q[j] : 0;
+        }
+        for (size_t k = 1; k < harmonics; ++k) {
+            double sr = 0, si = 0;
+            for (size_t l = 0; l < kLanes; ++l) {
+                const double nr = er[l] * zr[l] - ei[l] * zi[l];
+                ei[l] = er[l] * zi[l] + ei[l] * zr[l];
+                er[l] = nr;
+                sr += c[l] * er[l];
+                si += c[l] * ei[l];
+            }
+            sumQ[k] += cplx(sr, si);
+        }
+    }
+    for (size_t k = 1; k < harmonics; ++k) {
+        const double w = w1 * double(k);
+        out[k] = sumP[k] / cplx(0, w) + sumQ[k] / (w * w);
+    }
+    return out;
+}
 
 double ReciprocalS(double twoThetaDeg, double lambda) {
     return 2 * std::sin(twoThetaDeg / 2 * kPi / 180) / lambda;
@@ -62,24 +112,14 @@ std::vector<TFourierRow> FourierCoefficients(const std::vector<double>& twoTheta
     if (!std::isfinite(centreTwoTheta)) throw Error("Центр тяжести максимума не определён");
     const double s0 = ReciprocalS(centreTwoTheta, lambda);
 
+    const std::vector<cplx> c = PolygonTransform(s, intensity, s0, 1 / ds, count);
     std::vector<TFourierRow> rows(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) {
-        const double w = 2 * kPi * k / ds;
-        cplx sum = 0;
-        for (size_t i = 1; i < n; ++i) {
-            double h = s[i] - s[i - 1];
-            if (h == 0) continue;
-            cplx e0, e1;
-            SegmentWeights(w * h, e0, e1);
-            // I linear on the segment: Ia·(1 − u) + Ib·u, u ∈ [0, 1].
-            cplx inner = intensity[i - 1] * (e0 - e1) + intensity[i] * e1;
-            sum += h * std::polar(1.0, w * (s[i - 1] - s0)) * inner;
-        }
         TFourierRow& r = rows[static_cast<size_t>(k)];
         r.N = k;
         r.D = k / ds;
-        r.A = sum.real();
-        r.B = sum.imag();
+        r.A = c[static_cast<size_t>(k)].real();
+        r.B = c[static_cast<size_t>(k)].imag();
     }
     const double a0 = std::fabs(rows[0].A);
     if (!(a0 > 0) || !std::isfinite(a0))
@@ -89,13 +129,18 @@ std::vector<TFourierRow> FourierCoefficients(const std::vector<double>& twoTheta
 }
 
 bool RefreshFourier(TKV_CalcMaxStandart& st, TKV_CalcMaxCT& ct, int count, double lambda,
-                    TFourierResult& out) {
+                    TFourierResult& out, const TFourierSettings& settings) {
     if (!st.Execute()) return false;
     ct.Min_Y = 0.5 * st.YMax();
     if (!ct.Execute()) return false;
     TKV_GetXY* src = st.source();
-    std::vector<double> x, y;
-    src->GetXYVectors(x, y);
+    TLineProfile line;
+    src->GetXYVectors(line.X, line.Y);
+    line.Background = settings.Background;
+    line.BackgroundX = settings.BackgroundX;
+    line.BackgroundY = settings.BackgroundY;
+    const std::vector<double> y = SubtractBackground(line);
+    const std::vector<double>& x = line.X;
     TFourierResult r;
     r.Rows = FourierCoefficients(x, y, ct.XMax(), lambda, count);
     r.XMax = st.XMax();
@@ -110,6 +155,32 @@ bool RefreshFourier(TKV_CalcMaxStandart& st, TKV_CalcMaxCT& ct, int count, doubl
     r.SMax = ReciprocalS(x.back(), lambda);
     r.SCentre = ReciprocalS(ct.XMax(), lambda);
     r.Points = static_cast<int>(x.size());
+    r.Background = settings.Background;
+    r.BackgroundCaption = settings.BackgroundCaption;
+    const double top = *std::max_element(y.begin(), y.end());
+    r.EndLevel = top > 0 ? std::max(y.front(), y.back()) / top : 0;
+    if (settings.Standard) {
+        TLineProfile standard = *settings.Standard;
+        standard.Background = settings.Background == TBackgroundMode::None
+                                  ? TBackgroundMode::None
+                                  : TBackgroundMode::Linear;
+        const TLineCoefficients c =
+            LineCoefficients(standard, lambda, 1 / (r.SMax - r.SMin), count);
+        const double nan = std::nan("");
+        for (size_t k = 0; k < r.Rows.size(); ++k) {
+            TFourierRow& row = r.Rows[k];
+            if (!(c.A[k] >= kStokesFloor)) {
+                row.M = row.A = row.B = nan;
+                continue;
+            }
+            const cplx q = cplx(row.A, row.B) / c.C[k];
+            row.A = q.real();
+            row.B = q.imag();
+            row.M /= c.A[k];
+        }
+        r.Corrected = true;
+        r.StandardCaption = settings.StandardCaption;
+    }
     out = std::move(r);
     return true;
 }
@@ -119,7 +190,8 @@ std::vector<std::string> FourierTableHeader() {
 }
 
 std::vector<std::string> FourierRowTexts(const TFourierRow& row, char sep) {
-    return {std::to_string(row.N), FormatFixed(row.D, 2, 12, sep), FormatFixed(row.M, 4, 10, sep)};
+    return {std::to_string(row.N), FormatFixed(row.D, 2, 12, sep),
+            std::isfinite(row.M) ? FormatFixed(row.M, 4, 10, sep) : "—"};
 }
 
 std::vector<std::string> FourierMemoLines(const TFourierResult& r, const std::string& caption,
@@ -144,6 +216,19 @@ std::vector<std::string> FourierMemoLines(const TFourierResult& r, const std::st
     lines.push_back("Коэффициентов: " + std::to_string(count) +
                     " (D — длина колонки L = n·ΔL, Å; M — модуль коэффициента, "
                     "нормированный на n = 0)");
+    if (r.Background == TBackgroundMode::None)
+        lines.push_back("Фон не вычитался");
+    else if (r.Background == TBackgroundMode::Linear)
+        lines.push_back("Фон: прямая через крайние точки интервала");
+    else
+        lines.push_back("Фон: массив «" + r.BackgroundCaption + "»");
+    if (r.Corrected)
+        lines.push_back("Инструментальная поправка (Стокс): эталон «" + r.StandardCaption +
+                        "»; M — модуль коэффициента образца, делённый на модуль эталона");
+    if (r.EndLevel > 0.02)
+        lines.push_back("Внимание: края интервала на уровне " +
+                        FormatFixed(100 * r.EndLevel, 1, 6, sep) +
+                        " % от максимума — фон не снят, коэффициенты при малых L занижены");
     const int limit = (r.Points - 1) / 2;
     if (count - 1 > limit)
         lines.push_back("Внимание: гармоники с n > " + std::to_string(limit) +

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -131,4 +132,50 @@ TEST(FourierPeak, FailuresLeaveTheResultAndSayWhy) {
     EXPECT_THROW(FourierCoefficients({30, 190}, {1, 1}, 31, 1.5, 3), Error);
     EXPECT_THROW(FourierCoefficients({30, 30}, {1, 1}, 30, 1.5, 3), Error);
     EXPECT_NO_THROW(FourierCoefficients(x, y, 31, 1.5, 3));
+}
+
+TEST(FourierPeak, RefreshTakesOffTheBackgroundAndDividesByTheStandard) {
+    // Sample: a Gaussian of σ_h = √(σ_f² + σ_g²) in s on a background of 5 % of its height;
+    // standard: the instrument's Gaussian σ_g. The corrected moduli are exp(−2π²σ_f²L²).
+    const double lambda = GetLalfa1(29), sf = 0.0015, sg = 0.001, sh = std::hypot(sf, sg);
+    GaussProfile sample = Gauss(ReciprocalS(44, lambda), sh, lambda, 0.004);
+    for (double& v : sample.y) v += 50;
+    GaussProfile standard = Gauss(ReciprocalS(47, lambda), sg, lambda, 0.004);
+    TKV_GetXYBuffer xy(sample.x, sample.y);
+    TKV_CalcMaxStandart st;
+    TKV_CalcMaxCT ct;
+    st.SetSource(&xy);
+    ct.SetSource(&xy);
+
+    TFourierResult plain;
+    ASSERT_TRUE(RefreshFourier(st, ct, 20, lambda, plain));
+    std::vector<std::string> memo = FourierMemoLines(plain, "образец", "Cu");
+    EXPECT_NE(std::find(memo.begin(), memo.end(), "Фон не вычитался"), memo.end());
+    auto has = [](const std::vector<std::string>& lines, const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has(memo, "Внимание: края интервала на уровне 4,8 % от максимума"));
+
+    TLineProfile standardLine;
+    standardLine.X = standard.x;
+    standardLine.Y = standard.y;
+    TFourierSettings settings;
+    settings.Background = TBackgroundMode::Linear;
+    settings.Standard = &standardLine;
+    settings.StandardCaption = "эталон";
+    TFourierResult r;
+    ASSERT_TRUE(RefreshFourier(st, ct, 20, lambda, r, settings));
+    int checked = 0;
+    for (const TFourierRow& row : r.Rows) {
+        if (!std::isfinite(row.M)) continue;
+        EXPECT_NEAR(row.M, std::exp(-2 * kPi * kPi * sf * sf * row.D * row.D), 0.003) << row.N;
+        ++checked;
+    }
+    EXPECT_GE(checked, 8);
+    memo = FourierMemoLines(r, "образец", "Cu");
+    EXPECT_NE(std::find(memo.begin(), memo.end(), "Фон: прямая через крайние точки интервала"),
+              memo.end());
+    EXPECT_TRUE(has(memo, "эталон «эталон»"));
+    EXPECT_FALSE(has(memo, "края интервала"));
 }

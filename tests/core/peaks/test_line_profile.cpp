@@ -1,0 +1,297 @@
+// Line-profile analysis against lines synthesised from known column-length distributions,
+// strains and instrument profiles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/common/Error.h"
+#include "core/files/Anodes.h"
+#include "core/model/UKV_GetXY_Func.h"
+#include "core/peaks/FourierPeak.h"
+#include "core/peaks/LineProfile.h"
+#include "core/peaks/WilliamsonHall.h"
+#include "support_tolerance.h"
+
+using namespace rp;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+const double kLambda = GetLalfa1(29);
+
+double TwoThetaOfS(double s) {
+    return 2 * std::asin(s * kLambda / 2) * 180 / kPi;
+}
+
+// A line sampled on a uniform 2θ grid over s0 ± half (in s), intensity given as a function of
+// s − s0.
+template <class F>
+TLineProfile Sample(double s0, double half, double step, F intensity) {
+    TLineProfile p;
+    for (double t = TwoThetaOfS(s0 - half); t <= TwoThetaOfS(s0 + half); t += step) {
+        p.X.push_back(t);
+        p.Y.push_back(intensity(ReciprocalS(t, kLambda) - s0));
+    }
+    return p;
+}
+
+double Gauss(double x, double sigma) {
+    return std::exp(-x * x / (2 * sigma * sigma)) / (sigma * std::sqrt(2 * kPi));
+}
+
+// ∫ over the polygon of I·e^{iω(s − s0)}, one segment at a time with its own closed form.
+std::complex<double> SegmentBySegment(const std::vector<double>& s, const std::vector<double>& y,
+                                      double s0, double w) {
+    std::complex<double> sum = 0;
+    for (size_t i = 1; i < s.size(); ++i) {
+        const double h = s[i] - s[i - 1];
+        if (h == 0) continue;
+        const double a = w * h;
+        std::complex<double> e0, e1;  // ∫₀¹ e^{iau} du, ∫₀¹ u e^{iau} du
+        if (std::fabs(a) < 1e-3) {
+            const std::complex<double> ia(0, a);
+            e0 = 1.0 + ia / 2.0 + ia * ia / 6.0 + ia * ia * ia / 24.0;
+            e1 = 0.5 + ia / 3.0 + ia * ia / 8.0 + ia * ia * ia / 30.0;
+        } else {
+            const std::complex<double> ia(0, a), ea = std::polar(1.0, a);
+            e0 = (ea - 1.0) / ia;
+            e1 = (ea - e0) / ia;
+        }
+        sum += h * std::polar(1.0, w * (s[i - 1] - s0)) * (y[i - 1] * (e0 - e1) + y[i] * e1);
+    }
+    return sum;
+}
+
+}  // namespace
+
+TEST(PolygonTransform, MatchesTheSegmentBySegmentIntegral) {
+    // A noisy line on unequal steps with one jump (two points at one s).
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<double> u(0.5, 1.5), noise(-20, 20);
+    std::vector<double> s, y;
+    double v = 0.40;
+    for (int i = 0; i < 3000; ++i) {
+        s.push_back(v);
+        y.push_back(1000 * std::exp(-std::pow((v - 0.45) / 0.01, 2)) + 50 + noise(gen));
+        v += 3e-5 * u(gen);
+    }
+    s.insert(s.begin() + 1701, s[1700]);
+    y.insert(y.begin() + 1701, y[1700] + 300);
+    const double s0 = 0.4501, dL = 1 / (s.back() - s.front());
+    const std::vector<std::complex<double>> c = PolygonTransform(s, y, s0, dL, 60);
+    const double scale = std::abs(SegmentBySegment(s, y, s0, 0));
+    for (int k = 0; k < 60; ++k) {
+        const std::complex<double> ref = SegmentBySegment(s, y, s0, 2 * kPi * k * dL);
+        EXPECT_LT(std::abs(c[size_t(k)] - ref), 1e-11 * scale) << "k = " << k;
+    }
+}
+
+TEST(LineProfile, BackgroundIsTakenOffBeforeTheExpansion) {
+    const double s0 = ReciprocalS(40, kLambda), sigma = 0.002;
+    const auto line = [&](double x) { return 1000 * std::exp(-x * x / (2 * sigma * sigma)); };
+    TLineProfile clean = Sample(s0, 0.02, 0.01, line);
+    // A flat background of 5 % of the height plus a slope.
+    TLineProfile raised = clean;
+    for (size_t i = 0; i < raised.X.size(); ++i) raised.Y[i] += 50 + 3 * (raised.X[i] - 40);
+    const double dL = NaturalStep(clean, kLambda);
+    const TLineCoefficients ref = LineCoefficients(clean, kLambda, dL, 8);
+
+    // Left in, the background is a spike at L = 0: the coefficients collapse.
+    const TLineCoefficients none = LineCoefficients(raised, kLambda, dL, 8);
+    EXPECT_GT(ref.A[1], 0.95);
+    EXPECT_LT(none.A[1], 0.75 * ref.A[1]);
+
+    // The line through the ends takes it off exactly: the result is that of the clean line
+    // with the same (here negligible) end line.
+    raised.Background = TBackgroundMode::Linear;
+    TLineProfile cleanLinear = clean;
+    cleanLinear.Background = TBackgroundMode::Linear;
+    EXPECT_TRUE(VectorsNear(LineCoefficients(raised, kLambda, dL, 8).A,
+                            LineCoefficients(cleanLinear, kLambda, dL, 8).A, 1e-9));
+
+    // A chosen background array, sampled coarsely (the line is straight, so interpolation is
+    // exact), gives back the clean line's coefficients.
+    raised.Background = TBackgroundMode::Array;
+    for (double t = 35; t <= 45; t += 2.5) {
+        raised.BackgroundX.push_back(t);
+        raised.BackgroundY.push_back(50 + 3 * (t - 40));
+    }
+    EXPECT_TRUE(VectorsNear(LineCoefficients(raised, kLambda, dL, 8).A, ref.A, 1e-9));
+
+    // An array that does not cover the line is refused with the ranges.
+    raised.BackgroundX = {39, 40, 41};
+    raised.BackgroundY = {1, 1, 1};
+    try {
+        LineCoefficients(raised, kLambda, dL, 8);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("не покрывает интервал линии"), std::string::npos);
+    }
+    EXPECT_EQ(BackgroundModeFromText("Linear"), TBackgroundMode::Linear);
+    EXPECT_THROW(BackgroundModeFromText("cubic"), Error);
+}
+
+TEST(LineProfile, StokesDividesOutTheStandard) {
+    // True line a Gaussian of σ_f in s, instrument a Gaussian of σ_g: the measured line is the
+    // Gaussian of √(σ_f² + σ_g²); the standard's line lies elsewhere.
+    const double sf = 0.0015, sg = 0.001, sh = std::hypot(sf, sg);
+    const double s0 = ReciprocalS(44, kLambda), sStd = ReciprocalS(47, kLambda);
+    TLineProfile sample = Sample(s0, 10 * sh, 0.004, [&](double x) { return Gauss(x, sh); });
+    TLineProfile standard = Sample(sStd, 10 * sg, 0.004, [&](double x) { return Gauss(x, sg); });
+    const double dL = NaturalStep(sample, kLambda);
+    TLineCoefficients c = LineCoefficients(sample, kLambda, dL, 40);
+    StokesCorrect(c, LineCoefficients(standard, kLambda, dL, 40));
+    int checked = 0;
+    for (size_t k = 0; k < c.L.size(); ++k) {
+        const double expected = std::exp(-2 * kPi * kPi * sf * sf * c.L[k] * c.L[k]);
+        const double standardA = std::exp(-2 * kPi * kPi * sg * sg * c.L[k] * c.L[k]);
+        if (standardA < 0.03) {
+            if (standardA < 0.015) {
+                EXPECT_TRUE(std::isnan(c.A[k])) << c.L[k];
+            }
+            continue;
+        }
+        EXPECT_NEAR(c.A[k], expected, 0.002) << "L = " << c.L[k];
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+}
+
+namespace {
+
+// Size coefficients of a log-normal number distribution of column lengths (median m, width
+// w of ln L): A^S(L) = ½·erfc((ln L − μ − w²)/(w√2)) − L/⟨L⟩·½·erfc((ln L − μ)/(w√2)),
+// with ⟨L⟩ = exp(μ + w²/2) the area-weighted mean column length.
+struct LogNormal {
+    double mu, w;
+    double Mean() const { return std::exp(mu + w * w / 2); }
+    double Size(double L) const {
+        if (L <= 0) return 1;
+        const double z = (std::log(L) - mu) / (w * std::sqrt(2.0));
+        return 0.5 * std::erfc(z - w / std::sqrt(2.0)) - L / Mean() * 0.5 * std::erfc(z);
+    }
+};
+
+// A line of that size distribution and an rms strain e, at s0: the cosine transform of
+// A^S(L)·exp(−2π²L²s0²e²), integrated finely over L.
+TLineProfile SizeStrainLine(const LogNormal& d, double e, double s0, double half) {
+    const int m = 4000;
+    const double top = 8 * d.Mean() * std::exp(3 * d.w), h = top / m;
+    std::vector<double> f(m + 1);
+    for (int i = 0; i <= m; ++i) {
+        const double L = i * h;
+        f[size_t(i)] = (i == 0 || i == m ? 1 : i % 2 ? 4 : 2) * d.Size(L) *
+                       std::exp(-2 * kPi * kPi * L * L * s0 * s0 * e * e);
+    }
+    return Sample(s0, half, 0.02, [&](double x) {
+        double sum = 0;
+        for (int i = 0; i <= m; ++i) sum += f[size_t(i)] * std::cos(2 * kPi * i * h * x);
+        return 2 * sum * h / 3;
+    });
+}
+
+}  // namespace
+
+TEST(WarrenAverbach, RecoversColumnLengthsAndStrainFromTwoOrders) {
+    // Aluminium 111 and 222 with Cu Kα1; columns log-normal about 200 Å, rms strain 0.1 %.
+    const LogNormal d{std::log(200.0), 0.35};
+    const double strain = 1e-3, a = 4.0495;
+    const double s1 = std::sqrt(3.0) / a, s2 = 2 * s1;
+    const TLineProfile first = SizeStrainLine(d, strain, s1, 0.06);
+    const TLineProfile second = SizeStrainLine(d, strain, s2, 0.06);
+    TWarrenAverbachOptions o;
+    o.Count = 25;
+    const TWarrenAverbach w = WarrenAverbach(first, second, {1, 1, 1}, kLambda, o);
+    EXPECT_EQ(w.Order, 2);
+    EXPECT_EQ(w.Hkl2, (std::array<int, 3>{2, 2, 2}));
+    EXPECT_NEAR(w.D1, a / std::sqrt(3.0), 1e-3);
+    ASSERT_EQ(w.L.size(), 25u);
+    EXPECT_NEAR(w.LArea, d.Mean(), 0.03 * d.Mean());
+    EXPECT_GE(w.SlopePoints, 3);
+    for (size_t k = 1; k < w.L.size(); ++k) {
+        if (w.L[k] > 250) break;
+        EXPECT_NEAR(w.Size[k], d.Size(w.L[k]), 0.02) << "L = " << w.L[k];
+        if (w.L[k] >= 30) {
+            EXPECT_NEAR(w.Strain[k], strain, 0.05 * strain) << "L = " << w.L[k];
+        }
+    }
+    EXPECT_TRUE(std::isnan(w.Strain[0]));
+    // The distribution (area-weighted, p(L) = ⟨L⟩·d²A^S/dL²) is the log-normal's density.
+    for (size_t k = 2; k + 2 < w.L.size(); ++k) {
+        const double L = w.L[k], z = (std::log(L) - d.mu) / d.w;
+        const double p = std::exp(-z * z / 2) / (L * d.w * std::sqrt(2 * kPi));
+        EXPECT_NEAR(w.Distribution[k], p, 0.15 * 0.0064) << "L = " << L;
+    }
+}
+
+TEST(WarrenAverbach, RefusesLinesThatAreNotTwoOrders) {
+    const LogNormal d{std::log(150.0), 0.3};
+    const double s1 = 0.43;
+    const TLineProfile first = SizeStrainLine(d, 0, s1, 0.05);
+    const TLineProfile third = SizeStrainLine(d, 0, 1.5 * s1, 0.05);
+    try {
+        WarrenAverbach(first, third, {1, 1, 1}, kLambda, {});
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("не похожи на два порядка"), std::string::npos);
+    }
+    EXPECT_THROW(WarrenAverbach(first, first, {0, 0, 0}, kLambda, {}), Error);
+}
+
+TEST(WilliamsonHall, SizeAndStrainFromTheBreadths) {
+    // Lines of a cubic phase with D = 250 Å and ε = 1.5·10⁻³: β* = 1/D + 2εs exactly.
+    const double D = 250, e = 1.5e-3;
+    std::vector<TBreadthLine> lines;
+    for (double s : {0.43, 0.49, 0.70, 0.82, 0.86}) {
+        const double theta = std::asin(s * kLambda / 2);
+        const double betaStar = 1 / D + 2 * e * s;
+        lines.push_back({2 * theta * 180 / kPi, betaStar * kLambda / std::cos(theta) * 180 / kPi});
+    }
+    TWilliamsonHall w = WilliamsonHall(lines, kLambda);
+    EXPECT_NEAR(w.Size, D, 1e-6 * D);
+    EXPECT_NEAR(w.Strain, e, 1e-9);
+    EXPECT_LT(w.SigmaSize, 1e-6 * D);
+    ASSERT_EQ(w.S.size(), 5u);
+    EXPECT_NEAR(w.S[2], 0.70, 1e-12);
+
+    // Scatter gives errors of its size; two lines none.
+    lines[1].Breadth *= 1.05;
+    lines[3].Breadth *= 0.95;
+    w = WilliamsonHall(lines, kLambda);
+    EXPECT_GT(w.SigmaSize, 1);
+    EXPECT_GT(w.SigmaStrain, 1e-5);
+    EXPECT_NEAR(w.Size, D, 3 * w.SigmaSize);
+    w = WilliamsonHall({lines[0], lines[4]}, kLambda);
+    EXPECT_TRUE(std::isnan(w.SigmaSize));
+    EXPECT_FALSE(w.Notes.empty());
+    EXPECT_THROW(WilliamsonHall({lines[0]}, kLambda), Error);
+    EXPECT_THROW(WilliamsonHall({lines[0], {50, -1}}, kLambda), Error);
+}
+
+TEST(WilliamsonHall, ShapeBreadthsAreTheAreasOfTheShapes) {
+    struct Case {
+        const char* key;
+        TKV_GetXY_Func* f;
+    };
+    TKV_GetXY_Gauss g;
+    TKV_GetXY_Koshi k;
+    TKV_GetXY_Koshi15 k15;
+    TKV_GetXY_Koshi2 k2;
+    for (const Case& c : {Case{"gauss", &g}, Case{"koshi", &k}, Case{"koshi15", &k15},
+                          Case{"koshi2", &k2}}) {
+        c.f->SetWidth_LR(0.3);
+        c.f->SetPosition(0);
+        // Area of the unit-height shape by a wide, fine trapezoid sum (the Cauchy tail beyond
+        // ±3000 widths adds 2/(k·T) ≈ 7·10⁻⁵ of its area, added back here).
+        const double T = 1000, h = 0.001;
+        double area = 0;
+        for (double t = -T; t < T; t += h) area += h * (c.f->Shape(t) + c.f->Shape(t + h)) / 2;
+        if (std::string(c.key) == "koshi") area += 2 / (c.f->CoefLeft() * T);
+        EXPECT_NEAR(ShapeIntegralBreadth(c.key, 0.3), area, 2e-5 * area) << c.key;
+    }
+    EXPECT_THROW(ShapeIntegralBreadth("pearson", 0.3), Error);
+}
