@@ -89,8 +89,10 @@ std::vector<double> SubtractBackground(const TLineProfile& line) {
 }
 
 double NaturalStep(const TLineProfile& line, double lambda) {
-    if (line.X.size() < 2) throw Error("Для разложения в ряд Фурье нужно не меньше двух точек профиля");
-    const double ds = std::fabs(ReciprocalS(line.X.back(), lambda) - ReciprocalS(line.X.front(), lambda));
+    if (line.X.size() < 2)
+        throw Error("Для разложения в ряд Фурье нужно не меньше двух точек профиля");
+    const double ds =
+        std::fabs(ReciprocalS(line.X.back(), lambda) - ReciprocalS(line.X.front(), lambda));
     if (!(ds > 0)) throw Error("Интервал профиля по s = 2·sinθ/λ имеет нулевую длину");
     return 1 / ds;
 }
@@ -98,7 +100,8 @@ double NaturalStep(const TLineProfile& line, double lambda) {
 TLineCoefficients LineCoefficients(const TLineProfile& line, double lambda, double dL, int count) {
     if (count < 1) throw Error("Число коэффициентов Фурье должно быть не меньше 1");
     if (!(dL > 0) || !std::isfinite(dL)) throw Error("Шаг длины колонки должен быть положительным");
-    if (!(lambda > 0) || !std::isfinite(lambda)) throw Error("Длина волны должна быть положительной");
+    if (!(lambda > 0) || !std::isfinite(lambda))
+        throw Error("Длина волны должна быть положительной");
     const size_t n = std::min(line.X.size(), line.Y.size());
     if (n < 2) throw Error("Для разложения в ряд Фурье нужно не меньше двух точек профиля");
     const std::vector<double> y = SubtractBackground(line);
@@ -123,7 +126,8 @@ TLineCoefficients LineCoefficients(const TLineProfile& line, double lambda, doub
             sw += y[i];
             swx += y[i] * line.X[i];
         }
-    if (!(top > 0) || !(sw > 0)) throw Error("Линия после вычитания фона не имеет положительного максимума");
+    if (!(top > 0) || !(sw > 0))
+        throw Error("Линия после вычитания фона не имеет положительного максимума");
 
     TLineCoefficients c;
     c.Centre = swx / sw;
@@ -133,8 +137,9 @@ TLineCoefficients LineCoefficients(const TLineProfile& line, double lambda, doub
     const std::vector<std::complex<double>> t = PolygonTransform(s, y, c.SCentre, dL, count);
     c.Area = t[0].real();
     if (!(c.Area > 0))
-        throw Error("Интеграл линии после вычитания фона не положителен: коэффициенты Фурье нельзя "
-                    "нормировать");
+        throw Error(
+            "Интеграл линии после вычитания фона не положителен: коэффициенты Фурье нельзя "
+            "нормировать");
     for (int k = 0; k < count; ++k) {
         c.L.push_back(k * dL);
         c.C.push_back(t[size_t(k)] / c.Area);
@@ -158,25 +163,36 @@ void StokesCorrect(TLineCoefficients& sample, const TLineCoefficients& standard)
 TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& second,
                                const std::array<int, 3>& hkl, double lambda,
                                const TWarrenAverbachOptions& options) {
-    if (hkl[0] == 0 && hkl[1] == 0 && hkl[2] == 0) throw Error("Индексы отражения hkl не могут быть все нулевыми");
-    if (options.Count < 3) throw Error("Для разделения размера и деформации нужно не меньше трёх длин колонки");
-    const double step = options.Step > 0 ? options.Step
-                                         : std::min(NaturalStep(first, lambda), NaturalStep(second, lambda));
+    if (hkl[0] == 0 && hkl[1] == 0 && hkl[2] == 0)
+        throw Error("Индексы отражения hkl не могут быть все нулевыми");
+    if (options.Count < 3)
+        throw Error("Для разделения размера и деформации нужно не меньше трёх длин колонки");
+    const double step = options.Step > 0
+                            ? options.Step
+                            : std::min(NaturalStep(first, lambda), NaturalStep(second, lambda));
     TLineCoefficients c1 = LineCoefficients(first, lambda, step, options.Count);
     TLineCoefficients c2 = LineCoefficients(second, lambda, step, options.Count);
-    if (options.Standard1) StokesCorrect(c1, LineCoefficients(*options.Standard1, lambda, step, options.Count));
-    if (options.Standard2) StokesCorrect(c2, LineCoefficients(*options.Standard2, lambda, step, options.Count));
+    if (options.Standard1)
+        StokesCorrect(c1, LineCoefficients(*options.Standard1, lambda, step, options.Count));
+    if (options.Standard2)
+        StokesCorrect(c2, LineCoefficients(*options.Standard2, lambda, step, options.Count));
 
     TWarrenAverbach w;
     w.Hkl1 = hkl;
     w.S1 = c1.SCentre;
     w.S2 = c2.SCentre;
-    if (w.S2 < w.S1) throw Error("Вторая линия должна быть более высоким порядком отражения, чем первая (её угол больше)");
+    if (w.S2 < w.S1)
+        throw Error(
+            "Вторая линия должна быть более высоким порядком отражения, чем первая (её угол "
+            "больше)");
     const double ratio = w.S2 / w.S1;
     w.Order = static_cast<int>(std::lround(ratio));
     if (w.Order < 2 || std::fabs(ratio - w.Order) > 0.03 * w.Order)
-        throw Error("Линии не похожи на два порядка одного отражения: отношение их положений в s = 2·sinθ/λ "
-                    "равно " + Num(ratio, 3) + ", а не целому числу ≥ 2");
+        throw Error(
+            "Линии не похожи на два порядка одного отражения: отношение их положений в s = "
+            "2·sinθ/λ "
+            "равно " +
+            Num(ratio, 3) + ", а не целому числу ≥ 2");
     for (int i = 0; i < 3; ++i) w.Hkl2[size_t(i)] = w.Order * hkl[size_t(i)];
     w.D1 = 1 / w.S1;
     w.D2 = 1 / w.S2;
@@ -203,8 +219,9 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
             negative = true;
     }
     if (negative)
-        w.Notes.push_back("При некоторых L второй порядок затухает медленнее первого (⟨ε²⟩ < 0): шум или "
-                          "неточно вычтенный фон; деформация там не указана");
+        w.Notes.push_back(
+            "При некоторых L второй порядок затухает медленнее первого (⟨ε²⟩ < 0): шум или "
+            "неточно вычтенный фон; деформация там не указана");
 
     // The initial slope: a straight line through the first points after L = 0 that lie above
     // kSlopeFloor; ⟨L⟩_area is where it crosses zero (which also takes out a small drop of the
@@ -221,8 +238,9 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
             fx.push_back(w.L[k]);
             fy.push_back(w.Size[k]);
         }
-        w.Notes.push_back("Коэффициенты A^S спадают быстрее шага по L: начальный наклон найден по двум точкам; "
-                          "уменьшите шаг или расширьте интервал линий");
+        w.Notes.push_back(
+            "Коэффициенты A^S спадают быстрее шага по L: начальный наклон найден по двум точкам; "
+            "уменьшите шаг или расширьте интервал линий");
     }
     w.SlopePoints = static_cast<int>(fx.size());
     double intercept = 1;
@@ -264,7 +282,8 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
     w.LVolume = 2 * area;
     if (w.Size[k - 1] > 0.05)
         w.Notes.push_back("При L = " + Num(w.L[k - 1], 1) + " Å коэффициент A^S ещё " +
-                          Num(w.Size[k - 1], 3) + ", а дальше ряд не продолжается: ⟨L⟩_vol занижена");
+                          Num(w.Size[k - 1], 3) +
+                          ", а дальше ряд не продолжается: ⟨L⟩_vol занижена");
     return w;
 }
 

@@ -48,12 +48,12 @@ std::vector<double> SubtractBackground(const TLineProfile& line);
 
 // The normalised coefficients of one line on the grid L = k·dL, k = 0 … count − 1.
 struct TLineCoefficients {
-    double Centre = 0;            // centre of gravity of the upper half of the line, 2θ
-    double SCentre = 0;           // the same in s, Å⁻¹
-    double SMin = 0, SMax = 0;    // the interval in s
-    double Area = 0;              // ∫ I ds after the background
-    std::vector<double> L;        // Å
-    std::vector<double> A;        // |C(L)| / C(0)
+    double Centre = 0;                    // centre of gravity of the upper half of the line, 2θ
+    double SCentre = 0;                   // the same in s, Å⁻¹
+    double SMin = 0, SMax = 0;            // the interval in s
+    double Area = 0;                      // ∫ I ds after the background
+    std::vector<double> L;                // Å
+    std::vector<double> A;                // |C(L)| / C(0)
     std::vector<std::complex<double>> C;  // C(L) / C(0) about SCentre
 };
 
@@ -73,27 +73,27 @@ double NaturalStep(const TLineProfile& line, double lambda);
 // ---- Warren–Averbach ----
 
 struct TWarrenAverbachOptions {
-    int Count = 20;                  // number of column lengths, L = 0 … (Count − 1)·Step
-    double Step = 0;                 // Å; 0 takes 1 / the larger interval of the two lines in s
+    int Count = 20;   // number of column lengths, L = 0 … (Count − 1)·Step
+    double Step = 0;  // Å; 0 takes 1 / the larger interval of the two lines in s
     const TLineProfile* Standard1 = nullptr;  // standards' lines for the Stokes correction
     const TLineProfile* Standard2 = nullptr;
 };
 
 struct TWarrenAverbach {
     std::array<int, 3> Hkl1{}, Hkl2{};  // the first reflection and its order in the second
-    int Order = 0;                        // the second line's order relative to the first
-    double S1 = 0, S2 = 0;                // centres in s, Å⁻¹ (s = 1/d)
-    double D1 = 0, D2 = 0;                // spacings, Å
-    std::vector<double> L;                // Å
-    std::vector<double> A1, A2;           // the two orders' (corrected) coefficients
-    std::vector<double> Size;             // A^S(L); NaN where it cannot be separated
-    std::vector<double> Strain;           // ⟨ε²(L)⟩^½; NaN at L = 0 and where undefined
-    std::vector<double> Distribution;     // area-weighted column-length distribution, Å⁻¹
-                                          // (NaN at the first two and last two L)
-    double LArea = 0;                     // ⟨L⟩_area from the initial slope, Å
-    double LVolume = 0;                   // ⟨L⟩_vol = 2·∫A^S dL, Å
-    int SlopePoints = 0;                  // points of the initial-slope fit
-    std::vector<std::string> Notes;       // what the user should know about the result
+    int Order = 0;                      // the second line's order relative to the first
+    double S1 = 0, S2 = 0;              // centres in s, Å⁻¹ (s = 1/d)
+    double D1 = 0, D2 = 0;              // spacings, Å
+    std::vector<double> L;              // Å
+    std::vector<double> A1, A2;         // the two orders' (corrected) coefficients
+    std::vector<double> Size;           // A^S(L); NaN where it cannot be separated
+    std::vector<double> Strain;         // ⟨ε²(L)⟩^½; NaN at L = 0 and where undefined
+    std::vector<double> Distribution;   // area-weighted column-length distribution, Å⁻¹
+                                        // (NaN at the first two and last two L)
+    double LArea = 0;                   // ⟨L⟩_area from the initial slope, Å
+    double LVolume = 0;                 // ⟨L⟩_vol = 2·∫A^S dL, Å
+    int SlopePoints = 0;                // points of the initial-slope fit
+    std::vector<std::string> Notes;     // what the user should know about the result
 };
 
 // The two lines are orders of one reflection (hkl and its multiple); their centres in s must

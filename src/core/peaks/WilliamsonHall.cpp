@@ -18,13 +18,15 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 }  // namespace
 
 TWilliamsonHall WilliamsonHall(const std::vector<TBreadthLine>& lines, double lambda) {
-    if (!(lambda > 0) || !std::isfinite(lambda)) throw Error("Длина волны должна быть положительной");
+    if (!(lambda > 0) || !std::isfinite(lambda))
+        throw Error("Длина волны должна быть положительной");
     TWilliamsonHall w;
     for (size_t i = 0; i < lines.size(); ++i) {
         const TBreadthLine& l = lines[i];
         if (!(l.Position > 0 && l.Position < 180) || !(l.Breadth > 0) || !std::isfinite(l.Breadth))
-            throw Error("Линия " + std::to_string(i + 1) + " (2θ = " + FormatGeneral(l.Position, ',') +
-                        ", интегральная ширина " + FormatGeneral(l.Breadth, ',') +
+            throw Error("Линия " + std::to_string(i + 1) +
+                        " (2θ = " + FormatGeneral(l.Position, ',') + ", интегральная ширина " +
+                        FormatGeneral(l.Breadth, ',') +
                         ") не годится: нужны углы 2θ от 0 до 180° и положительные ширины");
         const double theta = l.Position / 2 * kPi / 180;
         w.S.push_back(2 * std::sin(theta) / lambda);
@@ -57,7 +59,8 @@ TWilliamsonHall WilliamsonHall(const std::vector<TBreadthLine>& lines, double la
         w.SigmaIntercept = std::sqrt(var * (1 / double(n) + mx * mx / sxx));
     } else {
         w.SigmaSlope = w.SigmaIntercept = kNaN;
-        w.Notes.push_back("По двум линиям прямая проходит точно через них: погрешности не оцениваются");
+        w.Notes.push_back(
+            "По двум линиям прямая проходит точно через них: погрешности не оцениваются");
     }
     w.Strain = w.Slope / 2;
     w.SigmaStrain = w.SigmaSlope / 2;
@@ -66,16 +69,19 @@ TWilliamsonHall WilliamsonHall(const std::vector<TBreadthLine>& lines, double la
         w.SigmaSize = w.SigmaIntercept / (w.Intercept * w.Intercept);
     } else {
         w.Size = w.SigmaSize = kNaN;
-        w.Notes.push_back("Отрезок на оси β* не положителен: уширение от размера не выделяется, "
-                          "размер не определяется");
+        w.Notes.push_back(
+            "Отрезок на оси β* не положителен: уширение от размера не выделяется, "
+            "размер не определяется");
     }
     if (w.Slope < 0)
-        w.Notes.push_back("Наклон отрицателен: уширение убывает с углом, микродеформация не выделяется");
+        w.Notes.push_back(
+            "Наклон отрицателен: уширение убывает с углом, микродеформация не выделяется");
     return w;
 }
 
 double ShapeIntegralBreadth(const std::string& shape, double fwhm) {
-    if (!(fwhm > 0) || !std::isfinite(fwhm)) throw Error("Полуширина линии должна быть положительной");
+    if (!(fwhm > 0) || !std::isfinite(fwhm))
+        throw Error("Полуширина линии должна быть положительной");
     // ∫ (1 + k·t²)^(−m) dt = √(π/k)·Γ(m − ½)/Γ(m), and ∫ exp(−k·t²) dt = √(π/k).
     std::unique_ptr<TKV_GetXY_Func> f;
     double m = 0;

@@ -17,8 +17,8 @@ struct TBreadthLine {
 };
 
 struct TWilliamsonHall {
-    std::vector<double> S, BetaStar;  // the plot: s and β* of each line, Å⁻¹
-    double Intercept = 0, Slope = 0;  // β* = Intercept + Slope·s
+    std::vector<double> S, BetaStar;            // the plot: s and β* of each line, Å⁻¹
+    double Intercept = 0, Slope = 0;            // β* = Intercept + Slope·s
     double SigmaIntercept = 0, SigmaSlope = 0;  // NaN with two lines
     double Size = 0, SigmaSize = 0;             // D = 1/Intercept, Å (NaN when Intercept ≤ 0)
     double Strain = 0, SigmaStrain = 0;         // ε = Slope/2

@@ -184,8 +184,10 @@ TLineProfile SizeStrainLine(const LogNormal& d, double e, double s0, double half
     std::vector<double> f(m + 1);
     for (int i = 0; i <= m; ++i) {
         const double L = i * h;
-        f[size_t(i)] = (i == 0 || i == m ? 1 : i % 2 ? 4 : 2) * d.Size(L) *
-                       std::exp(-2 * kPi * kPi * L * L * s0 * s0 * e * e);
+        f[size_t(i)] = (i == 0 || i == m ? 1
+                        : i % 2          ? 4
+                                         : 2) *
+                       d.Size(L) * std::exp(-2 * kPi * kPi * L * L * s0 * s0 * e * e);
     }
     return Sample(s0, half, 0.02, [&](double x) {
         double sum = 0;
@@ -281,8 +283,8 @@ TEST(WilliamsonHall, ShapeBreadthsAreTheAreasOfTheShapes) {
     TKV_GetXY_Koshi k;
     TKV_GetXY_Koshi15 k15;
     TKV_GetXY_Koshi2 k2;
-    for (const Case& c : {Case{"gauss", &g}, Case{"koshi", &k}, Case{"koshi15", &k15},
-                          Case{"koshi2", &k2}}) {
+    for (const Case& c :
+         {Case{"gauss", &g}, Case{"koshi", &k}, Case{"koshi15", &k15}, Case{"koshi2", &k2}}) {
         c.f->SetWidth_LR(0.3);
         c.f->SetPosition(0);
         // Area of the unit-height shape by a wide, fine trapezoid sum (the Cauchy tail beyond
