@@ -213,15 +213,28 @@ class TestCalcMax : public MainWindowTest {
         const auto saves = prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile);
         QCOMPARE(saves.size(), 1);
         QCOMPARE(saves[0].file.title, QStringLiteral("Сохранение таблички"));
-        // Title line without a break, every row (header included) from its break, every
-        // cell after one blank, in Windows-1251.
+        // Title line without a break, every row (header included) from its break and on one
+        // line, every cell after one blank, in Windows-1251.
         const std::string expected = rp::Utf8ToCp1251(
             "Пик 111"
-            "\r\n Вариант Положение\r\nПика Интенсив."
+            "\r\n Вариант Положение Пика Интенсив."
             "\r\n По графику 38,12345 1520,00"
             "\r\n Парабола 38,12001 1498,50");
         const std::string bytes = rp::ReadWholeFile(rpgui::ToFileName(Path("table.tf4")));
         QCOMPARE(QByteArray::fromStdString(bytes), QByteArray::fromStdString(expected));
+
+        // The saved table loads back into an emptied window: labels and numbers in place.
+        const QStringList before = {w->SG->Cell(0, 1), w->SG->Cell(1, 1), w->SG->Cell(2, 2)};
+        for (int r = 1; r < w->SG->RowCount(); ++r)
+            for (int c = 0; c < w->SG->ColCount(); ++c) w->SG->SetCell(c, r, QString());
+        prompts->QueueFile(Path("table.tf4"));
+        w->ATLoad->trigger();
+        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+        QCOMPARE(w->SG->RowCount(), 3);
+        QCOMPARE(w->SG->Cell(1, 0), QStringLiteral("Положение\r\nПика"));  // the window's own
+        QCOMPARE(
+            QStringList({w->SG->Cell(0, 1), w->SG->Cell(1, 1), w->SG->Cell(2, 2)}),
+            QStringList({before[0], QStringLiteral("38,123450"), QStringLiteral("1498,500000")}));
     }
 
     void tableLoadKeepsHeadersAndAtMostTwentyRows() {

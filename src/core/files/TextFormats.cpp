@@ -81,8 +81,21 @@ void AppendFixed(std::string& out, double v, int width, int decimals) {
     out.append(b, len);
 }
 
+// A header line (a caption or a name) in Windows-1251, on one line: each line break in it
+// (CR LF, CR or LF) becomes a blank, so the layout of the file stays as its readers expect.
 std::string Header8(const std::string& utf8) {
-    return Utf8ToCp1251(utf8);
+    std::string line;
+    line.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '\r' || c == '\n') {
+            line += ' ';
+            if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+        } else {
+            line += c;
+        }
+    }
+    return Utf8ToCp1251(line);
 }
 
 // Writes `bytes` into the file through a temporary file and a rename.

@@ -1,6 +1,8 @@
 #include "core/files/Tf4Table.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
@@ -37,11 +39,31 @@ void TStringGrid::SetCell(int col, int row, const std::string& text) {
     r[static_cast<size_t>(col)] = text;
 }
 
+namespace {
+
+// A cell's text on one line: each line break (CR LF, CR or LF) becomes a blank, so every row
+// of the grid stays one line of the file.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += ' ';
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string FormatTableFile(const TStringGrid& grid, const std::string& title, int options,
                             char sep) {
     int r0 = (options & toSkipRow0) ? 1 : 0;
     int c0 = (options & toSkipCol0) ? 1 : 0;
-    std::string out = Utf8ToCp1251(title);
+    std::string out = Utf8ToCp1251(OneLine(title));
     for (int r = r0; r < grid.RowCount(); ++r) {
         out += "\r\n";
         for (int c = c0; c < grid.ColCount(); ++c) {
@@ -49,7 +71,7 @@ std::string FormatTableFile(const TStringGrid& grid, const std::string& title, i
             if (options & toCellsAsNumbers)
                 out += PascalExp(ParseNumber(grid.Cell(c, r), sep), 23);
             else
-                out += Utf8ToCp1251(grid.Cell(c, r));
+                out += Utf8ToCp1251(OneLine(grid.Cell(c, r)));
         }
     }
     return out;
@@ -59,6 +81,144 @@ void SaveTableFile(const TStringGrid& grid, const std::string& fileName, const s
                    int options, char sep) {
     SaveFileAtomically(fileName, FormatTableFile(grid, title, options, sep));
 }
+
+namespace {
+
+// A number of a table file: a point or a comma as the decimal separator.
+bool TableNumber(std::string_view text, double& out) {
+    std::string t(text);
+    std::replace(t.begin(), t.end(), ',', '.');
+    return !t.empty() && ParseTextNumber(t, out);
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The pieces of a line written by the table writer: the text after each single blank (so an
+// empty cell is an empty piece). Empty when the line does not begin with a blank.
+std::vector<std::string_view> WriterCells(std::string_view line) {
+    std::vector<std::string_view> cells;
+    if (line.empty() || line[0] != ' ') return cells;
+    size_t start = 1;
+    for (size_t i = 1; i <= line.size(); ++i)
+        if (i == line.size() || line[i] == ' ') {
+            cells.push_back(line.substr(start, i - start));
+            start = i + 1;
+        }
+    return cells;
+}
+
+std::vector<std::string_view> Tokens(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        size_t b = i;
+        while (i < line.size() && !IsBlank(line[i])) ++i;
+        if (i > b) out.push_back(line.substr(b, i - b));
+    }
+    return out;
+}
+
+bool HasNumber(const std::vector<std::string_view>& tokens) {
+    double v;
+    return std::any_of(tokens.begin(), tokens.end(),
+                       [&](std::string_view t) { return TableNumber(t, v); });
+}
+
+// Fills the grid from the lines of a table file, one row after another from `row`:
+//   - a line as the table writer writes a whole row (one blank before each cell; the cells of
+//     columns c0 ... last are the last pieces, each a number or empty; what comes before them
+//     is the label of column 0) fills that row, the label and empty cells included;
+//   - when row 0 is not read, a first line without a number is the header row that the
+//     writer puts into a file of a whole grid, and is passed over;
+//   - any other line gives its numbers to the cells in turn, a row continuing on the next
+//     line as in free format; text that is not a number raises "Invalid numeric input".
+class TTableFiller {
+  public:
+    TTableFiller(TStringGrid& grid, bool headerMayBeThere, int c0, int maxRow, char sep, int& row)
+        : FGrid(grid),
+          FC0(c0),
+          FMaxRow(maxRow),
+          FSep(sep),
+          FRow(row),
+          FCol(c0),
+          FHeaderMayBeThere(headerMayBeThere) {}
+
+    bool Full() const { return FRow > FMaxRow; }
+
+    void Line(std::string_view line) {
+        const std::vector<std::string_view> tokens = Tokens(line);
+        if (tokens.empty()) return;
+        const bool first = FFirstLine;
+        FFirstLine = false;
+        if (first && FHeaderMayBeThere && !HasNumber(tokens)) return;
+        if (FCol == FC0 && WholeRow(line)) return;
+        for (std::string_view t : tokens) {
+            if (Full()) return;
+            double v = 0;
+            if (!TableNumber(t, v)) throw InOutError(kInvalidNumericInput);
+            Put(FCol, v);
+            if (++FCol >= FGrid.ColCount()) {
+                FCol = FC0;
+                ++FRow;
+            }
+        }
+    }
+
+    // At the end of the file a row begun in free format reads its missing numbers as 0.
+    void End() {
+        if (FCol == FC0 || Full()) return;
+        for (; FCol < FGrid.ColCount(); ++FCol) Put(FCol, 0);
+        FCol = FC0;
+        ++FRow;
+    }
+
+  private:
+    bool WholeRow(std::string_view line) {
+        const std::vector<std::string_view> cells = WriterCells(line);
+        const size_t k = static_cast<size_t>(FGrid.ColCount() - FC0);
+        if (cells.size() < k + static_cast<size_t>(FC0)) return false;
+        const size_t first = cells.size() - k;
+        double v;
+        for (size_t i = first; i < cells.size(); ++i)
+            if (!cells[i].empty() && !TableNumber(cells[i], v)) return false;
+        // More values than columns are not a row of this grid: they go on as free format.
+        std::vector<std::string_view> labelWords(cells.begin(), cells.begin() + long(first));
+        if (FC0 == 0 ? first != 0 : first > 1 && !HasTextOtherThanNumbers(labelWords)) return false;
+        std::string label;
+        for (size_t i = 0; i < first; ++i) label += (i ? " " : "") + std::string(cells[i]);
+        if (FC0 == 1 && !label.empty()) FGrid.SetCell(0, FRow, DecodeText8(label));
+        for (size_t i = first; i < cells.size(); ++i) {
+            const int col = FC0 + static_cast<int>(i - first);
+            if (TableNumber(cells[i], v))
+                Put(col, v);
+            else
+                FGrid.SetCell(col, FRow, std::string());
+        }
+        ++FRow;
+        return true;
+    }
+
+    static bool HasTextOtherThanNumbers(const std::vector<std::string_view>& words) {
+        double v;
+        return std::any_of(words.begin(), words.end(),
+                           [&](std::string_view t) { return !t.empty() && !TableNumber(t, v); });
+    }
+
+    void Put(int col, double v) { FGrid.SetCell(col, FRow, FormatFixed(v, 6, 12, FSep)); }
+
+    TStringGrid& FGrid;
+    int FC0, FMaxRow;
+    char FSep;
+    int& FRow;
+    int FCol;  // the next column of a row that continues in free format
+    bool FHeaderMayBeThere;
+    bool FFirstLine = true;
+};
+
+}  // namespace
 
 void ReadTableFile(TStringGrid& grid, const std::string& bytes, int options, int maxRow, char sep) {
     int r0 = (options & toSkipRow0) ? 1 : 0;
@@ -78,11 +238,9 @@ void ReadTableFile(TStringGrid& grid, const std::string& bytes, int options, int
     TextScanner sc(bytes);
     sc.SkipLine();
     if (c0 >= grid.ColCount()) return;  // no column to fill
-    while (!sc.AtEndIgnoringBlanks() && r <= maxRow) {
-        for (int c = c0; c < grid.ColCount(); ++c)
-            grid.SetCell(c, r, FormatFixed(sc.ReadReal(), 6, 12, sep));
-        ++r;
-    }
+    TTableFiller filler(grid, r0 == 1, c0, maxRow, sep, r);
+    while (!sc.AtEnd() && !filler.Full()) filler.Line(sc.ReadLine());
+    filler.End();
 }
 
 void LoadTableFile(TStringGrid& grid, const std::string& fileName, int options, int maxRow,

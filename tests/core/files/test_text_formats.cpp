@@ -229,11 +229,13 @@ TEST_F(TextFiles, FreeFormatPairsMaySpreadOverLines) {
 
 TEST_F(TextFiles, FrmRoundTrip) {
     TKV_GetXYBuffer a("NaCl 01");
+    // A caption with line breaks of every kind is stored on its one line.
+    a.SetCaption("NaCl\r\n01\rобразец\nКу");
     FillScan(a, 95);
     SaveToFRM(a, Path("p.frm"));
     TKV_GetXYBuffer b;
     LoadByExtension(b, Path("p.frm"));
-    EXPECT_EQ(b.Caption(), "NaCl 01");
+    EXPECT_EQ(b.Caption(), "NaCl 01 образец Ку");
     ASSERT_EQ(b.Count(), 95);
     double step = (a.GetX(94) - a.GetX(0)) / 94;
     for (int i = 0; i < 95; ++i) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/common/Error.h"
@@ -127,4 +128,36 @@ TEST(Tf4Reader, BadNumberKeepsTheRowsReadSoFar) {
     ReadTableFile(h, "t\r\n 1 2\r\n 3", 3, 20);
     EXPECT_EQ(h.RowCount(), 3);
     EXPECT_EQ(h.Cell(2, 2), "0,000000");
+}
+
+// "Сохранить табличку" writes the whole grid as text (options 0); "Загрузить табличку" reads it
+// back into the same grid with options 3: the header line is passed over, labels with blanks,
+// empty cells and numbers written with either separator come back in their places.
+TEST(Tf4Reader, WholeGridSavedAsTextLoadsBack) {
+    TStringGrid saved(4, 4);
+    const char* cells[4][4] = {{"Вариант", "Положение\r\nПика", "d", "Интенсив."},
+                               {"По графику", "38,12345", "", "1520,00"},
+                               {"Парабола 2 пор.", "38,12001", "2,35900", ""},
+                               {"Центр тяжести", "-1.5E-3", "0", "1498,50"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) saved.SetCell(c, r, cells[r][c]);
+    const std::string bytes = FormatTableFile(saved, "Пик 111", 0);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 4);  // one line a row
+    for (char sep : {',', '.'}) {
+        SCOPED_TRACE(sep);
+        TStringGrid back(4, 8);
+        back.SetCell(1, 0, "header kept");
+        ReadTableFile(back, bytes, toSkipRow0 | toSkipCol0, 20, sep);
+        ASSERT_EQ(back.RowCount(), 4);
+        EXPECT_EQ(back.Cell(1, 0), "header kept");
+        EXPECT_EQ(back.Cell(0, 1), "По графику");
+        EXPECT_EQ(back.Cell(0, 2), "Парабола 2 пор.");
+        const std::string s(1, sep);
+        EXPECT_EQ(back.Cell(1, 1), "38" + s + "123450");
+        EXPECT_EQ(back.Cell(2, 1), "");
+        EXPECT_EQ(back.Cell(3, 1), "1520" + s + "000000");
+        EXPECT_EQ(back.Cell(2, 2), "2" + s + "359000");
+        EXPECT_EQ(back.Cell(3, 2), "");
+        EXPECT_EQ(back.Cell(1, 3), "-0" + s + "001500");
+    }
 }
