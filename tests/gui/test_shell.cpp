@@ -468,14 +468,38 @@ class TestShell : public MainWindowTest {
         QCOMPARE(ReadFile(Path("keep.txt")), QByteArray("прежнее\r\n"));
     }
 
-    void textReadsWindows1251AndWritesUtf8() {
-        const std::string cp = rp::Utf8ToCp1251("Интенсивность");
-        WriteFile(Path("cp.txt"), QByteArray::fromStdString(cp + "\r\n"));
+    // A text is written back in the encoding it was read in; a Windows-1251 text that gains a
+    // character outside that code page goes over to UTF-8, with a message saying so.
+    void textKeepsTheEncodingItWasReadIn() {
+        const QByteArray cp = QByteArray::fromStdString(rp::Utf8ToCp1251("Интенсивность\r\n"));
+        WriteFile(Path("cp.txt"), cp);
         main->LoadFile(Path("cp.txt"));
         QCOMPARE(ActiveText()->Memo()->toPlainText(), QStringLiteral("Интенсивность\n"));
+        Type(ActiveText(), "№ 5");  // "№" has its place in Windows-1251
+        main->Action("ActionSave")->trigger();
+        QVERIFY(prompts->Calls().isEmpty());
+        QCOMPARE(ReadFile(Path("cp.txt")),
+                 cp + QByteArray::fromStdString(rp::Utf8ToCp1251("№ 5\r\n")));
+
+        Type(ActiveText(), "\n2θ");
+        main->Action("ActionSave")->trigger();
+        QCOMPARE(ReadFile(Path("cp.txt")), QByteArray("Интенсивность\r\n№ 5\r\n2θ\r\n"));
+        QCOMPARE(prompts->Calls().size(), 1);
+        QCOMPARE(prompts->Calls()[0].msgKind, rpgui::MsgKind::Information);
+        QVERIFY(prompts->Texts()[0].contains(QStringLiteral("UTF-8")));
+        QVERIFY(prompts->Texts()[0].contains(Path("cp.txt")));
+        // From then on the file is UTF-8: no more messages.
+        Type(ActiveText(), ".");
+        main->Action("ActionSave")->trigger();
+        QCOMPARE(prompts->Calls().size(), 1);
+
+        // A UTF-8 file stays UTF-8.
+        WriteFile(Path("u.txt"), QByteArray("Интенсивность\n"));
+        main->LoadFile(Path("u.txt"));
         Type(ActiveText(), "!");
         main->Action("ActionSave")->trigger();
-        QCOMPARE(ReadFile(Path("cp.txt")), QByteArray("Интенсивность\r\n!\r\n"));
+        QCOMPARE(ReadFile(Path("u.txt")), QByteArray("Интенсивность\n!\n"));
+        QCOMPARE(prompts->Calls().size(), 1);
     }
 
     void unreadableFileLeavesAnEmptyWindowWithItsCaption() {

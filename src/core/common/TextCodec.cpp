@@ -107,4 +107,28 @@ std::string DecodeText8(std::string_view bytes) {
     return IsValidUtf8(bytes) ? std::string(bytes) : Cp1251ToUtf8(bytes);
 }
 
+TText8Encoding Text8EncodingOf(std::string_view bytes) {
+    return IsValidUtf8(bytes) ? TText8Encoding::Utf8 : TText8Encoding::Cp1251;
+}
+
+bool FitsCp1251(std::string_view utf8) {
+    uint32_t cp = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const int n = DecodeUtf8(utf8, i, cp);
+        if (n == 0) return false;
+        i += static_cast<size_t>(n);
+        if (cp < 0x80) continue;
+        bool found = false;
+        for (int k = 0; k < 128 && !found; ++k) found = kCp1251High[k] == cp && cp != 0xFFFD;
+        if (!found) return false;
+    }
+    return true;
+}
+
+std::string EncodeText8(std::string_view utf8, TText8Encoding& encoding) {
+    if (encoding == TText8Encoding::Cp1251 && FitsCp1251(utf8)) return Utf8ToCp1251(utf8);
+    encoding = TText8Encoding::Utf8;
+    return std::string(utf8);
+}
+
 }  // namespace rp

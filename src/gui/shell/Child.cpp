@@ -49,8 +49,10 @@ void TChildForm::LoadText(const QString& fileName) {
     setWindowTitle(fileName);
     SetModified(false);
     FLineBreak = QStringLiteral("\r\n");
+    FEncoding = rp::TText8Encoding::Utf8;
     if (!QFileInfo::exists(fileName)) return;
     const std::string bytes = rp::ReadWholeFile(LocalName(fileName), kMaxTextBytes);
+    FEncoding = rp::Text8EncodingOf(bytes);
     QString text = QString::fromStdString(rp::DecodeText8(bytes));
     if (text.contains(QLatin1String("\r\n")) || !text.contains(QLatin1Char('\n')))
         FLineBreak = QStringLiteral("\r\n");
@@ -68,8 +70,17 @@ void TChildForm::SaveText() {
     QString text = Memo1->toPlainText();
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
     if (FLineBreak != QLatin1String("\n")) text.replace(QLatin1Char('\n'), FLineBreak);
-    rp::SaveFileAtomically(LocalName(windowTitle()), text.toUtf8().toStdString());
+    rp::TText8Encoding encoding = FEncoding;
+    const std::string bytes = rp::EncodeText8(text.toUtf8().toStdString(), encoding);
+    rp::SaveFileAtomically(LocalName(windowTitle()), bytes);
     SetModified(false);
+    if (encoding != FEncoding) {
+        FEncoding = encoding;
+        Prompts().ShowInformation(
+            QStringLiteral("Файл %1 записан в кодировке UTF-8: в кодировке Windows-1251 нет "
+                           "места для некоторых набранных знаков")
+                .arg(windowTitle()));
+    }
 }
 
 bool TChildForm::CanClose() {

@@ -1,8 +1,12 @@
 #pragma once
 // TChildForm: the text window in which the main window opens every file that is not a
-// profile data file. Reads UTF-8 or Windows-1251, writes UTF-8 with the line ends the file
-// had (CR LF for a new file).
+// profile data file. Reads UTF-8 or Windows-1251 and writes back in the encoding it read (a
+// new file in UTF-8), with the line ends the file had (CR LF for a new file). A Windows-1251
+// text that has gained characters with no place in that code page is written in UTF-8, and
+// the window says so.
 #include <QString>
+
+#include "core/common/TextCodec.h"
 
 #include "gui/shell/uKVFormCommon.h"
 
@@ -21,6 +25,7 @@ class TChildForm : public TKVFormCommon {
     // Writes the text to the file named by the caption; raises rp::Error on failure and
     // then stays modified.
     void SaveText();
+    rp::TText8Encoding Encoding() const { return FEncoding; }
     bool Modified() const { return FModified; }
     QPlainTextEdit* Memo() const { return Memo1; }
 
@@ -35,6 +40,7 @@ class TChildForm : public TKVFormCommon {
     bool FModified = false;
     bool FLoading = false;
     QString FLineBreak = QStringLiteral("\r\n");
+    rp::TText8Encoding FEncoding = rp::TText8Encoding::Utf8;
 };
 
 }  // namespace rpgui

@@ -97,3 +97,24 @@ TEST(TextCodec, Cp1251RoundTripAndDetection) {
     EXPECT_EQ(DecodeText8(utf8), utf8);
     EXPECT_EQ(Utf8ToCp1251("α"), "?");
 }
+
+// A text read in Windows-1251 is written back in it while every character has a place there.
+TEST(TextCodec, WritingBackInTheEncodingRead) {
+    struct {
+        const char* text;
+        TText8Encoding read, written;
+    } cases[] = {
+        {"Массив № 5 — «X»", TText8Encoding::Cp1251, TText8Encoding::Cp1251},
+        {"2θ, Å", TText8Encoding::Cp1251, TText8Encoding::Utf8},
+        {"Массив", TText8Encoding::Utf8, TText8Encoding::Utf8},
+    };
+    for (const auto& c : cases) {
+        TText8Encoding e = c.read;
+        const std::string bytes = EncodeText8(c.text, e);
+        EXPECT_EQ(e, c.written) << c.text;
+        EXPECT_EQ(DecodeText8(bytes), c.text) << c.text;
+        EXPECT_EQ(Text8EncodingOf(bytes), c.written) << c.text;
+    }
+    EXPECT_EQ(Text8EncodingOf("plain ASCII"), TText8Encoding::Utf8);
+    EXPECT_FALSE(FitsCp1251("\xFF"));  // not UTF-8 at all
+}
