@@ -54,6 +54,7 @@ void RegisterDigitizeCommands(CliCommands& commands);
 void RegisterFitCommands(CliCommands& commands);
 void RegisterHexcalcCommands(CliCommands& commands);
 void RegisterInfoCommands(CliCommands& commands);
+void RegisterLineProfileCommands(CliCommands& commands);
 void RegisterLinesCommands(CliCommands& commands);
 void RegisterModelCommands(CliCommands& commands);
 void RegisterOptimizeDemoCommands(CliCommands& commands);

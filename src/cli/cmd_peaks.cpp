@@ -14,6 +14,7 @@
 #include "core/files/Anodes.h"
 #include "core/files/TextFormats.h"
 #include "core/peaks/FourierPeak.h"
+#include "core/peaks/LineProfile.h"
 #include "core/peaks/UKV_CalcMax.h"
 
 namespace {
@@ -106,15 +107,38 @@ int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io)
 int RunFourier(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
-    if (!args.Has("count")) throw rp::Error("--count N is required (see --help)");
-    const long long count = args.Integer("count", 12);
+    const long long count = args.Integer("count", rp::kFourierCountDefault);
     const std::string anodeName = args.Value("anode", "Cu");
+    const std::string background = args.Value("background", "none");
+    const std::string standardFile = args.Value("standard");
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
     if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
     if (count < 1 || count > 100000) throw rp::Error("--count must be a positive number");
     const rp::TAnodeRec& anode = FindAnode(anodeName);
     const double lambda = rp::GetLalfa1(anode.Z);
+
+    // The background: a keyword, or else a profile file whose points are interpolated.
+    rp::TFourierSettings settings;
+    std::string bgKey = background;
+    for (char& c : bgKey) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (bgKey == "none" || bgKey == "linear") {
+        settings.Background = rp::BackgroundModeFromText(bgKey);
+    } else {
+        rp::TKV_GetXYBuffer bg;
+        LoadProfile(bg, background);
+        settings.Background = rp::TBackgroundMode::Array;
+        bg.GetXYVectors(settings.BackgroundX, settings.BackgroundY);
+        settings.BackgroundCaption = background;
+    }
+    rp::TLineProfile standard;
+    if (!standardFile.empty()) {
+        rp::TKV_GetXYBuffer sb;
+        LoadProfile(sb, standardFile);
+        sb.GetXYVectors(standard.X, standard.Y);
+        settings.Standard = &standard;
+        settings.StandardCaption = standardFile;
+    }
 
     rp::TKV_GetXYBuffer xy;
     LoadProfile(xy, files[0]);
@@ -123,7 +147,7 @@ int RunFourier(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     st.SetSource(&xy);
     ct.SetSource(&xy);
     rp::TFourierResult r;
-    if (!rp::RefreshFourier(st, ct, int(count), lambda, r))
+    if (!rp::RefreshFourier(st, ct, int(count), lambda, r, settings))
         throw rp::Error("the maximum could not be located (error code " +
                         std::to_string(st.ErrorCode() ? st.ErrorCode() : ct.ErrorCode()) + ")");
 
@@ -135,6 +159,9 @@ int RunFourier(const std::vector<std::string>& argv, rpcli::CliContext& io) {
             << ", \"MaxIndex\": " << r.MaxIndex << ", \"centre\": " << JsonNum(r.Centre)
             << ", \"integral\": " << JsonNum(r.Integral) << ", \"s_min\": " << JsonNum(r.SMin)
             << ", \"s_max\": " << JsonNum(r.SMax) << ", \"s_centre\": " << JsonNum(r.SCentre)
+            << ", \"background\": "
+            << JsonString(settings.Background == rp::TBackgroundMode::Array ? background : bgKey)
+            << ", \"standard\": " << (standardFile.empty() ? "null" : JsonString(standardFile))
             << ", \"rows\": [";
         for (size_t i = 0; i < r.Rows.size(); ++i) {
             const rp::TFourierRow& row = r.Rows[i];
@@ -182,15 +209,23 @@ void RegisterPeaksCommands(CliCommands& commands) {
     commands.Add({
         "fourier",
         "Fourier coefficients of a single maximum (column lengths and moduli)",
-        "usage: rprofile-cli fourier IN --count N [--anode Cu] [--json]\n\n"
+        "usage: rprofile-cli fourier IN [--count N] [--background none|linear|FILE]\n"
+        "                            [--standard FILE] [--anode Cu] [--json]\n\n"
         "Locates the maximum and its centre of gravity in the profile IN, expresses it in\n"
         "s = 2 sin(theta)/lambda with the K-alpha1 wavelength of the anode, and prints the\n"
         "harmonics n = 0 .. N-1 of its Fourier expansion over the measured interval about the\n"
         "centre of gravity: D = column length L = n/(s_max - s_min) in angstrom and M = the\n"
         "modulus of the coefficient normalised to harmonic 0. Lines starting with # describe\n"
-        "the maximum and the interval.\n"
-        "--anode NAME  Cr, Fe, Co, Ni, Cu (default), Mo or Ag\n"
-        "--json        print the results as one JSON object (with the cosine and sine parts A, B)",
+        "the maximum, the interval and the corrections.\n"
+        "--count N      number of harmonics, default 12\n"
+        "--background B taken off before the expansion: none (default), linear (the straight\n"
+        "               line through the first and last point) or a profile FILE interpolated\n"
+        "               at each point (it must cover the interval)\n"
+        "--standard F   instrumental correction (Stokes): the line of a standard in F, expanded\n"
+        "               at the same column lengths, divides the coefficients; M is left out\n"
+        "               (- in the table, null in JSON) where the standard's falls below 0.02\n"
+        "--anode NAME   Cr, Fe, Co, Ni, Cu (default), Mo or Ag\n"
+        "--json         print the results as one JSON object (with the cosine and sine parts A, B)",
         RunFourier,
         kBatchReport,
     });

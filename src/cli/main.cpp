@@ -110,6 +110,7 @@ rpcli::CliCommands AllCommands() {
     rpcli::RegisterConvertCommands(c);
     rpcli::RegisterStepsCommands(c);
     rpcli::RegisterPeaksCommands(c);
+    rpcli::RegisterLineProfileCommands(c);
     rpcli::RegisterFitCommands(c);
     rpcli::RegisterModelCommands(c);
     rpcli::RegisterRadialCommands(c);

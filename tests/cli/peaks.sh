@@ -39,6 +39,7 @@ echo "$out" | grep -q '"anode": "Mo", "lambda": 0.70926' || fail "json anode: $o
 echo "$out" | grep -q '"rows": \[{"n": 0, "D": 0, "M": 1, ' || fail "json rows: $out"
 "$CLI" fourier "$T/gauss.txt" --count 3 --anode Xx > "$T/out" 2>&1 && fail "unknown anode accepted"
 grep -q "unknown anode" "$T/out" || fail "anode message: $(cat "$T/out")"
-"$CLI" fourier "$T/gauss.txt" > "$T/out" 2>&1 && fail "missing --count accepted"
+"$CLI" fourier "$T/gauss.txt" > "$T/out" || fail "default --count"
+[ "$(grep -vc "^#" "$T/out")" = 13 ] || fail "12 harmonics by default"
 "$CLI" fourier "$T/gauss.txt" --count 0 > "$T/out" 2>&1 && fail "--count 0 accepted"
 echo OK

@@ -1,11 +1,17 @@
 // The Fourier window of a single maximum: its set-up, the main window's command, and the
 // table, memo and chart of "Обновить" on a profile whose coefficients are known in closed
 // form (a Gaussian in s = 2·sin θ / λ), with its failures.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <cmath>
 #include <memory>
@@ -13,6 +19,7 @@
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
 #include "core/files/Anodes.h"
+#include "core/peaks/LineProfile.h"
 #include "gui/peaks/KVStringGrid.h"
 #include "gui/peaks/UCalcMaxFur.h"
 #include "gui/shell/Application.h"
@@ -61,6 +68,16 @@ class TestFourier : public MainWindowTest {
         return w;
     }
 
+    // With RPROFILE_SCREENSHOT_DIR set, the main window with `w` maximised goes to NAME.png.
+    void Screenshot(TFCalcMaxFur* w, const QString& name) {
+        const QString shots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
+        if (shots.isEmpty()) return;
+        QDir().mkpath(shots);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
+        QTest::qWait(50);
+        main->grab().save(QDir(shots).filePath(name + ".png"));
+    }
+
   private slots:
     void setUp() {
         rp::TKV_GetXYBuffer src;
@@ -87,7 +104,11 @@ class TestFourier : public MainWindowTest {
         QCOMPARE(w->CalcMaxSt.Caption, std::string("По данным графика"));
         QCOMPARE(w->CalcMaxCT.Caption, std::string("Интегральный критерий"));
         // The profile and the coefficients are both offered for further use.
-        QCOMPARE(w->OfferedArrays(), (std::vector<rp::TKV_GetXY*>{&w->XY, &w->XYFur}));
+        QCOMPARE(w->OfferedArrays(),
+                 (std::vector<rp::TKV_GetXY*>{&w->XY, &w->XYFur, &w->XYSize, &w->XYStrain,
+                                              &w->XYDist, &w->XYHall, &w->XYHallFit}));
+        QCOMPARE(w->CBBackground->currentIndex(), 0);  // the profile as it is
+        QCOMPARE(w->LStandard->text(), QStringLiteral("не выбран"));
     }
 
     void commandHandsOverTheChosenArray() {
@@ -183,6 +204,129 @@ class TestFourier : public MainWindowTest {
                      "Интеграл профиля равен нулю: коэффициенты Фурье нельзя нормировать")});
         QCOMPARE(w->SG->Cell(1, 1), QStringLiteral("прежнее"));
         QCOMPARE(w->XYFur.Count(), 0);
+    }
+
+    // A background of 5 % of the height: "нет" leaves it in (and the memo says so), the line
+    // through the ends and a chosen flat array take it off; a chosen standard divides out
+    // (Stokes), and "Без эталона" drops it again.
+    void backgroundAndStandard() {
+        rp::TKV_GetXYBuffer clean, raised("С фоном"), flat("Фон"), standard("Эталон");
+        FillGaussianInS(clean, rp::GetLalfa1(29));
+        for (int i = 0; i < clean.Count(); ++i) raised.AddXY(clean.GetX(i), clean.GetY(i) + 50);
+        flat.AddXY(30, 50);
+        flat.AddXY(50, 50);
+        TFCalcMaxFur* ref = NewWindow(clean);
+        ref->ARefresh->trigger();
+        const QString m1 = ref->SG->Cell(2, 2);
+        TFCalcMaxFur* w = NewWindow(raised);
+        w->ARefresh->trigger();
+        QVERIFY(w->SG->Cell(2, 2) != m1);
+        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("Фон не вычитался")));
+        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("Внимание: края интервала")));
+        w->CBBackground->setCurrentIndex(1);
+        w->ARefresh->trigger();
+        QCOMPARE(w->SG->Cell(2, 2), m1);
+        ChooseArray(flat);
+        w->BBBackground->click();
+        QCOMPARE(askedPrompts.last(), QStringLiteral("Выбор массива фона"));
+        QCOMPARE(w->CBBackground->currentIndex(), 2);
+        QCOMPARE(w->LBackground->text(), QStringLiteral("Фон"));
+        w->ARefresh->trigger();
+        QCOMPARE(w->SG->Cell(2, 2), m1);
+        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("Фон: массив «Фон»")));
+
+        // The window's own profile as its standard: every coefficient becomes 1.
+        ChooseArray(clean, rp::cmWhole, QStringLiteral("Эталон"));
+        w->CBBackground->setCurrentIndex(1);
+        w->BBStandard->click();
+        QCOMPARE(w->LStandard->text(), QStringLiteral("Эталон"));
+        w->ARefresh->trigger();
+        QCOMPARE(w->SG->Cell(2, 2), QStringLiteral("1,0000"));
+        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("эталон «Эталон»")));
+        w->BBNoStandard->click();
+        w->ARefresh->trigger();
+        QCOMPARE(w->SG->Cell(2, 2), m1);
+        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+    }
+
+    // Warren–Averbach on two orders made of Gaussians in s with one size breadth and a strain
+    // breadth growing with s (σ² = σ_S² + (s·e)²): the strain comes out as e; the results
+    // match the core's and fill the three charts and the memo.
+    void warrenAverbachPage() {
+        const double lambda = rp::GetLalfa1(29), e = 0.002, sS = 0.0015;
+        auto order = [&](rp::TKV_GetXY& a, double s0) {
+            const double sigma = std::hypot(sS, s0 * e);
+            for (int i = 0; i <= 600; ++i) {
+                const double s = s0 - 8 * sigma + 16 * sigma * i / 600;
+                a.AddXY(2 * std::asin(s * lambda / 2) * 180 / kPi,
+                        std::exp(-(s - s0) * (s - s0) / (2 * sigma * sigma)));
+            }
+        };
+        rp::TKV_GetXYBuffer first("111"), second("222");
+        order(first, 0.4277);
+        order(second, 0.8554);
+        TFCalcMaxFur* w = NewWindow(first);
+        w->BBWarren->click();
+        QCOMPARE(prompts->Texts(),
+                 QStringList{QStringLiteral(
+                     "Второй порядок отражения не выбран: нажмите «Второй порядок…»")});
+        prompts->Clear();
+        ChooseArray(second);
+        w->BBSecond->click();
+        QCOMPARE(w->LSecond->text(), QStringLiteral("222"));
+        w->SECountWA->setValue(8);
+        w->BBWarren->click();
+        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+        QCOMPARE(w->PageControl1->currentWidget(), w->TSWarren);
+
+        rp::TLineProfile a, b;
+        first.GetXYVectors(a.X, a.Y);
+        second.GetXYVectors(b.X, b.Y);
+        rp::TWarrenAverbachOptions o;
+        o.Count = 8;
+        const rp::TWarrenAverbach ref = rp::WarrenAverbach(a, b, {1, 1, 1}, lambda, o);
+        QCOMPARE(w->XYSize.Count(), 8);
+        QCOMPARE(w->XYStrain.Count(), 7);  // none at L = 0
+        for (int k = 1; k < 8; ++k) {
+            QCOMPARE(w->XYSize.GetY(k), ref.Size[size_t(k)]);
+            QVERIFY(std::fabs(w->XYStrain.GetY(k - 1) - e) < 0.02 * e);
+        }
+        QVERIFY(w->XYDist.Count() > 0);
+        QVERIFY(w->Memo1->toPlainText().contains(
+            QStringLiteral("Уоррен–Авербах: Гаусс в s (111), 222 (222)")));
+        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("⟨L⟩_area = ")));
+        Screenshot(w, QStringLiteral("fourier-warren-averbach"));
+    }
+
+    // Williamson–Hall from a decomposition's table of Gaussian lines with D = 200 Å and
+    // ε = 0.001.
+    void williamsonHallPage() {
+        const double lambda = rp::GetLalfa1(29);
+        QFile f(Path(QStringLiteral("lines.tf4")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray text = "lines";
+        for (double s : {0.4277, 0.4939, 0.6985, 0.8191, 0.8554}) {
+            const double th = std::asin(s * lambda / 2);
+            const double breadth = (1 / 200.0 + 2 * 0.001 * s) * lambda / std::cos(th) * 180 / kPi;
+            text += QByteArray("\r\n ") + QByteArray::number(2 * th * 180 / kPi, 'f', 8) + " 100 " +
+                    QByteArray::number(breadth * std::sqrt(4 * std::log(2.0) / kPi), 'f', 8);
+        }
+        f.write(text);
+        f.close();
+        rp::TKV_GetXYBuffer src;
+        FillGaussianInS(src, lambda);
+        TFCalcMaxFur* w = NewWindow(src);
+        w->KVLShape->SetComboText(QStringLiteral("gauss"));
+        prompts->QueueFile(Path(QStringLiteral("lines.tf4")), 1);
+        w->BBHall->click();
+        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+        QCOMPARE(w->XYHall.Count(), 5);
+        QCOMPARE(w->XYHallFit.Count(), 2);
+        QVERIFY(std::fabs(w->XYHallFit.GetY(0) - 1 / 200.0) < 1e-6);
+        const QString memo = w->Memo1->toPlainText();
+        QVERIFY2(memo.contains(QStringLiteral("Размер D = 200,0 ± ")), qPrintable(memo));
+        QVERIFY(memo.contains(QStringLiteral("Микродеформация ε = 0,001000 ± ")));
+        Screenshot(w, QStringLiteral("fourier-williamson-hall"));
     }
 
     void coefficientChartReadOut() {

@@ -287,4 +287,27 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
     return w;
 }
 
+std::vector<std::string> WarrenAverbachMemoLines(const TWarrenAverbach& w, const std::string& first,
+                                                 const std::string& second, char sep) {
+    auto num = [sep](double v, int decimals) {
+        return std::isfinite(v) ? FormatFixed(v, decimals, 12, sep) : std::string("—");
+    };
+    auto hkl = [](const std::array<int, 3>& h) {
+        return std::to_string(h[0]) + std::to_string(h[1]) + std::to_string(h[2]);
+    };
+    std::vector<std::string> lines;
+    lines.push_back("Уоррен–Авербах: " + first + " (" + hkl(w.Hkl1) + "), " + second + " (" +
+                    hkl(w.Hkl2) + ")");
+    lines.push_back("d1 = " + num(w.D1, 5) + " Å, d2 = " + num(w.D2, 5) + " Å");
+    lines.push_back("⟨L⟩_area = " + num(w.LArea, 1) + " Å (начальный наклон A^S по " +
+                    std::to_string(w.SlopePoints) + " точкам), ⟨L⟩_vol = " + num(w.LVolume, 1) +
+                    " Å");
+    for (const std::string& n : w.Notes) lines.push_back(n);
+    lines.push_back("L, Å\tA^S\t⟨ε²⟩^½\tp(L), Å⁻¹");
+    for (size_t k = 0; k < w.L.size(); ++k)
+        lines.push_back(num(w.L[k], 2) + "\t" + num(w.Size[k], 4) + "\t" + num(w.Strain[k], 6) +
+                        "\t" + num(w.Distribution[k], 6));
+    return lines;
+}
+
 }  // namespace rp

@@ -102,4 +102,9 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
                                const std::array<int, 3>& hkl, double lambda,
                                const TWarrenAverbachOptions& options);
 
+// The result lines of a window's memo: the two reflections, ⟨L⟩_area, ⟨L⟩_vol, the notes and
+// a table L, A^S, ⟨ε²⟩^½, p(L).
+std::vector<std::string> WarrenAverbachMemoLines(const TWarrenAverbach& w, const std::string& first,
+                                                 const std::string& second, char sep);
+
 }  // namespace rp

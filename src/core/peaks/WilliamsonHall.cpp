@@ -6,6 +6,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/files/Tf4Table.h"
 #include "core/model/UKV_GetXY_Func.h"
 
 namespace rp {
@@ -102,6 +103,35 @@ double ShapeIntegralBreadth(const std::string& shape, double fwhm) {
     const double k = f->WidthCoef(fwhm);
     const double base = std::sqrt(kPi / k);
     return m == 0 ? base : base * std::tgamma(m - 0.5) / std::tgamma(m);
+}
+
+std::vector<TBreadthLine> BreadthLinesFromTable(const TStringGrid& table, const std::string& shape,
+                                                char sep) {
+    std::vector<TBreadthLine> lines;
+    for (int r = 1; r < table.RowCount(); ++r) {
+        const std::string pos = table.Cell(1, r), width = table.Cell(3, r);
+        if (pos.empty() && width.empty()) continue;
+        lines.push_back(
+            {ParseNumber(pos, sep), ShapeIntegralBreadth(shape, ParseNumber(width, sep))});
+    }
+    return lines;
+}
+
+std::vector<std::string> WilliamsonHallMemoLines(const TWilliamsonHall& w,
+                                                 const std::string& source, char sep) {
+    auto num = [sep](double v, int decimals) {
+        return std::isfinite(v) ? FormatFixed(v, decimals, 12, sep) : std::string("—");
+    };
+    std::vector<std::string> lines;
+    lines.push_back("Уильямсон–Холл: " + source + ", линий " + std::to_string(w.S.size()));
+    lines.push_back("β* = β·cos θ/λ = 1/D + 2ε·s,  s = 2·sin θ/λ");
+    lines.push_back("Размер D = " + num(w.Size, 1) + " ± " + num(w.SigmaSize, 1) + " Å");
+    lines.push_back("Микродеформация ε = " + num(w.Strain, 6) + " ± " + num(w.SigmaStrain, 6));
+    for (size_t i = 0; i < w.S.size(); ++i)
+        lines.push_back("  s = " + num(w.S[i], 5) + " Å⁻¹   β* = " + num(w.BetaStar[i], 6) +
+                        " Å⁻¹");
+    for (const std::string& n : w.Notes) lines.push_back(n);
+    return lines;
 }
 
 }  // namespace rp

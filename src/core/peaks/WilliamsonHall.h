@@ -11,6 +11,8 @@
 
 namespace rp {
 
+class TStringGrid;
+
 struct TBreadthLine {
     double Position = 0;  // 2θ, degrees
     double Breadth = 0;   // integral breadth (area / height), degrees of 2θ
@@ -25,6 +27,13 @@ struct TWilliamsonHall {
     std::vector<std::string> Notes;
 };
 
+// The lines of a decomposition's result table (row 0 the header, then one line per row:
+// column 1 the position, column 3 the full width at half height), their integral breadths
+// from the line shape `shape`; numbers with the separator `sep` (or a point). Empty rows are
+// skipped.
+std::vector<TBreadthLine> BreadthLinesFromTable(const TStringGrid& table, const std::string& shape,
+                                                char sep);
+
 // Needs at least two lines at distinct angles with positive breadths; rp::Error otherwise.
 TWilliamsonHall WilliamsonHall(const std::vector<TBreadthLine>& lines, double lambda);
 
@@ -32,5 +41,9 @@ TWilliamsonHall WilliamsonHall(const std::vector<TBreadthLine>& lines, double la
 // width at half height `fwhm`: "gauss", "koshi", "koshi15", "koshi2" (the shape keys of the
 // decomposition window), with the shapes' own stored constants; rp::Error for another key.
 double ShapeIntegralBreadth(const std::string& shape, double fwhm);
+
+// The result lines of a window's memo: size and strain with their errors, the line, notes.
+std::vector<std::string> WilliamsonHallMemoLines(const TWilliamsonHall& w,
+                                                 const std::string& source, char sep);
 
 }  // namespace rp

@@ -1,20 +1,60 @@
 #include "gui/peaks/UCalcMaxFur.h"
 
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
 
+#include "core/common/Error.h"
 #include "core/files/Anodes.h"
+#include "core/files/Tf4Table.h"
 #include "core/model/NearestPoint.h"
 #include "core/peaks/FourierPeak.h"
+#include "core/peaks/WilliamsonHall.h"
 #include "gui/peaks/KVStringGrid.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
 #include "gui/shell/QtText.h"
+#include "gui/shell/UDM.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
 
 namespace rpgui {
+
+namespace {
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setWordWrap(true);
+    return l;
+}
+
+QSpinBox* Spin(QWidget* parent, const char* name, int lo, int hi, int value) {
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setRange(lo, hi);
+    s->setValue(value);
+    return s;
+}
+
+const QString kNone = QStringLiteral("не выбран");
+
+}  // namespace
 
 TFCalcMaxFur::TFCalcMaxFur(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FCalcMaxFur"));
@@ -29,11 +69,55 @@ TFCalcMaxFur::TFCalcMaxFur(QWidget* parent) : TFCalcMax(parent) {
     const auto header = rp::FourierTableHeader();
     for (int c = 0; c < 3; ++c) SG->SetCell(c, 0, ToQString(header[static_cast<size_t>(c)]));
 
-    // "Опции": the number of coefficients and the anode of the tube.
-    SECountFur = new QSpinBox(TSOptions);
-    SECountFur->setObjectName(QStringLiteral("SECountFur"));
-    SECountFur->setRange(rp::kFourierCountMin, rp::kFourierCountMax);
-    SECountFur->setValue(rp::kFourierCountDefault);
+    BuildOptions();
+
+    // The coefficients M(L) on a chart of their own below the profile.
+    ChartFur = MakeChart(GraphSplitter, "ChartFur", QStringLiteral("Коэффициенты Фурье"),
+                         QStringLiteral("L, Å"), QStringLiteral("M"));
+    BindSeries(ChartFur, SeriesFur, XYFur, "XYFur", "Коэффициенты Фурье M(L)", 0x0000C0,
+               rp::SeriesStyle::LinePoints);
+    GraphSplitter->addWidget(ChartFur);
+    GraphSplitter->setSizes({340, 220});
+    connect(ChartFur, &TKVChart::ChartMouseMove, this,
+            [this](const TChartMouse& m) { ChartFur->SetHint(ReadOutFur(m)); });
+
+    BuildWarrenPage();
+    BuildHallPage();
+}
+
+TFCalcMaxFur::~TFCalcMaxFur() = default;
+
+TKVChart* TFCalcMaxFur::MakeChart(QWidget* parent, const char* name, const QString& title,
+                                  const QString& bottom, const QString& left) {
+    auto* c = new TKVChart(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->SetTitle(title);
+    c->SetBottomTitle(bottom);
+    c->SetLeftTitle(left);
+    c->SetLegendVisible(false);
+    return c;
+}
+
+void TFCalcMaxFur::BindSeries(TKVChart* chart, rp::TKV_Series& series, rp::TKV_GetXYforSeries& xy,
+                              const char* name, const char* caption, uint32_t color,
+                              rp::SeriesStyle style) {
+    series.Title = caption;
+    series.Color = color;
+    series.Style = style;
+    series.ShowInLegend = false;
+    chart->AddSeries(&series);
+    xy.Name = name;
+    xy.SetCaption(caption);
+    xy.Exp_List_Enable = true;
+    xy.SetSeries(&series);
+    xy.SetLink_Chart(chart);
+    RegisterArray(&xy);
+}
+
+void TFCalcMaxFur::BuildOptions() {
+    // The number of coefficients and the anode of the tube.
+    SECountFur = Spin(TSOptions, "SECountFur", rp::kFourierCountMin, rp::kFourierCountMax,
+                      rp::kFourierCountDefault);
     AddOptionsRow(QStringLiteral("Количество"), SECountFur);
     KVLAnode = new TKVLookupComboBox(TSOptions);
     KVLAnode->setObjectName(QStringLiteral("KVLAnode"));
@@ -49,37 +133,182 @@ TFCalcMaxFur::TFCalcMaxFur(QWidget* parent) : TFCalcMax(parent) {
     KVLAnode->SetComboText(QString::number(rp::kFourierDefaultAnodeZ));
     AddOptionsRow(QStringLiteral("Анод"), KVLAnode);
 
-    // The coefficients M(L) on a chart of their own below the profile.
-    ChartFur = new TKVChart(GraphSplitter);
-    ChartFur->setObjectName(QStringLiteral("ChartFur"));
-    ChartFur->SetTitle(QStringLiteral("Коэффициенты Фурье"));
-    ChartFur->SetBottomTitle(QStringLiteral("L, Å"));
-    ChartFur->SetLeftTitle(QStringLiteral("M"));
-    ChartFur->SetLegendVisible(false);
-    SeriesFur.Title = "M(L)";
-    SeriesFur.Color = 0x0000C0;
-    SeriesFur.Style = rp::SeriesStyle::LinePoints;
-    SeriesFur.ShowInLegend = false;
-    ChartFur->AddSeries(&SeriesFur);
-    XYFur.Name = "XYFur";
-    XYFur.SetCaption("Коэффициенты Фурье M(L)");
-    XYFur.Exp_List_Enable = true;
-    XYFur.SetSeries(&SeriesFur);
-    XYFur.SetLink_Chart(ChartFur);
-    RegisterArray(&XYFur);
-    GraphSplitter->addWidget(ChartFur);
-    GraphSplitter->setSizes({340, 220});
-    connect(ChartFur, &TKVChart::ChartMouseMove, this,
-            [this](const TChartMouse& m) { ChartFur->SetHint(ReadOutFur(m)); });
+    // The background taken off before the expansion.
+    CBBackground = new QComboBox(TSOptions);
+    CBBackground->setObjectName(QStringLiteral("CBBackground"));
+    CBBackground->addItems({QStringLiteral("нет"), QStringLiteral("линейный (по краям интервала)"),
+                            QStringLiteral("массив")});
+    AddOptionsRow(QStringLiteral("Фон"), CBBackground);
+    BBBackground = Button(TSOptions, "BBBackground", QStringLiteral("Массив фона…"));
+    LBackground = Label(TSOptions, "LBackground", kNone);
+    AddOptionsRow(QStringLiteral("Массив фона"), LBackground);
+    AddOptionsWidget(BBBackground);
+
+    // The standard of the instrumental correction.
+    BBStandard = Button(TSOptions, "BBStandard", QStringLiteral("Эталон…"));
+    BBNoStandard = Button(TSOptions, "BBNoStandard", QStringLiteral("Без эталона"));
+    LStandard = Label(TSOptions, "LStandard", kNone);
+    AddOptionsRow(QStringLiteral("Эталон (поправка Стокса)"), LStandard);
+    auto* row = new QWidget(TSOptions);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(BBStandard);
+    h->addWidget(BBNoStandard);
+    h->addStretch(1);
+    AddOptionsWidget(row);
+
+    connect(BBBackground, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { ChooseBackgroundExecute(); }); });
+    connect(BBStandard, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { ChooseStandardExecute(); }); });
+    connect(BBNoStandard, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { ClearStandardExecute(); }); });
+    // Choosing "массив" without an array asks for one.
+    connect(CBBackground, &QComboBox::activated, this, [this](int index) {
+        if (index == 2 && Background.X.empty()) RunCommand([this] { ChooseBackgroundExecute(); });
+    });
 }
 
-TFCalcMaxFur::~TFCalcMaxFur() = default;
+void TFCalcMaxFur::BuildWarrenPage() {
+    TSWarren = new QWidget(PageControl1);
+    TSWarren->setObjectName(QStringLiteral("TSWarren"));
+    auto* v = new QVBoxLayout(TSWarren);
+    auto* form = new QFormLayout;
+    BBSecond = Button(TSWarren, "BBSecond", QStringLiteral("Второй порядок…"));
+    LSecond = Label(TSWarren, "LSecond", kNone);
+    form->addRow(BBSecond, LSecond);
+    BBStandard2 = Button(TSWarren, "BBStandard2", QStringLiteral("Эталон второго порядка…"));
+    LStandard2 = Label(TSWarren, "LStandard2", kNone);
+    form->addRow(BBStandard2, LStandard2);
+    auto* hklRow = new QWidget(TSWarren);
+    auto* h = new QHBoxLayout(hklRow);
+    h->setContentsMargins(0, 0, 0, 0);
+    SEH = Spin(hklRow, "SEH", -20, 20, 1);
+    SEK = Spin(hklRow, "SEK", -20, 20, 1);
+    SEL = Spin(hklRow, "SEL", -20, 20, 1);
+    for (QSpinBox* s : {SEH, SEK, SEL}) h->addWidget(s);
+    h->addStretch(1);
+    form->addRow(QStringLiteral("hkl профиля окна"), hklRow);
+    SECountWA = Spin(TSWarren, "SECountWA", 3, 200, 20);
+    form->addRow(QStringLiteral("Длин колонки L"), SECountWA);
+    BBWarren = Button(TSWarren, "BBWarren", QStringLiteral("Рассчитать"));
+    form->addRow(QString(), BBWarren);
+    v->addLayout(form);
+
+    auto* charts = new QSplitter(Qt::Vertical, TSWarren);
+    ChartSize = MakeChart(charts, "ChartSize", QStringLiteral("Коэффициенты размера"),
+                          QStringLiteral("L, Å"), QStringLiteral("A^S"));
+    ChartStrain = MakeChart(charts, "ChartStrain", QStringLiteral("Микродеформация"),
+                            QStringLiteral("L, Å"), QStringLiteral("⟨ε²⟩^½"));
+    ChartDist = MakeChart(charts, "ChartDist", QStringLiteral("Распределение длин колонок"),
+                          QStringLiteral("L, Å"), QStringLiteral("p(L), Å⁻¹"));
+    BindSeries(ChartSize, SeriesSize, XYSize, "XYSize", "Коэффициенты размера A^S(L)", 0x0000C0,
+               rp::SeriesStyle::LinePoints);
+    BindSeries(ChartStrain, SeriesStrain, XYStrain, "XYStrain", "Микродеформация ⟨ε²(L)⟩^½",
+               0xC00000, rp::SeriesStyle::LinePoints);
+    BindSeries(ChartDist, SeriesDist, XYDist, "XYDist", "Распределение длин колонок p(L)", 0x008000,
+               rp::SeriesStyle::LinePoints);
+    for (TKVChart* c : {ChartSize, ChartStrain, ChartDist}) charts->addWidget(c);
+    v->addWidget(charts, 1);
+    PageControl1->addTab(TSWarren, QStringLiteral("Уоррен–Авербах"));
+
+    connect(BBSecond, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { ChooseSecondExecute(); }); });
+    connect(BBStandard2, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { ChooseStandard2Execute(); }); });
+    connect(BBWarren, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { AWarrenExecute(); }); });
+}
+
+void TFCalcMaxFur::BuildHallPage() {
+    TSHall = new QWidget(PageControl1);
+    TSHall->setObjectName(QStringLiteral("TSHall"));
+    auto* v = new QVBoxLayout(TSHall);
+    auto* form = new QFormLayout;
+    KVLShape = new TKVLookupComboBox(TSHall);
+    KVLShape->setObjectName(QStringLiteral("KVLShape"));
+    KVLShape->SetStyle(TKVLookupComboBox::csDropDownList);
+    KVLShape->SetItems({QStringLiteral("Гаусс"), QStringLiteral("Коши"),
+                        QStringLiteral("Коши^1.5 (промежуточный)"),
+                        QStringLiteral("Коши^2 (модифицированный)")});
+    KVLShape->SetValues({QStringLiteral("gauss"), QStringLiteral("koshi"),
+                         QStringLiteral("koshi15"), QStringLiteral("koshi2")});
+    KVLShape->SetEnableValues(true);
+    KVLShape->SetComboText(QStringLiteral("koshi15"));
+    form->addRow(QStringLiteral("Форма линий"), KVLShape);
+    BBHall = Button(TSHall, "BBHall", QStringLiteral("Загрузить табличку линий…"));
+    form->addRow(QString(), BBHall);
+    v->addLayout(form);
+    ChartHall =
+        MakeChart(TSHall, "ChartHall", QStringLiteral("Уильямсон–Холл"),
+                  QStringLiteral("s = 2·sin θ/λ, Å⁻¹"), QStringLiteral("β* = β·cos θ/λ, Å⁻¹"));
+    BindSeries(ChartHall, SeriesHall, XYHall, "XYHall", "Линии β*(s)", 0x0000C0,
+               rp::SeriesStyle::Points);
+    BindSeries(ChartHall, SeriesHallFit, XYHallFit, "XYHallFit", "Прямая 1/D + 2ε·s", 0xC00000,
+               rp::SeriesStyle::Line);
+    SeriesHall.PointSize = 3;
+    v->addWidget(ChartHall, 1);
+    PageControl1->addTab(TSHall, QStringLiteral("Уильямсон–Холл"));
+    connect(BBHall, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { AHallExecute(); }); });
+}
+
+double TFCalcMaxFur::Lambda() const {
+    return rp::GetLalfa1(KVLAnode->ComboText().toInt());
+}
+
+bool TFCalcMaxFur::ChooseInto(const QString& prompt, rp::TLineProfile& line, QString& caption) {
+    TMainForm* main = MainForm();
+    if (!main) return false;
+    return UseChosenArray(*main, prompt, false, [&](const TChosenArray& chosen) {
+        rp::TKV_GetXYBuffer copy;
+        CopyByMode(copy, chosen.array, chosen.copyMode);
+        line = rp::TLineProfile();
+        copy.GetXYVectors(line.X, line.Y);
+        caption = chosen.caption;
+    });
+}
+
+void TFCalcMaxFur::ChooseBackgroundExecute() {
+    if (!ChooseInto(QStringLiteral("Выбор массива фона"), Background, BackgroundCaption)) return;
+    LBackground->setText(BackgroundCaption);
+    CBBackground->setCurrentIndex(2);
+}
+
+void TFCalcMaxFur::ChooseStandardExecute() {
+    if (!ChooseInto(QStringLiteral("Выбор эталона для инструментальной поправки"), Standard,
+                    StandardCaption))
+        return;
+    HasStandard = true;
+    LStandard->setText(StandardCaption);
+}
+
+void TFCalcMaxFur::ClearStandardExecute() {
+    HasStandard = false;
+    Standard = rp::TLineProfile();
+    LStandard->setText(kNone);
+}
 
 void TFCalcMaxFur::ARefreshExecute() {
-    const int z = KVLAnode->ComboText().toInt();
-    const double lambda = rp::GetLalfa1(z);
+    const double lambda = Lambda();
+    rp::TFourierSettings settings;
+    const int bg = CBBackground->currentIndex();
+    settings.Background = bg == 1   ? rp::TBackgroundMode::Linear
+                          : bg == 2 ? rp::TBackgroundMode::Array
+                                    : rp::TBackgroundMode::None;
+    if (settings.Background == rp::TBackgroundMode::Array) {
+        if (Background.X.empty())
+            throw rp::Error("Массив фона не выбран: нажмите «Массив фона…» на странице «Опции»");
+        settings.BackgroundX = Background.X;
+        settings.BackgroundY = Background.Y;
+        settings.BackgroundCaption = ToStdString(BackgroundCaption);
+    }
+    if (HasStandard) {
+        settings.Standard = &Standard;
+        settings.StandardCaption = ToStdString(StandardCaption);
+    }
     rp::TFourierResult r;
-    if (!rp::RefreshFourier(CalcMaxSt, CalcMaxCT, SECountFur->value(), lambda, r)) return;
+    if (!rp::RefreshFourier(CalcMaxSt, CalcMaxCT, SECountFur->value(), lambda, r, settings)) return;
 
     const char sep = DecimalSeparator();
     const int rows = static_cast<int>(r.Rows.size());
@@ -102,13 +331,104 @@ void TFCalcMaxFur::ARefreshExecute() {
             line << ToQString(cells[static_cast<size_t>(c)]);
         }
         memo << line.join(QChar('\t'));
-        XYFur.AddXY(row.D, row.M);
+        if (std::isfinite(row.M)) XYFur.AddXY(row.D, row.M);
     }
     memo << QString();
     SG->FitColumns();
     AddMemoLines(memo);
     ChartFur->ResetView();
     XYFur.Refresh();
+}
+
+void TFCalcMaxFur::ChooseSecondExecute() {
+    if (!ChooseInto(QStringLiteral("Выбор второго порядка отражения"), Second, SecondCaption))
+        return;
+    HasSecond = true;
+    LSecond->setText(SecondCaption);
+}
+
+void TFCalcMaxFur::ChooseStandard2Execute() {
+    if (!ChooseInto(QStringLiteral("Выбор эталона второго порядка"), Standard2, Standard2Caption))
+        return;
+    HasStandard2 = true;
+    LStandard2->setText(Standard2Caption);
+}
+
+void TFCalcMaxFur::AWarrenExecute() {
+    if (!HasSecond)
+        throw rp::Error("Второй порядок отражения не выбран: нажмите «Второй порядок…»");
+    if (HasStandard != HasStandard2)
+        throw rp::Error(
+            "Для поправки Стокса нужны эталоны обоих порядков: эталон первого — на "
+            "странице «Опции», второго — здесь");
+    // The background of the "Опции" page applies to both orders; an array background belongs
+    // to the window's profile alone, so the orders then take the line through their ends.
+    const int bg = CBBackground->currentIndex();
+    const rp::TBackgroundMode mode =
+        bg == 0 ? rp::TBackgroundMode::None : rp::TBackgroundMode::Linear;
+    rp::TLineProfile first;
+    XY.GetXYVectors(first.X, first.Y);
+    rp::TLineProfile second = Second, std1 = Standard, std2 = Standard2;
+    for (rp::TLineProfile* l : {&first, &second, &std1, &std2}) l->Background = mode;
+    rp::TWarrenAverbachOptions o;
+    o.Count = SECountWA->value();
+    if (HasStandard) {
+        o.Standard1 = &std1;
+        o.Standard2 = &std2;
+    }
+    const rp::TWarrenAverbach w =
+        rp::WarrenAverbach(first, second, {SEH->value(), SEK->value(), SEL->value()}, Lambda(), o);
+
+    XYSize.Clear();
+    XYStrain.Clear();
+    XYDist.Clear();
+    for (size_t k = 0; k < w.L.size(); ++k) {
+        if (std::isfinite(w.Size[k])) XYSize.AddXY(w.L[k], w.Size[k]);
+        if (std::isfinite(w.Strain[k])) XYStrain.AddXY(w.L[k], w.Strain[k]);
+        if (std::isfinite(w.Distribution[k])) XYDist.AddXY(w.L[k], w.Distribution[k]);
+    }
+    for (TKVChart* c : {ChartSize, ChartStrain, ChartDist}) c->ResetView();
+    for (rp::TKV_GetXYforSeries* a : {&XYSize, &XYStrain, &XYDist}) a->Refresh();
+    const QString title = Chart1->Title().isEmpty() ? ToQString(XY.Caption()) : Chart1->Title();
+    QStringList memo;
+    for (const std::string& l : rp::WarrenAverbachMemoLines(
+             w, ToStdString(title), ToStdString(SecondCaption), DecimalSeparator()))
+        memo << ToQString(l);
+    memo << QString();
+    AddMemoLines(memo);
+    PageControl1->setCurrentWidget(TSWarren);
+}
+
+void TFCalcMaxFur::AHallExecute() {
+    // The decomposition's table: line number, position, intensity, full width at half height.
+    rp::TStringGrid grid(4, 2);
+    if (!DM().LoadTableFile(grid, rp::toSkipRow0 | rp::toSkipCol0, 10000)) return;
+    RunHall(grid, QStringLiteral("табличка линий"));
+}
+
+void TFCalcMaxFur::RunHall(const rp::TStringGrid& table, const QString& source) {
+    const std::vector<rp::TBreadthLine> lines =
+        rp::BreadthLinesFromTable(table, ToStdString(KVLShape->ComboText()), DecimalSeparator());
+    const rp::TWilliamsonHall w = rp::WilliamsonHall(lines, Lambda());
+    XYHall.Clear();
+    XYHallFit.Clear();
+    double top = 0;
+    for (size_t i = 0; i < w.S.size(); ++i) {
+        XYHall.AddXY(w.S[i], w.BetaStar[i]);
+        top = std::max(top, w.S[i]);
+    }
+    XYHallFit.AddXY(0, w.Intercept);
+    XYHallFit.AddXY(1.1 * top, w.Intercept + w.Slope * 1.1 * top);
+    ChartHall->ResetView();
+    XYHall.Refresh();
+    XYHallFit.Refresh();
+    QStringList memo;
+    for (const std::string& l :
+         rp::WilliamsonHallMemoLines(w, ToStdString(source), DecimalSeparator()))
+        memo << ToQString(l);
+    memo << QString();
+    AddMemoLines(memo);
+    PageControl1->setCurrentWidget(TSHall);
 }
 
 QString TFCalcMaxFur::ReadOutFur(const TChartMouse& m) const {

@@ -1,19 +1,36 @@
 #pragma once
 // TFCalcMaxFur: the Fourier coefficients of a single maximum (caption "Коэф. Фурье для
 // одиночного максимума"), opened by the main window's "Разложение в ряд Фурье" after an
-// array has been chosen.
+// array has been chosen, and the line-profile analysis built on them.
 //
-// "Обновить" locates the maximum (CalcMaxSt) and its centre of gravity (CalcMaxCT), then the
-// core (peaks/FourierPeak.h) expands the profile in s = 2·sin θ / λ about that centre. The
-// table gets one row per harmonic n = 0 … "Количество" − 1 with "№" = n, "D" = the column
-// length L = n / (s_max − s_min) in ångström and "M" = the modulus normalised to harmonic 0;
-// the memo gets the same rows after a summary; the lower chart of the "График" page shows M
-// against L. The "Опции" page holds "Количество" (SECountFur) and the anode (KVLAnode).
+// "Обновить" locates the maximum (CalcMaxSt) and its centre of gravity (CalcMaxCT), takes off
+// the background chosen on "Опции" (none, the line through the ends, or an array chosen by
+// the user), and the core (peaks/FourierPeak.h) expands the profile in s = 2·sin θ / λ about
+// that centre; a standard chosen on "Опции" divides the coefficients (Stokes). The table gets
+// one row per harmonic n = 0 … "Количество" − 1 with "№" = n, "D" = the column length
+// L = n / (s_max − s_min) in ångström and "M" = the modulus normalised to harmonic 0; the memo
+// gets the same rows after a summary; the lower chart of the "График" page shows M against L.
+//
+// The page "Уоррен–Авербах" separates the window's profile (the first order, hkl given there)
+// and a second order chosen through the array selection into size coefficients, rms strain
+// and the column-length distribution (core/peaks/LineProfile.h), each on a chart of its own.
+// The page "Уильямсон–Холл" reads a decomposition's result table (.tf4) and draws β* against
+// s with the fitted line (core/peaks/WilliamsonHall.h). Both write their results to the memo.
+#include <QString>
+
 #include "core/model/UKV_GetXY.h"
+#include "core/peaks/LineProfile.h"
 #include "core/peaks/UKV_CalcMax.h"
 #include "gui/peaks/UCalcMax.h"
 
+class QComboBox;
+class QLabel;
+class QPushButton;
 class QSpinBox;
+
+namespace rp {
+class TStringGrid;
+}
 
 namespace rpgui {
 
@@ -30,14 +47,74 @@ class TFCalcMaxFur : public TFCalcMax {
     // The read-out over the coefficient chart: "  n=…  L=… Å  M=…" of the nearest point.
     QString ReadOutFur(const TChartMouse& m) const;
 
+    // ---- background and standard ("Опции") ----
+    // The background array and the standards are asked for through the array selection and
+    // copied (by the chosen copy mode): later changes of their windows do not reach here.
+    void ChooseBackgroundExecute();
+    void ChooseStandardExecute();
+    void ClearStandardExecute();
+    // ---- Warren–Averbach ----
+    void ChooseSecondExecute();
+    void ChooseStandard2Execute();
+    void AWarrenExecute();
+    // ---- Williamson–Hall ----
+    void AHallExecute();  // asks for a .tf4 table of lines, then RunHall
+    void RunHall(const rp::TStringGrid& table, const QString& source);
+
     rp::TKV_CalcMaxStandart CalcMaxSt{"CalcMaxSt"};
     rp::TKV_CalcMaxCT CalcMaxCT{"CalcMaxCT"};
     QSpinBox* SECountFur = nullptr;
     TKVLookupComboBox* KVLAnode = nullptr;
+    QComboBox* CBBackground = nullptr;  // "нет", "линейный", "массив"
+    QPushButton* BBBackground = nullptr;
+    QLabel* LBackground = nullptr;
+    QPushButton* BBStandard = nullptr;
+    QPushButton* BBNoStandard = nullptr;
+    QLabel* LStandard = nullptr;
 
     TKVChart* ChartFur = nullptr;
     rp::TKV_Series SeriesFur;
     rp::TKV_GetXYforSeries XYFur;  // M against L after "Обновить"
+
+    QWidget* TSWarren = nullptr;
+    QPushButton* BBSecond = nullptr;
+    QLabel* LSecond = nullptr;
+    QPushButton* BBStandard2 = nullptr;
+    QLabel* LStandard2 = nullptr;
+    QSpinBox* SEH = nullptr;
+    QSpinBox* SEK = nullptr;
+    QSpinBox* SEL = nullptr;
+    QSpinBox* SECountWA = nullptr;
+    QPushButton* BBWarren = nullptr;
+    TKVChart* ChartSize = nullptr;
+    TKVChart* ChartStrain = nullptr;
+    TKVChart* ChartDist = nullptr;
+    rp::TKV_Series SeriesSize, SeriesStrain, SeriesDist;
+    rp::TKV_GetXYforSeries XYSize, XYStrain, XYDist;
+
+    QWidget* TSHall = nullptr;
+    TKVLookupComboBox* KVLShape = nullptr;
+    QPushButton* BBHall = nullptr;
+    TKVChart* ChartHall = nullptr;
+    rp::TKV_Series SeriesHall, SeriesHallFit;
+    rp::TKV_GetXYforSeries XYHall, XYHallFit;
+
+    // What was chosen (copies).
+    rp::TLineProfile Background, Standard, Second, Standard2;
+    QString BackgroundCaption, StandardCaption, SecondCaption, Standard2Caption;
+    bool HasStandard = false, HasSecond = false, HasStandard2 = false;
+
+  private:
+    double Lambda() const;
+    // Asks for an array with `prompt` and copies it into `line`; false after Cancel.
+    bool ChooseInto(const QString& prompt, rp::TLineProfile& line, QString& caption);
+    void BuildOptions();
+    void BuildWarrenPage();
+    void BuildHallPage();
+    TKVChart* MakeChart(QWidget* parent, const char* name, const QString& title,
+                        const QString& bottom, const QString& left);
+    void BindSeries(TKVChart* chart, rp::TKV_Series& series, rp::TKV_GetXYforSeries& xy,
+                    const char* name, const char* caption, uint32_t color, rp::SeriesStyle style);
 };
 
 }  // namespace rpgui

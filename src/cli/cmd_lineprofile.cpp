@@ -1,0 +1,290 @@
+// rprofile-cli warren-averbach / williamson-hall: size and microstrain of a material from
+// the shapes of its diffraction lines.
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/CliInput.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/files/Anodes.h"
+#include "core/files/Tf4Table.h"
+#include "core/fitting/DecomposeFit.h"
+#include "core/peaks/LineProfile.h"
+#include "core/peaks/WilliamsonHall.h"
+
+namespace {
+
+using rpcli::JsonNum;
+using rpcli::JsonString;
+using rpcli::Num;
+
+// Takes `--name V1 … Vn` out of the arguments; empty when absent.
+std::vector<std::string> TakeValues(std::vector<std::string>& argv, const std::string& name,
+                                    size_t n) {
+    for (size_t i = 0; i < argv.size(); ++i)
+        if (argv[i] == "--" + name) {
+            if (i + n >= argv.size())
+                throw rp::Error("--" + name + " needs " + std::to_string(n) + " values");
+            std::vector<std::string> values(argv.begin() + long(i) + 1,
+                                            argv.begin() + long(i + n) + 1);
+            argv.erase(argv.begin() + long(i), argv.begin() + long(i + n) + 1);
+            return values;
+        }
+    return {};
+}
+
+rp::TLineProfile ReadLine(const std::string& file, rp::TBackgroundMode background) {
+    rp::TKV_GetXYBuffer xy;
+    rpcli::LoadProfile(xy, file);
+    rp::TLineProfile line;
+    xy.GetXYVectors(line.X, line.Y);
+    line.Background = background;
+    return line;
+}
+
+std::string JsonArray(const std::vector<double>& v) {
+    std::string s = "[";
+    for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + JsonNum(v[i]);
+    return s + "]";
+}
+
+std::string Cell(double v) {
+    return std::isfinite(v) ? Num(v) : "-";
+}
+
+int RunWarrenAverbach(const std::vector<std::string>& given, rpcli::CliContext& io) {
+    std::vector<std::string> argv = given;
+    const std::vector<std::string> hklText = TakeValues(argv, "hkl", 3);
+    const std::vector<std::string> standards = TakeValues(argv, "standard", 2);
+    rpcli::Args args(argv);
+    const bool json = args.Flag("json");
+    const rp::TAnodeRec& anode = rpcli::FindAnode(args.Value("anode", "Cu"));
+    const std::string backgroundText = args.Value("background", "linear");
+    const rp::TBackgroundMode background = rp::BackgroundModeFromText(backgroundText);
+    rp::TWarrenAverbachOptions o;
+    const long long count = args.Integer("count", o.Count);
+    o.Step = args.Number("step", 0);
+    args.CheckAllUsed();
+    const std::vector<std::string> files = args.Positional();
+    if (files.size() != 2) throw rp::Error("expected FIRST and SECOND (see --help)");
+    if (hklText.empty()) throw rp::Error("--hkl H K L is required (see --help)");
+    if (count < 3 || count > 10000) throw rp::Error("--count must lie between 3 and 10000");
+    if (o.Step < 0) throw rp::Error("--step must be positive");
+    o.Count = int(count);
+    std::array<int, 3> hkl{};
+    for (size_t i = 0; i < 3; ++i) hkl[i] = int(rp::ParseInteger(hklText[i]));
+    const double lambda = rp::GetLalfa1(anode.Z);
+
+    const rp::TLineProfile first = ReadLine(files[0], background);
+    const rp::TLineProfile second = ReadLine(files[1], background);
+    rp::TLineProfile std1, std2;
+    if (!standards.empty()) {
+        std1 = ReadLine(standards[0], background);
+        std2 = ReadLine(standards[1], background);
+        o.Standard1 = &std1;
+        o.Standard2 = &std2;
+    }
+    const rp::TWarrenAverbach w = rp::WarrenAverbach(first, second, hkl, lambda, o);
+
+    std::ostringstream out;
+    auto hklJson = [](const std::array<int, 3>& h) {
+        return "[" + std::to_string(h[0]) + ", " + std::to_string(h[1]) + ", " +
+               std::to_string(h[2]) + "]";
+    };
+    if (json) {
+        out << "{\"first\": " << JsonString(files[0]) << ", \"second\": " << JsonString(files[1])
+            << ", \"hkl\": " << hklJson(w.Hkl1) << ", \"hkl2\": " << hklJson(w.Hkl2)
+            << ", \"order\": " << w.Order << ", \"anode\": " << JsonString(anode.Name)
+            << ", \"lambda\": " << JsonNum(lambda)
+            << ", \"background\": " << JsonString(backgroundText) << ", \"standards\": "
+            << (standards.empty()
+                    ? "null"
+                    : "[" + JsonString(standards[0]) + ", " + JsonString(standards[1]) + "]")
+            << ", \"d1\": " << JsonNum(w.D1) << ", \"d2\": " << JsonNum(w.D2)
+            << ", \"s1\": " << JsonNum(w.S1) << ", \"s2\": " << JsonNum(w.S2)
+            << ", \"L\": " << JsonArray(w.L) << ", \"size\": " << JsonArray(w.Size)
+            << ", \"strain\": " << JsonArray(w.Strain)
+            << ", \"distribution\": " << JsonArray(w.Distribution)
+            << ", \"A1\": " << JsonArray(w.A1) << ", \"A2\": " << JsonArray(w.A2)
+            << ", \"l_area\": " << JsonNum(w.LArea) << ", \"l_volume\": " << JsonNum(w.LVolume)
+            << ", \"slope_points\": " << w.SlopePoints << ", \"notes\": [";
+        for (size_t i = 0; i < w.Notes.size(); ++i)
+            out << (i ? ", " : "") << JsonString(w.Notes[i]);
+        out << "]}\n";
+    } else {
+        auto hklText3 = [](const std::array<int, 3>& h) {
+            return std::to_string(h[0]) + " " + std::to_string(h[1]) + " " + std::to_string(h[2]);
+        };
+        out << "# Warren-Averbach: " << files[0] << " (" << hklText3(w.Hkl1) << "), " << files[1]
+            << " (" << hklText3(w.Hkl2) << "), anode " << anode.Name << ", lambda " << Num(lambda)
+            << " A\n";
+        out << "# d1 = " << Num(w.D1) << " A, d2 = " << Num(w.D2) << " A; background "
+            << backgroundText
+            << (standards.empty() ? ", no instrumental correction"
+                                  : ", standards " + standards[0] + ", " + standards[1])
+            << "\n";
+        out << "# <L>_area = " << Cell(w.LArea) << " A (initial slope over " << w.SlopePoints
+            << " points), <L>_vol = " << Cell(w.LVolume) << " A\n";
+        for (const std::string& note : w.Notes) out << "# " << note << "\n";
+        out << "L\tsize\tstrain\tdistribution\tA1\tA2\n";
+        for (size_t k = 0; k < w.L.size(); ++k)
+            out << Num(w.L[k]) << "\t" << Cell(w.Size[k]) << "\t" << Cell(w.Strain[k]) << "\t"
+                << Cell(w.Distribution[k]) << "\t" << Cell(w.A1[k]) << "\t" << Cell(w.A2[k])
+                << "\n";
+    }
+    io.out << out.str();
+    return 0;
+}
+
+std::string ReadWhole(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw rp::Error("cannot open " + file);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The lines of a decomposition's JSON: {"lines": [{"position", "height", "area", …}, …]}; the
+// integral breadth is area / height.
+std::vector<rp::TBreadthLine> LinesFromJson(const std::string& file) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(ReadWhole(file));
+    } catch (const nlohmann::json::exception& e) {
+        throw rp::Error(file + ": not JSON (" + e.what() + ")");
+    }
+    if (!j.is_object() || !j.contains("lines") || !j["lines"].is_array())
+        throw rp::Error(file + ": no \"lines\" array of a decomposition");
+    std::vector<rp::TBreadthLine> lines;
+    int k = 0;
+    for (const auto& l : j["lines"]) {
+        ++k;
+        auto number = [&](const char* key) {
+            if (!l.is_object() || !l.contains(key) || !l[key].is_number())
+                throw rp::Error(file + ": line " + std::to_string(k) + " has no number \"" + key +
+                                "\"");
+            return l[key].get<double>();
+        };
+        const double height = number("height");
+        if (!(height > 0))
+            throw rp::Error(file + ": line " + std::to_string(k) +
+                            " has a height that is not positive");
+        lines.push_back({number("position"), number("area") / height});
+    }
+    return lines;
+}
+
+// The lines of a decomposition's result table (.tf4: number, position, intensity, full width
+// at half height), their breadths from the shape of the lines.
+std::vector<rp::TBreadthLine> LinesFromTable(const std::string& file, const std::string& shape) {
+    rp::TStringGrid table = rp::DecomposeTable('.');
+    rp::LoadTableFile(table, file, rp::toSkipRow0 | rp::toSkipCol0, 10000, '.');
+    return rp::BreadthLinesFromTable(table, shape, '.');
+}
+
+int RunWilliamsonHall(const std::vector<std::string>& argv, rpcli::CliContext& io) {
+    rpcli::Args args(argv);
+    const bool json = args.Flag("json");
+    const std::string tableFile = args.Value("table");
+    const std::string jsonFile = args.Value("from-json");
+    const std::string shape = args.Value("shape", rp::TDecomposeOptions().Shape);
+    const rp::TAnodeRec& anode = rpcli::FindAnode(args.Value("anode", "Cu"));
+    args.CheckAllUsed();
+    if (!args.Positional().empty()) throw rp::Error("unexpected argument " + args.Positional()[0]);
+    if (tableFile.empty() == jsonFile.empty())
+        throw rp::Error("give either --table LINES.tf4 or --from-json FIT.json (see --help)");
+    const double lambda = rp::GetLalfa1(anode.Z);
+    const std::vector<rp::TBreadthLine> lines =
+        jsonFile.empty() ? LinesFromTable(tableFile, shape) : LinesFromJson(jsonFile);
+    const rp::TWilliamsonHall w = rp::WilliamsonHall(lines, lambda);
+
+    std::ostringstream out;
+    if (json) {
+        out << "{\"source\": " << JsonString(jsonFile.empty() ? tableFile : jsonFile)
+            << ", \"anode\": " << JsonString(anode.Name) << ", \"lambda\": " << JsonNum(lambda)
+            << ", \"size\": " << JsonNum(w.Size) << ", \"sigma_size\": " << JsonNum(w.SigmaSize)
+            << ", \"strain\": " << JsonNum(w.Strain)
+            << ", \"sigma_strain\": " << JsonNum(w.SigmaStrain)
+            << ", \"intercept\": " << JsonNum(w.Intercept) << ", \"slope\": " << JsonNum(w.Slope)
+            << ", \"points\": [";
+        for (size_t i = 0; i < w.S.size(); ++i)
+            out << (i ? ", " : "") << "{\"position\": " << JsonNum(lines[i].Position)
+                << ", \"breadth\": " << JsonNum(lines[i].Breadth) << ", \"s\": " << JsonNum(w.S[i])
+                << ", \"beta_star\": " << JsonNum(w.BetaStar[i]) << "}";
+        out << "], \"notes\": [";
+        for (size_t i = 0; i < w.Notes.size(); ++i)
+            out << (i ? ", " : "") << JsonString(w.Notes[i]);
+        out << "]}\n";
+    } else {
+        out << "# Williamson-Hall: " << lines.size() << " lines, anode " << anode.Name
+            << ", lambda " << Num(lambda) << " A; beta* = 1/D + 2 e s\n";
+        out << "size D = " << Cell(w.Size) << " +- " << Cell(w.SigmaSize) << " A\n";
+        out << "strain e = " << Cell(w.Strain) << " +- " << Cell(w.SigmaStrain) << "\n";
+        for (const std::string& note : w.Notes) out << "# " << note << "\n";
+        out << "2theta\tbreadth\ts\tbeta*\n";
+        for (size_t i = 0; i < w.S.size(); ++i)
+            out << Num(lines[i].Position) << "\t" << Num(lines[i].Breadth) << "\t" << Num(w.S[i])
+                << "\t" << Num(w.BetaStar[i]) << "\n";
+    }
+    io.out << out.str();
+    return 0;
+}
+
+}  // namespace
+
+namespace rpcli {
+
+void RegisterLineProfileCommands(CliCommands& commands) {
+    commands.Add({
+        "warren-averbach",
+        "column lengths and microstrain from two orders of one reflection",
+        "usage: rprofile-cli warren-averbach FIRST SECOND --hkl H K L [--standard FILE1 FILE2]\n"
+        "                       [--anode Cu] [--background none|linear] [--count N] [--step DL]\n"
+        "                       [--json]\n\n"
+        "FIRST and SECOND hold two orders of one reflection (e.g. 111 and 222), each a single\n"
+        "line (2theta in degrees). Each is expanded in s = 2 sin(theta)/lambda at the column\n"
+        "lengths L = 0, DL, 2 DL, ...; the moduli A(L), normalised to L = 0, are split by\n"
+        "ln A(L) = ln A_S(L) - 2 pi^2 L^2 s^2 <e^2(L)> into:\n"
+        "  size          the size coefficients A_S(L)\n"
+        "  strain        the rms microstrain <e^2(L)>^(1/2)\n"
+        "  distribution  the area-weighted column-length distribution <L>_area d2A_S/dL2, 1/A\n"
+        "  l_area        the area-weighted mean column length from the initial slope, A\n"
+        "  l_volume      the volume-weighted mean column length 2 int A_S dL, A\n"
+        "Values that cannot be separated (coefficients below 0.01, <e^2> < 0) are - (null).\n"
+        "--hkl H K L        indices of the first reflection (the second is its multiple)\n"
+        "--standard F1 F2   instrumental correction (Stokes): a standard's lines at the two\n"
+        "                   angles, their coefficients divide the sample's\n"
+        "--background B     none, or linear (default): the line through the ends of each\n"
+        "--count N          number of column lengths, default 20\n"
+        "--step DL          step of L in A; default 1/(the larger interval of the two in s)\n"
+        "--anode NAME       Cr, Fe, Co, Ni, Cu (default), Mo or Ag (its K-alpha1)\n"
+        "--json             {\"L\": [...], \"size\": [...], \"strain\": [...], \"l_area\": ..., "
+        "...}",
+        RunWarrenAverbach,
+    });
+    commands.Add({
+        "williamson-hall",
+        "size and microstrain from the integral breadths of decomposed lines",
+        "usage: rprofile-cli williamson-hall --table LINES.tf4 [--shape S] [--anode Cu] [--json]\n"
+        "       rprofile-cli williamson-hall --from-json FIT.json [--anode Cu] [--json]\n\n"
+        "Fits beta* = 1/D + 2 e s to the lines of a decomposition, with s = 2 sin(theta)/lambda\n"
+        "and beta* = beta cos(theta)/lambda, beta the integral breadth (area/height, radians of\n"
+        "2theta): D is the volume-weighted apparent size in A, e the apparent microstrain; their\n"
+        "standard errors come from the scatter of three lines or more.\n"
+        "--table F     a decomposition's result table (number, position, intensity, full width\n"
+        "              at half height); --shape gauss|koshi|koshi15|koshi2 (default koshi15)\n"
+        "              names the line shape that turns the width into the integral breadth\n"
+        "--from-json F the JSON of rprofile-cli decompose --json: lines with position, height and\n"
+        "              area\n"
+        "--json        the result and the points of the plot as one JSON object",
+        RunWilliamsonHall,
+    });
+}
+
+}  // namespace rpcli
