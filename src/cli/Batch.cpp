@@ -36,7 +36,7 @@ unsigned ParseJobs(const std::string& text) {
     return n == 0 ? rp::AllCores() : static_cast<unsigned>(n);
 }
 
-BatchOptions TakeBatchOptions(const std::vector<std::string>& args) {
+BatchOptions TakeBatchOptions(const std::vector<std::string>& args, bool takeOut = true) {
     BatchOptions o;
     o.jobs = rp::AllCores();
     for (size_t i = 0; i < args.size(); ++i) {
@@ -46,10 +46,10 @@ BatchOptions TakeBatchOptions(const std::vector<std::string>& args) {
                 throw rp::Error(std::string("option ") + option + " needs a value");
             return args[++i];
         };
-        if (a == "--out") {
+        if (takeOut && a == "--out") {
             o.hasOut = true;
             o.out = value("--out");
-        } else if (a.rfind("--out=", 0) == 0) {
+        } else if (takeOut && a.rfind("--out=", 0) == 0) {
             o.hasOut = true;
             o.out = a.substr(6);
         } else if (a == "-j" || a == "--jobs") {
@@ -191,6 +191,12 @@ std::string ExpandTemplate(const std::string& pattern, const std::string& input,
         i = close;
     }
     return s;
+}
+
+unsigned TakeJobs(std::vector<std::string>& args) {
+    BatchOptions o = TakeBatchOptions(args, false);
+    args = std::move(o.rest);
+    return o.jobs;
 }
 
 std::string BatchHelp(const CliBatch& batch) {

@@ -33,6 +33,10 @@ namespace rpcli {
 bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& args,
                      CliContext& io, int& status);
 
+// Takes -j N, -jN, --jobs N or --jobs=N out of `args` and returns the number of threads
+// (every core when absent or 0); rp::Error for a value that is not a count.
+unsigned TakeJobs(std::vector<std::string>& args);
+
 // The paragraph on many files that `--help` adds to the usage of a command of this kind.
 std::string BatchHelp(const CliBatch& batch);
 

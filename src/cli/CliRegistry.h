@@ -60,6 +60,7 @@ void RegisterModelCommands(CliCommands& commands);
 void RegisterOptimizeDemoCommands(CliCommands& commands);
 void RegisterPeaksCommands(CliCommands& commands);
 void RegisterRadialCommands(CliCommands& commands);
+void RegisterSeriesCommands(CliCommands& commands);
 void RegisterStepsCommands(CliCommands& commands);
 
 // Parsing without running, for the batch runner: while a probe lives on a thread, the first

@@ -114,6 +114,7 @@ rpcli::CliCommands AllCommands() {
     rpcli::RegisterFitCommands(c);
     rpcli::RegisterModelCommands(c);
     rpcli::RegisterRadialCommands(c);
+    rpcli::RegisterSeriesCommands(c);
     rpcli::RegisterHexcalcCommands(c);
     rpcli::RegisterLinesCommands(c);
     rpcli::RegisterDigitizeCommands(c);

@@ -1,0 +1,231 @@
+// rprofile-cli fit-series: one decomposition model fitted to a series of patterns in order,
+// each pattern started from the result of the one before; and the join of a series fitted
+// in parts (--merge).
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Batch.h"
+#include "cli/CliInput.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/common/Format.h"
+#include "core/series/SeriesFit.h"
+#include "core/series/SeriesMerge.h"
+#include "core/series/SeriesPlot.h"
+#include "core/series/SeriesResult.h"
+
+namespace {
+
+const char* const kPrefix = "rprofile-cli fit-series: ";
+
+// "--range A B" becomes "--range=A B", so that the option parser sees one value.
+std::vector<std::string> JoinRange(std::vector<std::string> args) {
+    for (size_t i = 0; i < args.size(); ++i)
+        if (args[i] == "--range") {
+            if (i + 2 >= args.size()) throw rp::Error("--range needs two abscissas A B");
+            args[i] = "--range=" + args[i + 1] + " " + args[i + 2];
+            args.erase(args.begin() + static_cast<long>(i) + 1,
+                       args.begin() + static_cast<long>(i) + 3);
+        }
+    return args;
+}
+
+void ParseRange(const std::string& text, rp::TSeriesFitOptions& o) {
+    std::string a = text, b;
+    const size_t cut = text.find_first_of(" ,");
+    if (cut != std::string::npos) {
+        a = text.substr(0, cut);
+        b = text.substr(cut + 1);
+    }
+    if (!rp::TryParseNumber(a, o.RangeMin, '.') || !rp::TryParseNumber(b, o.RangeMax, '.'))
+        throw rp::Error("--range wants two abscissas A B, not \"" + text + "\"");
+    o.HasRange = true;
+}
+
+// "K/N" of --part, K from 1.
+void ParsePart(const std::string& text, rp::TSeriesPlan& plan) {
+    const size_t slash = text.find('/');
+    long long k = 0, n = 0;
+    if (slash == std::string::npos || !rp::TryParseInteger(text.substr(0, slash), k) ||
+        !rp::TryParseInteger(text.substr(slash + 1), n) || n < 1 || k < 1 || k > n)
+        throw rp::Error("--part wants K/N with 1 <= K <= N, not \"" + text + "\"");
+    plan.Part = static_cast<size_t>(k - 1);
+    plan.Parts = static_cast<size_t>(n);
+}
+
+// The file names of a list, one per line (empty lines skipped).
+std::vector<std::string> ReadList(const std::string& path) {
+    std::vector<std::string> names;
+    std::istringstream in(rp::ReadWholeFile(path, size_t(1) << 30));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) names.push_back(line);
+    }
+    return names;
+}
+
+// Where the rows go: JSON lines as they come, then the table and the picture.
+struct Outputs {
+    bool json = false;
+    std::string csv, plot;
+};
+
+int Finish(const std::vector<rp::TSeriesRow>& rows, const Outputs& out, const std::string& title,
+           rpcli::CliContext& io) {
+    size_t jumps = 0, failed = 0;
+    for (const rp::TSeriesRow& r : rows) {
+        jumps += r.Status == rp::TPatternStatus::Jump;
+        failed += r.Status == rp::TPatternStatus::Failed;
+    }
+    if (!out.csv.empty())
+        rp::SaveFileAtomically(out.csv, rp::SeriesCsv(rows));
+    else if (!out.json)
+        io.out << rp::SeriesCsv(rows);
+    if (!out.plot.empty()) rp::SaveFileAtomically(out.plot, rp::SeriesSvg(rows, title));
+    if (jumps + failed > 0)
+        io.err << kPrefix << rows.size() << " patterns: " << rows.size() - jumps - failed
+               << " good, " << jumps << " marked as jumps, " << failed << " failed\n";
+    return failed > 0 ? 1 : 0;
+}
+
+int RunMerge(const std::vector<std::string>& files, const Outputs& out, rpcli::CliContext& io) {
+    if (files.empty()) throw rp::Error("--merge needs the tables of the parts (see --help)");
+    std::vector<rp::TSeriesPart> parts;
+    for (const std::string& f : files)
+        parts.push_back({f, rp::ReadSeriesCsv(rp::ReadWholeFile(f, size_t(1) << 30), f)});
+    std::vector<std::string> warnings;
+    const std::vector<rp::TSeriesRow> rows = rp::MergeSeriesParts(parts, warnings);
+    for (const std::string& w : warnings) io.err << kPrefix << w << "\n";
+    if (out.json)
+        for (const rp::TSeriesRow& r : rows) io.out << rp::SeriesJson(r) << "\n";
+    return Finish(rows, out, std::to_string(files.size()) + " parts", io);
+}
+
+int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
+    std::vector<std::string> raw = JoinRange(argv);
+    rp::TSeriesPlan plan;
+    plan.Jobs = rpcli::TakeJobs(raw);
+    rpcli::Args args(raw);
+    Outputs out;
+    out.json = args.Flag("json");
+    out.csv = args.Value("csv");
+    out.plot = args.Value("plot");
+    const bool merge = args.Flag("merge");
+    const std::string table = args.Value("table"), startCsv = args.Value("start");
+    rp::TSeriesFitOptions o;
+    o.Shape = args.Value("shape", o.Shape);
+    o.Method = args.Value("method", o.Method);
+    const std::string background = args.Value("background", "none");
+    const long long iterations = args.Integer("iterations", o.Iterations);
+    o.MinStep = args.Number("min-step", o.MinStep);
+    o.StartStep = args.Number("start-step", o.StartStep);
+    o.Error = args.Number("error", o.Error);
+    o.JumpFactor = args.Number("jump", o.JumpFactor);
+    const std::string range = args.Value("range");
+    plan.Reverse = args.Flag("reverse");
+    const std::string part = args.Value("part");
+    const long long overlap = args.Integer("overlap", 10);
+    const std::string list = args.Value("files-from");
+    args.CheckAllUsed();
+    std::vector<std::string> files = args.Positional();
+    if (merge) return RunMerge(files, out, io);
+    if (!list.empty()) {
+        const std::vector<std::string> listed = ReadList(list);
+        files.insert(files.end(), listed.begin(), listed.end());
+    }
+
+    if (files.empty()) throw rp::Error("no pattern files (see --help)");
+    if (table.empty() == startCsv.empty())
+        throw rp::Error("give the start as --table START.tf4 or --start RESULT.csv");
+    if (background != "none")
+        throw rp::Error("--background " + background + ": only none is available for now");
+    if (iterations < 1 || iterations > 100000000)
+        throw rp::Error("--iterations must be a positive number");
+    o.Iterations = static_cast<int>(iterations);
+    if (!range.empty()) ParseRange(range, o);
+    if (!part.empty()) ParsePart(part, plan);
+    if (overlap < 0) throw rp::Error("--overlap must not be negative");
+    plan.Overlap = static_cast<size_t>(overlap);
+    rp::CheckSeriesOptions(o);
+    rp::TSeriesStart start;
+    if (!table.empty()) {
+        start = rp::StartFromTableFile(table);
+    } else {
+        const std::vector<rp::TPlannedPattern> planned = rp::PlanSeries(files.size(), plan);
+        start = rp::StartNearest(
+            rp::ReadSeriesCsv(rp::ReadWholeFile(startCsv, size_t(1) << 30), startCsv), files,
+            planned.empty() ? 0 : planned.front().Index, plan.Reverse, startCsv);
+    }
+
+    std::vector<rp::TSeriesRow> rows;
+    rp::FitSeries(
+        files, start, o, plan,
+        [](rp::TKV_GetXY& xy, const std::string& file) {
+            rpcli::LoadProfile(xy, file, rpcli::kDatIsText);
+        },
+        [&](const rp::TSeriesRow& r) {
+            if (out.json) {
+                io.out << rp::SeriesJson(r) << "\n";
+                io.out.flush();
+            } else if (r.Status != rp::TPatternStatus::Good) {
+                io.err << kPrefix << r.File << ": " << r.Message << "\n";
+            }
+            rows.push_back(r);
+        });
+    const std::string title = files.size() == 1 ? files[0] : files.front() + " ... " + files.back();
+    return Finish(rows, out, title, io);
+}
+
+}  // namespace
+
+namespace rpcli {
+
+void RegisterSeriesCommands(CliCommands& commands) {
+    commands.Add({
+        "fit-series",
+        "one decomposition model fitted to a series of patterns in order",
+        "usage: rprofile-cli fit-series FILES... [--files-from LIST]\n"
+        "       (--table START.tf4 | --start RESULT.csv)\n"
+        "       [--shape gauss|koshi|koshi15|koshi2] [--method opti|opti46|opti108]\n"
+        "       [--background none] [--iterations N] [--min-step X] [--start-step X] [--error X]\n"
+        "       [--range A B] [--reverse] [--jump F] [--part K/N [--overlap V]] [-j N]\n"
+        "       [--csv OUT.csv] [--plot OUT.svg] [--json]\n"
+        "       rprofile-cli fit-series --merge PART.csv... [--csv OUT.csv] [--plot OUT.svg] "
+        "[--json]\n\n"
+        "Fits the lines of the start table (a .tf4 table: a title line, then per line its\n"
+        "position, intensity and half-width; at most 12) to each pattern in the order of FILES,\n"
+        "each started from the result of the pattern before, and writes one row per pattern:\n"
+        "file, index (its place in FILES from 0), status, every parameter (position, height,\n"
+        "fwhm and area of each line) with its standard error, WSSR, chi2_red, R_p and R_wp.\n"
+        "A pattern that cannot be read or whose fit fails is marked failed; one whose R_wp is\n"
+        "above F times the median R_wp of the five patterns before (--jump, default 3) is\n"
+        "marked as a jump. Either way the next pattern starts from the last good result.\n"
+        "Standard errors: the covariance at the end point scaled by the reduced chi-square.\n\n"
+        "--files-from LIST  the pattern files named in LIST, one per line, after FILES\n"
+        "--table T     the start lines\n"
+        "--start R     start from a result table: from the row of the file nearest before the\n"
+        "              first pattern fitted (a coarse pass over every Nth file gives each part\n"
+        "              its start), else from its last good row\n"
+        "--shape, --method  as for decompose\n"
+        "--iterations, --min-step, --start-step, --error  as for decompose, with the defaults\n"
+        "              4000, 1e-7, 0.05 and 1e-12 (each fit starts near its optimum)\n"
+        "--range A B   fit only the points with A <= 2theta <= B\n"
+        "--reverse     fit from the last file to the first\n"
+        "--part K/N    fit only part K of N of the series, after a run-in over the V patterns\n"
+        "              before it (--overlap, default 10), started from the start table; the\n"
+        "              parts' tables are joined with --merge (GNU parallel, Slurm job arrays)\n"
+        "-j N          threads reading the files ahead of the fit (default: every core)\n"
+        "--csv OUT     write the table (without --csv and --json it goes to the output)\n"
+        "--plot OUT    an SVG picture of every parameter against the pattern index\n"
+        "--json        one JSON line per pattern as it is fitted\n"
+        "--merge       join the tables of the parts: each pattern's row from its own part,\n"
+        "              the joins checked (a run-in that did not reach the track is reported)\n"
+        "Exit status 1 when a pattern failed.",
+        RunFitSeries,
+    });
+}
+
+}  // namespace rpcli

@@ -1,0 +1,267 @@
+#include "core/series/SeriesFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <map>
+
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/common/Format.h"
+#include "core/files/Tf4Table.h"
+#include "core/fitting/DecomposeFit.h"
+#include "core/series/OrderedPool.h"
+#include "core/series/PatternFit.h"
+
+namespace rp {
+
+namespace {
+
+constexpr size_t kJumpHistory = 5;
+
+bool Known(const std::vector<TDecomposeChoice>& list, const std::string& key) {
+    for (const TDecomposeChoice& c : list)
+        if (key == c.key) return true;
+    return false;
+}
+
+std::string Keys(const std::vector<TDecomposeChoice>& list) {
+    std::string s;
+    for (const TDecomposeChoice& c : list) s += (s.empty() ? "" : ", ") + std::string(c.key);
+    return s;
+}
+
+// Why a fitted model cannot stand as a result, or empty when it can. A line whose centre
+// left the fitted points is not determined by them: the search ran away.
+std::string Inadmissible(const TPatternFit& f, double xmin, double xmax) {
+    for (size_t k = 0; k < f.Lines.size(); ++k) {
+        const TSeriesLine& l = f.Lines[k];
+        const std::string line = "line " + std::to_string(k + 1);
+        if (!std::isfinite(l.Position) || !std::isfinite(l.Height) || !std::isfinite(l.Fwhm))
+            return "the fit of " + line + " gave a value that is not a number";
+        if (!(l.Fwhm > 0)) return "the fit gave " + line + " a width that is not above zero";
+        if (l.Height < 0) return "the fit gave " + line + " a negative height";
+        if (l.Position < xmin || l.Position > xmax)
+            return "the fit moved " + line + " out of the fitted points (to " +
+                   FormatGeneral(l.Position, '.', 6) + ")";
+    }
+    if (!std::isfinite(f.Rwp)) return "the fit's R_wp is not a number";
+    return "";
+}
+
+// The points with lo <= x <= hi (all of them without a range).
+void CutToRange(const std::vector<double>& x, const std::vector<double>& y,
+                const TSeriesFitOptions& o, std::vector<double>& xs, std::vector<double>& ys) {
+    xs.clear();
+    ys.clear();
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+        if (!o.HasRange || (x[i] >= o.RangeMin && x[i] <= o.RangeMax)) {
+            xs.push_back(x[i]);
+            ys.push_back(y[i]);
+        }
+}
+
+}  // namespace
+
+TSeriesStart StartFromTable(const std::string& bytes, const std::string& source) {
+    TStringGrid table = DecomposeTable('.');
+    try {
+        ReadTableFile(table, bytes, toSkipRow0 | toSkipCol0, kDecomposeMaxLines + 1, '.');
+    } catch (const Error& e) {
+        throw Error(source + ": " + e.what());
+    }
+    const int m = std::min(table.RowCount() - 1, kDecomposeMaxLines);
+    if (m < 1) throw Error(source + ": the table holds no lines");
+    TSeriesStart s;
+    for (int k = 1; k <= m; ++k) {
+        TSeriesLine l;
+        l.Position = ParseNumber(table.Cell(1, k), '.');
+        l.Height = ParseNumber(table.Cell(2, k), '.');
+        l.Fwhm = ParseNumber(table.Cell(3, k), '.');
+        if (l.Fwhm == 0)
+            throw Error(source + ": the width of line " + std::to_string(k) + " is zero");
+        s.Lines.push_back(l);
+    }
+    return s;
+}
+
+TSeriesStart StartFromTableFile(const std::string& fileName) {
+    return StartFromTable(ReadWholeFile(fileName, size_t(1) << 24), fileName);
+}
+
+TSeriesStart StartFromRows(const std::vector<TSeriesRow>& rows, const std::string& source) {
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (it->Status == TPatternStatus::Good && !it->Lines.empty()) {
+            TSeriesStart s;
+            s.Lines = it->Lines;
+            return s;
+        }
+    throw Error(source + ": no good pattern to start from");
+}
+
+TSeriesStart StartNearest(const std::vector<TSeriesRow>& rows,
+                          const std::vector<std::string>& files, size_t first, bool reverse,
+                          const std::string& source) {
+    std::map<std::string, size_t> place;
+    for (size_t i = 0; i < files.size(); ++i) place.emplace(files[i], i);
+    const TSeriesRow* best = nullptr;
+    size_t bestPlace = 0;
+    for (const TSeriesRow& r : rows) {
+        auto it = place.find(r.File);
+        if (r.Status != TPatternStatus::Good || r.Lines.empty() || it == place.end()) continue;
+        const size_t p = it->second;
+        const bool before = reverse ? p >= first : p <= first;
+        const bool closer = !best || (reverse ? p < bestPlace : p > bestPlace);
+        if (before && closer) {
+            best = &r;
+            bestPlace = p;
+        }
+    }
+    if (!best) return StartFromRows(rows, source);
+    TSeriesStart s;
+    s.Lines = best->Lines;
+    return s;
+}
+
+void CheckSeriesOptions(const TSeriesFitOptions& o) {
+    if (!Known(DecomposeShapes(), o.Shape))
+        throw Error("unknown shape \"" + o.Shape + "\" (" + Keys(DecomposeShapes()) + ")");
+    if (!Known(DecomposeMethods(), o.Method))
+        throw Error("unknown method \"" + o.Method + "\" (" + Keys(DecomposeMethods()) + ")");
+    if (o.HasRange && !(o.RangeMin < o.RangeMax))
+        throw Error("the range must run from a smaller to a larger abscissa");
+    if (!(o.JumpFactor > 1)) throw Error("the jump factor must be above 1");
+    if (o.Iterations < 1) throw Error("the evaluation limit must be positive");
+}
+
+TSeriesFitter::TSeriesFitter(TSeriesStart start, TSeriesFitOptions options)
+    : FStart(std::move(start)), FOptions(std::move(options)) {
+    CheckSeriesOptions(FOptions);
+    if (FStart.Lines.empty()) throw Error("the start model has no lines");
+}
+
+bool TSeriesFitter::IsJump(double rwp) const {
+    if (FRecentRwp.empty()) return false;
+    std::vector<double> v(FRecentRwp.begin(), FRecentRwp.end());
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    double median = v[v.size() / 2];
+    if (v.size() % 2 == 0) {
+        const double lower =
+            *std::max_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2));
+        median = (median + lower) / 2;
+    }
+    return rwp > FOptions.JumpFactor * median;
+}
+
+TSeriesRow TSeriesFitter::Failed(const std::string& file, size_t index,
+                                 const std::string& message) const {
+    TSeriesRow r;
+    r.Index = index;
+    r.File = file;
+    r.Status = TPatternStatus::Failed;
+    r.Message = message;
+    r.Lines.resize(FStart.Lines.size());
+    return r;
+}
+
+TSeriesRow TSeriesFitter::Fit(const std::vector<double>& x, const std::vector<double>& y,
+                              const std::string& file, size_t index,
+                              const TProgressSink& progress) {
+    std::vector<double> xs, ys;
+    CutToRange(x, y, FOptions, xs, ys);
+    if (xs.empty())
+        return Failed(file, index,
+                      FOptions.HasRange ? "no points in the range" : "the pattern has no points");
+    TPatternFit f;
+    try {
+        f = FitPattern(FStart, xs, ys, FOptions, progress);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception& e) {
+        return Failed(file, index, e.what());
+    }
+    TSeriesRow r;
+    r.Index = index;
+    r.File = file;
+    r.Lines = f.Lines;
+    r.Background = f.Background;
+    r.SigmaBackground = f.SigmaBackground;
+    r.Wssr = f.Wssr;
+    r.Chi2Red = f.Chi2Red;
+    r.Rp = f.Rp;
+    r.Rwp = f.Rwp;
+    r.Points = f.Points;
+    r.Evaluations = f.Evaluations;
+    const auto [xmin, xmax] = std::minmax_element(xs.begin(), xs.end());
+    r.Message = Inadmissible(f, *xmin, *xmax);
+    if (!r.Message.empty()) {
+        r.Status = TPatternStatus::Failed;
+        return r;
+    }
+    if (IsJump(r.Rwp)) {
+        r.Status = TPatternStatus::Jump;
+        r.Message = "R_wp " + FormatGeneral(r.Rwp, '.', 4) + " is above " +
+                    FormatGeneral(FOptions.JumpFactor, '.', 4) +
+                    " times that of the patterns before";
+    } else {
+        r.Status = TPatternStatus::Good;
+        FStart.Lines = r.Lines;
+    }
+    // Jumps count in the history too, so that a lasting change of the patterns becomes the
+    // new level after a few of them instead of marking the rest of the series.
+    FRecentRwp.push_back(r.Rwp);
+    if (FRecentRwp.size() > kJumpHistory) FRecentRwp.pop_front();
+    return r;
+}
+
+std::vector<TPlannedPattern> PlanSeries(size_t files, const TSeriesPlan& plan) {
+    if (plan.Parts < 1 || plan.Part >= plan.Parts)
+        throw Error("part " + std::to_string(plan.Part + 1) + " of " + std::to_string(plan.Parts) +
+                    " does not exist");
+    const size_t lo = plan.Part * files / plan.Parts, hi = (plan.Part + 1) * files / plan.Parts;
+    const size_t first = lo > plan.Overlap ? lo - plan.Overlap : 0;
+    std::vector<TPlannedPattern> out;
+    for (size_t p = first; p < hi; ++p) out.push_back({plan.Reverse ? files - 1 - p : p, p < lo});
+    return out;
+}
+
+void FitSeries(const std::vector<std::string>& files, const TSeriesStart& start,
+               const TSeriesFitOptions& options, const TSeriesPlan& plan,
+               const TPatternLoader& load, const std::function<void(const TSeriesRow&)>& onRow,
+               const TProgressSink& progress) {
+    const std::vector<TPlannedPattern> planned = PlanSeries(files.size(), plan);
+    TSeriesFitter fitter(start, options);
+    struct Loaded {
+        std::vector<double> x, y;
+        std::string error;
+    };
+    const size_t count = planned.size();
+    RunOrdered<Loaded>(
+        count, plan.Jobs,
+        [&](size_t i) {
+            Loaded l;
+            try {
+                TKV_GetXYBuffer xy;
+                load(xy, files[planned[i].Index]);
+                xy.GetXYVectors(l.x, l.y);
+            } catch (const std::exception& e) {
+                l.error = e.what();
+            }
+            return l;
+        },
+        [&](size_t i, Loaded& l) {
+            const TPlannedPattern& p = planned[i];
+            const std::string& file = files[p.Index];
+            TProgressSink within;
+            if (progress)
+                within = [&](double f) { return progress((static_cast<double>(i) + f) / count); };
+            TSeriesRow row = l.error.empty() ? fitter.Fit(l.x, l.y, file, p.Index, within)
+                                             : fitter.Failed(file, p.Index, l.error);
+            row.RunIn = p.RunIn;
+            l = Loaded{};  // the points are no longer needed while the row is handed on
+            onRow(row);
+            ReportProgress(progress, static_cast<double>(i + 1) / count);
+        });
+}
+
+}  // namespace rp

@@ -1,0 +1,110 @@
+#pragma once
+// Sequential fitting of a series of patterns: one decomposition model (lines of one shape)
+// refined pattern after pattern, each started from the result of the one before.
+//
+//     rp::TSeriesStart start = rp::StartFromTableFile("start.tf4");
+//     rp::TSeriesFitOptions o;  o.Shape = "gauss";  o.Method = "opti";
+//     rp::TSeriesFitter fitter(start, o);
+//     rp::TSeriesRow row = fitter.Fit(x, y, "scan_001.xy", 0);  // next starts from it if good
+//
+//     rp::FitSeries(files, start, o, plan, loader, [&](const rp::TSeriesRow& r) { ... });
+//
+// A pattern whose fit fails (nothing to fit, a parameter that is not finite, a width or a
+// height below zero) is marked failed; one whose R_wp exceeds JumpFactor times the median
+// R_wp of the (up to five) fitted patterns before it is marked as a jump. Either way the next
+// pattern starts from the last good result. A line whose centre leaves the fitted points
+// fails too (the search ran away from the data). The standard errors are those of the covariance
+// (J^T J)^-1 at the end point scaled by the reduced chi-square (weights 1).
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/common/Progress.h"
+#include "core/model/UKV_GetXY.h"
+#include "core/series/SeriesResult.h"
+
+namespace rp {
+
+// The model a fit starts from: the lines' position, height (intensity) and FWHM.
+struct TSeriesStart {
+    std::vector<TSeriesLine> Lines;  // Position, Height, Fwhm (the rest is not used)
+};
+// The lines of a .tf4 table (rows of position, intensity and half-width after a title line;
+// at most twelve; rp::Error for a table without lines or with a zero width).
+TSeriesStart StartFromTable(const std::string& bytes, const std::string& source);
+TSeriesStart StartFromTableFile(const std::string& fileName);
+// The last good row of a series table (ReadSeriesCsv); rp::Error when it has none.
+TSeriesStart StartFromRows(const std::vector<TSeriesRow>& rows, const std::string& source);
+// The good row of the file nearest before files[first] in fitting order (at or after it when
+// reversed), so that a part of a series starts from a coarse pass over every Nth pattern;
+// the last good row when no file of the rows comes before it.
+TSeriesStart StartNearest(const std::vector<TSeriesRow>& rows,
+                          const std::vector<std::string>& files, size_t first, bool reverse,
+                          const std::string& source);
+
+struct TSeriesFitOptions {
+    std::string Shape = "koshi15";  // the decomposition's shape keys
+    std::string Method = "opti";    // the decomposition's minimisers
+    // Finer than a single decomposition's defaults: each fit starts near its optimum, and the
+    // errors are only meaningful when the search ends well inside them.
+    int Iterations = 4000;
+    double MinStep = 1e-7, StartStep = 0.05, Error = 1e-12;
+    bool HasRange = false;  // fit only the points with RangeMin <= x <= RangeMax
+    double RangeMin = 0, RangeMax = 0;
+    double JumpFactor = 3;  // R_wp above JumpFactor x the median before marks a jump
+};
+// rp::Error for an unknown shape or method, a range with its ends reversed or a jump factor
+// not above 1.
+void CheckSeriesOptions(const TSeriesFitOptions& o);
+
+class TSeriesFitter {
+  public:
+    TSeriesFitter(TSeriesStart start, TSeriesFitOptions options);
+
+    // Fits the pattern (x, y) from the current start and returns its row. A good row becomes
+    // the next start. The progress sink sees the fraction of this fit's evaluation limit; a
+    // stop raises rp::Cancelled and changes nothing.
+    TSeriesRow Fit(const std::vector<double>& x, const std::vector<double>& y,
+                   const std::string& file, size_t index, const TProgressSink& progress = {});
+    // A pattern that could not be read: a failed row with the message; the start stays.
+    TSeriesRow Failed(const std::string& file, size_t index, const std::string& message) const;
+
+    const TSeriesStart& Start() const { return FStart; }
+
+  private:
+    bool IsJump(double rwp) const;
+
+    TSeriesStart FStart;
+    TSeriesFitOptions FOptions;
+    std::deque<double> FRecentRwp;  // of the last fitted patterns, good or jumps
+};
+
+// Which patterns of the list one run fits, and in which order: the whole list, or part K of
+// N (in fitting order) with the `Overlap` patterns before it fitted first as its run-in.
+struct TSeriesPlan {
+    bool Reverse = false;  // fit from the last file to the first
+    size_t Part = 0, Parts = 1;
+    size_t Overlap = 0;
+    unsigned Jobs = 1;  // threads that read the files ahead of the fit
+};
+struct TPlannedPattern {
+    size_t Index;  // place in the list of files
+    bool RunIn;
+};
+std::vector<TPlannedPattern> PlanSeries(size_t files, const TSeriesPlan& plan);
+
+// Reads one pattern into an array (a failure raises with the message to report).
+using TPatternLoader = std::function<void(TKV_GetXY& xy, const std::string& file)>;
+
+// Fits the planned patterns of `files` in order, reading up to a few files ahead on
+// plan.Jobs threads, and hands each row to `onRow` as soon as it is fitted. A file that
+// cannot be read becomes a failed row and the series goes on. The progress sink sees the
+// fraction of the patterns done; a stop raises rp::Cancelled after the rows handed over.
+void FitSeries(const std::vector<std::string>& files, const TSeriesStart& start,
+               const TSeriesFitOptions& options, const TSeriesPlan& plan,
+               const TPatternLoader& load, const std::function<void(const TSeriesRow&)>& onRow,
+               const TProgressSink& progress = {});
+
+}  // namespace rp

@@ -1,0 +1,203 @@
+#include "core/series/SeriesPlot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "core/common/Format.h"
+
+namespace rp {
+
+namespace {
+
+constexpr int kColumns = 4;  // position, height, fwhm and area of a line side by side
+constexpr double kPanelW = 330, kPanelH = 210;
+constexpr double kLeft = 64, kRight = 12, kTop = 26, kBottom = 34;
+constexpr double kTitleH = 30;
+
+std::string Xml(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string Px(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+std::string Label(double v) {
+    return FormatGeneral(std::fabs(v) < 1e-300 ? 0.0 : v, '.', 6);
+}
+
+// One panel's values: index, value, error, status.
+struct Point {
+    double x, y, s;
+    TPatternStatus status;
+};
+
+void Panel(std::ostringstream& svg, double ox, double oy, const std::string& name,
+           const std::vector<Point>& points, const std::vector<double>& failed, double xlo,
+           double xhi) {
+    const double w = kPanelW - kLeft - kRight, h = kPanelH - kTop - kBottom;
+    const double x0 = ox + kLeft, y0 = oy + kTop;
+    double ylo = HUGE_VAL, yhi = -HUGE_VAL;
+    for (const Point& p : points) {
+        const double s = std::isfinite(p.s) ? p.s : 0;
+        ylo = std::min(ylo, p.y - s);
+        yhi = std::max(yhi, p.y + s);
+    }
+    svg << "<g>\n<text x=\"" << Px(x0 + w / 2) << "\" y=\"" << Px(oy + 16)
+        << "\" text-anchor=\"middle\" font-weight=\"bold\">" << Xml(name) << "</text>\n";
+    svg << "<rect x=\"" << Px(x0) << "\" y=\"" << Px(y0) << "\" width=\"" << Px(w) << "\" height=\""
+        << Px(h) << "\" fill=\"none\" stroke=\"#888\"/>\n";
+    if (!(ylo <= yhi)) {
+        svg << "<text x=\"" << Px(x0 + w / 2) << "\" y=\"" << Px(y0 + h / 2)
+            << "\" text-anchor=\"middle\" fill=\"#888\">no values</text>\n</g>\n";
+        return;
+    }
+    if (ylo == yhi) {
+        const double pad = ylo == 0 ? 1 : std::fabs(ylo) * 1e-3;
+        ylo -= pad;
+        yhi += pad;
+    }
+    const double pad = (yhi - ylo) * 0.05;
+    ylo -= pad;
+    yhi += pad;
+    auto X = [&](double v) { return x0 + (v - xlo) / (xhi - xlo) * w; };
+    auto Y = [&](double v) { return y0 + h - (v - ylo) / (yhi - ylo) * h; };
+
+    for (double t : NiceTicks(xlo, xhi, 6)) {
+        svg << "<line x1=\"" << Px(X(t)) << "\" y1=\"" << Px(y0 + h) << "\" x2=\"" << Px(X(t))
+            << "\" y2=\"" << Px(y0 + h + 4) << "\" stroke=\"#888\"/>"
+            << "<text x=\"" << Px(X(t)) << "\" y=\"" << Px(y0 + h + 16)
+            << "\" text-anchor=\"middle\">" << Label(t) << "</text>\n";
+    }
+    for (double t : NiceTicks(ylo, yhi, 5)) {
+        svg << "<line x1=\"" << Px(x0 - 4) << "\" y1=\"" << Px(Y(t)) << "\" x2=\"" << Px(x0 + w)
+            << "\" y2=\"" << Px(Y(t)) << "\" stroke=\"#eee\"/>"
+            << "<text x=\"" << Px(x0 - 6) << "\" y=\"" << Px(Y(t) + 4) << "\" text-anchor=\"end\">"
+            << Label(t) << "</text>\n";
+    }
+    std::string bars, good, jumps;
+    for (const Point& p : points) {
+        const std::string px = Px(X(p.x));
+        if (std::isfinite(p.s) && p.s > 0)
+            bars += "M" + px + " " + Px(Y(p.y - p.s)) + "V" + Px(Y(p.y + p.s));
+        (p.status == TPatternStatus::Jump ? jumps : good) += "M" + px + " " + Px(Y(p.y)) + "h0.5";
+    }
+    if (!bars.empty())
+        svg << "<path d=\"" << bars << "\" stroke=\"#7a9cc6\" stroke-width=\"1\"/>\n";
+    if (!good.empty())
+        svg << "<path d=\"" << good
+            << "\" stroke=\"#1f4e8c\" stroke-width=\"4\" stroke-linecap=\"round\"/>\n";
+    if (!jumps.empty())
+        svg << "<path d=\"" << jumps
+            << "\" stroke=\"#e08000\" stroke-width=\"6\" stroke-linecap=\"round\"/>"
+            << "<path d=\"" << jumps
+            << "\" stroke=\"white\" stroke-width=\"3\" stroke-linecap=\"round\"/>\n";
+    std::string marks;
+    for (double f : failed) marks += "M" + Px(X(f)) + " " + Px(y0 + h - 6) + "v6";
+    if (!marks.empty())
+        svg << "<path d=\"" << marks << "\" stroke=\"#d00000\" stroke-width=\"2\"/>\n";
+    svg << "</g>\n";
+}
+
+}  // namespace
+
+std::vector<double> NiceTicks(double lo, double hi, int count) {
+    std::vector<double> ticks;
+    if (!(hi > lo) || !std::isfinite(lo) || !std::isfinite(hi) || count < 1) return ticks;
+    const double raw = (hi - lo) / count;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = mag;
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * mag >= raw) {
+            step = m * mag;
+            break;
+        }
+    for (double t = std::ceil(lo / step) * step; t <= hi + step * 1e-9; t += step)
+        ticks.push_back(std::fabs(t) < step * 1e-9 ? 0.0 : t);
+    return ticks;
+}
+
+std::string SeriesSvg(const std::vector<TSeriesRow>& rows, const std::string& title) {
+    // The parameters, as named by RowValues, and R_wp as the last panel.
+    std::vector<std::string> names;
+    if (!rows.empty())
+        for (const TSeriesValue& v : RowValues(rows.front())) names.push_back(v.Name);
+    const size_t lineParams = rows.empty() ? 0 : rows.front().Lines.size() * kColumns;
+    names.push_back("rwp");
+
+    double xlo = HUGE_VAL, xhi = -HUGE_VAL;
+    for (const TSeriesRow& r : rows) {
+        xlo = std::min(xlo, static_cast<double>(r.Index));
+        xhi = std::max(xhi, static_cast<double>(r.Index));
+    }
+    if (!(xlo < xhi)) {
+        xlo = (rows.empty() ? 0 : xlo) - 1;
+        xhi = xlo + 2;
+    }
+    const double margin = std::max(0.5, (xhi - xlo) * 0.02);  // keeps the end points off the frame
+    xlo -= margin;
+    xhi += margin;
+
+    std::vector<std::vector<Point>> points(names.size());
+    std::vector<double> failed;
+    for (const TSeriesRow& r : rows) {
+        const double x = static_cast<double>(r.Index);
+        if (r.Status == TPatternStatus::Failed) {
+            failed.push_back(x);
+            continue;
+        }
+        const std::vector<TSeriesValue> values = RowValues(r);
+        for (size_t i = 0; i < values.size() && i + 1 < names.size(); ++i)
+            if (std::isfinite(values[i].Value))
+                points[i].push_back({x, values[i].Value, values[i].Sigma, r.Status});
+        if (std::isfinite(r.Rwp)) points.back().push_back({x, r.Rwp, std::nan(""), r.Status});
+    }
+
+    // Each line's four panels fill a row; the background and R_wp follow on new rows.
+    std::vector<std::pair<int, int>> cells;  // (column, row) of each panel
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i < lineParams)
+            cells.emplace_back(static_cast<int>(i % kColumns), static_cast<int>(i / kColumns));
+        else {
+            const size_t j = i - lineParams;
+            cells.emplace_back(static_cast<int>(j % kColumns),
+                               static_cast<int>(lineParams / kColumns + j / kColumns));
+        }
+    }
+    int panelRows = 0;
+    for (const auto& c : cells) panelRows = std::max(panelRows, c.second + 1);
+    const double width = kColumns * kPanelW, height = kTitleH + panelRows * kPanelH;
+
+    std::ostringstream svg;
+    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Px(width) << "\" height=\""
+        << Px(height) << "\" viewBox=\"0 0 " << Px(width) << " " << Px(height)
+        << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
+        << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
+        << "<text x=\"" << Px(width / 2) << "\" y=\"20\" text-anchor=\"middle\" font-size=\"14\">"
+        << Xml(title) << " (" << rows.size() << " patterns; x: pattern index)</text>\n";
+    for (size_t i = 0; i < names.size(); ++i)
+        Panel(svg, cells[i].first * kPanelW, kTitleH + cells[i].second * kPanelH, names[i],
+              points[i], failed, xlo, xhi);
+    svg << "</svg>\n";
+    return svg.str();
+}
+
+}  // namespace rp

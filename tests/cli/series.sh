@@ -1,0 +1,94 @@
+#!/bin/bash
+# rprofile-cli fit-series: a generated series of a line drifting in position and width with
+# noise; a corrupted file in the middle; the table, JSON lines and picture; a series fitted
+# in parts and joined; the start from a result; argument errors.
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+# Pattern i: a Gaussian (the shape's constant 0.6931) at 43 + 0.02 i of FWHM 0.3 + 0.004 i
+# and height 1000 on 42 .. 45, with noise of deviation about 5.
+n=24
+mkdir "$T/s"
+for i in $(seq 0 $((n - 1))); do
+    awk -v c=$i 'BEGIN { srand(c + 1); printf "pattern %d\n", c;
+      p = 43 + 0.02 * c; h = (0.3 + 0.004 * c) / 2;
+      for (j = 0; j <= 300; j++) { x = 42 + j * 0.01; t = x - p;
+        printf "%.2f %.6f\n", x, 1000 * exp(-0.6931 / (h * h) * t * t) + 10 * (rand() + rand() + rand() - 1.5) } }' \
+        > "$T/s/p$(printf %02d $i).tf1"
+done
+printf 'start\r\n 43.03 900 0.34' > "$T/start.tf4"
+files=("$T"/s/p*.tf1)
+
+# ---- the whole series ----
+"$CLI" fit-series "${files[@]}" --table "$T/start.tf4" --shape gauss --csv "$T/all.csv" \
+    --plot "$T/all.svg" > "$T/out" 2> "$T/err"
+check "exit status" 0 $?
+check "header + one row per pattern" $((n + 1)) "$(wc -l < "$T/all.csv")"
+check "no messages" "" "$(cat "$T/err")"
+# Every parameter within four standard errors of the truth (columns: 6 position, 8 height,
+# 10 fwhm, each followed by its error).
+bad=$(awk -F, 'NR > 1 { i = $2; p = 43 + 0.02 * i; w = 0.3 + 0.004 * i;
+    if ($3 != "good" || ($6 - p) ^ 2 > 16 * $7 ^ 2 || ($8 - 1000) ^ 2 > 16 * $9 ^ 2 ||
+        ($10 - w) ^ 2 > 16 * $11 ^ 2 || !($7 > 0 && $9 > 0 && $11 > 0)) print }' "$T/all.csv")
+check "parameters follow the truth within their errors" "" "$bad"
+check "picture with a panel per parameter" 5 "$(grep -c '^<g>' "$T/all.svg")"
+
+# ---- a corrupted file in the middle ----
+cp -r "$T/s" "$T/c"
+printf 'broken\n42.3 1\n42.31 x\n' > "$T/c/p10.tf1"
+"$CLI" fit-series "$T"/c/p*.tf1 --table "$T/start.tf4" --shape gauss --json > "$T/j" 2> "$T/err"
+check "exit status with a bad file" 1 $?
+check "one JSON line per pattern" $n "$(wc -l < "$T/j")"
+check "the bad file is marked" "{\"index\": 10, \"file\": \"$T/c/p10.tf1\", \"status\": \"failed\", \"run_in\": false, \"message\": \"Invalid numeric input\"" \
+    "$(sed -n 11p "$T/j" | cut -d, -f1-5)"
+check "the others are good" $((n - 1)) "$(grep -c '"status": "good"' "$T/j")"
+check "summary" "rprofile-cli fit-series: $n patterns: $((n - 1)) good, 0 marked as jumps, 1 failed" "$(tail -1 "$T/err")"
+
+# ---- parts with a run-in, joined ----
+for k in 1 2 3; do
+    "$CLI" fit-series "${files[@]}" --table "$T/start.tf4" --shape gauss --part $k/3 --overlap 3 \
+        --csv "$T/part$k.csv" -j 2 || check "part $k" 0 1
+done
+check "run-in rows of part 2" "5,6,7" "$(awk -F, '$4 == 1 { printf "%s%s", s, $2; s = "," }' "$T/part2.csv")"
+"$CLI" fit-series --merge "$T/part1.csv" "$T/part2.csv" "$T/part3.csv" --csv "$T/merged.csv" 2> "$T/err"
+check "merge status" 0 $?
+check "merge warnings" "" "$(cat "$T/err")"
+check "merged indexes" "$(seq -s, 0 $((n - 1)))" "$(awk -F, 'NR > 1 { printf "%s%s", s, $2; s = "," }' "$T/merged.csv")"
+# The joined rows agree with the sequential run to well within their errors.
+# (19 columns: the merged position is column 6 + 19.)
+far=$(paste -d, "$T/all.csv" "$T/merged.csv" | awk -F, 'NR > 1 && ($6 - $25) ^ 2 > $7 ^ 2 { print $2 }')
+check "parts agree with the whole run" "" "$far"
+# A part whose run-in starts far off the track is reported at the join.
+printf 'start\r\n 43.25 900 0.5' > "$T/far.tf4"
+"$CLI" fit-series "${files[@]}" --table "$T/far.tf4" --shape gauss --part 2/3 --overlap 1 --iterations 30 \
+    --csv "$T/farpart.csv" 2> /dev/null
+"$CLI" fit-series --merge "$T/part1.csv" "$T/farpart.csv" --json > "$T/out" 2> "$T/err"
+grep -q "farpart.csv: at pattern 7 its run-in is .* standard errors from $T/part1.csv" "$T/err" \
+    || check "join warning" "a warning" "$(cat "$T/err")"
+"$CLI" fit-series --merge "$T/part1.csv" "$T/part3.csv" --json > "$T/out" 2> "$T/err"
+check "gap warning" "rprofile-cli fit-series: patterns 8-12 are missing" "$(cat "$T/err")"
+
+# ---- start from a result, reverse order ----
+"$CLI" fit-series "${files[@]:20}" --start "$T/all.csv" --shape gauss --reverse --json > "$T/out"
+check "reverse order" "3 2 1 0" "$(sed 's/^{"index": \([0-9]*\),.*/\1/' "$T/out" | tr '\n' ' ' | sed 's/ $//')"
+check "all good from the result" 4 "$(grep -c '"status": "good"' "$T/out")"
+"$CLI" fit-series "${files[@]:0:4}" --table "$T/start.tf4" --shape gauss --range 42.5 43.5 --json > "$T/out"
+check "range" 4 "$(grep -c '"points": 101,' "$T/out")"
+
+# ---- argument errors ----
+bad_args() {  # bad_args EXPECTED-MESSAGE ARGS...
+    local msg=$1
+    shift
+    "$CLI" fit-series "$@" > "$T/out" 2>&1 && check "accepted: $*" 1 0
+    grep -qF -- "$msg" "$T/out" || check "message of $*" "$msg" "$(cat "$T/out")"
+}
+bad_args "give the start as --table" "${files[0]}"
+bad_args "give the start as --table" "${files[0]}" --table "$T/start.tf4" --start "$T/all.csv"
+bad_args "no pattern files" --table "$T/start.tf4"
+bad_args "unknown shape" "${files[0]}" --table "$T/start.tf4" --shape lorentz
+bad_args "--part wants K/N" "${files[0]}" --table "$T/start.tf4" --part 4/3
+bad_args "--range wants two abscissas" "${files[0]}" --table "$T/start.tf4" --range 43 x
+bad_args "only none" "${files[0]}" --table "$T/start.tf4" --background cubic
+bad_args "not a table of a series fit" --merge "$T/start.tf4"
+{ head -1 "$T/all.csv"; echo "x.tf1,0,failed,0,Invalid numeric input,,,,,,,,,,,,,0,0"; } > "$T/none.csv"
+bad_args "no good pattern to start from" "${files[0]}" --start "$T/none.csv"
+exit $fail

@@ -1,0 +1,292 @@
+#include "core/series/SeriesFit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/common/Error.h"
+#include "core/series/PatternFit.h"
+#include "series_support.h"
+
+namespace {
+
+using series_test::Pattern;
+using series_test::TruthAt;
+
+rp::TSeriesStart StartNearTruth() {
+    return rp::StartFromTable("start\r\n 43.03 900 0.34", "start.tf4");
+}
+
+rp::TSeriesFitOptions Options() {
+    rp::TSeriesFitOptions o;
+    o.Shape = "gauss";
+    o.Method = "opti";
+    o.Iterations = 8000;
+    o.MinStep = 1e-8;
+    o.StartStep = 0.05;
+    o.Error = 0;
+    return o;
+}
+
+// The loader of the generated series: file "pN" is pattern N; "bad" files fail to read.
+void LoadGenerated(rp::TKV_GetXY& xy, const std::string& file) {
+    if (file.rfind("bad", 0) == 0) throw rp::Error("Invalid numeric input");
+    std::vector<double> x, y;
+    Pattern(std::stoul(file.substr(1)), 5.0, x, y);
+    for (size_t i = 0; i < x.size(); ++i) xy.AddXY(x[i], y[i]);
+}
+
+std::vector<rp::TSeriesRow> RunSeries(const std::vector<std::string>& files,
+                                      const rp::TSeriesPlan& plan,
+                                      const rp::TSeriesFitOptions& o = Options()) {
+    std::vector<rp::TSeriesRow> rows;
+    rp::FitSeries(files, StartNearTruth(), o, plan, LoadGenerated,
+                  [&](const rp::TSeriesRow& r) { rows.push_back(r); });
+    return rows;
+}
+
+std::vector<std::string> Files(size_t n) {
+    std::vector<std::string> f;
+    for (size_t i = 0; i < n; ++i) f.push_back("p" + std::to_string(i));
+    return f;
+}
+
+// A line drifting in position and width under noise: every pattern is good, each fitted
+// parameter lies within four of its standard errors of the truth, and about two thirds lie
+// within one (the errors are neither too small nor too large).
+TEST(SeriesFit, FollowsADriftingLineWithinItsErrors) {
+    const std::vector<rp::TSeriesRow> rows = RunSeries(Files(16), {});
+    ASSERT_EQ(rows.size(), 16u);
+    int within1 = 0, values = 0;
+    for (const rp::TSeriesRow& r : rows) {
+        SCOPED_TRACE("pattern " + std::to_string(r.Index));
+        ASSERT_EQ(r.Status, rp::TPatternStatus::Good) << r.Message;
+        ASSERT_EQ(r.Lines.size(), 1u);
+        const rp::TSeriesLine& l = r.Lines[0];
+        const series_test::Truth t = TruthAt(r.Index);
+        const double pairs[3][3] = {{l.Position, l.SigmaPosition, t.position},
+                                    {l.Height, l.SigmaHeight, t.height},
+                                    {l.Fwhm, l.SigmaFwhm, t.fwhm}};
+        for (const auto& p : pairs) {
+            ASSERT_TRUE(p[1] > 0) << p[1];
+            EXPECT_LT(std::fabs(p[0] - p[2]), 4 * p[1]) << p[0] << " ± " << p[1] << " vs " << p[2];
+            within1 += std::fabs(p[0] - p[2]) < p[1];
+            ++values;
+        }
+        // Noise of 5 on a height of 1000: R_wp near 5 / rms(y) and chi2_red near 25.
+        EXPECT_GT(r.Chi2Red, 15);
+        EXPECT_LT(r.Chi2Red, 35);
+        EXPECT_EQ(r.Points, 301);
+        EXPECT_NEAR(r.Lines[0].Area, 1000 * 0.5 * t.fwhm * std::sqrt(3.14159265 / 0.6931),
+                    5 * r.Lines[0].SigmaArea);
+    }
+    EXPECT_GE(within1, values * 45 / 100);
+    EXPECT_LE(within1, values * 90 / 100);
+}
+
+// A file that cannot be read is a failed row with its message; the next pattern starts from
+// the last good one and the series goes on.
+TEST(SeriesFit, BadFileInTheMiddleIsReportedAndTheSeriesGoesOn) {
+    std::vector<std::string> files = Files(8);
+    files[4] = "bad4";
+    const std::vector<rp::TSeriesRow> rows = RunSeries(files, {});
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[4].Status, rp::TPatternStatus::Failed);
+    EXPECT_EQ(rows[4].Message, "Invalid numeric input");
+    EXPECT_EQ(rows[4].File, "bad4");
+    EXPECT_EQ(rows[4].Lines.size(), 1u);
+    EXPECT_TRUE(std::isnan(rows[4].Lines[0].Position));
+    for (size_t i : {0, 1, 2, 3, 5, 6, 7}) {
+        EXPECT_EQ(rows[i].Status, rp::TPatternStatus::Good) << i << ": " << rows[i].Message;
+        EXPECT_NEAR(rows[i].Lines[0].Position, TruthAt(i).position, 0.002) << i;
+    }
+}
+
+// A pattern far off the others is marked, and the next pattern starts from the last good
+// result: a second, unmodelled line makes R_wp jump; a pattern of zeros cannot be fitted.
+TEST(SeriesFit, MarkedPatternsLeaveTheStartAsItWas) {
+    struct Case {
+        const char* what;
+        double extra;  // the height of a second line at 44.2
+        bool replace;  // the pattern is that line alone
+        rp::TPatternStatus status;
+        const char* message;
+    } cases[] = {
+        {"second line", 3000, false, rp::TPatternStatus::Jump, "R_wp"},
+        {"zeros", 0, true, rp::TPatternStatus::Failed, "равны нулю"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rp::TSeriesFitter fitter(StartNearTruth(), Options());
+        std::vector<double> x, y;
+        for (size_t i = 0; i < 3; ++i) {
+            Pattern(i, 5.0, x, y);
+            ASSERT_EQ(fitter.Fit(x, y, "p", i).Status, rp::TPatternStatus::Good);
+        }
+        const double before = fitter.Start().Lines[0].Position;
+        Pattern(3, 5.0, x, y);
+        for (size_t j = 0; j < x.size(); ++j) {
+            const double extra =
+                c.extra * std::exp(-0.6931 / 0.0225 * (x[j] - 44.2) * (x[j] - 44.2));
+            y[j] = c.replace ? extra : y[j] + extra;
+        }
+        const rp::TSeriesRow odd = fitter.Fit(x, y, "odd", 3);
+        EXPECT_EQ(odd.Status, c.status);
+        EXPECT_NE(odd.Message.find(c.message), std::string::npos) << odd.Message;
+        EXPECT_EQ(fitter.Start().Lines[0].Position, before);
+        Pattern(4, 5.0, x, y);
+        const rp::TSeriesRow next = fitter.Fit(x, y, "p", 4);
+        EXPECT_EQ(next.Status, rp::TPatternStatus::Good) << next.Message;
+        EXPECT_NEAR(next.Lines[0].Position, TruthAt(4).position, 0.002);
+    }
+}
+
+// A result table gives the start nearest before the first pattern fitted (a coarse pass
+// over every few files), else its last good row.
+TEST(SeriesFit, StartNearestToThePart) {
+    std::vector<rp::TSeriesRow> coarse(3);
+    const char* files[] = {"p0", "p4", "p8"};
+    for (size_t i = 0; i < 3; ++i) {
+        coarse[i].File = files[i];
+        coarse[i].Status = rp::TPatternStatus::Good;
+        coarse[i].Lines = {rp::TSeriesLine{}};
+        coarse[i].Lines[0].Position = 43 + static_cast<double>(i);
+    }
+    coarse[1].Status = rp::TPatternStatus::Jump;
+    const std::vector<std::string> list = Files(10);
+    struct Case {
+        size_t first;
+        bool reverse;
+        double position;
+    } cases[] = {{0, false, 43}, {6, false, 43}, {9, false, 45}, {6, true, 45}, {9, true, 45}};
+    for (const Case& c : cases)
+        EXPECT_EQ(rp::StartNearest(coarse, list, c.first, c.reverse, "c.csv").Lines[0].Position,
+                  c.position)
+            << c.first << (c.reverse ? " reversed" : "");
+    // No file of the table in the list: its last good row.
+    EXPECT_EQ(rp::StartNearest(coarse, {"q0", "q1"}, 0, false, "c.csv").Lines[0].Position, 45);
+}
+
+// The range cuts the points; a range holding none makes a failed row, not an error.
+TEST(SeriesFit, RangeLimitsThePoints) {
+    rp::TSeriesFitOptions o = Options();
+    o.HasRange = true;
+    o.RangeMin = 42.5;
+    o.RangeMax = 43.5;
+    rp::TSeriesFitter fitter(StartNearTruth(), o);
+    std::vector<double> x, y;
+    Pattern(0, 5.0, x, y);
+    const rp::TSeriesRow r = fitter.Fit(x, y, "p0", 0);
+    EXPECT_EQ(r.Status, rp::TPatternStatus::Good);
+    EXPECT_EQ(r.Points, 101);
+    o.RangeMin = 50;
+    o.RangeMax = 51;
+    rp::TSeriesFitter empty(StartNearTruth(), o);
+    const rp::TSeriesRow none = empty.Fit(x, y, "p0", 0);
+    EXPECT_EQ(none.Status, rp::TPatternStatus::Failed);
+    EXPECT_EQ(none.Message, "no points in the range");
+}
+
+// Reading ahead on several threads gives the rows of one thread; reverse fits from the end.
+TEST(SeriesFit, ThreadsAndReverseOrder) {
+    rp::TSeriesPlan one, four;
+    four.Jobs = 4;
+    const std::vector<rp::TSeriesRow> a = RunSeries(Files(6), one), b = RunSeries(Files(6), four);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].Index, b[i].Index);
+        EXPECT_EQ(a[i].Lines[0].Position, b[i].Lines[0].Position);
+    }
+    rp::TSeriesPlan reverse;
+    reverse.Reverse = true;
+    const std::vector<rp::TSeriesRow> r = RunSeries(Files(6), reverse);
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r.front().Index, 5u);
+    EXPECT_EQ(r.back().Index, 0u);
+    EXPECT_NEAR(r.back().Lines[0].Position, TruthAt(0).position, 0.002);
+}
+
+TEST(SeriesFit, PlanOfParts) {
+    struct Case {
+        size_t files, part, parts, overlap;
+        bool reverse;
+        std::vector<size_t> indexes;
+        size_t runIn;
+    } cases[] = {
+        {5, 0, 1, 3, false, {0, 1, 2, 3, 4}, 0},
+        {10, 0, 3, 2, false, {0, 1, 2}, 0},
+        {10, 1, 3, 2, false, {1, 2, 3, 4, 5}, 2},
+        {10, 2, 3, 2, false, {4, 5, 6, 7, 8, 9}, 2},
+        {10, 2, 3, 20, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 6},
+        {10, 1, 3, 2, true, {8, 7, 6, 5, 4}, 2},
+        {2, 0, 3, 1, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        rp::TSeriesPlan plan;
+        plan.Part = c.part;
+        plan.Parts = c.parts;
+        plan.Overlap = c.overlap;
+        plan.Reverse = c.reverse;
+        const std::vector<rp::TPlannedPattern> p = rp::PlanSeries(c.files, plan);
+        std::vector<size_t> indexes;
+        size_t runIn = 0;
+        for (const rp::TPlannedPattern& q : p) {
+            indexes.push_back(q.Index);
+            runIn += q.RunIn;
+            if (q.RunIn) {
+                EXPECT_EQ(runIn, indexes.size()) << "run-in comes first";
+            }
+        }
+        EXPECT_EQ(indexes, c.indexes) << c.part << "/" << c.parts;
+        EXPECT_EQ(runIn, c.runIn) << c.part << "/" << c.parts;
+    }
+    rp::TSeriesPlan bad;
+    bad.Part = 3;
+    bad.Parts = 3;
+    EXPECT_THROW(rp::PlanSeries(10, bad), rp::Error);
+}
+
+// The start table and the options are checked before any pattern.
+TEST(SeriesFit, RefusesBadStartsAndOptions) {
+    EXPECT_THROW(rp::StartFromTable("title only", "t.tf4"), rp::Error);
+    EXPECT_THROW(rp::StartFromTable("t\r\n 43 100 0", "t.tf4"), rp::Error);
+    EXPECT_THROW(rp::StartFromTable("t\r\n 43 x 1", "t.tf4"), rp::Error);
+    const rp::TSeriesStart s = rp::StartFromTable("t\r\n 43 100 0.3\r\n 44 50 0.2", "t.tf4");
+    ASSERT_EQ(s.Lines.size(), 2u);
+    EXPECT_EQ(s.Lines[1].Position, 44);
+    EXPECT_EQ(s.Lines[1].Height, 50);
+    EXPECT_EQ(s.Lines[1].Fwhm, 0.2);
+    struct Bad {
+        const char* what;
+        void (*spoil)(rp::TSeriesFitOptions&);
+    } bad[] = {
+        {"shape", [](rp::TSeriesFitOptions& o) { o.Shape = "lorentz"; }},
+        {"method", [](rp::TSeriesFitOptions& o) { o.Method = "simplex"; }},
+        {"range",
+         [](rp::TSeriesFitOptions& o) { o.HasRange = true, o.RangeMin = 2, o.RangeMax = 1; }},
+        {"jump", [](rp::TSeriesFitOptions& o) { o.JumpFactor = 1; }},
+    };
+    for (const Bad& b : bad) {
+        rp::TSeriesFitOptions o = Options();
+        b.spoil(o);
+        EXPECT_THROW(rp::TSeriesFitter(s, o), rp::Error) << b.what;
+    }
+}
+
+// The covariance of a straight-line fit y = a + b x at x = 0, 1, 2, 3: the inverse of
+// [[4, 6], [6, 14]]; dependent columns give NaN.
+TEST(SeriesFit, InverseNormalMatrix) {
+    const std::vector<double> J = {1, 0, 1, 1, 1, 2, 1, 3};
+    const std::vector<double> c = rp::InverseNormal(J, 4, 2);
+    EXPECT_NEAR(c[0], 0.7, 1e-12);
+    EXPECT_NEAR(c[1], -0.3, 1e-12);
+    EXPECT_NEAR(c[2], -0.3, 1e-12);
+    EXPECT_NEAR(c[3], 0.2, 1e-12);
+    const std::vector<double> dependent = {1, 2, 2, 4, 3, 6};
+    for (double v : rp::InverseNormal(dependent, 3, 2)) EXPECT_TRUE(std::isnan(v));
+    const std::vector<double> zero = {1, 0, 1, 0};
+    EXPECT_TRUE(std::isnan(rp::InverseNormal(zero, 2, 2)[0]));
+}
+
+}  // namespace
