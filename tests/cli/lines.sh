@@ -8,8 +8,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 out=$("$CLI" lines --element cu) || fail "lines --element cu"
-echo "$out" | head -1 | grep -q '^ELEMENT *Z *LINE *IUPAC *ENERGY *LAMBDA *INTENS$' || fail "header: $out"
-echo "$out" | grep -Eq '^Cu +29 +Ka1 +K-L3 +8\.0478 +1\.54060 +100\.00$' || fail "Cu Ka1: $out"
+echo "$out" | head -1 | grep -q '^ELEMENT *Z *LINE *IUPAC *ENERGY *LAMBDA *INTENS *NOTE *$' || fail "header: $out"
+echo "$out" | grep -Eq '^Cu +29 +Ka1 +K-L3 +8\.0478 +1\.54060 +100\.00 *$' || fail "Cu Ka1: $out"
 echo "$out" | grep -Eq '^Cu +29 +Ka2 +K-L2 +8\.0279 +1\.5444[0-9] ' || fail "Cu Ka2: $out"
 [ "$(echo "$out" | grep -vc '^Cu ')" = 1 ] || fail "other elements listed: $out"
 
@@ -20,6 +20,13 @@ for l in Ka1 Ka2 Kb1 La1 La2 Lb1 Lb2 Lg1; do
   echo "$w" | grep -Eq "^W +74 +$l " || fail "W $l missing"
 done
 
+# Lines that xraylib does not resolve are one row with a note; the mean "Ka" is not a line
+# and has no intensity of its own; the strongest line of every series is 100.
+echo "$out" | grep -Eq '^Cu +29 +Kb1,3 +K-M2,3 .* Kb1, Kb3 не разрешены *$' || fail "Cu Kb1,3: $out"
+echo "$out" | grep -Eq '^Cu +29 +Ka +K-L2,3 +8\.0411 +1\.5418. +среднее Ka1 и Ka2 *$' || fail "Cu Ka: $out"
+"$CLI" lines --element Mg | grep -Eq '^Mg +12 +Ka +K-L2,3 .* 100\.00 +Ka1, Ka2 не разрешены *$' ||
+    fail "Mg Ka: $("$CLI" lines --element Mg)"
+
 # JSON: numbers are numbers, the whole table parses.
 "$CLI" lines --json | python3 -c '
 import json, sys
@@ -28,6 +35,15 @@ assert len(rows) > 1000, len(rows)
 fe = [r for r in rows if r["ELEMENT"] == "Fe" and r["LINE"] == "Ka1"][0]
 assert fe["Z"] == 26 and abs(fe["LAMBDA"] - 1.936) < 0.001, fe
 assert all(abs(r["LAMBDA"] * r["ENERGY"] - 12.398) < 0.01 for r in rows)
+series = {}
+for r in rows:
+    if r["INTENS"] is not None:
+        key = (r["Z"], r["LINE"][0])
+        series[key] = max(series.get(key, 0), r["INTENS"])
+assert all(abs(v - 100) < 1e-9 for v in series.values()), [k for k, v in series.items() if v != 100]
+for z in set(r["Z"] for r in rows):
+    energies = [r["ENERGY"] for r in rows if r["Z"] == z and r["LINE"] != "Ka"]
+    assert len(energies) == len(set(energies)), z
 ' || fail "json"
 
 # Errors: unknown element, another table that is missing, broken or not a table.

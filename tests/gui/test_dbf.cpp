@@ -114,7 +114,8 @@ class TestDbf : public MainWindowTest {
         QVERIFY(prompts->Texts().isEmpty());
 
         // Every field is a column titled with its name; every record a row.
-        const QStringList fields = {"ELEMENT", "Z", "LINE", "IUPAC", "ENERGY", "LAMBDA", "INTENS"};
+        const QStringList fields = {"ELEMENT", "Z",      "LINE",   "IUPAC",
+                                    "ENERGY",  "LAMBDA", "INTENS", "NOTE"};
         QAbstractItemModel* m = w->DBGrid1->model();
         QCOMPARE(m->columnCount(), fields.size());
         for (int c = 0; c < fields.size(); ++c)
@@ -212,7 +213,7 @@ class TestDbf : public MainWindowTest {
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();  // the editor hands its text over when it closes
         QCOMPARE(w->Table.State(), rp::TDbfCursor::dsEdit);
-        QCOMPARE(w->VKDBF.Value(2, col), std::string("0.1833"));  // not written yet
+        QCOMPARE(w->VKDBF.Value(2, col), std::string("0.3924"));  // not written yet
         QTest::keyClick(w->DBGrid1, Qt::Key_Down);
         QCOMPARE(w->Table.State(), rp::TDbfCursor::dsBrowse);
         QCOMPARE(w->Table.RecNo(), 3);
