@@ -33,8 +33,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 "$root/scripts/setup-deps.sh"
 
-CC=clang CXX=clang++ cmake -S "$fuzz" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$out/build" -j "$(nproc)"
+"$root/scripts/build.sh" fuzz  # the preset "fuzz": fuzz/out/build
 
 all=(fuzz_binary_files fuzz_recordset fuzz_text_tf1 fuzz_text_tx5 fuzz_text_frm fuzz_text_drn
      fuzz_tf4 fuzz_kvp fuzz_digitize fuzz_dbf)
@@ -103,7 +102,7 @@ trap 'rm -rf "$RP_FUZZ_SCRATCH"' EXIT
 
 pids=()
 for h in "${harnesses[@]}"; do
-  exe="$out/build/$h"
+  exe="$out/build/fuzz/$h"
   if [ ! -x "$exe" ]; then
     echo "fuzz: $h was not built, skipped"
     continue

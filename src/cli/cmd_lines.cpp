@@ -1,7 +1,6 @@
 // rprofile-cli lines: the table of characteristic X-ray lines (system/lineall.dbf), all of it
 // or the lines of one element.
 #include <algorithm>
-#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -9,17 +8,12 @@
 #include "cli/CliInput.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
+#include "core/common/ShippedFiles.h"
 #include "core/crystallography/DbfTable.h"
 #include "core/crystallography/LineTable.h"
 #include "core/dbf/DbfFile.h"
 
 namespace {
-
-std::string ProgramFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
 
 using rpcli::JsonString;
 
@@ -40,11 +34,7 @@ int RunLines(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     args.CheckAllUsed();
     if (!args.Positional().empty()) throw rp::Error("unexpected argument " + args.Positional()[0]);
     if (file.empty()) {
-        std::vector<std::string> folders{ProgramFolder()};
-#ifdef RPROFILE_DATA_DIR
-        folders.push_back(RPROFILE_DATA_DIR);
-#endif
-        file = rp::FindSystemFile(rp::kLineTableFile, folders);
+        file = rp::FindSystemFile(rp::kLineTableFile, rp::ShippedFolders("data"));
         if (file.empty())
             throw rp::InOutError(std::string("Таблица линий ") + rp::kLineTableFile +
                                  " не найдена ни в текущей папке, ни рядом с программой");
@@ -117,7 +107,8 @@ void RegisterLinesCommands(CliCommands& commands) {
         "one line per row with the table's field names as the header (numbers with a point).\n"
         "  --element  only the lines of one element, by symbol (any case) or atomic number\n"
         "  --file     another DBF table instead of system/lineall.dbf, which is looked for in the\n"
-        "             current folder, beside the program and in the source tree's data folder\n"
+        "             current folder, then in data/ beside the program, in the installed\n"
+        "             share/rprofile/data and in the source tree's data folder\n"
         "  --json     one JSON array of objects named by the fields (numbers as numbers)\n"
         "Records marked deleted are not listed. A table held by the workbench's line-table window\n"
         "is waited for up to 3 s, then reported as busy (exit code 1).",

@@ -1,10 +1,6 @@
 #!/bin/bash
 # fit-single and decompose on small generated profiles.
-set -u
-CLI="$1"
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # ---- fit-single ----
 # A Cauchy^2 maximum of height 900 and half-width 0.3 sampled exactly at 43.3.

@@ -1,10 +1,8 @@
 #!/bin/bash
 # hexcalc: the examples of the calculator and its two messages.
-set -u
-CLI="$1"
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-check() {  # expected d, expected 2theta, expected exit code, then the arguments
+calc() {  # expected d, expected 2theta, expected exit code, then the arguments
     local d="$1" t="$2" rc="$3"
     shift 3
     local out code
@@ -15,13 +13,13 @@ check() {  # expected d, expected 2theta, expected exit code, then the arguments
     echo "$out" | grep -qx "2theta = $t" || fail "$*: $out"
 }
 
-check 2.5548 35.125 0 --hkl 1 0 0
-check 2.3430 38.418 0 --hkl 0 0 2
-check 2.5548 35.125 0 --hkl 1 -1 0
-check 1.4750 63.019 0 --hkl 1 1 0
-check 2.5548 — 1 --hkl 1 0 0 --lambda 6
-check — — 1 --hkl 0 0 0
-check 1.0000 90.000 0 --hkl 1 0 0 --a 1.1547005383792517 --lambda 1.4142135623730951
+calc 2.5548 35.125 0 --hkl 1 0 0
+calc 2.3430 38.418 0 --hkl 0 0 2
+calc 2.5548 35.125 0 --hkl 1 -1 0
+calc 1.4750 63.019 0 --hkl 1 1 0
+calc 2.5548 — 1 --hkl 1 0 0 --lambda 6
+calc — — 1 --hkl 0 0 0
+calc 1.0000 90.000 0 --hkl 1 0 0 --a 1.1547005383792517 --lambda 1.4142135623730951
 
 err=$("$CLI" hexcalc --hkl 0 0 0 2>&1 >/dev/null)
 [ "$err" = "rprofile-cli hexcalc: Недопустимая комбинация HKL" ] || fail "message: $err"

@@ -2,8 +2,10 @@
 # The common start of the CLI test scripts, sourced by each as
 #     . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # with the script's own arguments <rprofile-cli path> [<tests/data path>]. It sets CLI and
-# DATA, a scratch folder T removed on exit, the status fail (the script ends with
-# `exit $fail`) and check DESCRIPTION EXPECTED ACTUAL, which reports a mismatch and sets fail.
+# DATA, a scratch folder T removed on exit, and two ways to report a fault:
+#   check DESCRIPTION EXPECTED ACTUAL   reports a mismatch, sets the status $fail and goes on
+#                                       (such a script ends with `exit $fail`);
+#   fail MESSAGE                        reports and ends the script at once.
 set -u
 CLI=$1
 DATA=${2:-}
@@ -17,4 +19,8 @@ check() {  # check DESCRIPTION EXPECTED ACTUAL
         echo "  actual:   $(printf '%q' "$3")"
         fail=1
     fi
+}
+fail() {  # fail MESSAGE
+    echo "FAIL: $*"
+    exit 1
 }

@@ -1,11 +1,7 @@
 #!/bin/bash
 # lines: the shipped line table, by element symbol and number, as text and JSON; a missing,
 # broken or busy table is reported with a non-zero exit code.
-set -u
-CLI="$1"
-fail() { echo "FAIL: $*"; exit 1; }
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 out=$("$CLI" lines --element cu) || fail "lines --element cu"
 echo "$out" | head -1 | grep -q '^ELEMENT *Z *LINE *IUPAC *ENERGY *LAMBDA *INTENS *NOTE *$' || fail "header: $out"
@@ -47,24 +43,24 @@ for z in set(r["Z"] for r in rows):
 ' || fail "json"
 
 # Errors: unknown element, another table that is missing, broken or not a table.
-"$CLI" lines --element Xx >/dev/null 2>"$tmp/err" && fail "unknown element accepted"
-grep -q 'нет линий элемента Xx' "$tmp/err" || fail "message: $(cat "$tmp/err")"
-"$CLI" lines --file "$tmp/none.dbf" >/dev/null 2>&1 && fail "missing table accepted"
+"$CLI" lines --element Xx >/dev/null 2>"$T/err" && fail "unknown element accepted"
+grep -q 'нет линий элемента Xx' "$T/err" || fail "message: $(cat "$T/err")"
+"$CLI" lines --file "$T/none.dbf" >/dev/null 2>&1 && fail "missing table accepted"
 table=$("$CLI" lines --help | grep -q lineall && echo ok)
 [ "$table" = ok ] || fail "help"
 src=$(dirname "$0")/../../data/system/lineall.dbf
-head -c 2000 "$src" >"$tmp/short.dbf"
-"$CLI" lines --file "$tmp/short.dbf" >/dev/null 2>"$tmp/err" && fail "truncated table accepted"
-grep -q 'повреждена' "$tmp/err" || fail "truncated: $(cat "$tmp/err")"
-echo "not a table" >"$tmp/text.dbf"
-"$CLI" lines --file "$tmp/text.dbf" >/dev/null 2>&1 && fail "text accepted"
+head -c 2000 "$src" >"$T/short.dbf"
+"$CLI" lines --file "$T/short.dbf" >/dev/null 2>"$T/err" && fail "truncated table accepted"
+grep -q 'повреждена' "$T/err" || fail "truncated: $(cat "$T/err")"
+echo "not a table" >"$T/text.dbf"
+"$CLI" lines --file "$T/text.dbf" >/dev/null 2>&1 && fail "text accepted"
 
 # A table held exclusively (as the line-table window holds it) is waited for, then busy.
-cp "$src" "$tmp/held.dbf"
-exec 9<"$tmp/held.dbf"
+cp "$src" "$T/held.dbf"
+exec 9<"$T/held.dbf"
 flock -x 9 || fail "flock"
-"$CLI" lines --file "$tmp/held.dbf" >/dev/null 2>"$tmp/err" && fail "held table read"
-grep -q 'занят' "$tmp/err" || fail "busy: $(cat "$tmp/err")"
+"$CLI" lines --file "$T/held.dbf" >/dev/null 2>"$T/err" && fail "held table read"
+grep -q 'занят' "$T/err" || fail "busy: $(cat "$T/err")"
 exec 9<&-
-"$CLI" lines --file "$tmp/held.dbf" --element Cu >/dev/null || fail "released table"
+"$CLI" lines --file "$T/held.dbf" --element Cu >/dev/null || fail "released table"
 echo OK

@@ -1,10 +1,6 @@
 #!/bin/bash
 # peak-estimate and fourier on small generated profiles.
-set -u
-CLI="$1"
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 printf '10 1\n11 5\n12 5\n13 2\n' > "$T/four.txt"
 out=$("$CLI" peak-estimate "$T/four.txt") || fail "peak-estimate four.txt"

@@ -1,10 +1,6 @@
 #!/bin/bash
 # radial: every stage on a generated amorphous profile, and the refusals.
-set -u
-CLI="$1"
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 awk 'BEGIN { for (i = 0; i <= 1300; i++) { x = 10 + i * 0.1; printf "%.2f %.4f\n", x, 1000 + 800 * exp(-((x - 40) / 4) ^ 2) + 2 * x } }' > "$T/amorph.txt"
 

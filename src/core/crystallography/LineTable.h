@@ -1,7 +1,7 @@
 #pragma once
 // The table of characteristic X-ray lines shipped with the program ("system/lineall.dbf")
 // and where it is found: in the current folder first (the program is started in its data
-// folder), then beside the program, then in the data folder of the source tree.
+// folder), then in the folders given (the shipped data folders, core/common/ShippedFiles.h).
 #include <string>
 #include <string_view>
 #include <vector>

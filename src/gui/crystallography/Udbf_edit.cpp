@@ -1,9 +1,9 @@
 #include "gui/crystallography/Udbf_edit.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include "core/common/Error.h"
+#include "core/common/ShippedFiles.h"
 #include "core/crystallography/LineTable.h"
 #include "gui/shell/AppHint.h"
 #include "gui/shell/Commands.h"
@@ -42,13 +42,7 @@ bool Tfdbf_edit::Open(const QString& fileName) {
 }
 
 QString LineTableFileName() {
-    std::vector<std::string> folders;
-    if (QCoreApplication::instance())
-        folders.push_back(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-#ifdef RPROFILE_DATA_DIR
-    folders.push_back(RPROFILE_DATA_DIR);
-#endif
-    const std::string found = rp::FindSystemFile(rp::kLineTableFile, folders);
+    const std::string found = rp::FindSystemFile(rp::kLineTableFile, rp::ShippedFolders("data"));
     return QFile::decodeName(QByteArray::fromStdString(found.empty() ? rp::kLineTableFile : found));
 }
 

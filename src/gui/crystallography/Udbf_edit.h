@@ -6,8 +6,8 @@
 // LastError() tells why.
 //
 // LineTableFileName() is the table the command opens: "system/lineall.dbf" of the current
-// folder, else the one beside the program, else the one in the source tree's data folder
-// (a path that does not exist when there is none of them).
+// folder, else the one in the first shipped data folder that has it (core/common/
+// ShippedFiles.h); the relative name, which does not exist, when there is none.
 #include <QString>
 
 #include "core/dbf/DbfFile.h"

@@ -1,7 +1,7 @@
 #include "gui/shell/HelpWindow.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStyle>
 #include <QTextBrowser>
@@ -9,21 +9,17 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/common/ShippedFiles.h"
 #include "gui/shell/AppInfo.h"
 #include "gui/shell/PromptService.h"
 
 namespace rpgui {
 
 QString DocDir() {
-    const QStringList candidates = {
-        QCoreApplication::applicationDirPath() + QStringLiteral("/doc"),
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/rprofile/doc"),
-#ifdef RPROFILE_DOC_DIR
-        QStringLiteral(RPROFILE_DOC_DIR),
-#endif
-    };
-    for (const QString& d : candidates)
+    for (const std::string& folder : rp::ShippedFolders("doc")) {
+        const QString d = QFile::decodeName(QByteArray::fromStdString(folder));
         if (QFileInfo::exists(d + QStringLiteral("/index.html"))) return QDir(d).absolutePath();
+    }
     return QString();
 }
 

@@ -8,8 +8,8 @@ class QTextBrowser;
 
 namespace rpgui {
 
-// The folder of the help pages: "doc" beside the program, else the doc folder of the source
-// tree the program was built from. Empty when neither holds index.html.
+// The folder of the help pages: the first shipped "doc" folder (core/common/ShippedFiles.h)
+// that holds index.html; empty when none does.
 QString DocDir();
 // The page of a help context ("index.html" for 1 and for unknown contexts).
 QString HelpPageFor(int helpContext);

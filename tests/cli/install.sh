@@ -1,0 +1,25 @@
+#!/bin/bash
+# The installation: `cmake --install` puts the programs under bin/ and the help pages and the
+# line table under share/rprofile/ (without the developers' notes), and an installed program
+# finds its table there before the source tree's.
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+build=${RPROFILE_BUILD_DIR:?the build folder}
+cmake --install "$build" --prefix "$T/usr" >/dev/null || fail "cmake --install"
+share="$T/usr/share/rprofile"
+for f in bin/rprofile-cli share/rprofile/doc/index.html share/rprofile/doc/style.css \
+         share/rprofile/data/system/lineall.dbf; do
+  [ -f "$T/usr/$f" ] || fail "not installed: $f"
+done
+if [ -f "$build/src/app/rprofile" ]; then
+  [ -x "$T/usr/bin/rprofile" ] || fail "the workbench is not installed"
+fi
+[ -e "$share/doc/dev" ] && fail "the developers' notes are installed"
+
+# A broken installed table is the one reported, by its name: the installed copy comes first.
+cmp -s "$share/data/system/lineall.dbf" "$(dirname "$0")/../../data/system/lineall.dbf" ||
+  fail "the installed table differs from the shipped one"
+head -c 2000 "$share/data/system/lineall.dbf" > "$T/short.dbf"
+mv "$T/short.dbf" "$share/data/system/lineall.dbf"
+(cd "$T" && "$T/usr/bin/rprofile-cli" lines) >/dev/null 2>"$T/err" && fail "broken table read"
+grep -qF "$share/data/system/lineall.dbf" "$T/err" || fail "not the installed table: $(cat "$T/err")"
+echo OK
