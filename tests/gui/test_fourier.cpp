@@ -243,6 +243,8 @@ class TestFourier : public MainWindowTest {
         w->ARefresh->trigger();
         QCOMPARE(w->SG->Cell(2, 2), QStringLiteral("1,0000"));
         QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("эталон «Эталон»")));
+        w->PageControl1->setCurrentWidget(w->TSOptions);
+        Screenshot(w, QStringLiteral("fourier-options"));
         w->BBNoStandard->click();
         w->ARefresh->trigger();
         QCOMPARE(w->SG->Cell(2, 2), m1);

@@ -142,7 +142,6 @@ void TFCalcMaxFur::BuildOptions() {
     BBBackground = Button(TSOptions, "BBBackground", QStringLiteral("Массив фона…"));
     LBackground = Label(TSOptions, "LBackground", kNone);
     AddOptionsRow(QStringLiteral("Массив фона"), LBackground);
-    AddOptionsWidget(BBBackground);
 
     // The standard of the instrumental correction.
     BBStandard = Button(TSOptions, "BBStandard", QStringLiteral("Эталон…"));
@@ -152,6 +151,7 @@ void TFCalcMaxFur::BuildOptions() {
     auto* row = new QWidget(TSOptions);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(BBBackground);
     h->addWidget(BBStandard);
     h->addWidget(BBNoStandard);
     h->addStretch(1);
