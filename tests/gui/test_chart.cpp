@@ -82,6 +82,7 @@ class TestChart : public QObject {
     void bindingAndUnbinding();
     void ownedSeriesAndChartDestruction();
     void coalescedRedraw();
+    void largeSeriesLooksLikeAllItsPoints();
     void destroyedSeriesIsDropped();
     void axisLimitsThroughIChart();
     void limitsAndArrays();
@@ -186,8 +187,13 @@ void TestChart::coalescedRedraw() {
     QCoreApplication::processEvents();
     QCOMPARE(chart->DataRefreshCount(), refreshes + 1);  // only `a` changed: one copy
     QCOMPARE(chart->ReplotCount(), replots + 1);
-    QCOMPARE(TKVChartProbe::Graph(*chart, &a)->data()->size(), 5000);
-    QCOMPARE(TKVChartProbe::Graph(*chart, &a)->data()->at(4999)->key, a.X(4999));
+    // The graph draws the envelope of the 5000 points at this view: at most five points per
+    // pixel column, from the first point to the last.
+    const QCPGraph* g = TKVChartProbe::Graph(*chart, &a);
+    const int columns = chart->PlotRect().width();
+    QVERIFY2(g->data()->size() <= 5 * columns + 2, qPrintable(QString::number(g->data()->size())));
+    QCOMPARE(g->data()->at(0)->key, a.X(0));
+    QCOMPARE(g->data()->at(g->data()->size() - 1)->key, a.X(4999));
 
     // Nothing changed: no copy and no redraw.
     QCoreApplication::processEvents();
@@ -205,8 +211,75 @@ void TestChart::coalescedRedraw() {
     // A series whose order a SetX broke is still drawn, sorted by the graph.
     a.SetX(0, 1000);
     QCoreApplication::processEvents();
-    QCOMPARE(TKVChartProbe::Graph(*chart, &a)->data()->size(), 5000);
-    QCOMPARE(TKVChartProbe::Graph(*chart, &a)->data()->at(4999)->key, 1000.0);
+    QCOMPARE(g->data()->at(0)->key, a.X(1));
+    QCOMPARE(g->data()->at(g->data()->size() - 1)->key, 1000.0);
+}
+
+// A long series is drawn from its envelope at the view; the picture must be the one of all
+// its points, drawn by QCustomPlot itself: lines, marks, both, and after a zoom.
+void TestChart::largeSeriesLooksLikeAllItsPoints() {
+    const rp::SeriesStyle styles[] = {rp::SeriesStyle::Line, rp::SeriesStyle::Points,
+                                      rp::SeriesStyle::LinePoints};
+    for (rp::SeriesStyle style : styles) {
+        for (bool zoomed : {false, true}) {
+            auto chart = ShownChart();
+            rp::TKV_Series s("s");
+            s.Style = style;
+            s.PointSize = 2;
+            std::vector<double> x, y;
+            const int n = 60000;
+            for (int i = 0; i < n; ++i) {
+                x.push_back(10 + 100.0 * i / n);
+                const double noise = 6 * std::sin(i * 12.9898) * std::sin(i * 78.233);
+                y.push_back(50 + 800 * std::exp(-std::pow((x.back() - 47.3) / 0.4, 2)) + noise +
+                            (i % 4999 == 17 ? 300 : 0));
+            }
+            s.Assign(x, y);
+            chart->AddSeries(&s);
+            if (zoomed) chart->SetBottomRange(40.05, 55.3);
+            chart->Repaint();
+            const QImage envelope = chart->grab().toImage();
+
+            QCPGraph* g = TKVChartProbe::Graph(*chart, &s);
+            QVERIFY(g->data()->size() < n / 4);
+            QCPGraph* all = TKVChartProbe::Plot(*chart)->addGraph(g->keyAxis(), g->valueAxis());
+            all->setPen(g->pen());
+            all->setLineStyle(g->lineStyle());
+            all->setScatterStyle(g->scatterStyle());
+            all->setAdaptiveSampling(false);
+            all->setData(QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end()),
+                         true);
+            g->setVisible(false);
+            TKVChartProbe::Plot(*chart)->replot(QCustomPlot::rpImmediateRefresh);
+            const QImage reference = chart->grab().toImage();
+
+            // Every clearly painted pixel of one picture has a painted pixel next to it in the
+            // other (antialiased edges may differ in shade, nothing may be missing or moved).
+            auto strong = [](QColor c) { return c.red() > 200 && c.green() < 90; };
+            auto some = [](QColor c) { return c.red() > 150 && c.green() < 200; };
+            auto unmatched = [&](const QImage& a, const QImage& b) {
+                int count = 0;
+                for (int j = 1; j + 1 < a.height(); ++j)
+                    for (int i = 1; i + 1 < a.width(); ++i) {
+                        if (!strong(a.pixelColor(i, j))) continue;
+                        bool near = false;
+                        for (int dj = -1; dj <= 1 && !near; ++dj)
+                            for (int di = -1; di <= 1 && !near; ++di)
+                                near = some(b.pixelColor(i + di, j + dj));
+                        if (!near) ++count;
+                    }
+                return count;
+            };
+            const int missing = unmatched(reference, envelope),
+                      extra = unmatched(envelope, reference);
+            QVERIFY2(missing == 0 && extra == 0,
+                     qPrintable(QString("style %1%2: %3 pixels missing, %4 extra")
+                                    .arg(static_cast<int>(style))
+                                    .arg(zoomed ? " zoomed" : "")
+                                    .arg(missing)
+                                    .arg(extra)));
+        }
+    }
 }
 
 void TestChart::destroyedSeriesIsDropped() {

@@ -82,6 +82,7 @@ void TKV_Series::RemoveListener(ISeriesListener* l) {
 }
 
 void TKV_Series::NotifyChanged() {
+    ++revision_;
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->SeriesChanged(this);
 }
 

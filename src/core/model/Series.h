@@ -80,6 +80,9 @@ class TKV_Series {
     void RemoveListener(ISeriesListener* l);
     // Tells the listeners that the points or the look changed.
     void NotifyChanged();
+    // Counts the changes (every change notice): a view that keeps something computed from
+    // the points compares it to know whether that is still current.
+    uint64_t Revision() const { return revision_; }
 
   private:
     std::vector<double> x_, y_;
@@ -87,6 +90,7 @@ class TKV_Series {
     mutable Order order_ = Order::Ascending;
     IChart* chart_ = nullptr;
     std::vector<ISeriesListener*> listeners_;
+    uint64_t revision_ = 0;
 };
 
 }  // namespace rp

@@ -24,6 +24,7 @@
 #include "core/common/FileUtil.h"
 #include "gui/shell/PromptService.h"
 #include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/EnvelopeGraph.h"
 
 namespace rpgui {
 
@@ -217,8 +218,7 @@ void TKVChart::AddSeries(rp::TKV_Series* series, TChartValueAxis axis) {
     b.series = series;
     b.axis = axis;
     b.owned = owned;
-    b.graph = FPlot->addGraph(FPlot->xAxis, valueAxis);
-    b.graph->setAdaptiveSampling(true);
+    b.graph = new TEnvelopeGraph(FPlot->xAxis, valueAxis, series);
     FBound.push_back(b);
     series->AddListener(this);
     series->SetParentChart(this);
@@ -304,39 +304,26 @@ void TKVChart::FlushNow() {
 }
 
 void TKVChart::RefreshData(Bound& b) {
+    // The graph reads the points itself when it is drawn (an envelope for the view); here
+    // only the extent of the finite points, for the automatic ends of the axes.
     const std::vector<double>& xs = b.series->XValues();
     const std::vector<double>& ys = b.series->YValues();
     const size_t n = std::min(xs.size(), ys.size());
-    const bool ascending = b.series->IsAscending();
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     bool has = false;
-    auto copy = [&](auto out) {
-        for (size_t i = 0; i < n; ++i, ++out) {
-            const double x = xs[i], y = ys[i];
-            out->key = x;
-            out->value = y;
-            if (!std::isfinite(x) || !std::isfinite(y)) continue;
-            if (!has) {
-                xmin = xmax = x;
-                ymin = ymax = y;
-                has = true;
-                continue;
-            }
-            if (x < xmin) xmin = x;
-            if (x > xmax) xmax = x;
-            if (y < ymin) ymin = y;
-            if (y > ymax) ymax = y;
+    for (size_t i = 0; i < n; ++i) {
+        const double x = xs[i], y = ys[i];
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+        if (!has) {
+            xmin = xmax = x;
+            ymin = ymax = y;
+            has = true;
+            continue;
         }
-    };
-    QSharedPointer<QCPGraphDataContainer> container = b.graph->data();
-    if (ascending && static_cast<size_t>(container->size()) == n) {
-        // Same number of points in the same order (SetY, SetX, ShiftY, ...): overwrite in
-        // place instead of building a new vector.
-        copy(container->begin());
-    } else {
-        QVector<QCPGraphData> data(static_cast<qsizetype>(n));
-        copy(data.begin());
-        container->set(data, ascending);
+        if (x < xmin) xmin = x;
+        if (x > xmax) xmax = x;
+        if (y < ymin) ymin = y;
+        if (y > ymax) ymax = y;
     }
     b.hasExtent = has;
     b.xmin = xmin;

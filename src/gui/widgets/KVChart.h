@@ -29,8 +29,10 @@
 // Series look: Style Line / Points / LinePoints, Color 0xRRGGBB, LineWidth (pixels),
 // PointSize (radius of a point mark in pixels: a mark is 2*PointSize+1 wide), Visible, and
 // Title shown in the legend when ShowInLegend is set (series without a title stay out of it).
-// A graph always draws its points in ascending X (QCustomPlot sorts a series whose order a
-// SetX broke).
+// A graph always draws its points in ascending X (a series whose order a SetX broke is drawn
+// from a sorted copy). A large series is drawn through its envelope at the current view (per
+// pixel column the ends and the extremes, for marks one point per pixel; EnvelopeGraph.h),
+// so its graph holds those points, not all of the series'.
 //
 // ---- Axes and the view ----------------------------------------------------------------
 //
@@ -292,8 +294,8 @@ class TKVChart : public QWidget, public rp::IChart, private rp::ISeriesListener 
 
     TChartCommands* Commands();
 
-    // Diagnostics for tests and tuning: how often graph data were rebuilt from series, and
-    // how often the plot was redrawn.
+    // Diagnostics for tests and tuning: how often the extents were taken from changed series,
+    // and how often the plot was redrawn.
     int DataRefreshCount() const { return FDataRefreshes; }
     int ReplotCount() const { return FReplots; }
 
