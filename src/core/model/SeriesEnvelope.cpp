@@ -38,9 +38,9 @@ void TSeriesEnvelope::ForColumns(const double* x, const TEnvelopeView& view, lon
         // The column of point a, and the first point right of it.
         const long c =
             std::clamp(static_cast<long>(std::floor((x[a] - view.XMin) / dx)), c0, c1 - 1);
-        size_t b = c + 1 >= c1 ? hi
-                               : static_cast<size_t>(
-                                     std::lower_bound(x + a + 1, x + hi, edge(c + 1)) - x);
+        size_t b = c + 1 >= c1
+                       ? hi
+                       : static_cast<size_t>(std::lower_bound(x + a + 1, x + hi, edge(c + 1)) - x);
         b = std::max(b, a + 1);  // rounding at an edge: the point forms a column of its own
         column(a, b);
         a = b;

@@ -23,9 +23,9 @@ TPoints Profile(size_t n, unsigned seed) {
     for (size_t i = 0; i < n; ++i) {
         const double x = 10 + 100.0 * (static_cast<double>(i) + 0.37) / static_cast<double>(n);
         double y = 50 + 800 * std::exp(-std::pow((x - 47.3) / 0.2, 2)) + noise(g);
-        if (i % 4999 == 17) y += 400;       // a spike of one point
+        if (i % 4999 == 17) y += 400;         // a spike of one point
         if (i % 7919 == 5) y = std::nan("");  // a gap
-        if (i / 300 == 11) y = 7;           // a flat run
+        if (i / 300 == 11) y = 7;             // a flat run
         p.x.push_back(x);
         p.y.push_back(y);
     }
