@@ -123,11 +123,15 @@ class TestCalcMaxDiv : public MainWindowTest {
         QCOMPARE(w->OptionPages->tabText(2), QStringLiteral("Дополнительно"));
         QCOMPARE(w->CBMO->Items(),
                  (QStringList{"Хука-Дживса / равный шаг", "Нелдера-Мида / равный шаг",
-                              "Сопряженных направлений Пауэла"}));
-        QCOMPARE(w->CBMO->Values(), (QStringList{"opti", "opti46", "opti108"}));
+                              "Сопряженных направлений Пауэла", "Левенберга-Марквардта"}));
+        QCOMPARE(w->CBMO->Values(), (QStringList{"opti", "opti46", "opti108", "lm"}));
         QCOMPARE(w->CBMO->ComboText(), QStringLiteral("opti"));
-        QCOMPARE(w->KVLForm->Items(), (QStringList{"Гаусс", "Коши", "Коши^1.5 (промежуточный)",
-                                                   "Коши^2 (модифицированный)"}));
+        // The shapes of the shape table: the four of old first, then Pearson VII, the
+        // pseudo-Voigt and the asymmetric forms.
+        QCOMPARE(w->KVLForm->Items().mid(0, 6),
+                 (QStringList{"Гаусс", "Коши", "Коши^1.5 (промежуточный)",
+                              "Коши^2 (модифицированный)", "Пирсон VII", "Псевдо-Фойгт"}));
+        QCOMPARE(w->KVLForm->Items().size(), static_cast<int>(rp::ShapeTable().size()));
         QCOMPARE(w->KVLForm->ComboText(), QStringLiteral("koshi15"));
         QCOMPARE(w->CBMC->ComboText(), QStringLiteral("0"));
         QCOMPARE(w->CBMC->Items().value(2), QStringLiteral("Вспышка  (все вдруг)"));

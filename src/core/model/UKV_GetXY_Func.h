@@ -1,7 +1,10 @@
 #pragma once
 // Analytic profile functions: bell-shaped models of a diffraction maximum (Gauss, Cauchy and
-// its power-1.5 and power-2 variants, Pearson VII), each symmetric or with separate left and
-// right half-height widths; the kind table with its factory; and the compound profile.
+// its power-1.5 and power-2 variants, Pearson VII, pseudo-Voigt), each symmetric or with
+// separate left and right half-height widths; the kind factory; and the compound profile.
+// Each shape reports its centre, height, full width at half height and area and its
+// derivatives by every parameter. The kinds, their texts and parameters are rows of one
+// table (ShapeTable.h).
 //
 // A function is an XY-array root object: GetY_for_X / CalcY give its value at x, and its
 // parameters are reachable by index (GetParam / SetParam with the parameter tables).
@@ -13,6 +16,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/common/Error.h"
@@ -44,11 +48,13 @@ enum TProfileKind {
     pkKoshi15 = 3,
     pkKoshi2 = 4,
     pkPirson = 5,
+    pkPVoigt = 11,
     pkGauss_A = 257,
     pkKoshi_A = 258,
     pkKoshi15_A = 259,
     pkKoshi2_A = 260,
-    pkPirson_A = 261
+    pkPirson_A = 261,
+    pkPVoigt_A = 267
 };
 
 // Text of a kind code ("Неизвестный тип данных" for codes outside the table).
@@ -80,6 +86,18 @@ class TKV_GetXY_Func : public TKV_GetXY_Main {
     virtual double Shape(double t) = 0;
 
     double GetY_for_X(double x) override { return FMultiplier * Shape(x - FPosition); }
+
+    // What a fit reports of the curve: the centre and the value there, the full width at
+    // half height (of the curve itself, whatever constant its width coefficient uses) and the
+    // integral over the whole axis (infinite where it diverges). NaN where a function has no
+    // closed form (the compound profile).
+    double Centre() const { return FPosition; }
+    double Height() const { return FMultiplier; }
+    virtual double Fwhm() const { return std::nan(""); }
+    virtual double Area() const { return std::nan(""); }
+    // d value(x) / d GetParam(i) for i < ParamCount into d; false (d untouched) where the
+    // function has no analytic derivatives, so that callers take differences instead.
+    virtual bool ParamDerivatives(double /*x*/, double* /*d*/) const { return false; }
     // Index 0 Position, 1 Multiplier; higher indexes per kind; any other index reads 0.
     double GetParam(int i) const override;
     void SetParam(int i, double v) override;
@@ -95,6 +113,9 @@ class TKV_GetXY_Func : public TKV_GetXY_Main {
   protected:
     // Defines parameter i of the table (name and role); mode and step keep their defaults.
     void DefineParam(int i, const std::string& name, int role);
+    // Kind, caption, parameter count, names and roles from the kind's row of the shape table;
+    // `extra` receives the value of the extra parameter after creation.
+    void DefineFromShapeTable(int kind, double& extra);
 
     double FPosition = 0;
     double FMultiplier = 1.0;
@@ -116,21 +137,38 @@ inline double HalfWidthSquared(double w) {
     return h2;
 }
 
-// Each family gives Coef (the width coefficient) and Value (the shape at k*t^2). The rational
-// families also give Value2, the same operations on two doubles at once (SSE2: every
-// operation is the correctly rounded IEEE one, so the results equal the scalar ones bit for
-// bit); the others have no vector form and are evaluated point by point.
+inline constexpr double kLn2 = 0.69314718055994530942;
+inline constexpr double kPi = 3.14159265358979323846;
+
+// Each family is a function g of u = k*t^2 (k the width coefficient of the side, e the
+// family's extra parameter where it has one) with g(0) = 1:
+//   Coef(w, e)       the width coefficient k of a half-height width w (the stored constants)
+//   Value(u, e)      g(u)
+//   Slope(u, e)      dg/du
+//   ExtraSlope(u, e) dg/de at fixed u; CoefExtraSlope(w, e) dk/de (families with e only)
+//   HalfU(e)         the u at which g = 1/2, so the half-height offset of a side is sqrt(HalfU/k)
+//   Integral(e)      the integral of g(s^2) over the whole axis (the area of a unit line with
+//                    k = 1), infinite where it diverges
+// The rational families also give Value2, the same operations on two doubles at once (SSE2:
+// every operation is the correctly rounded IEEE one, so the results equal the scalar ones bit
+// for bit); the others have no vector form and are evaluated point by point.
 struct Gauss {
-    static constexpr bool kHasDegree = false;
+    static constexpr bool kHasExtra = false;
     static constexpr bool kSimd = false;
     static double Coef(double w, double) { return 0.6931 / HalfWidthSquared(w); }
-    static double Value(double kt2, double) { return std::exp(-kt2); }
+    static double Value(double u, double) { return std::exp(-u); }
+    static double Slope(double u, double) { return -std::exp(-u); }
+    static double HalfU(double) { return kLn2; }
+    static double Integral(double) { return std::sqrt(kPi); }
 };
 struct Koshi {
-    static constexpr bool kHasDegree = false;
+    static constexpr bool kHasExtra = false;
     static constexpr bool kSimd = true;
     static double Coef(double w, double) { return 1 / HalfWidthSquared(w); }
-    static double Value(double kt2, double) { return 1 / (1 + kt2); }
+    static double Value(double u, double) { return 1 / (1 + u); }
+    static double Slope(double u, double) { return -1 / ((1 + u) * (1 + u)); }
+    static double HalfU(double) { return 1; }
+    static double Integral(double) { return kPi; }
 #if RP_SHAPE_SIMD
     static __m128d Value2(__m128d kt2) {
         const __m128d one = _mm_set1_pd(1.0);
@@ -139,13 +177,19 @@ struct Koshi {
 #endif
 };
 struct Koshi15 {
-    static constexpr bool kHasDegree = false;
+    static constexpr bool kHasExtra = false;
     static constexpr bool kSimd = true;
     static double Coef(double w, double) { return 0.5874 / HalfWidthSquared(w); }
-    static double Value(double kt2, double) {
-        double u = 1 + kt2;
-        return 1 / (u * std::sqrt(u));  // u^1.5
+    static double Value(double u, double) {
+        double v = 1 + u;
+        return 1 / (v * std::sqrt(v));  // v^1.5
     }
+    static double Slope(double u, double) {
+        double v = 1 + u;
+        return -1.5 / (v * v * std::sqrt(v));
+    }
+    static double HalfU(double) { return std::cbrt(4.0) - 1; }  // 2^(2/3) - 1
+    static double Integral(double) { return 2; }
 #if RP_SHAPE_SIMD
     static __m128d Value2(__m128d kt2) {
         const __m128d one = _mm_set1_pd(1.0);
@@ -155,13 +199,19 @@ struct Koshi15 {
 #endif
 };
 struct Koshi2 {
-    static constexpr bool kHasDegree = false;
+    static constexpr bool kHasExtra = false;
     static constexpr bool kSimd = true;
     static double Coef(double w, double) { return 0.4142 / HalfWidthSquared(w); }
-    static double Value(double kt2, double) {
-        double u = 1 + kt2;
-        return 1 / (u * u);
+    static double Value(double u, double) {
+        double v = 1 + u;
+        return 1 / (v * v);
     }
+    static double Slope(double u, double) {
+        double v = 1 + u;
+        return -2 / (v * v * v);
+    }
+    static double HalfU(double) { return std::sqrt(2.0) - 1; }
+    static double Integral(double) { return kPi / 2; }
 #if RP_SHAPE_SIMD
     static __m128d Value2(__m128d kt2) {
         const __m128d one = _mm_set1_pd(1.0);
@@ -170,26 +220,59 @@ struct Koshi2 {
     }
 #endif
 };
+// Pearson VII: the extra parameter is the exponent ("Degree").
 struct Pirson {
-    static constexpr bool kHasDegree = true;
+    static constexpr bool kHasExtra = true;
     static constexpr bool kSimd = false;
     static double Coef(double w, double degree) {
         return (std::pow(2.0, 1 / degree) - 1) / HalfWidthSquared(w);
     }
-    static double Value(double kt2, double degree) { return 1 / std::pow(1 + kt2, degree); }
+    static double Value(double u, double degree) { return 1 / std::pow(1 + u, degree); }
+    static double Slope(double u, double degree) { return -degree / std::pow(1 + u, degree + 1); }
+    static double ExtraSlope(double u, double degree) {
+        return -std::log1p(u) / std::pow(1 + u, degree);
+    }
+    static double CoefExtraSlope(double w, double degree) {
+        return -std::pow(2.0, 1 / degree) * kLn2 / (degree * degree) / HalfWidthSquared(w);
+    }
+    static double HalfU(double degree) { return std::pow(2.0, 1 / degree) - 1; }
+    static double Integral(double degree) {
+        if (!(degree > 0.5)) return HUGE_VAL;
+        return std::sqrt(kPi) * std::exp(std::lgamma(degree - 0.5) - std::lgamma(degree));
+    }
+};
+// Pseudo-Voigt: (1 - eta) * Gauss + eta * Cauchy of the same half-height width, eta the
+// extra parameter ("Mixing", the Cauchy fraction). k = 1/(w/2)^2, the Gauss written as
+// exp(-ln2 * u), so both parts and the sum are exactly 1/2 at t = w/2.
+struct PVoigt {
+    static constexpr bool kHasExtra = true;
+    static constexpr bool kSimd = false;
+    static double Coef(double w, double) { return 1 / HalfWidthSquared(w); }
+    static double Value(double u, double eta) {
+        return (1 - eta) * std::exp(-kLn2 * u) + eta / (1 + u);
+    }
+    static double Slope(double u, double eta) {
+        return -(1 - eta) * kLn2 * std::exp(-kLn2 * u) - eta / ((1 + u) * (1 + u));
+    }
+    static double ExtraSlope(double u, double) { return 1 / (1 + u) - std::exp(-kLn2 * u); }
+    static double CoefExtraSlope(double, double) { return 0; }
+    static double HalfU(double) { return 1; }
+    static double Integral(double eta) { return (1 - eta) * std::sqrt(kPi / kLn2) + eta * kPi; }
 };
 
 }  // namespace shape
 
-// Common body of the ten shape classes. Asym: separate left and right widths (parameters 2
-// and 3); otherwise one width Width_LR (parameter 2). Pearson VII adds Degree after the
-// widths. The asymmetric kinds and the Pearson VII take the right coefficient for t > 0 and
-// the left one otherwise; the other symmetric kinds always take the left one.
+// Common body of the shape classes. Asym: separate left and right widths (parameters 2 and
+// 3); otherwise one width Width_LR (parameter 2). Pearson VII and pseudo-Voigt add their
+// extra parameter after the widths. The asymmetric kinds and the shapes with an extra
+// parameter take the right coefficient for t > 0 and the left one otherwise; the other
+// symmetric kinds always take the left one. Names, roles and captions come from the shape
+// table (ShapeTable.h).
 template <class Family, bool Asym>
 class TKV_GetXY_Shape : public TKV_GetXY_Func {
   public:
-    static constexpr bool kSided = Asym || Family::kHasDegree;
-    static constexpr int kDegreeIndex = Asym ? 4 : 3;
+    static constexpr bool kSided = Asym || Family::kHasExtra;
+    static constexpr int kExtraIndex = Asym ? 4 : 3;
 
     double WidthCoef(double w) override { return Family::Coef(w, FDegree); }
     double Shape(double t) override { return Family::Value(Coef(t) * t * t, FDegree); }
@@ -201,7 +284,7 @@ class TKV_GetXY_Shape : public TKV_GetXY_Func {
     double GetParam(int i) const override {
         if (i == 2) return Asym ? FWidth_Left : FWidth_LR;
         if (i == 3 && Asym) return FWidth_Right;
-        if (i == kDegreeIndex && Family::kHasDegree) return FDegree;
+        if (i == kExtraIndex && Family::kHasExtra) return FDegree;
         return TKV_GetXY_Func::GetParam(i);
     }
     void SetParam(int i, double v) override {
@@ -212,11 +295,44 @@ class TKV_GetXY_Shape : public TKV_GetXY_Func {
                 SetWidth_LR(v);
         } else if (i == 3 && Asym) {
             SetWidth_Right(v);
-        } else if (i == kDegreeIndex && Family::kHasDegree) {
+        } else if (i == kExtraIndex && Family::kHasExtra) {
             AssignDegree(v);
         } else {
             TKV_GetXY_Func::SetParam(i, v);
         }
+    }
+
+    double Fwhm() const override {
+        const double u = Family::HalfU(FDegree);
+        return std::sqrt(u / FCoefLeft) + std::sqrt(u / (kSided ? FCoefRight : FCoefLeft));
+    }
+    double Area() const override {
+        const double right = kSided ? FCoefRight : FCoefLeft;
+        return FMultiplier * Family::Integral(FDegree) / 2 *
+               (1 / std::sqrt(FCoefLeft) + 1 / std::sqrt(right));
+    }
+    bool ParamDerivatives(double x, double* d) const override {
+        const double t = x - FPosition;
+        const bool right = kSided && t > 0;
+        const double k = right ? FCoefRight : FCoefLeft;
+        const double u = k * t * t;
+        const double g = Family::Value(u, FDegree), slope = FMultiplier * Family::Slope(u, FDegree);
+        d[0] = slope * k * (-2 * t);
+        d[1] = g;
+        // k = c / (w/2)^2 falls as 1/w^2: dk/dw = -2k/w.
+        if (Asym) {
+            const double w = right ? FWidth_Right : FWidth_Left;
+            d[2] = right ? 0 : slope * t * t * (-2 * k / w);
+            d[3] = right ? slope * t * t * (-2 * k / w) : 0;
+        } else {
+            d[2] = slope * t * t * (-2 * k / FWidth_LR);
+        }
+        if constexpr (Family::kHasExtra) {
+            const double w = Asym ? (right ? FWidth_Right : FWidth_Left) : FWidth_LR;
+            d[kExtraIndex] = FMultiplier * Family::ExtraSlope(u, FDegree) +
+                             slope * t * t * Family::CoefExtraSlope(w, FDegree);
+        }
+        return true;
     }
 
     using TKV_GetXY_Func::AccumulateBatch;
@@ -225,22 +341,9 @@ class TKV_GetXY_Shape : public TKV_GetXY_Func {
     void AccumulateBatch(const double* x, double* y, size_t n) final { Batch<true>(x, y, n); }
 
   protected:
-    TKV_GetXY_Shape(int kind, const std::string& caption) {
-        FKind = kind;
-        FCaption = caption;
-        int count = Asym ? 4 : 3;
-        if (Family::kHasDegree) ++count;
-        SetParamCount(count);
-        DefineParam(0, "Position", prPosition);
-        DefineParam(1, "Multiplier", prHeight);
-        if (Asym) {
-            DefineParam(2, "Width_Left", prWidthLeft);
-            DefineParam(3, "Width_Right", prWidthRight);
-        } else {
-            DefineParam(2, "Width", prWidth);
-        }
-        if (Family::kHasDegree) DefineParam(kDegreeIndex, "Degree", prWidth);
-    }
+    // Caption, parameter names and roles and the extra parameter's value after creation come
+    // from the kind's row of the shape table.
+    explicit TKV_GetXY_Shape(int kind) { DefineFromShapeTable(kind, FDegree); }
 
     double Coef(double t) const { return kSided ? (t > 0 ? FCoefRight : FCoefLeft) : FCoefLeft; }
 
@@ -280,10 +383,14 @@ class TKV_GetXY_Shape : public TKV_GetXY_Func {
         }
     }
 
-    // The exponent (Pearson VII only): the symmetric form re-assigns Width_LR, the asymmetric
-    // form recomputes both coefficients from its two widths.
+    // The extra parameter (Pearson VII exponent, pseudo-Voigt mixing): the symmetric form
+    // re-assigns Width_LR, the asymmetric form recomputes both coefficients from its two
+    // widths.
     void AssignDegree(double v) {
-        if (v == 0) throw Error("Показатель степени профиля Пирсон VII не может быть равен нулю");
+        if constexpr (std::is_same_v<Family, shape::Pirson>) {
+            if (v == 0)
+                throw Error("Показатель степени профиля Пирсон VII не может быть равен нулю");
+        }
         double cl = Family::Coef(Asym ? FWidth_Left : FWidth_LR, v);
         double cr = Family::Coef(Asym ? FWidth_Right : FWidth_LR, v);
         FDegree = v;
@@ -295,56 +402,64 @@ class TKV_GetXY_Shape : public TKV_GetXY_Func {
         }
     }
 
-    double FDegree = 1.0;  // used by the Pearson VII family only
+    double FDegree = 1.0;  // the extra parameter (Pearson VII and pseudo-Voigt only)
 };
 
 class TKV_GetXY_Gauss : public TKV_GetXY_Shape<shape::Gauss, false> {
   public:
-    TKV_GetXY_Gauss() : TKV_GetXY_Shape(pkGauss, "Симметричный Гаусс") {}
+    TKV_GetXY_Gauss() : TKV_GetXY_Shape(pkGauss) {}
 };
 class TKV_GetXY_Koshi : public TKV_GetXY_Shape<shape::Koshi, false> {
   public:
-    TKV_GetXY_Koshi() : TKV_GetXY_Shape(pkKoshi, "Симметричный Коши") {}
+    TKV_GetXY_Koshi() : TKV_GetXY_Shape(pkKoshi) {}
 };
 class TKV_GetXY_Koshi15 : public TKV_GetXY_Shape<shape::Koshi15, false> {
   public:
-    TKV_GetXY_Koshi15() : TKV_GetXY_Shape(pkKoshi15, "Симметричный промежуточный Коши") {}
+    TKV_GetXY_Koshi15() : TKV_GetXY_Shape(pkKoshi15) {}
 };
 class TKV_GetXY_Koshi2 : public TKV_GetXY_Shape<shape::Koshi2, false> {
   public:
-    TKV_GetXY_Koshi2() : TKV_GetXY_Shape(pkKoshi2, "Симметричный модифицированный Коши") {}
+    TKV_GetXY_Koshi2() : TKV_GetXY_Shape(pkKoshi2) {}
 };
 class TKV_GetXY_Pirson : public TKV_GetXY_Shape<shape::Pirson, false> {
   public:
-    // The first letter of the caption is the Latin capital C.
-    TKV_GetXY_Pirson()
-        : TKV_GetXY_Shape(pkPirson,
-                          "C"
-                          "имметричный Пирсон VII") {}
+    TKV_GetXY_Pirson() : TKV_GetXY_Shape(pkPirson) {}
     double Degree() const { return FDegree; }
     void SetDegree(double v) { AssignDegree(v); }
+};
+class TKV_GetXY_PVoigt : public TKV_GetXY_Shape<shape::PVoigt, false> {
+  public:
+    TKV_GetXY_PVoigt() : TKV_GetXY_Shape(pkPVoigt) {}
+    double Mixing() const { return FDegree; }
+    void SetMixing(double v) { AssignDegree(v); }
 };
 class TKV_GetXY_Gauss_A : public TKV_GetXY_Shape<shape::Gauss, true> {
   public:
-    TKV_GetXY_Gauss_A() : TKV_GetXY_Shape(pkGauss_A, "Асимметричный Гаусс") {}
+    TKV_GetXY_Gauss_A() : TKV_GetXY_Shape(pkGauss_A) {}
 };
 class TKV_GetXY_Koshi_A : public TKV_GetXY_Shape<shape::Koshi, true> {
   public:
-    TKV_GetXY_Koshi_A() : TKV_GetXY_Shape(pkKoshi_A, "Асимметричный Коши") {}
+    TKV_GetXY_Koshi_A() : TKV_GetXY_Shape(pkKoshi_A) {}
 };
 class TKV_GetXY_Koshi15_A : public TKV_GetXY_Shape<shape::Koshi15, true> {
   public:
-    TKV_GetXY_Koshi15_A() : TKV_GetXY_Shape(pkKoshi15_A, "Асимметричный промежуточный Коши") {}
+    TKV_GetXY_Koshi15_A() : TKV_GetXY_Shape(pkKoshi15_A) {}
 };
 class TKV_GetXY_Koshi2_A : public TKV_GetXY_Shape<shape::Koshi2, true> {
   public:
-    TKV_GetXY_Koshi2_A() : TKV_GetXY_Shape(pkKoshi2_A, "Асимметричный модифицированный Коши") {}
+    TKV_GetXY_Koshi2_A() : TKV_GetXY_Shape(pkKoshi2_A) {}
 };
 class TKV_GetXY_Pirson_A : public TKV_GetXY_Shape<shape::Pirson, true> {
   public:
-    TKV_GetXY_Pirson_A() : TKV_GetXY_Shape(pkPirson_A, "Асимметричный Пирсон VII") {}
+    TKV_GetXY_Pirson_A() : TKV_GetXY_Shape(pkPirson_A) {}
     double Degree() const { return FDegree; }
     void SetDegree(double v) { AssignDegree(v); }
+};
+class TKV_GetXY_PVoigt_A : public TKV_GetXY_Shape<shape::PVoigt, true> {
+  public:
+    TKV_GetXY_PVoigt_A() : TKV_GetXY_Shape(pkPVoigt_A) {}
+    double Mixing() const { return FDegree; }
+    void SetMixing(double v) { AssignDegree(v); }
 };
 
 // Creates a function of the class of `code` without owner and stores it in `func` (the caller

@@ -56,9 +56,10 @@ TEST(DecomposeFit, LinesAndMinimisersByName) {
     EXPECT_EQ(f.FindLine("Gauss", 7)->Kind(), rp::pkGauss);
     EXPECT_EQ(f.FindLine("koshi15", 12)->Kind(), rp::pkKoshi15);
     EXPECT_EQ(f.FindLine("koshi2", 12)->Kind(), rp::pkKoshi2);
-    EXPECT_EQ(f.FindLine("pearson", 1), nullptr);
+    EXPECT_EQ(f.FindLine("pearson_a", 2)->Name, "Pearson_a2");
+    EXPECT_EQ(f.FindLine("voigt", 1), nullptr);
     EXPECT_EQ(f.FindLine("gauss", 13), nullptr);
-    EXPECT_THROW(f.SetShapeKey("pearson"), rp::Error);
+    EXPECT_THROW(f.SetShapeKey("voigt"), rp::Error);
     EXPECT_EQ(f.ShapeKey(), "koshi15");
 
     EXPECT_EQ(f.FindMinimiser("opti"), &f.opti);
@@ -66,7 +67,8 @@ TEST(DecomposeFit, LinesAndMinimisersByName) {
     EXPECT_EQ(f.FindMinimiser("opti108"), &f.opti108);
     EXPECT_EQ(f.FindMinimiser("opti39"), nullptr);
     // Every key of the lookup lists names a component.
-    for (const auto& m : rp::DecomposeMethods()) EXPECT_NE(f.FindMinimiser(m.key), nullptr);
+    for (const auto& m : rp::DecomposeMethods())
+        EXPECT_EQ(f.FindMinimiser(m.key) != nullptr, std::string(m.key) != "lm") << m.key;
     for (const auto& s : rp::DecomposeShapes()) EXPECT_NE(f.FindLine(s.key, 1), nullptr);
 }
 

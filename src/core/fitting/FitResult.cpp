@@ -1,0 +1,136 @@
+#include "core/fitting/FitResult.h"
+
+#include <algorithm>
+
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+
+namespace rp {
+
+namespace {
+
+struct TWeightRow {
+    const char* key;
+    const char* text;
+};
+const TWeightRow kWeights[] = {{"one", "σ = 1"}, {"sqrt", "σ = √y"}, {"column", "σ из файла"}};
+
+std::string Percent(double fraction, char sep) {
+    return std::isfinite(fraction) ? FormatFixed(100 * fraction, 3, 12, sep) + " %" : "—";
+}
+
+std::string General(double v, char sep) {
+    return std::isfinite(v) ? FormatGeneral(v, sep, 7) : "—";
+}
+
+}  // namespace
+
+const char* WeightKey(int kind) {
+    return kind >= 0 && kind < 3 ? kWeights[kind].key : "";
+}
+
+const char* WeightText(int kind) {
+    return kind >= 0 && kind < 3 ? kWeights[kind].text : "";
+}
+
+int FindWeightKey(const std::string& key) {
+    for (int k = 0; k < 3; ++k)
+        if (key == kWeights[k].key) return k;
+    return -1;
+}
+
+std::vector<double> FitWeights(int kind, const std::vector<double>& y,
+                               const std::vector<double>& sigma) {
+    std::vector<double> w(y.size(), 1.0);
+    if (kind == wtSqrt) {
+        // sigma = sqrt(y), and 1 where fewer than one count was measured.
+        for (size_t i = 0; i < y.size(); ++i) w[i] = y[i] > 1 ? 1 / y[i] : 1.0;
+    } else if (kind == wtColumn) {
+        if (sigma.size() != y.size())
+            throw Error("Погрешности точек не заданы: в файле нет столбца σ");
+        for (size_t i = 0; i < y.size(); ++i) {
+            if (!(sigma[i] > 0) || !std::isfinite(sigma[i]))
+                throw Error("Погрешность точки №" + std::to_string(i + 1) +
+                            " должна быть положительным числом (" + FormatGeneral(sigma[i], '.') +
+                            ")");
+            w[i] = 1 / (sigma[i] * sigma[i]);
+        }
+    }
+    return w;
+}
+
+void ComputeStatistics(const std::vector<double>& y, const std::vector<double>& model,
+                       const std::vector<double>& w, int freeParameters, TFitStatistics& s) {
+    double wssr = 0, absRes = 0, absY = 0, wy2 = 0;
+    for (size_t i = 0; i < y.size(); ++i) {
+        const double wi = w.empty() ? 1.0 : w[i], r = y[i] - model[i];
+        wssr += wi * r * r;
+        absRes += std::fabs(r);
+        absY += std::fabs(y[i]);
+        wy2 += wi * y[i] * y[i];
+    }
+    s.Points = static_cast<int>(y.size());
+    s.FreeParameters = freeParameters;
+    s.WSSR = wssr;
+    s.Chi2Red = s.Points > freeParameters ? wssr / (s.Points - freeParameters) : std::nan("");
+    s.Rp = absY > 0 ? absRes / absY : std::nan("");
+    s.Rwp = wy2 > 0 ? std::sqrt(wssr / wy2) : std::nan("");
+}
+
+std::string ValueWithError(double value, double sigma, char sep) {
+    if (!std::isfinite(value)) return "—";
+    if (!(sigma > 0) || !std::isfinite(sigma)) return General(value, sep);
+    // The error to two significant digits, the value to the same decimal place.
+    const int decimals = std::clamp(1 - static_cast<int>(std::floor(std::log10(sigma))), 0, 12);
+    return FormatFixed(value, decimals, 15, sep) + " ± " + FormatFixed(sigma, decimals, 15, sep);
+}
+
+std::string MethodText(const std::string& key) {
+    if (key == "lm") return "Левенберга-Марквардта";
+    if (key == "opti") return "Хука-Дживса";
+    if (key == "opti46") return "Нелдера-Мида";
+    if (key == "opti108") return "сопряженных направлений Пауэла";
+    if (key == "kvorn") return "поправок (Kvorn)";
+    return key;
+}
+
+std::vector<std::string> FitReport(const TFitStatistics& s, const std::vector<TLineResult>& lines,
+                                   const std::vector<double>& background,
+                                   const std::vector<double>& sigmaBackground, char sep) {
+    std::vector<std::string> out;
+    out.push_back("Метод " + MethodText(s.Method) + ": вычислений " +
+                  std::to_string(s.Evaluations) + ", итераций " + std::to_string(s.Iterations) +
+                  ", точек " + std::to_string(s.Points) + ", параметров " +
+                  std::to_string(s.FreeParameters) + (s.Converged ? "" : " (не сошелся)"));
+    out.push_back("WSSR = " + General(s.WSSR, sep) + "  χ² прив. = " + General(s.Chi2Red, sep) +
+                  "  Rp = " + Percent(s.Rp, sep) + "  Rwp = " + Percent(s.Rwp, sep));
+    if (s.Mended)
+        out.push_back(
+            "Метод пришел к отрицательной полуширине или интенсивности: оставлен лучший "
+            "допустимый вектор");
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const TLineResult& l = lines[k];
+        std::string t = "Линия №" + std::to_string(k + 1) + ": положение " +
+                        ValueWithError(l.Position, l.SigmaPosition, sep) + "; интенсивность " +
+                        ValueWithError(l.Height, l.SigmaHeight, sep) + "; полуширина " +
+                        ValueWithError(l.Fwhm, l.SigmaFwhm, sep) + "; площадь " +
+                        ValueWithError(l.Area, l.SigmaArea, sep);
+        // The shape's own parameters beyond position and height (widths, exponent, mixing).
+        for (size_t j = 2; j < l.Params.size(); ++j)
+            t += "; " + l.Params[j].Name + " " +
+                 ValueWithError(l.Params[j].Value, l.Params[j].Sigma, sep);
+        out.push_back(t);
+    }
+    if (!background.empty()) {
+        std::string t = "Фон:";
+        for (size_t j = 0; j < background.size(); ++j)
+            t +=
+                std::string(j ? ";" : "") + " a" + std::to_string(j) + " = " +
+                ValueWithError(background[j],
+                               j < sigmaBackground.size() ? sigmaBackground[j] : std::nan(""), sep);
+        out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace rp

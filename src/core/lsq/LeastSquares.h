@@ -1,0 +1,79 @@
+#pragma once
+// Nonlinear least squares: the Levenberg-Marquardt method (GSL's trust-region solver with
+// the Levenberg-Marquardt step and Moré's scaling), and the inverse normal matrix from which
+// fits take their standard errors. The only core module that links GSL; its interface is
+// standard C++ only.
+//
+//     rp::TLsqProblem pb;
+//     pb.Residuals = n;  pb.Parameters = p;
+//     pb.Residual = [&](const double* q, double* r) { ...; return true; };   // r[i], i < n
+//     pb.Jacobian = [&](const double* q, double* J) { ...; return true; };   // optional
+//     rp::TLsqResult res = rp::SolveLeastSquares(pb, start, rp::TLsqOptions{});
+//     std::vector<double> c = rp::InverseNormalMatrix(J, n, p);   // (J^T J)^-1
+//
+// The solver minimises sum r_i(q)^2. Callbacks return false for a point outside the model's
+// domain (the step is then refused); exceptions they raise leave the solver and are passed
+// on. The progress sink sees the iterations done over the iteration limit.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/common/Progress.h"
+
+namespace rp {
+
+struct TLsqProblem {
+    size_t Residuals = 0;   // n
+    size_t Parameters = 0;  // p
+    // r[i] for i < n at q[0 .. p-1].
+    std::function<bool(const double* q, double* r)> Residual;
+    // Optional: J[i * p + j] = d r_i / d q_j (row-major, n x p); without it the solver takes
+    // forward differences (p + 1 residual evaluations per Jacobian).
+    std::function<bool(const double* q, double* J)> Jacobian;
+};
+
+struct TLsqOptions {
+    int MaxIterations = 200;
+    double XTol = 1e-12;  // relative change of every parameter
+    double GTol = 1e-12;  // scaled gradient
+    double FTol = 0;      // relative change of the residual norm (0: not tested)
+    TProgressSink Progress;
+    // Called after every iteration with its number (from 1) and the sum of squares.
+    std::function<void(int iteration, double sumSquares)> OnIteration;
+};
+
+enum class TLsqStop {
+    SmallStep,       // the parameters stopped changing (converged)
+    SmallGradient,   // the gradient vanished (converged)
+    NoProgress,      // no step reduces the sum any more (at a minimum within rounding)
+    IterationLimit,  // MaxIterations reached
+    Failed           // the start point is outside the model's domain or the solver failed
+};
+
+struct TLsqResult {
+    std::vector<double> Q;         // the parameters at the end
+    std::vector<double> Residual;  // r at Q
+    double SumSquares = 0;         // sum r_i^2 at Q
+    int Iterations = 0;
+    int ResidualEvaluations = 0;  // calls of Residual (also those of difference Jacobians)
+    int JacobianEvaluations = 0;  // Jacobians formed (analytic or by differences)
+    TLsqStop Stop = TLsqStop::Failed;
+    bool Converged() const { return Stop != TLsqStop::Failed && Stop != TLsqStop::IterationLimit; }
+};
+
+// Runs the solver from `start` (p values). Raises rp::Error when the problem is malformed
+// (no residuals, no parameters, fewer residuals than parameters) and rp::Cancelled when the
+// progress sink asks to stop.
+TLsqResult SolveLeastSquares(const TLsqProblem& problem, const std::vector<double>& start,
+                             const TLsqOptions& options);
+
+// (J^T J)^-1 for an n x p Jacobian (row-major), as a row-major p x p matrix, from a QR
+// decomposition with column pivoting of J with its columns scaled to unit length. A
+// parameter the Jacobian does not determine (a zero column, or one dependent on the others
+// to within 1e-12 of the scaled pivots) gets NaN in its row and column.
+std::vector<double> InverseNormalMatrix(const std::vector<double>& J, size_t n, size_t p);
+
+// A short English text of the stop reason ("converged (small step)", …).
+std::string StopText(TLsqStop stop);
+
+}  // namespace rp

@@ -1,0 +1,145 @@
+// The Levenberg-Marquardt adapter against certified reference values (NIST StRD Misra1a),
+// with analytic and difference Jacobians, and the inverse normal matrix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "../support_tolerance.h"
+#include "core/common/Error.h"
+#include "core/lsq/LeastSquares.h"
+
+namespace {
+
+// Misra1a: y = b1 * (1 - exp(-b2 * x)).
+const double kX[] = {77.6,  114.9, 141.1, 190.8, 239.9, 289.0, 332.8,
+                     378.4, 434.8, 477.3, 536.8, 593.1, 689.1, 760.0};
+const double kY[] = {10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02,
+                     44.82, 50.76, 55.05, 61.01, 66.40, 75.47, 81.78};
+constexpr size_t kN = 14;
+constexpr double kB1 = 2.3894212918E+02, kB2 = 5.5015643181E-04;
+constexpr double kSd1 = 2.7070075241E+00, kSd2 = 7.2668688436E-06;
+constexpr double kRss = 1.2455138894E-01;
+
+rp::TLsqProblem Misra1a(bool analytic) {
+    rp::TLsqProblem pb;
+    pb.Residuals = kN;
+    pb.Parameters = 2;
+    pb.Residual = [](const double* b, double* r) {
+        for (size_t i = 0; i < kN; ++i) r[i] = kY[i] - b[0] * (1 - std::exp(-b[1] * kX[i]));
+        return true;
+    };
+    if (analytic)
+        pb.Jacobian = [](const double* b, double* J) {
+            for (size_t i = 0; i < kN; ++i) {
+                const double e = std::exp(-b[1] * kX[i]);
+                J[2 * i] = -(1 - e);
+                J[2 * i + 1] = -b[0] * kX[i] * e;
+            }
+            return true;
+        };
+    return pb;
+}
+
+std::vector<double> MisraJacobian(const std::vector<double>& b) {
+    std::vector<double> J(kN * 2);
+    Misra1a(true).Jacobian(b.data(), J.data());
+    return J;
+}
+
+TEST(LeastSquares, CertifiedValuesFromBothStarts) {
+    struct Case {
+        bool analytic;
+        std::vector<double> start;
+    } cases[] = {
+        {true, {500, 1e-4}}, {true, {250, 5e-4}}, {false, {500, 1e-4}}, {false, {250, 5e-4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.analytic ? "analytic" : "differences");
+        const rp::TLsqProblem pb = Misra1a(c.analytic);
+        const rp::TLsqResult r = rp::SolveLeastSquares(pb, c.start, rp::TLsqOptions{});
+        EXPECT_TRUE(r.Converged()) << rp::StopText(r.Stop);
+        EXPECT_TRUE(NearRel(r.Q[0], kB1, 1e-8));
+        EXPECT_NEAR(r.Q[1], kB2, 1e-8 * kB2);
+        EXPECT_NEAR(r.SumSquares, kRss, 1e-9);
+        EXPECT_GT(r.Iterations, 0);
+        EXPECT_GE(r.ResidualEvaluations, r.Iterations);
+        EXPECT_GT(r.JacobianEvaluations, 0);
+
+        // Standard errors: the inverse normal matrix scaled by the residual variance.
+        const std::vector<double> C = rp::InverseNormalMatrix(MisraJacobian(r.Q), kN, 2);
+        const double s2 = r.SumSquares / (kN - 2);
+        EXPECT_NEAR(std::sqrt(C[0] * s2), kSd1, 1e-6 * kSd1);
+        EXPECT_NEAR(std::sqrt(C[3] * s2), kSd2, 1e-6 * kSd2);
+        EXPECT_DOUBLE_EQ(C[1], C[2]);
+    }
+}
+
+TEST(LeastSquares, DomainRefusalsExceptionsAndStops) {
+    // A model refusing b2 <= 0 still converges from a start near the border.
+    rp::TLsqProblem pb = Misra1a(true);
+    const auto plain = pb.Residual;
+    pb.Residual = [plain](const double* b, double* r) { return b[1] > 0 && plain(b, r); };
+    rp::TLsqResult r = rp::SolveLeastSquares(pb, {500, 1e-6}, rp::TLsqOptions{});
+    EXPECT_TRUE(r.Converged());
+    EXPECT_TRUE(NearRel(r.Q[0], kB1, 1e-7));
+    // A start outside the domain is a failure with the start kept.
+    r = rp::SolveLeastSquares(pb, {500, -1}, rp::TLsqOptions{});
+    EXPECT_EQ(r.Stop, rp::TLsqStop::Failed);
+    EXPECT_EQ(r.Q, (std::vector<double>{500, -1}));
+
+    // An exception of the model leaves the solver as it is.
+    rp::TLsqProblem throwing = Misra1a(false);
+    int calls = 0;
+    throwing.Residual = [&](const double* b, double* rr) {
+        if (++calls > 5) throw std::runtime_error("model failed");
+        return Misra1a(false).Residual(b, rr);
+    };
+    EXPECT_THROW(rp::SolveLeastSquares(throwing, {500, 1e-4}, rp::TLsqOptions{}),
+                 std::runtime_error);
+
+    // The iteration limit, and a stop asked for by the progress sink.
+    rp::TLsqOptions o;
+    o.MaxIterations = 1;
+    r = rp::SolveLeastSquares(Misra1a(true), {500, 1e-4}, o);
+    EXPECT_EQ(r.Stop, rp::TLsqStop::IterationLimit);
+    EXPECT_EQ(r.Iterations, 1);
+    EXPECT_FALSE(r.Converged());
+    o.MaxIterations = 100;
+    std::vector<double> seen;
+    o.Progress = [&](double f) {
+        seen.push_back(f);
+        return seen.size() < 2;
+    };
+    EXPECT_THROW(rp::SolveLeastSquares(Misra1a(true), {500, 1e-4}, o), rp::Cancelled);
+    EXPECT_EQ(seen, (std::vector<double>{0.01, 0.02}));
+
+    // Malformed problems.
+    rp::TLsqProblem few = Misra1a(true);
+    few.Residuals = 1;
+    EXPECT_THROW(rp::SolveLeastSquares(few, {1, 1}, rp::TLsqOptions{}), rp::Error);
+    EXPECT_THROW(rp::SolveLeastSquares(Misra1a(true), {1}, rp::TLsqOptions{}), rp::Error);
+}
+
+TEST(LeastSquares, InverseNormalMatrixMarksUndeterminedParameters) {
+    // Columns (1, 1, 1) and (0, 1, 2): J^T J = [[3, 3], [3, 5]], inverse [[5, -3], [-3, 3]] / 6.
+    const std::vector<double> J = {1, 0, 1, 1, 1, 2};
+    std::vector<double> C = rp::InverseNormalMatrix(J, 3, 2);
+    EXPECT_TRUE(NearRel(C[0], 5.0 / 6, 1e-14));
+    EXPECT_TRUE(NearRel(C[1], -0.5, 1e-14));
+    EXPECT_TRUE(NearRel(C[3], 0.5, 1e-14));
+    // Columns of very different size are no harder (units must not decide the rank).
+    const std::vector<double> Js = {1e-9, 0, 1e-9, 1e9, 1e-9, 2e9};
+    C = rp::InverseNormalMatrix(Js, 3, 2);
+    EXPECT_TRUE(NearRel(C[0] * 1e-18, 5.0 / 6, 1e-12));
+    EXPECT_TRUE(NearRel(C[3] * 1e18, 0.5, 1e-12));
+    // A zero column and a column equal to another: NaN rows and columns, the rest kept.
+    const std::vector<double> Jz = {1, 0, 0, 1, 0, 1, 1, 0, 2};
+    C = rp::InverseNormalMatrix(Jz, 3, 3);
+    EXPECT_TRUE(NearRel(C[0], 5.0 / 6, 1e-12));
+    EXPECT_TRUE(std::isnan(C[4]) && std::isnan(C[1]) && std::isnan(C[3]));
+    const std::vector<double> Jd = {1, 1, 1, 1, 1, 1};
+    C = rp::InverseNormalMatrix(Jd, 3, 2);
+    EXPECT_EQ(std::isnan(C[0]) + std::isnan(C[3]), 1);  // one of the two is determined
+}
+
+}  // namespace
