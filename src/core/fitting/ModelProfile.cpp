@@ -5,6 +5,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/fitting/SumModel.h"
 
 namespace rp {
 
@@ -204,20 +205,152 @@ void DivisionPass(TProfileModel& model, int pass, TKV_GetXY& residual, char sep,
     }
 }
 
+namespace {
+
+// The parameters and ranges of every element, to put a model back exactly.
+struct TModelSnapshot {
+    std::vector<std::vector<double>> Params;
+    std::vector<std::pair<double, double>> Ranges;
+
+    explicit TModelSnapshot(const TProfileModel& m) {
+        for (int e = 0; e < m.Count(); ++e) {
+            const TKV_GetXY_Func& f = m.Func(e);
+            std::vector<double> p;
+            for (int i = 0; i < f.ParamCount(); ++i) p.push_back(f.GetParam(i));
+            Params.push_back(std::move(p));
+            Ranges.emplace_back(f.RangeMin(), f.RangeMax());
+        }
+    }
+    void Restore(TProfileModel& m) const {
+        for (int e = 0; e < m.Count(); ++e) {
+            TKV_GetXY_Func& f = m.Func(e);
+            const std::vector<double>& p = Params[static_cast<size_t>(e)];
+            for (int i = 0; i < f.ParamCount(); ++i) f.SetParam(i, p[static_cast<size_t>(i)]);
+            f.RestoreRange(Ranges[static_cast<size_t>(e)].first,
+                           Ranges[static_cast<size_t>(e)].second);
+        }
+    }
+};
+
+// The model with every parameter whose mode is not 0 free.
+TSumModel FreeParameters(TProfileModel& m) {
+    TSumModel s;
+    for (int e = 0; e < m.Count(); ++e) {
+        TKV_GetXY_Func& f = m.Func(e);
+        TFitTerm t{&f, {}};
+        for (int i = 0; i < f.ParamCount(); ++i)
+            if (f.ParamMode(i) != 0) t.Free.push_back(i);
+        s.Terms.push_back(std::move(t));
+    }
+    return s;
+}
+
+double WeightedSquares(const TKV_GetXY& residual, const std::vector<double>& w) {
+    double s = 0;
+    for (int i = 0; i < residual.Count(); ++i) {
+        const double r = residual.GetY(i);
+        s += (w.empty() ? 1.0 : w[static_cast<size_t>(i)]) * r * r;
+    }
+    return s;
+}
+
+}  // namespace
+
+TDivisionResult RunDivisionFit(TProfileModel& model, const TModelGrid& grid,
+                               const TKV_GetXY& source, TKV_GetXY& xyModel, TKV_GetXY& residual,
+                               const TDivisionOptions& options, char sep,
+                               const std::function<void(const std::string&)>& line,
+                               const std::function<void(int pass)>& afterPass,
+                               const TProgressSink& progress) {
+    if (source.Count() <= 0) throw Error("Исходный массив не содержит точек: разделять нечего");
+    const bool lm = options.Method == "lm";
+    if (!lm && options.Method != "kvorn")
+        throw Error("Неизвестный метод разделения: \"" + options.Method + "\"");
+    std::vector<double> x, y;
+    source.GetXYVectors(x, y);
+    const std::vector<double> w = options.Weight == wtOne
+                                      ? std::vector<double>{}
+                                      : FitWeights(options.Weight, y, options.Sigma);
+    auto say = [&line](const std::string& text) {
+        if (line) line(text);
+    };
+    RefreshModel(model, grid, &source, xyModel, residual);
+
+    TDivisionResult result;
+    TSumModel free = FreeParameters(model);
+    if (lm) {
+        say("Метод Левенберга-Марквардта");
+        TLmOptions o;
+        o.MaxIterations = std::max(1, options.Passes);
+        o.Progress = progress;
+        result.Stats = FitLevenbergMarquardt(free, x, y, w, o);
+        RefreshModel(model, grid, &source, xyModel, residual);
+        result.BestPass = result.Stats.Iterations;
+        for (int e = 0; e < model.Count(); ++e) {
+            const TKV_GetXY_Func& f = model.Func(e);
+            say(f.Caption());
+            for (int p = 0; p < f.ParamCount(); ++p) say(ParamLine(f, p, sep));
+        }
+        if (afterPass) afterPass(1);
+    } else {
+        const int passes = std::max(1, options.Passes);
+        TModelSnapshot best(model);
+        double bestSquares = WeightedSquares(residual, w);
+        for (int i = 1; i <= passes; ++i) {
+            DivisionPass(model, i, residual, sep, line);
+            RefreshModel(model, grid, &source, xyModel, residual);
+            const double squares = WeightedSquares(residual, w);
+            if (squares < bestSquares) {
+                bestSquares = squares;
+                best = TModelSnapshot(model);
+                result.BestPass = i;
+            } else {
+                // The residual would grow: back to the best model seen.
+                best.Restore(model);
+                RefreshModel(model, grid, &source, xyModel, residual);
+                say("Невязка не уменьшилась: модель прохода " + std::to_string(result.BestPass) +
+                    " восстановлена");
+            }
+            if (afterPass) afterPass(i);
+            if (i < passes) {
+                try {
+                    ReportProgress(progress, static_cast<double>(i) / passes);
+                } catch (const Cancelled&) {
+                    throw;  // the elements hold the best model of the passes done
+                }
+            }
+        }
+        if (progress) progress(1.0);  // done: nothing is left to stop
+        result.Stats.Method = "kvorn";
+        result.Stats.Iterations = passes;
+        result.Stats.Evaluations = passes + 1;
+        result.Stats.Converged = true;
+        result.Stats.Stop = "passes done";
+        say(result.BestPass == 0 ? "Проходы не уменьшили невязку: оставлена исходная модель"
+            : result.BestPass == passes
+                ? "Невязка уменьшалась до последнего прохода (" + std::to_string(passes) + ")"
+                : "Невязка перестала уменьшаться после прохода " + std::to_string(result.BestPass) +
+                      ": оставлена модель этого прохода");
+    }
+
+    // Statistics and errors of the kept model.
+    std::vector<double> f(x.size());
+    free.Evaluate(x.data(), f.data(), f.size());
+    ComputeStatistics(y, f, w, static_cast<int>(free.ParamCount()), result.Stats);
+    const TFitErrors e = FitErrors(free, x, w, result.Stats.Chi2Red);
+    for (size_t k = 0; k < free.Terms.size(); ++k)
+        result.Elements.push_back(LineResultOf(free, k, e));
+    for (const std::string& l : FitReport(result.Stats, result.Elements, {}, {}, sep)) say(l);
+    return result;
+}
+
 void RunDivision(TProfileModel& model, const TModelGrid& grid, const TKV_GetXY& source,
                  TKV_GetXY& xyModel, TKV_GetXY& residual, int maxIter, char sep,
                  const std::function<void(const std::string&)>& line,
                  const std::function<void(int pass)>& afterPass, const TProgressSink& progress) {
-    if (source.Count() <= 0) throw Error("Исходный массив не содержит точек: разделять нечего");
-    RefreshModel(model, grid, &source, xyModel, residual);
-    const int passes = std::max(1, maxIter);
-    for (int i = 1; i <= passes; ++i) {
-        DivisionPass(model, i, residual, sep, line);
-        RefreshModel(model, grid, &source, xyModel, residual);
-        if (afterPass) afterPass(i);
-        if (i < passes) ReportProgress(progress, static_cast<double>(i) / passes);
-    }
-    if (progress) progress(1.0);  // done: nothing is left to stop
+    TDivisionOptions o;
+    o.Passes = maxIter;
+    RunDivisionFit(model, grid, source, xyModel, residual, o, sep, line, afterPass, progress);
 }
 
 }  // namespace rp

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/common/Progress.h"
+#include "core/fitting/FitResult.h"
 #include "core/model/UKV_GetXY.h"
 #include "core/model/UKV_GetXY_Func.h"
 
@@ -139,11 +140,40 @@ double DivisionScale(int pass);
 void DivisionPass(TProfileModel& model, int pass, TKV_GetXY& residual, char sep,
                   const std::function<void(const std::string&)>& line);
 
-// The division: a refresh, then passes 1 … max(1, maxIter), each followed by a refresh.
-// A source without points raises rp::Error (there is nothing to divide) before anything
+// How the division refines the model.
+struct TDivisionOptions {
+    std::string Method = "kvorn";  // "kvorn" correction passes, "lm" Levenberg-Marquardt
+    int Passes = 20;               // passes (at least 1), or the LM iteration limit
+    int Weight = wtOne;            // TWeightKind of the residual's measure and of LM
+    std::vector<double> Sigma;     // per point of the source, for wtColumn
+};
+
+// What the division reached: the statistics of the kept model against the source, the pass
+// after which the residual last fell (0: none did, the start model is kept), and each
+// element's numbers with their standard errors (of the parameters whose mode is not 0).
+struct TDivisionResult {
+    TFitStatistics Stats;
+    int BestPass = 0;
+    std::vector<TLineResult> Elements;
+};
+
+// The division: a refresh, then for "kvorn" passes 1 … max(1, Passes), each followed by a
+// refresh. The passes keep the best model seen: a pass after which the weighted sum of
+// squared residuals grew is undone (the memo says so), so the residual never grows from
+// pass to pass, and a last memo line says after which pass it stopped falling. "lm" fits
+// every parameter whose mode is not 0 ("Запрещена") by Levenberg-Marquardt instead and
+// writes the elements once. Either way the memo ends with the fit's report (FitReport). A
+// source without points raises rp::Error (there is nothing to divide) before anything
 // changes. `afterPass` (optional) runs after each pass's refresh. `progress` (optional)
-// receives the passes done over the passes to do; when it asks to stop, RunDivision raises
-// rp::Cancelled after the pass in progress, the elements holding the passes done.
+// receives the passes (iterations) done over those to do; when it asks to stop, the division
+// raises rp::Cancelled, the elements holding the best model of the passes done.
+TDivisionResult RunDivisionFit(TProfileModel& model, const TModelGrid& grid,
+                               const TKV_GetXY& source, TKV_GetXY& xyModel, TKV_GetXY& residual,
+                               const TDivisionOptions& options, char sep,
+                               const std::function<void(const std::string&)>& line,
+                               const std::function<void(int pass)>& afterPass = {},
+                               const TProgressSink& progress = {});
+// The correction passes with unit weights (RunDivisionFit with "kvorn" and maxIter passes).
 void RunDivision(TProfileModel& model, const TModelGrid& grid, const TKV_GetXY& source,
                  TKV_GetXY& xyModel, TKV_GetXY& residual, int maxIter, char sep,
                  const std::function<void(const std::string&)>& line,

@@ -5,6 +5,7 @@
 
 #include "core/common/Format.h"
 #include "core/fitting/DecomposeKernels.h"
+#include "core/fitting/SumModel.h"
 
 namespace rp {
 
@@ -73,7 +74,15 @@ TSingleMaxFit::TSingleMaxFit() {
         o.Min_Step = 1e-7;
         o.SetUni_Step(0.2);
         o.OnCalcTarget = [this, i](TKV_Optimization& owner, const TOptParams& p) {
-            owner.TargetValue = Target(i, p);
+            const double t = Target(i, p);
+            owner.TargetValue = t;
+            if (FTrackBest) {
+                TOptParams q(p.begin(), p.begin() + (kFits[i].asym ? 4 : 3));
+                if (MendVector(i, q) && (FBestOk.empty() || t < FBestOkValue)) {
+                    FBestOkValue = t;
+                    FBestOk = std::move(q);
+                }
+            }
             if (FProgress) {
                 const double done =
                     owner.Max_Iteration > 0
@@ -151,9 +160,12 @@ void TSingleMaxFit::PrepareData() {
     FY.clear();
     if (FSource) FSource->GetXYVectors(FX, FY);
     FF.assign(FX.size(), 0.0);
+    FWeights.clear();
+    if (FOptions.Weight != wtOne) FWeights = FitWeights(FOptions.Weight, FY, FOptions.Sigma);
     // The 1 is a constant start value of the sum, not a weight.
     FDenominator = 1;
-    for (double y : FY) FDenominator += y * y;
+    for (size_t i = 0; i < FY.size(); ++i)
+        FDenominator += (FWeights.empty() ? 1.0 : FWeights[i]) * FY[i] * FY[i];
     FP0 = CalcMaxSt.XMax();
     FI0 = CalcMaxSt.YMax();
     FW0 = CalcMaxPar.HalfWidth();
@@ -173,7 +185,8 @@ void TSingleMaxFit::LoadParams(int which, const TOptParams& p) {
 
 double TSingleMaxFit::Target(int which, const TOptParams& p) {
     LoadParams(which, p);
-    return SquaredMisfit(Shape(which), FX.data(), FY.data(), nullptr, FF.data(), FX.size()) /
+    return SquaredMisfit(Shape(which), FX.data(), FY.data(),
+                         FWeights.empty() ? nullptr : FWeights.data(), FF.data(), FX.size()) /
            FDenominator;
 }
 
@@ -192,34 +205,120 @@ void TSingleMaxFit::SampleCurve(TKV_GetXY_Func& shape, const TKV_GetXY& data, TK
     for (size_t i = 0; i < xs.size(); ++i) curve.AddXY(xs[i], ys[i]);
 }
 
-void TSingleMaxFit::RunFit(int which, TStringGrid& table, double lambda, char sep) {
+bool TSingleMaxFit::MendVector(int which, TOptParams& p) const {
+    for (size_t j = 2; j < p.size(); ++j)
+        if (p[j] * FW0 < 0) p[j] = -p[j];  // (w/2)^2: the same curve
+    (void)which;
+    return p[1] * FI0 >= 0;
+}
+
+void TSingleMaxFit::RunHookeJeeves(int which, TSingleFitResult& r) {
     TKV_Optimization_39& o = Minimiser(which);
     const int count = kFits[which].asym ? 4 : 3;
     o.SetParamCount(count);
     for (int i = 0; i < count; ++i) o.SetParam(i, 1.0);
     o.Min_Error = 1e-7;
     o.SetUni_Step(0.05);
+    FTrackBest = true;
+    FBestOk.clear();
+    struct TReset {
+        bool& b;
+        ~TReset() { b = false; }
+    } reset{FTrackBest};
     o.Execute();
 
-    // The shape holds the parameters of the last evaluated vector, the minimiser's base point.
-    TKV_GetXY_Func& f = Shape(which);
-    const int row = kFits[which].row;
-    table.SetCell(0, row, kFits[which].label);
-    table.SetCell(1, row, F5(f.Position(), sep));
-    table.SetCell(2, row, F5(InterplanarSpacing(f.Position(), lambda), sep));
-    table.SetCell(3, row, F2(f.Multiplier(), sep));
-    if (kFits[which].asym) {
-        table.SetCell(4, row, F5((f.Width_Left() + f.Width_Right()) / 2, sep));
-        table.SetCell(5, row, F5(f.Width_Left() / f.Width_Right(), sep));
-    } else {
-        table.SetCell(4, row, F5(f.Width_LR(), sep));
+    // The shape holds the parameters of the last evaluated vector, the minimiser's base point
+    // and its best one. A negative width there is the same curve as its absolute value; with
+    // a negative height the best admissible vector evaluated is taken instead.
+    TOptParams end(o.Params.begin(), o.Params.begin() + count);
+    TOptParams mended = end;
+    if (MendVector(which, mended)) {
+        if (mended != end) LoadParams(which, mended);
+        r.Stats.Mended = mended != end;
+    } else if (!FBestOk.empty()) {
+        LoadParams(which, FBestOk);
+        r.Stats.Mended = true;
     }
+    r.Stats.Method = "opti";
+    r.Stats.Evaluations = o.IterCount();
+    r.Stats.Iterations = o.IterCount();
+    r.Stats.Converged = !(o.IterCount() > o.Max_Iteration && o.Max_Iteration > 0);
+    r.Stats.Stop =
+        r.Stats.Converged ? "stopped by the method's own test" : "evaluation limit reached";
+}
+
+void TSingleMaxFit::RunLevenbergMarquardt(int which, TSingleFitResult& r) {
+    // The base values themselves are the start.
+    TKV_GetXY_Func& f = Shape(which);
+    LoadParams(which, TOptParams(kFits[which].asym ? 4 : 3, 1.0));
+    TSumModel m;
+    m.Terms.push_back(
+        {&f, kFits[which].asym ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{0, 1, 2}});
+    TLmOptions o;
+    if (FProgress)
+        o.Progress = [this, which](double done) { return FProgress((which + done) / 4); };
+    r.Stats = FitLevenbergMarquardt(m, FX, FY, FWeights, o);
+}
+
+void TSingleMaxFit::RunFit(int which, TStringGrid& table, double lambda, char sep) {
+    TSingleFitResult& r = FResult.Fits[which];
+    r = TSingleFitResult();
+    r.Label = kFits[which].label;
+    if (FOptions.Method == "lm")
+        RunLevenbergMarquardt(which, r);
+    else
+        RunHookeJeeves(which, r);
+
+    // Statistics and errors at the end point, whichever method reached it.
+    TKV_GetXY_Func& f = Shape(which);
+    TSumModel m;
+    m.Terms.push_back(
+        {&f, kFits[which].asym ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{0, 1, 2}});
+    std::vector<double> model(FX.size());
+    m.Evaluate(FX.data(), model.data(), model.size());
+    ComputeStatistics(FY, model, FWeights, static_cast<int>(m.ParamCount()), r.Stats);
+    r.Line = LineResultOf(m, 0, FitErrors(m, FX, FWeights, r.Stats.Chi2Red));
+    r.Done = true;
+    r.Position = f.Position();
+    r.Spacing = InterplanarSpacing(f.Position(), lambda);
+    r.Intensity = f.Multiplier();
+    if (kFits[which].asym) {
+        r.HalfWidth = (f.Width_Left() + f.Width_Right()) / 2;
+        r.Asymmetry = f.Width_Left() / f.Width_Right();
+    } else {
+        r.HalfWidth = f.Width_LR();
+    }
+
+    const int row = kFits[which].row;
+    table.SetCell(0, row, r.Label);
+    const std::vector<std::string> cells = SingleFitCells(r, sep);
+    for (size_t c = 0; c < cells.size(); ++c) table.SetCell(static_cast<int>(c) + 1, row, cells[c]);
     if (FCurves[which] && FSource) SampleCurve(f, *FSource, *FCurves[which]);
+}
+
+std::vector<std::string> SingleFitCells(const TSingleFitResult& f, char sep) {
+    return {F5(f.Position, sep), F5(f.Spacing, sep), F2(f.Intensity, sep), F5(f.HalfWidth, sep),
+            std::isnan(f.Asymmetry) ? std::string() : F5(f.Asymmetry, sep)};
+}
+
+std::vector<std::string> SingleMaxReport(const TSingleMaxResult& r, char sep) {
+    std::vector<std::string> out;
+    for (const TSingleFitResult& f : r.Fits) {
+        if (!f.Done) continue;
+        out.push_back(f.Label + ":");
+        for (const std::string& l : FitReport(f.Stats, {f.Line}, {}, {}, sep))
+            out.push_back("  " + l);
+    }
+    return out;
 }
 
 bool TSingleMaxFit::Refresh(TStringGrid& table, std::vector<std::string>& memo, double lambda,
                             char sep, const TProgressSink& progress) {
     if (!CalcMaxSt.Execute()) return false;
+    FResult = TSingleMaxResult();
+    FResult.Lambda = lambda;
+    FResult.Max = CalcMaxSt.Result();
+    for (int i = 0; i < 4; ++i) FResult.Fits[i].Label = kFits[i].label;
     FProgress = progress;
     struct TReset {
         TProgressSink& p;
@@ -228,8 +327,10 @@ bool TSingleMaxFit::Refresh(TStringGrid& table, std::vector<std::string>& memo, 
     WriteEstimateRow(table, 1, "По графику", CalcMaxSt.Result(), lambda, sep);
 
     CalcMaxPar.Min_Y = 0.65 * CalcMaxSt.YMax();
-    if (CalcMaxPar.Execute()) {
-        WriteEstimateRow(table, 2, CalcMaxPar.Caption, CalcMaxPar.Result(), lambda, sep);
+    const bool parabola = CalcMaxPar.Execute();
+    FResult.Parabola = CalcMaxPar.Result();
+    if (parabola) {
+        WriteEstimateRow(table, 2, CalcMaxPar.Caption, FResult.Parabola, lambda, sep);
         memo.push_back("A=" + F5(CalcMaxPar.ParA(), sep) + "  B=" + F5(CalcMaxPar.ParB(), sep) +
                        "  C=" + F5(CalcMaxPar.ParC(), sep));
     }
@@ -246,8 +347,10 @@ bool TSingleMaxFit::Refresh(TStringGrid& table, std::vector<std::string>& memo, 
     }
 
     CalcMaxCT.Min_Y = 0.5 * CalcMaxSt.YMax();
-    if (CalcMaxCT.Execute()) {
-        WriteEstimateRow(table, 3, CalcMaxCT.Caption, CalcMaxCT.Result(), lambda, sep);
+    const bool centroid = CalcMaxCT.Execute();
+    FResult.Centroid = CalcMaxCT.Result();
+    if (centroid) {
+        WriteEstimateRow(table, 3, CalcMaxCT.Caption, FResult.Centroid, lambda, sep);
     }
 
     for (int r = 1; r <= 7; ++r) {

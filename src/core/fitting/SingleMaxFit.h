@@ -13,16 +13,22 @@
 // symmetric Cauchy^2, symmetric Cauchy, asymmetric Cauchy^2 and asymmetric Cauchy fits.
 // Columns: label, position, interplanar spacing, intensity, half-width, asymmetry.
 //
-// Every fit is relative: its parameters are factors (starting at 1.0) on the base values of
-// the refresh, P0 = XMax and I0 = YMax of the data maximum and W0 = HalfWidth of the parabola
+// The fits use Hooke-Jeeves (the default) or Levenberg-Marquardt (SetOptions). A Hooke-Jeeves
+// fit is relative: its parameters are factors (starting at 1.0) on the base values of the
+// refresh, P0 = XMax and I0 = YMax of the data maximum and W0 = HalfWidth of the parabola
 // vertex, and its target is the relative squared misfit
-//     sum (F(x_i) - y_i)^2 / (1 + sum y_i^2)
-// over all points of the source, evaluated for the whole abscissa array at once.
+//     sum w_i (F(x_i) - y_i)^2 / (1 + sum w_i y_i^2)
+// over all points of the source (w_i = 1 unless weights are chosen), evaluated for the whole
+// abscissa array at once. A Levenberg-Marquardt fit starts from the base values themselves
+// and minimises sum w_i (F(x_i) - y_i)^2 with the height and widths kept positive. Either
+// way the refresh keeps the numbers of every row (Result) with the fits' statistics and
+// standard errors; SingleMaxReport gives the memo's lines of them.
 #include <string>
 #include <vector>
 
 #include "core/common/Progress.h"
 #include "core/files/Tf4Table.h"
+#include "core/fitting/FitResult.h"
 #include "core/fitting/UKV_Optimization.h"
 #include "core/model/UKV_GetXY.h"
 #include "core/model/UKV_GetXY_Func.h"
@@ -38,6 +44,36 @@ inline constexpr int kSingleMaxRows = 8;  // the header row and seven result row
 const std::vector<std::string>& SingleMaxTableHeader();
 // An empty result table with its header row (6 columns, 8 rows, one fixed row and column).
 TStringGrid SingleMaxTable();
+
+// How the four fits run.
+struct TSingleMaxOptions {
+    std::string Method = "opti";  // "opti" Hooke-Jeeves or "lm" Levenberg-Marquardt
+    int Weight = wtOne;           // TWeightKind
+    std::vector<double> Sigma;    // per point, for wtColumn
+};
+
+// One fit of a refresh: the numbers of its table row, its statistics and the line's results.
+struct TSingleFitResult {
+    bool Done = false;  // the fit ran (a half-width was known)
+    std::string Label;  // the row's label, "Симм. Коши^2" …
+    double Position = 0, Spacing = 0, Intensity = 0, HalfWidth = 0;
+    double Asymmetry = std::nan("");  // Width_Left / Width_Right of the asymmetric shapes
+    TFitStatistics Stats;
+    TLineResult Line;
+};
+
+// The numbers of a refresh: the three estimators and the four fits (rows 1..7).
+struct TSingleMaxResult {
+    double Lambda = 0;
+    TPeakEstimate Max, Parabola, Centroid;
+    TSingleFitResult Fits[4];
+};
+
+// The table's texts of a fit's row (columns 1..5), as Refresh writes them.
+std::vector<std::string> SingleFitCells(const TSingleFitResult& f, char sep);
+// The memo's lines of the fits' statistics and errors: per fit that ran a title line with its
+// label and then FitReport of it.
+std::vector<std::string> SingleMaxReport(const TSingleMaxResult& r, char sep);
 
 class TSingleMaxFit {
   public:
@@ -80,6 +116,12 @@ class TSingleMaxFit {
     // gets no point, so a profile of fewer than two points gives an empty curve.
     static void SampleCurve(TKV_GetXY_Func& shape, const TKV_GetXY& data, TKV_GetXY& curve);
 
+    // The method and weights of the fits (from the next refresh on).
+    void SetOptions(const TSingleMaxOptions& o) { FOptions = o; }
+    const TSingleMaxOptions& Options() const { return FOptions; }
+    // The numbers of the last refresh.
+    const TSingleMaxResult& Result() const { return FResult; }
+
     // Base values of the current refresh.
     double P0() const { return FP0; }
     double I0() const { return FI0; }
@@ -100,14 +142,25 @@ class TSingleMaxFit {
 
   private:
     void RunFit(int which, TStringGrid& table, double lambda, char sep);
+    void RunHookeJeeves(int which, TSingleFitResult& r);
+    void RunLevenbergMarquardt(int which, TSingleFitResult& r);
     void LoadParams(int which, const TOptParams& p);
+    // Turns negative width factors round (the same curve); false when the height is negative.
+    bool MendVector(int which, TOptParams& p) const;
 
     TKV_GetXY* FSource = nullptr;
     TKV_GetXY* FCurves[4] = {nullptr, nullptr, nullptr, nullptr};
     std::vector<double> FX, FY, FF;  // the source's points and the shape's values
-    double FDenominator = 1;         // 1 + sum y^2
+    std::vector<double> FWeights;    // empty: every weight 1
+    double FDenominator = 1;         // 1 + sum w y^2
     double FP0 = 0, FI0 = 0, FW0 = 0;
     TProgressSink FProgress;  // of the running refresh
+    TSingleMaxOptions FOptions;
+    TSingleMaxResult FResult;
+    // The best admissible vector of the running Hooke-Jeeves fit.
+    bool FTrackBest = false;
+    double FBestOkValue = 0;
+    TOptParams FBestOk;
 };
 
 }  // namespace rp

@@ -78,6 +78,12 @@ class TKV_GetXY_Func : public TKV_GetXY_Main {
     void SetWidth_Right(double w);
     double CoefLeft() const { return FCoefLeft; }
     double CoefRight() const { return FCoefRight; }
+    // Puts back a range as it stood (with the parameters of a kept snapshot): the range
+    // follows the widths of the moment Position was last assigned, not the widths now.
+    void RestoreRange(double min, double max) {
+        FRangeMin = min;
+        FRangeMax = max;
+    }
 
     // Shape coefficient for a half-height width; the base returns w itself. The shapes throw
     // rp::Error for a width of zero, for which the coefficient is not defined.

@@ -3,6 +3,7 @@
 // passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -202,15 +203,25 @@ TEST(ProfileDivision, FivePassesWriteTheirLinesAndUseTheScale) {
                                             ParamLine(m.Func(1), 0, ','),
                                             ParamLine(m.Func(1), 1, ','),
                                             ParamLine(m.Func(1), 2, ',')};
-    EXPECT_EQ(lines, pass1);
+    // The pass's lines, then where the residual stopped falling and the report (two lines of
+    // statistics and one per element).
+    ASSERT_EQ(lines.size(), 9u + 1u + 2u + 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 9), pass1);
+    EXPECT_EQ(lines[9], "Невязка уменьшалась до последнего прохода (1)");
+    EXPECT_EQ(lines[10].rfind("Метод поправок (Kvorn): вычислений 2, итераций 1, точек 801", 0),
+              0u);
 
     // Five more passes: the numbers 1 … 5, each followed by the elements' blocks; the model
     // and residual arrays end refreshed.
     lines.clear();
     RunDivision(m, grid, source, model, residual, 5, ',',
                 [&](const std::string& l) { lines.push_back(l); });
-    ASSERT_EQ(lines.size(), 5u * 9u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[static_cast<size_t>(9 * i)], std::to_string(i + 1));
+    ASSERT_GE(lines.size(), 5u * 9u + 5u);
+    for (int i = 0, at = 0; i < 5; ++i) {
+        EXPECT_EQ(lines[static_cast<size_t>(at)], std::to_string(i + 1));
+        at += 9;
+        if (lines[static_cast<size_t>(at)].rfind("Невязка не уменьшилась", 0) == 0) ++at;
+    }
     EXPECT_EQ(residual.Count(), source.Count());
     for (int i : {0, 400, 800})
         EXPECT_DOUBLE_EQ(residual.GetY(i), source.GetY(i) - m.ValueAt(source.GetX(i)));
@@ -221,7 +232,70 @@ TEST(ProfileDivision, FivePassesWriteTheirLinesAndUseTheScale) {
     RunDivision(m, grid, source, model, residual, 0, ',',
                 [&](const std::string& l) { lines.push_back(l); });
     EXPECT_EQ(lines.front(), "1");
-    EXPECT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[9].rfind("Невязка", 0), 0u);
+}
+
+TEST(ProfileDivision, PassesKeepTheBestModelAndLevenbergMarquardtGoesFurther) {
+    // Two overlapping Cauchy lines modelled by a Gauss and a Cauchy a little off: the
+    // correction passes soon stop improving the residual; it must never grow from pass to
+    // pass. Levenberg-Marquardt on the same model reaches a smaller residual, and leaves a
+    // parameter in mode 0 ("Запрещена") where it was.
+    TKV_GetXYBuffer source;
+    TKV_GetXY_Koshi a, b;
+    a.SetWidth_LR(0.3);
+    a.SetPosition(30);
+    a.SetMultiplier(1000);
+    b.SetWidth_LR(0.4);
+    b.SetPosition(30.6);
+    b.SetMultiplier(500);
+    for (int i = 0; i <= 600; ++i) {
+        const double x = 28.5 + 0.005 * i;
+        source.AddXY(x, a.CalcY(x) + b.CalcY(x));
+    }
+    const TModelGrid grid{601, 28.5, 0.005};
+    auto squares = [&](const TKV_GetXYBuffer& r) {
+        double s = 0;
+        for (int i = 0; i < r.Count(); ++i) s += r.GetY(i) * r.GetY(i);
+        return s;
+    };
+    TProfileModel m;
+    m.AddElement(pkGauss, 30.05, 900, 0.4);
+    m.AddElement(pkKoshi, 30.5, 600, 0.3);
+    TKV_GetXYBuffer model, residual;
+    RefreshModel(m, grid, &source, model, residual);
+    std::vector<double> seen = {squares(residual)};
+    std::vector<std::string> lines;
+    TDivisionOptions o;
+    o.Passes = 40;
+    const TDivisionResult r = RunDivisionFit(
+        m, grid, source, model, residual, o, ',', [&](const std::string& l) { lines.push_back(l); },
+        [&](int) { seen.push_back(squares(residual)); });
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i], seen[i - 1]) << "pass " << i;
+    EXPECT_GT(r.BestPass, 0);
+    EXPECT_LT(r.BestPass, 40);  // these passes do stop improving
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Невязка перестала уменьшаться после прохода " +
+                            std::to_string(r.BestPass) + ": оставлена модель этого прохода"),
+              lines.end());
+    EXPECT_NEAR(r.Stats.WSSR, seen.back(), 1e-9 * seen.back());
+    ASSERT_EQ(r.Elements.size(), 2u);
+
+    o.Method = "lm";
+    lines.clear();
+    const TDivisionResult all = RunDivisionFit(m, grid, source, model, residual, o, ',',
+                                               [&](const std::string& l) { lines.push_back(l); });
+    EXPECT_EQ(lines.front(), "Метод Левенберга-Марквардта");
+    EXPECT_LT(all.Stats.WSSR, 0.5 * r.Stats.WSSR);
+    EXPECT_EQ(all.Stats.FreeParameters, 6);
+
+    m.Func(1).SetParamMode(2, 0);  // the Cauchy's width stays
+    m.Func(1).SetParam(2, 0.45);
+    const TDivisionResult lm = RunDivisionFit(m, grid, source, model, residual, o, ',', {});
+    EXPECT_EQ(m.Func(1).GetParam(2), 0.45);
+    EXPECT_EQ(lm.Stats.FreeParameters, 5);
+    EXPECT_FALSE(lm.Elements[1].Params[2].Free);
+    EXPECT_TRUE(std::isnan(lm.Elements[1].Params[2].Sigma));
+    EXPECT_GT(lm.Elements[0].SigmaHeight, 0);
 }
 
 TEST(ProfileDivision, EmptySourceChangesNothing) {

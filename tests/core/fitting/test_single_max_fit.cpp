@@ -94,6 +94,53 @@ TEST(SingleMaxFit, FitsRecoverTheShapes) {
     EXPECT_LT(c1a.GetX(c1a.Count() - 1), xy.GetX(xy.Count() - 1));
 }
 
+TEST(SingleMaxFit, LevenbergMarquardtIsNeverWorseThanHookeJeeves) {
+    // An asymmetric intermediate Cauchy with a little deterministic ripple: none of the four
+    // shapes fits exactly. Hooke-Jeeves' relative target has the same minimum as the sum of
+    // squares, so Levenberg-Marquardt, which reaches that minimum, must do at least as well on
+    // every row, with the same numbers in the table and in the result.
+    rp::TKV_GetXY_Koshi15_A peak;
+    peak.SetWidth_Left(0.25);
+    peak.SetWidth_Right(0.4);
+    peak.SetPosition(38.45);
+    peak.SetMultiplier(500);
+    rp::TKV_GetXYBuffer xy;
+    for (int i = 0; i <= 300; ++i) {
+        const double x = 37.0 + 0.01 * i;
+        xy.AddXY(x, peak.GetY_for_X(x) + 3 * std::sin(7.3 * i));
+    }
+    rp::TSingleMaxFit hj, lm;
+    rp::TSingleMaxOptions o;
+    o.Method = "lm";
+    lm.SetOptions(o);
+    rp::TStringGrid th = rp::SingleMaxTable(), tl = rp::SingleMaxTable();
+    std::vector<std::string> memo;
+    for (auto* f : {&hj, &lm}) f->SetSource(&xy);
+    ASSERT_TRUE(hj.Refresh(th, memo, rp::GetLalfa1(29), '.'));
+    ASSERT_TRUE(lm.Refresh(tl, memo, rp::GetLalfa1(29), '.'));
+    for (int i = 0; i < 4; ++i) {
+        const rp::TSingleFitResult& a = hj.Result().Fits[i];
+        const rp::TSingleFitResult& b = lm.Result().Fits[i];
+        SCOPED_TRACE(b.Label);
+        ASSERT_TRUE(a.Done && b.Done);
+        EXPECT_EQ(a.Stats.Method, "opti");
+        EXPECT_EQ(b.Stats.Method, "lm");
+        EXPECT_TRUE(b.Stats.Converged) << b.Stats.Stop;
+        EXPECT_LE(b.Stats.WSSR, a.Stats.WSSR * (1 + 1e-9));
+        EXPECT_GT(b.Line.SigmaPosition, 0);
+        EXPECT_GT(b.Line.SigmaArea, 0);
+        const std::vector<std::string> cells = rp::SingleFitCells(b, '.');
+        for (int c = 1; c <= 5; ++c)
+            EXPECT_EQ(tl.Cell(c, 4 + i), cells[static_cast<size_t>(c - 1)]);
+        EXPECT_EQ(b.Position, b.Line.Position);
+    }
+    // One title line and the report (two lines of statistics and the line) per fit.
+    const std::vector<std::string> report = rp::SingleMaxReport(lm.Result(), ',');
+    ASSERT_EQ(report.size(), 4u * 4u);
+    EXPECT_EQ(report[0], "Симм. Коши^2:");
+    EXPECT_EQ(report[1].rfind("  Метод Левенберга-Марквардта: ", 0), 0u);
+}
+
 TEST(SingleMaxFit, TargetIsRelativeToTheEstimates) {
     rp::TKV_GetXY_Koshi peak;
     peak.SetWidth_LR(0.5);
