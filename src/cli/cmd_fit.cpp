@@ -1,5 +1,6 @@
 // rprofile-cli fit-single / decompose: the parameters of a single maximum with the four
 // Cauchy-type fits, and the decomposition of overlapping maxima into analytic lines.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -31,25 +32,129 @@ std::string OneLine(std::string s) {
     return s;
 }
 
+// ---- numbers of the fits as JSON ----
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "method", "evaluations", … of a fit's statistics (R_p and R_wp as fractions).
+std::string JsonStats(const rp::TFitStatistics& s) {
+    std::ostringstream o;
+    o << "\"method\": " << JsonString(s.Method) << ", \"evaluations\": " << s.Evaluations
+      << ", \"iterations\": " << s.Iterations
+      << ", \"converged\": " << (s.Converged ? "true" : "false")
+      << ", \"stop\": " << JsonString(s.Stop) << ", \"mended\": " << (s.Mended ? "true" : "false")
+      << ", \"points\": " << s.Points << ", \"parameters\": " << s.FreeParameters
+      << ", \"wssr\": " << JsonNum(s.WSSR) << ", \"chi2_red\": " << JsonNum(s.Chi2Red)
+      << ", \"rp\": " << JsonNum(s.Rp) << ", \"rwp\": " << JsonNum(s.Rwp);
+    return o.str();
+}
+
+// A line's centre, height, FWHM and area with their errors, then the shape's own parameters
+// beyond position and height ("width", "width_left", "degree", "mixing", …) with theirs.
+std::string JsonLine(const rp::TLineResult& l) {
+    std::ostringstream o;
+    o << "\"position\": " << JsonNum(l.Position) << ", \"height\": " << JsonNum(l.Height)
+      << ", \"fwhm\": " << JsonNum(l.Fwhm) << ", \"area\": " << JsonNum(l.Area)
+      << ", \"sigma_position\": " << JsonNum(l.SigmaPosition)
+      << ", \"sigma_height\": " << JsonNum(l.SigmaHeight)
+      << ", \"sigma_fwhm\": " << JsonNum(l.SigmaFwhm)
+      << ", \"sigma_area\": " << JsonNum(l.SigmaArea);
+    for (size_t j = 2; j < l.Params.size(); ++j) {
+        const std::string name = Lower(l.Params[j].Name);
+        o << ", " << JsonString(name) << ": " << JsonNum(l.Params[j].Value) << ", "
+          << JsonString("sigma_" + name) << ": " << JsonNum(l.Params[j].Sigma);
+    }
+    return o.str();
+}
+
+std::string JsonNumbers(const std::vector<double>& v) {
+    std::string s = "[";
+    for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + JsonNum(v[i]);
+    return s + "]";
+}
+
+// The weight of --weight.
+int WeightOption(const std::string& key) {
+    const int w = rp::FindWeightKey(key);
+    if (w < 0) throw rp::Error("unknown weight '" + key + "' (one|sqrt|column)");
+    return w;
+}
+
+// A text profile of three columns (x, y and the standard deviation of y), one point a line;
+// lines that do not begin with three numbers are passed over. The points go to `xy` in its
+// order (by x), the deviations into `sigma` in the same order.
+void LoadWithSigma(const std::string& file, rp::TKV_GetXY& xy, std::vector<double>& sigma) {
+    std::string bytes = rp::ReadWholeFile(file);
+    for (char& c : bytes)
+        if (c == ';' || c == '\t' || c == '\r') c = ' ';
+    struct TPoint {
+        double x, y, s;
+    };
+    std::vector<TPoint> points;
+    std::istringstream lines(bytes);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::vector<double> v;
+        for (std::string tok; v.size() < 3 && in >> tok;) {
+            double d = 0;
+            if (!rp::TryParseNumber(tok, d, '.')) break;
+            v.push_back(d);
+        }
+        if (v.size() == 3) points.push_back({v[0], v[1], v[2]});
+    }
+    if (points.empty())
+        throw rp::Error(file +
+                        ": --weight column needs a third column (the standard deviation "
+                        "of y) on the lines of points");
+    std::stable_sort(points.begin(), points.end(),
+                     [](const TPoint& a, const TPoint& b) { return a.x < b.x; });
+    xy.Clear();
+    sigma.clear();
+    for (const TPoint& p : points) {
+        xy.AddXY(p.x, p.y);
+        sigma.push_back(p.s);
+    }
+}
+
+// The profile of IN, with the deviations of its points when the weights come from a column.
+void LoadForFit(const std::string& file, int weight, rp::TKV_GetXY& xy,
+                std::vector<double>& sigma) {
+    if (weight == rp::wtColumn)
+        LoadWithSigma(file, xy, sigma);
+    else
+        rpcli::LoadProfile(xy, file, rpcli::kDatIsText);
+}
+
 int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
     const std::string anodeName = args.Value("anode", "Cu");
+    rp::TSingleMaxOptions options;
+    options.Method = args.Value("method", "opti");
+    if (options.Method == "hj") options.Method = "opti";
+    options.Weight = WeightOption(args.Value("weight", "one"));
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
     if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
+    if (options.Method != "opti" && options.Method != "lm")
+        throw rp::Error("unknown method '" + options.Method + "' (hj|lm)");
     const rp::TAnodeRec& anode = FindAnode(anodeName);
     const double lambda = rp::GetLalfa1(anode.Z);
 
     rp::TKV_GetXYBuffer xy;
-    rpcli::LoadProfile(xy, files[0], rpcli::kDatIsText);
+    LoadForFit(files[0], options.Weight, xy, options.Sigma);
     rp::TSingleMaxFit fit;
     fit.SetSource(&xy);
+    fit.SetOptions(options);
     rp::TStringGrid table = rp::SingleMaxTable();
     std::vector<std::string> memo;
     if (!fit.Refresh(table, memo, lambda, '.'))
         throw rp::Error("the maximum could not be located (error code " +
                         std::to_string(fit.CalcMaxSt.ErrorCode()) + ")");
+    const rp::TSingleMaxResult& result = fit.Result();
 
     std::ostringstream out;
     if (json) {
@@ -66,16 +171,20 @@ int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
             out << "]";
         }
         out << "], \"fits\": [";
+        bool first = true;
         for (int i = 0; i < 4; ++i) {
-            rp::TKV_GetXY_Func& f = fit.Shape(i);
-            rp::TKV_Optimization_39& o = fit.Minimiser(i);
-            out << (i ? ", " : "") << "{\"shape\": " << JsonString(table.Cell(0, 4 + i))
+            const rp::TSingleFitResult& r = result.Fits[i];
+            if (!r.Done) continue;
+            const rp::TKV_GetXY_Func& f = fit.Shape(i);
+            out << (first ? "" : ", ") << "{\"shape\": " << JsonString(r.Label)
                 << ", \"Position\": " << JsonNum(f.Position())
                 << ", \"Multiplier\": " << JsonNum(f.Multiplier())
                 << ", \"Width_Left\": " << JsonNum(f.Width_Left())
                 << ", \"Width_Right\": " << JsonNum(f.Width_Right())
-                << ", \"target\": " << JsonNum(o.TargetValue)
-                << ", \"evaluations\": " << o.IterCount() << "}";
+                << ", \"spacing\": " << JsonNum(r.Spacing)
+                << ", \"asymmetry\": " << JsonNum(r.Asymmetry) << ", " << JsonStats(r.Stats) << ", "
+                << JsonLine(r.Line) << "}";
+            first = false;
         }
         out << "], \"memo\": [";
         for (size_t i = 0; i < memo.size(); ++i) out << (i ? ", " : "") << JsonString(memo[i]);
@@ -89,6 +198,7 @@ int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
             out << "\n";
         }
         for (const std::string& l : memo) out << "# " << OneLine(l) << "\n";
+        for (const std::string& l : rp::SingleMaxReport(result, '.')) out << "# " << l << "\n";
     }
     io.out << out.str();
     return 0;
@@ -112,10 +222,12 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TDecomposeOptions o;
     o.Shape = args.Value("shape", o.Shape);
     o.Method = args.Value("method", o.Method);
-    const long long iterations = args.Integer("iterations", o.Iterations);
+    const long long iterations = args.Integer("iterations", o.Method == "lm" ? 200 : o.Iterations);
     o.MinStep = args.Number("min-step", o.MinStep);
     o.StartStep = args.Number("start-step", o.StartStep);
     o.Error = args.Number("error", o.Error);
+    const std::string background = args.Value("background", "none");
+    o.Weight = WeightOption(args.Value("weight", "one"));
     const std::string modelFile = args.Value("model");
     const std::string residualFile = args.Value("residual");
     args.CheckAllUsed();
@@ -127,10 +239,13 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     o.Iterations = static_cast<int>(iterations);
     o.Protocol = protocol ? 1 : 0;
     const std::string shapeText = Choice(rp::DecomposeShapes(), o.Shape, "shape");
-    Choice(rp::DecomposeMethods(), o.Method, "method");
+    const std::string methodText = Choice(rp::DecomposeMethods(), o.Method, "method");
+    Choice(rp::DecomposeBackgrounds(), background, "background");
+    o.Background = rp::FindBackgroundKey(background);
 
     rp::TKV_GetXYBuffer xy;
-    rpcli::LoadProfile(xy, files[0], rpcli::kDatIsText);
+    std::vector<double> sigma;
+    LoadForFit(files[0], o.Weight, xy, sigma);
     rp::TStringGrid table = rp::DecomposeTable('.');
     rp::LoadTableFile(table, tableFile, rp::toSkipRow0 | rp::toSkipCol0, rp::kDecomposeMaxLines + 1,
                       '.');
@@ -140,18 +255,19 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         table.SetRowCount(rp::kDecomposeMaxLines + 1);
     }
     rp::RenumberTable(table);
-    const int m = table.RowCount() - 1;
+    const int m = rp::TableLineCount(table);
     if (m < 1) throw rp::Error(tableFile + ": the table holds no lines");
 
     rp::TDecomposeFit fit;
     fit.SetData(&xy);
+    fit.SetSigma(sigma);
     std::vector<std::string> memo;
-    fit.Calculate(table, m, o, '.', memo);
-    rp::TKV_Optimization* opti = fit.FindMinimiser(o.Method);
-    // The target of the lines as written in the table (they become the base values, so the
-    // start vector loads them unchanged).
+    const rp::TDecomposeResult r = fit.Calculate(table, m, o, '.', memo);
+    // The relative target of the lines as written in the table (they become the base values,
+    // so the start vector loads them unchanged).
     fit.TableToFunc(table, m, '.');
-    const double target = fit.Target(std::vector<double>(static_cast<size_t>(3 * m), 1.0));
+    const double target =
+        fit.Target(std::vector<double>(static_cast<size_t>(fit.VectorLength(o.Background)), 1.0));
 
     rp::TKV_GetXYBuffer model("Модельный"), residual("Невязка");
     rp::TKV_GetXY* none[rp::kDecomposeMaxLines] = {};
@@ -161,18 +277,14 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
 
     std::ostringstream out;
     if (json) {
-        out << "{\"file\": " << JsonString(files[0]) << ", \"points\": " << xy.Count()
-            << ", \"shape\": " << JsonString(o.Shape) << ", \"method\": " << JsonString(o.Method)
-            << ", \"caption\": " << JsonString(opti->Caption) << ", \"target\": " << JsonNum(target)
-            << ", \"evaluations\": " << opti->IterCount() << ", \"lines\": [";
-        for (int k = 1; k <= m; ++k) {
-            const rp::TKV_GetXY_Func& f = fit.Line(k);
-            out << (k > 1 ? ", " : "") << "{\"line\": " << k
-                << ", \"Position\": " << JsonNum(f.Position())
-                << ", \"Multiplier\": " << JsonNum(f.Multiplier())
-                << ", \"Width_LR\": " << JsonNum(f.Width_LR()) << "}";
-        }
-        out << "]";
+        out << "{\"file\": " << JsonString(files[0]) << ", \"shape\": " << JsonString(o.Shape)
+            << ", \"caption\": " << JsonString(memo.empty() ? methodText : memo[0])
+            << ", \"target\": " << JsonNum(target) << ", " << JsonStats(r.Stats)
+            << ", \"lines\": [";
+        for (size_t k = 0; k < r.Lines.size(); ++k)
+            out << (k ? ", " : "") << "{\"line\": " << k + 1 << ", " << JsonLine(r.Lines[k]) << "}";
+        out << "], \"background\": " << JsonNumbers(r.Background)
+            << ", \"sigma_background\": " << JsonNumbers(r.SigmaBackground);
         if (protocol) {
             out << ", \"protocol\": [";
             for (size_t i = 1; i < memo.size(); ++i)
@@ -184,9 +296,12 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         out << "# " << files[0] << ": " << xy.Count() << " points, " << m << " lines of \""
             << shapeText << "\"\n";
         for (const std::string& l : memo) out << "# " << l << "\n";
-        out << "# target " << Num(target) << " after " << opti->IterCount() << " evaluations\n";
-        for (int r = 0; r <= m; ++r) {
-            for (int c = 0; c < rp::kDecomposeCols; ++c) out << (c ? "\t" : "") << table.Cell(c, r);
+        out << "# target " << Num(target) << " after " << r.Stats.Evaluations << " evaluations\n";
+        for (const std::string& l :
+             rp::FitReport(r.Stats, r.Lines, r.Background, r.SigmaBackground, '.'))
+            out << "# " << l << "\n";
+        for (int row = 0; row < table.RowCount(); ++row) {
+            for (int c = 0; c < table.ColCount(); ++c) out << (c ? "\t" : "") << table.Cell(c, row);
             out << "\n";
         }
     }
@@ -202,40 +317,63 @@ void RegisterFitCommands(CliCommands& commands) {
     commands.Add({
         "fit-single",
         "parameters of a single maximum: three estimators and four Cauchy-type fits",
-        "usage: rprofile-cli fit-single IN [--anode Cu] [--json]\n\n"
+        "usage: rprofile-cli fit-single IN [--anode Cu] [--method hj|lm] [--weight "
+        "one|sqrt|column]\n"
+        "       [--json]\n\n"
         "Measures one diffraction maximum in the profile IN (.txt .dat .tf1 .tx5 .frm .drn .da3\n"
         ".s2d) and prints the table of seven rows: the highest point of the data, the vertex of\n"
         "the parabola through the points above 65 % of it, the centre of gravity of the points\n"
         "above half of it (its intensity is the integral), and Hooke-Jeeves fits of the symmetric\n"
         "and asymmetric Cauchy^2 and Cauchy shapes, each relative to the first two estimates.\n"
+        "Each fit reports WSSR, reduced chi^2, R_p, R_wp, evaluations and the standard errors of\n"
+        "its parameters, its FWHM and its area (from the covariance at the end point, scaled by\n"
+        "the reduced chi^2).\n"
         "Columns: position (2theta), interplanar spacing d = (lambda/2)/sin(theta), intensity,\n"
         "half-width (mean of both sides for the asymmetric shapes) and asymmetry (left/right).\n"
         "Lines starting with # are the result memo.\n"
         "--anode NAME  Cr, Fe, Co, Ni, Cu (default), Mo or Ag: its K-alpha1 wavelength\n"
-        "--json        the table, the fitted parameters and the memo as one JSON object",
+        "--method      hj: Hooke-Jeeves (default), lm: Levenberg-Marquardt from the estimates\n"
+        "--weight      one: sigma = 1 (default), sqrt: sigma = sqrt(y), column: sigma from the\n"
+        "              third column of the file\n"
+        "--json        the table, the fits' numbers (statistics, parameters and their errors;\n"
+        "              rp and rwp as fractions) and the memo as one JSON object",
         RunFitSingle,
         kBatchReport,
     });
     commands.Add({
         "decompose",
         "decomposition of overlapping maxima into up to twelve analytic lines",
-        "usage: rprofile-cli decompose IN --table LINES.tf4 [--shape gauss|koshi|koshi15|koshi2]\n"
-        "       [--method opti|opti46|opti108] [--iterations N] [--min-step X] [--start-step X]\n"
-        "       [--error X] [--protocol] [--model OUT] [--residual OUT] [--json]\n\n"
+        "usage: rprofile-cli decompose IN --table LINES.tf4 [--shape KEY] [--method opti|opti46|\n"
+        "       opti108|lm] [--background none|constant|linear|quadratic] [--weight one|sqrt|\n"
+        "       column] [--iterations N] [--min-step X] [--start-step X] [--error X] [--protocol]\n"
+        "       [--model OUT] [--residual OUT] [--json]\n\n"
         "Represents the profile IN as the sum of the lines of LINES.tf4 (a table file: a title\n"
-        "line, then per line its position, intensity and half-width; at most 12 lines) and\n"
-        "refines all positions, intensities and half-widths at once, each as a factor on its\n"
-        "start value, minimising sum (y - model)^2 / sum y^2 over all points. Prints the fitted\n"
-        "table and the relative residual.\n"
-        "--shape       line shape: Gauss, Cauchy, Cauchy^1.5 (koshi15, default), Cauchy^2\n"
-        "--method      opti: Hooke-Jeeves (default), opti46: Nelder-Mead, opti108: Powell\n"
-        "--iterations  limit on target evaluations (default 1000)\n"
+        "line, then per line its position, intensity and half-width, and for shapes with more\n"
+        "parameters the right width, exponent or mixing where given; at most 12 lines) and a\n"
+        "polynomial background a0 + a1*x + a2*x^2, and refines them all at once. Levenberg-\n"
+        "Marquardt (lm) fits the parameters themselves, keeping heights and widths positive;\n"
+        "the direct-search methods move factors on the start values, minimising\n"
+        "sum w (y - model)^2 / sum w y^2. Prints the fitted table, the relative residual, and\n"
+        "WSSR, reduced chi^2, R_p, R_wp with the standard errors of every line's position,\n"
+        "height, FWHM, area and own parameters (from the covariance at the end point, scaled\n"
+        "by the reduced chi^2).\n"
+        "--shape       gauss, koshi, koshi15 (default), koshi2, pearson (Pearson VII, free\n"
+        "              exponent), pvoigt (pseudo-Voigt, free mixing) and the asymmetric forms\n"
+        "              gauss_a, koshi_a, koshi15_a, koshi2_a, pearson_a, pvoigt_a\n"
+        "--method      opti: Hooke-Jeeves (default), opti46: Nelder-Mead, opti108: Powell,\n"
+        "              lm: Levenberg-Marquardt\n"
+        "--background  none (default), constant, linear or quadratic, fitted with the lines\n"
+        "--weight      one: sigma = 1 (default), sqrt: sigma = sqrt(y), column: sigma from the\n"
+        "              third column of the file\n"
+        "--iterations  limit on target evaluations (default 1000; for lm its iterations, 200)\n"
         "--min-step    smallest step (default 1e-5), --start-step first step (default 0.1),\n"
         "--error       target (spread for Nelder-Mead) at which the search stops (default 1e-8)\n"
         "--protocol    list every evaluation (I = its number, E = the target)\n"
         "--model OUT, --residual OUT  write the model (at the data abscissas but the last) and\n"
         "              the residual, the format chosen by the extension of OUT\n"
-        "--json        the result as one JSON object",
+        "--json        the result as one JSON object: method, evaluations, wssr, chi2_red, rp\n"
+        "              and rwp (fractions), lines with position, height, fwhm, area, their\n"
+        "              sigma_ and the shape's own parameters, background, sigma_background",
         RunDecompose,
         kBatchReport,
     });

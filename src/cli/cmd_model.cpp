@@ -8,6 +8,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/files/TextFormats.h"
+#include "core/fitting/FitResult.h"
 #include "core/fitting/Kvp.h"
 #include "core/fitting/ModelProfile.h"
 #include "core/model/UKV_GetXY.h"
@@ -57,6 +58,9 @@ int RunModel(const std::vector<std::string>& argv, rpcli::CliContext& io) {
 int RunDivide(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const long long passes = args.Integer("passes", 20);
+    rp::TDivisionOptions options;
+    options.Method = args.Value("method", "kvorn");
+    const std::string weight = args.Value("weight", "one");
     const std::string save = args.Value("save");
     const std::string modelOut = args.Value("model");
     const std::string residualOut = args.Value("residual");
@@ -70,6 +74,12 @@ int RunDivide(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         return 2;
     }
     if (passes < 1 || passes > 1000000) throw rp::Error("--passes must be 1 … 1000000");
+    if (options.Method != "kvorn" && options.Method != "lm")
+        throw rp::Error("unknown method '" + options.Method + "' (kvorn|lm)");
+    options.Weight = rp::FindWeightKey(weight);
+    if (options.Weight < 0 || options.Weight == rp::wtColumn)
+        throw rp::Error("unknown weight '" + weight + "' (one|sqrt)");
+    options.Passes = static_cast<int>(passes);
     if (!rp::HasReaderForExtension(files[1]))
         throw rp::Error("нет чтения для файлов с расширением \"" + rp::LowerExtension(files[1]) +
                         "\" (читаются .txt, .tf1, .tx5, .frm, .drn, .da3, .s2d): " + files[1]);
@@ -85,10 +95,10 @@ int RunDivide(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TKV_GetXYBuffer xy("Модельный массив данных"), residual("Невязка");
     xy.Name = "XY";
     residual.Name = "KV_Err";
-    rp::RunDivision(model, g, source, xy, residual, static_cast<int>(passes), sep,
-                    [quiet, &io](const std::string& line) {
-                        if (!quiet) io.out << line << "\n";
-                    });
+    rp::RunDivisionFit(model, g, source, xy, residual, options, sep,
+                       [quiet, &io](const std::string& line) {
+                           if (!quiet) io.out << line << "\n";
+                       });
     if (!save.empty()) rp::SaveKvp(save, model, grid, sep);
     if (!modelOut.empty()) rp::SaveByExtension(xy, modelOut);
     if (!residualOut.empty()) rp::SaveByExtension(residual, residualOut);
@@ -117,18 +127,23 @@ void RegisterModelCommands(CliCommands& commands) {
     commands.Add({
         "divide",
         "refine a profile model against a measured profile by division passes",
-        "usage: rprofile-cli divide [--passes N] [--save MODEL.kvp] [--model OUT] [--residual "
-        "OUT]\n"
-        "                           [--comma] [--quiet] MODEL.kvp IN\n"
+        "usage: rprofile-cli divide [--passes N] [--method kvorn|lm] [--weight one|sqrt]\n"
+        "                           [--save MODEL.kvp] [--model OUT] [--residual OUT] [--comma]\n"
+        "                           [--quiet] MODEL.kvp IN\n"
         "\n"
         "Reads the model (elements and grid) from MODEL.kvp and the measured profile from IN (by\n"
         "extension: .txt, .tf1, .tx5, .frm, .drn, .da3, .s2d), then runs N passes (default 20):\n"
         "in pass i every element takes its correction step against the residual (measured minus\n"
         "model) with the scale 1/sqrt(1.5*i + 15), and the residual is computed again. Prints\n"
         "the protocol: the pass number, then each element's caption and its \"name = value\"\n"
-        "lines.\n"
+        "lines. A pass after which the residual grew is undone, so the model kept is the best\n"
+        "seen; the protocol says after which pass the residual stopped falling and ends with\n"
+        "WSSR, reduced chi^2, R_p, R_wp and each element's numbers with their standard errors.\n"
         "\n"
-        "  --passes N      number of passes (at least 1)\n"
+        "  --passes N      number of passes (at least 1); for lm its iteration limit\n"
+        "  --method M      kvorn: the correction passes (default); lm: Levenberg-Marquardt on\n"
+        "                  every parameter whose mode is not 0 (\"Запрещена\")\n"
+        "  --weight W      one: sigma = 1 (default), sqrt: sigma = sqrt(y)\n"
         "  --save FILE     write the refined model to FILE (.kvp, updated in place: other\n"
         "                  sections of an existing file stay)\n"
         "  --model OUT     write the model curve on the grid to OUT by its extension\n"

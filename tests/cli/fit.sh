@@ -47,8 +47,9 @@ echo "$out" | awk -F'\t' '$1 == 1 { ok1 = ($2 > 35.59 && $2 < 35.61 && $3 > 395 
 [ "$(grep -c . "$T/res.tf1")" = 302 ] || fail "residual points (header + 301)"
 out=$("$CLI" decompose "$T/two.txt" --table "$T/start.tf4" --shape gauss --method opti46 \
   --start-step 0.01 --iterations 500 --protocol --json) || fail "decompose --json"
-echo "$out" | grep -q '"method": "opti46", "caption": "Метод оптимизации Нелдера-Мида / равный шаг"' \
-  || fail "json method: $out"
+echo "$out" | grep -q '"caption": "\*\*\*\*\*\*\*\*  Метод оптимизации Нелдера-Мида / равный шаг  \*\*\*\*\*\*\*\*"' \
+  || fail "json caption: $out"
+echo "$out" | grep -q '"method": "opti46", "evaluations": ' || fail "json method: $out"
 echo "$out" | grep -q '"protocol": \["  I=1  E=' || fail "json protocol: $out"
 
 # At most twelve lines are taken from a table.
@@ -62,11 +63,68 @@ grep -q 'only the first 12 lines are used' "$T/err" || fail "row limit note: $(c
 printf '1 0\n2 0\n3 0\n' > "$T/zero.txt"
 "$CLI" decompose "$T/zero.txt" --table "$T/exact.tf4" > "$T/out" 2>&1 && fail "zero profile accepted"
 grep -q 'разделять нечего' "$T/out" || fail "zero message: $(cat "$T/out")"
-"$CLI" decompose "$T/two.txt" --table "$T/exact.tf4" --shape pearson > "$T/out" 2>&1 && fail "shape accepted"
-grep -q "unknown shape 'pearson' (gauss|koshi|koshi15|koshi2)" "$T/out" || fail "shape message: $(cat "$T/out")"
+"$CLI" decompose "$T/two.txt" --table "$T/exact.tf4" --shape voigt > "$T/out" 2>&1 && fail "shape accepted"
+grep -q "unknown shape 'voigt' (gauss|koshi|koshi15|koshi2|pearson|pvoigt|gauss_a|" "$T/out" \
+  || fail "shape message: $(cat "$T/out")"
+"$CLI" decompose "$T/two.txt" --table "$T/exact.tf4" --background cubic > "$T/out" 2>&1 && fail "background accepted"
+grep -q "unknown background 'cubic' (none|constant|linear|quadratic)" "$T/out" || fail "background message: $(cat "$T/out")"
+"$CLI" decompose "$T/two.txt" --table "$T/exact.tf4" --weight column > "$T/out" 2>&1 && fail "missing sigma column accepted"
+grep -q "needs a third column" "$T/out" || fail "sigma column message: $(cat "$T/out")"
 "$CLI" decompose "$T/two.txt" --table "$T/exact.tf4" --method simplex > "$T/out" 2>&1 && fail "method accepted"
 "$CLI" decompose "$T/two.txt" > "$T/out" 2>&1 && fail "missing --table accepted"
 printf 'bad\r\n 35.6 x 0.3' > "$T/bad.tf4"
 "$CLI" decompose "$T/two.txt" --table "$T/bad.tf4" > "$T/out" 2>&1 && fail "broken table accepted"
 grep -q 'Invalid numeric input' "$T/out" || fail "table message: $(cat "$T/out")"
+
+# ---- least squares: statistics and standard errors as JSON numbers ----
+# Six Cauchy lines and a linear background on SiC + Zn, 34.5-45 degrees: the peer program's
+# Levenberg-Marquardt from the same start ends at WSSR 52340.93131.
+printf 'six\r\n 35.65 100 0.5\r\n 36.35 200 0.3\r\n 38.95 180 0.25\r\n 42.9 60 1.0\r\n 43.2 800 0.25\r\n 43.32 300 0.25' > "$T/six.tf4"
+"$CLI" decompose "$DATA/fitting/SiC_Zn_34.5_45.dat" --table "$T/six.tf4" --shape koshi --method lm \
+  --background linear --json > "$T/six.json" || fail "decompose --method lm"
+python3 - "$T/six.json" <<'PY' || fail "lm json: $(cat "$T/six.json")"
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r["method"] == "lm" and r["converged"], r
+assert isinstance(r["evaluations"], int) and r["evaluations"] > 0
+assert r["wssr"] <= 1.001 * 52340.93131, r["wssr"]
+assert abs(r["chi2_red"] - r["wssr"] / (526 - 20)) < 1e-6 * r["wssr"]
+assert 0 < r["rp"] < 0.1 and 0 < r["rwp"] < 0.1
+assert len(r["lines"]) == 6 and len(r["background"]) == 2 and len(r["sigma_background"]) == 2
+for l in r["lines"]:
+    for k in ("position", "height", "fwhm", "area", "sigma_position", "sigma_height",
+              "sigma_fwhm", "sigma_area", "width", "sigma_width"):
+        assert isinstance(l[k], float), (k, l)
+    assert l["height"] >= 0 and l["fwhm"] > 0 and l["sigma_area"] > 0
+zn = r["lines"][4]
+assert abs(zn["position"] - 43.19404) < 2e-4 and abs(zn["sigma_position"] - 0.00145) < 1e-4, zn
+PY
+
+# The same lines with their standard deviations in a third column (sigma = sqrt(y)) give the
+# weights "sqrt".
+awk '{ printf "%s %s %.12g\n", $1, $2, ($2 > 1 ? sqrt($2) : 1) }' "$DATA/fitting/SiC_Zn_34.5_45.dat" > "$T/sigma.dat"
+"$CLI" decompose "$DATA/fitting/SiC_Zn_34.5_45.dat" --table "$T/six.tf4" --shape koshi --method lm \
+  --background linear --weight sqrt --json > "$T/sqrt.json" || fail "decompose --weight sqrt"
+"$CLI" decompose "$T/sigma.dat" --table "$T/six.tf4" --shape koshi --method lm --background linear \
+  --weight column --json > "$T/column.json" || fail "decompose --weight column"
+python3 - "$T/sqrt.json" "$T/column.json" <<'PY' || fail "weights: $(cat "$T/sqrt.json" "$T/column.json")"
+import json, sys
+a, b = (json.load(open(f)) for f in sys.argv[1:])
+assert abs(a["wssr"] - b["wssr"]) < 1e-6 * a["wssr"], (a["wssr"], b["wssr"])
+assert a["wssr"] < 2000  # chi-square near the number of points with sigma = sqrt(y)
+PY
+
+# fit-single with Levenberg-Marquardt: the statistics of each of its four fits.
+"$CLI" fit-single "$T/peak.dat" --method lm --json > "$T/single.json" || fail "fit-single --method lm"
+python3 - "$T/single.json" <<'PY' || fail "fit-single json: $(cat "$T/single.json")"
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert len(r["fits"]) == 4
+for f in r["fits"]:
+    assert f["method"] == "lm"
+    for k in ("wssr", "chi2_red", "rp", "rwp", "position", "sigma_position", "fwhm", "area"):
+        assert isinstance(f[k], (int, float)), (k, f)
+# The first fit is the data's own shape: it fits exactly.
+assert r["fits"][0]["rwp"] < 1e-9 and abs(r["fits"][0]["position"] - 43.3) < 1e-9
+PY
 echo OK

@@ -18,8 +18,13 @@ printf '[MAIN]\nCount=2\n[PROFILE]\nCount=801\nX1=28\nstep=0.005\n[ELEM_0]\nCapt
 
 "$CLI" divide --passes 5 --save "$T/guess.kvp" --model "$T/model.txt" \
     "$T/guess.kvp" "$T/measured.tf1" > "$T/protocol" || fail=1
-check "protocol length" "45" "$(wc -l < "$T/protocol" | tr -d ' ')"
-check "pass numbers" $'1\n2\n3\n4\n5' "$(awk 'NR % 9 == 1' "$T/protocol")"
+# Five passes of nine lines, where the residual stopped falling, and the report (two lines
+# of statistics, one per element).
+check "protocol length" "50" "$(wc -l < "$T/protocol" | tr -d ' ')"
+check "pass numbers" $'1\n2\n3\n4\n5' "$(awk 'NR <= 45 && NR % 9 == 1' "$T/protocol")"
+check "best pass" "Невязка уменьшалась до последнего прохода (5)" "$(sed -n 46p "$T/protocol")"
+grep -q '^Метод поправок (Kvorn): вычислений 6, итераций 5, точек 801, параметров 6$' "$T/protocol" \
+  || { echo "FAIL: statistics line: $(cat "$T/protocol")"; fail=1; }
 check "element blocks" "A" "$(sed -n 2p "$T/protocol")"
 check "parameter line" "Position = " "$(sed -n 3p "$T/protocol" | cut -c1-11)"
 # The first element moved towards the line at 30.
@@ -36,6 +41,15 @@ check "model points" "801" "$(wc -l < "$T/model.txt" | tr -d ' ')"
 grep -q '^Position = 3[01],' "$T/p2" || { echo "FAIL: no decimal comma in the protocol"; fail=1; }
 grep -q '^step=0.005' "$T/comma.kvp" || { echo "FAIL: grid text not kept as it is"; fail=1; }
 grep -q '^Param_Var_1=[0-9]*,[0-9]' "$T/comma.kvp" || { echo "FAIL: no decimal comma in the file"; fail=1; }
+
+# Levenberg-Marquardt finds the true model of the measured profile.
+"$CLI" divide --method lm "$T/guess.kvp" "$T/measured.tf1" > "$T/p3" || fail=1
+check "lm caption" "Метод Левенберга-Марквардта" "$(head -1 "$T/p3")"
+grep -q '^Position = 30$\|^Position = 30.0000000000\|^Position = 29.99999999\|^Position = 30.00000000' "$T/p3" \
+  || { echo "FAIL: lm did not reach the true position: $(cat "$T/p3")"; fail=1; }
+if "$CLI" divide --method simplex "$T/guess.kvp" "$T/measured.tf1" > /dev/null 2>&1; then
+    echo "FAIL: unknown method accepted"; fail=1
+fi
 
 # Failures: a missing model file, no pass, an empty measured profile; nothing is written.
 if "$CLI" model "$T/none.kvp" "$T/x.txt" 2> "$T/err"; then echo "FAIL: missing model accepted"; fail=1; fi

@@ -126,7 +126,10 @@ class TestDivision : public MainWindowTest {
         QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
 
         const QStringList memo = w->Memo1->toPlainText().split(QChar('\n'));
-        QCOMPARE(memo.size(), 5 * 9);
+        // Five passes, where the residual stopped falling, and the report (two lines of
+        // statistics and one per element).
+        QCOMPARE(memo.size(), 5 * 9 + 1 + 2 + 2);
+        QCOMPARE(memo[45], QStringLiteral("Невязка уменьшалась до последнего прохода (5)"));
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(memo[9 * i], QString::number(i + 1));
             QCOMPARE(memo[9 * i + 1], QStringLiteral("Симметричный Гаусс"));

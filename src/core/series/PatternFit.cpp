@@ -147,12 +147,12 @@ TPatternFit FitPattern(const TSeriesStart& start, const std::vector<double>& x,
     TDecomposeFit fit;
     fit.SetData(&data);
     std::vector<std::string> memo;
-    fit.Calculate(table, m, o, '.', memo, progress);
+    const TDecomposeResult fitted = fit.Calculate(table, m, o, '.', memo, progress);
 
     TPatternFit r;
     const size_t n = x.size(), p = static_cast<size_t>(3 * m);
     r.Points = static_cast<int>(n);
-    r.Evaluations = fit.FindMinimiser(o.Method)->IterCount();
+    r.Evaluations = fitted.Stats.Evaluations;  // also for "lm", which has no minimiser
     std::vector<double> model;
     Evaluate(fit, m, x, model);
     double sumAbs = 0, sumAbsY = 0, sumY2 = 0;
