@@ -35,7 +35,7 @@ fi
 
 "$root/scripts/build.sh" fuzz  # the preset "fuzz": fuzz/out/build
 
-all=(fuzz_binary_files fuzz_recordset fuzz_text_tf1 fuzz_text_tx5 fuzz_text_frm fuzz_text_drn
+all=(fuzz_binary_files fuzz_recordset fuzz_binary_counts fuzz_text_tf1 fuzz_text_tx5 fuzz_text_frm fuzz_text_drn
      fuzz_tf4 fuzz_kvp fuzz_digitize fuzz_dbf)
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=("${all[@]}")
@@ -61,6 +61,9 @@ for f in "$bin"/*.s2d "$bin"/*.da1 "$bin"/*.da2 "$bin"/*.da3; do
   esac
   seed fuzz_binary_files "$k\x07" "$f"
   seed fuzz_recordset "$r\x00\x06\x05\x01\x00\x00\x07\x02\x06\x00\x03\x00\x0a\x01" "$f"
+  # Three records, and the largest count over the fixture's few records.
+  seed fuzz_binary_counts "$k\x00\x03\x00" "$f"
+  seed fuzz_binary_counts "$k\x81\x00\x00" "$f"
 done
 seed fuzz_text_drn '' "$data"/text/*.drn
 seed fuzz_digitize '\x10\x10\x00\x00\x00\x00\x00\x00\x00\x00' "$data"/digitizing/*
@@ -88,7 +91,7 @@ forks() {
 }
 max_len() {
   case "$1" in
-    fuzz_binary_files | fuzz_recordset | fuzz_digitize) echo 2048 ;;
+    fuzz_binary_files | fuzz_recordset | fuzz_binary_counts | fuzz_digitize) echo 2048 ;;
     *) echo 16384 ;;
   esac
 }
