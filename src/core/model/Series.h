@@ -3,6 +3,7 @@
 // series; the array of a window reads and writes it (TKV_GetXYforSeries).
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rp {
@@ -44,13 +45,23 @@ class TKV_Series {
     TKV_Series(const TKV_Series&) = delete;
     TKV_Series& operator=(const TKV_Series&) = delete;
 
-    int Count() const { return static_cast<int>(x_.size()); }
-    double X(int i) const { return x_[static_cast<size_t>(i)]; }
-    double Y(int i) const { return y_[static_cast<size_t>(i)]; }
-    const std::vector<double>& XValues() const { return x_; }
-    const std::vector<double>& YValues() const { return y_; }
+    int Count() const { return static_cast<int>(x_.size() + pending_.size()); }
+    double X(int i) const { return XValues()[static_cast<size_t>(i)]; }
+    double Y(int i) const { return YValues()[static_cast<size_t>(i)]; }
+    const std::vector<double>& XValues() const {
+        if (!pending_.empty()) Merge();
+        return x_;
+    }
+    const std::vector<double>& YValues() const {
+        if (!pending_.empty()) Merge();
+        return y_;
+    }
 
-    // Inserts after the last point whose X is not larger, scanning back from the end.
+    // Inserts after the last point whose X is not larger (a point with an X equal to others
+    // goes after them). While the abscissas ascend, points that belong before the end wait
+    // in a buffer and are merged in one pass at the next read, so n additions in any order
+    // cost O(n log n); an array whose order a SetX broke takes the scan back from the end.
+    // Reads of a series with waiting points merge them: not from two threads at once.
     void AddXY(double x, double y);
     void SetX(int i, double v);
     void SetY(int i, double v);
@@ -59,9 +70,12 @@ class TKV_Series {
     void Assign(std::vector<double> x, std::vector<double> y);
     void Reserve(size_t n);
 
-    // True while the abscissas are known to be ascending (checked again lazily after a
-    // SetX broke the order).
+    // True while the abscissas are known to ascend with no NaN among them (checked again
+    // lazily after a SetX or an Assign).
     bool IsAscending() const;
+    // The largest abscissa among the points 0..i for every i, NaN skipped (NaN while there is
+    // none yet); kept until an abscissa changes. Searches on arrays out of order use it.
+    const std::vector<double>& RunningMaxX() const;
 
     // Look of the series on a chart.
     std::string Title;
@@ -85,9 +99,19 @@ class TKV_Series {
     uint64_t Revision() const { return revision_; }
 
   private:
-    std::vector<double> x_, y_;
+    // Merges the waiting points into the ascending lists.
+    void Merge() const;
+
+    mutable std::vector<double> x_, y_;
+    // Points added while the lists ascend that belong before their end (no NaN), in the
+    // order of their addition.
+    mutable std::vector<std::pair<double, double>> pending_;
     enum class Order { Ascending, Unknown, Broken };
     mutable Order order_ = Order::Ascending;
+    // The running maximum and the count of changes of the abscissas it was taken at.
+    uint64_t xChanges_ = 0;
+    mutable std::vector<double> runningMax_;
+    mutable uint64_t runningMaxAt_ = ~uint64_t{0};
     IChart* chart_ = nullptr;
     std::vector<ISeriesListener*> listeners_;
     uint64_t revision_ = 0;

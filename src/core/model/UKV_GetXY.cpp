@@ -298,12 +298,14 @@ void TKV_GetXYforSeries::Clear() {
 }
 
 int TKV_GetXYforSeries::IndexOfX(double x) const {
-    if (!FSeries || !FSeries->IsAscending()) return TKV_GetXY::IndexOfX(x);
-    const std::vector<double>& xs = FSeries->XValues();
-    size_t n = xs.size();
-    if (n == 0) return 0;
-    // The predicate X(i) + 1e-10 >= x is monotone on ascending abscissas.
-    size_t lo = 0, hi = n - 1;  // search in 0..n-2, answer n-1 when none qualifies
+    if (!FSeries || FSeries->Count() == 0) return 0;
+    // The rule's predicate X(i) + 1e-10 >= x holds, for ascending abscissas, from some i on;
+    // out of order it holds at i exactly when it holds for the largest abscissa among 0..i
+    // (rounding is monotone), which ascends: either way a binary search in 0..n-2 finds the
+    // first i, and n-1 answers when there is none.
+    const bool ascending = FSeries->IsAscending();
+    const std::vector<double>& xs = ascending ? FSeries->XValues() : FSeries->RunningMaxX();
+    size_t lo = 0, hi = xs.size() - 1;
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2;
         if (xs[mid] + 1e-10 >= x)

@@ -171,7 +171,7 @@ class TKV_GetXYforSeries : public TKV_GetXY, private ISeriesListener {
     void SetX(int i, double v) override;
     void AddXY(double x, double y) override;
     void Clear() override;
-    int IndexOfX(double x) const override;  // binary search while ascending, same answer
+    int IndexOfX(double x) const override;  // the same answer by a binary search
     void Refresh() override;
 
   private:

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <random>
+#include <string>
 
 #include "core/model/UKV_GetXY.h"
 
@@ -76,6 +79,104 @@ TEST(XYArray, IndexOfXAfterSetXBrokeTheOrderIsLinear) {
     EXPECT_EQ(g.GetX(5), 4.5);
     g.SetX(2, 2);  // order mended
     EXPECT_EQ(g.IndexOfX(5), 6);
+}
+
+namespace {
+
+// The insertion rule on plain lists: after the last point whose X is not larger, found by
+// scanning back from the end.
+struct TReferenceList {
+    std::vector<double> x, y;
+    void Add(double px, double py) {
+        size_t pos = x.size();
+        while (pos > 0 && x[pos - 1] > px) --pos;
+        x.insert(x.begin() + static_cast<std::ptrdiff_t>(pos), px);
+        y.insert(y.begin() + static_cast<std::ptrdiff_t>(pos), py);
+    }
+};
+
+bool SameValues(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+    return true;
+}
+
+}  // namespace
+
+// Additions in every order, with equal abscissas, reads in between, a NaN abscissa and a SetX
+// that breaks the order: the points land where the scan from the end puts them.
+TEST(XYArray, AdditionsInAnyOrderFollowTheInsertionRule) {
+    std::mt19937 g(5);
+    struct TCase {
+        const char* name;
+        std::function<double(int)> x;
+    } cases[] = {
+        {"ascending", [](int i) { return i * 0.5; }},
+        {"descending", [](int i) { return 1000 - i * 0.5; }},
+        {"random with ties",
+         [&g](int) { return std::floor(std::uniform_real_distribution<>(0, 50)(g)); }},
+        {"saw", [](int i) { return (i % 37) * 1.0 + (i / 37) * 0.01; }},
+    };
+    for (const TCase& c : cases) {
+        for (int variant = 0; variant < 3; ++variant) {
+            SCOPED_TRACE(std::string(c.name) + " variant " + std::to_string(variant));
+            TKV_GetXYBuffer a;
+            TReferenceList ref;
+            for (int i = 0; i < 400; ++i) {
+                double x = c.x(i);
+                if (variant == 2 && i == 150) x = std::nan("");  // a NaN breaks the order
+                a.AddXY(x, i);
+                ref.Add(x, i);
+                if (variant >= 1 && i % 97 == 0) {  // reads merge the waiting points
+                    ASSERT_TRUE(SameValues(a.XVector(), ref.x));
+                    a.OwnSeries().SetX(i / 2, a.GetX(i / 2) + 3);  // may break the order
+                    ref.x[static_cast<size_t>(i / 2)] += 3;
+                }
+            }
+            ASSERT_EQ(a.Count(), 400);
+            EXPECT_TRUE(SameValues(a.XVector(), ref.x));
+            EXPECT_TRUE(SameValues(a.YVector(), ref.y));
+        }
+    }
+}
+
+// Out of order (SetX, an unsorted Assign, NaN abscissas) IndexOfX, YAtX and Deviation give
+// the answers of the linear scan.
+TEST(XYArray, SearchesOutOfOrderAgreeWithTheLinearScan) {
+    std::mt19937 g(9);
+    std::uniform_real_distribution<> u(0, 100);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<double> x, y;
+        const int n = 1 + round * 7;
+        for (int i = 0; i < n; ++i) {
+            x.push_back(round % 3 == 0 ? i : u(g));
+            y.push_back(i);
+        }
+        if (round % 4 == 1) x[static_cast<size_t>(n / 2)] = std::nan("");
+        TKV_GetXYBuffer a;
+        a.OwnSeries().Assign(x, y);
+        if (round % 3 == 0 && n > 2) a.SetX(1, 1e9);  // ascending, then one far point
+        for (double probe : {-1.0, 0.0, 3.0, 3.0 - 1e-11, 50.0, 99.9, 200.0, 1e9, std::nan("")}) {
+            ASSERT_EQ(a.IndexOfX(probe), a.TKV_GetXY::IndexOfX(probe)) << round << " " << probe;
+            if (std::isnan(probe)) continue;
+            ASSERT_EQ(a.YAtX(probe), a.GetY(a.TKV_GetXY::IndexOfX(probe)));
+        }
+        for (int i = 0; i < n; ++i) {
+            const double probe = a.GetX(i);
+            ASSERT_EQ(a.IndexOfX(probe), a.TKV_GetXY::IndexOfX(probe)) << round << " " << probe;
+        }
+        // Deviation reads the other array through YAtX at the own abscissas.
+        TKV_GetXYBuffer b;
+        for (int i = 0; i < 30; ++i) b.AddXY(u(g), u(g));
+        double sa = 0, sb = 0;
+        for (int i = 0; i < b.Count(); ++i) {
+            const double d = a.GetY(a.TKV_GetXY::IndexOfX(b.GetX(i))) - b.GetY(i);
+            sa += d * d;
+            sb += b.GetY(i) * b.GetY(i);
+        }
+        EXPECT_DOUBLE_EQ(b.Deviation(a), 100.0 * std::sqrt(sa / (sb + 1e-9)));
+    }
 }
 
 TEST(XYArray, RangesIncludeTheBordersAsSpecified) {
