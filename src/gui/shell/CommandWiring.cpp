@@ -5,6 +5,7 @@
 #include "gui/peaks/PeaksCommands.h"
 #include "gui/preprocessing/PreprocessingCommands.h"
 #include "gui/radial/RadialCommands.h"
+#include "gui/series/SeriesCommands.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/ShellCommands.h"
 #include "gui/windows/WindowsCommands.h"
@@ -18,6 +19,7 @@ void RegisterProgramCommands(TCommandRegistry& registry) {
     RegisterPeaksCommands(registry);
     RegisterFittingCommands(registry);
     RegisterRadialCommands(registry);
+    RegisterSeriesCommands(registry);
     RegisterCrystallographyCommands(registry);
     RegisterDigitizingCommands(registry);
 }

@@ -223,6 +223,41 @@ bool QtPromptService::OpenExternal(const QString& fileName) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
 }
 
+QStringList QtPromptService::OpenFileNames(const FileDialogOptions& options) {
+    QStringList files;
+    FileDialogOptions o = options;
+    o.mustExist = true;
+    o.customize = [&](QFileDialog& dialog) {
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        QObject::connect(&dialog, &QFileDialog::filesSelected,
+                         [&files](const QStringList& chosen) { files = chosen; });
+        if (options.customize) options.customize(dialog);
+    };
+    if (!RunFileDialog(o, false).accepted) return {};
+    for (QString& f : files) f = QFileInfo(f).absoluteFilePath();
+    return files;
+}
+
+QString QtPromptService::ChooseFolder(const QString& title, const QString& initialDir) {
+    const QString dir = QFileDialog::getExistingDirectory(
+        DialogParent(), TitleOr(title), initialDir.isEmpty() ? QDir::currentPath() : initialDir,
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    return dir.isEmpty() ? QString() : QFileInfo(dir).absoluteFilePath();
+}
+
+QStringList PromptService::OpenFileNames(const FileDialogOptions& options) {
+    const FileDialogResult r = OpenFileName(options);
+    return r.accepted ? QStringList{r.fileName} : QStringList{};
+}
+
+QString PromptService::ChooseFolder(const QString& title, const QString& initialDir) {
+    FileDialogOptions o;
+    o.title = title;
+    o.initialDir = initialDir;
+    const FileDialogResult r = OpenFileName(o);
+    return r.accepted ? QFileInfo(r.fileName).absolutePath() : QString();
+}
+
 // ---- errors ----------------------------------------------------------------------------
 
 void ReportException(const std::exception& e) {

@@ -90,6 +90,12 @@ class PromptService {
     virtual bool InputText(const QString& title, const QString& label, QString& value) = 0;
     // Opens a file (an office document, a page) with the desktop's default program.
     virtual bool OpenExternal(const QString& fileName) = 0;
+    // Several existing files at once (absolute names; empty on Cancel). The base asks for one
+    // file through OpenFileName.
+    virtual QStringList OpenFileNames(const FileDialogOptions& options);
+    // A folder (absolute; empty on Cancel). The base takes the folder of a file chosen
+    // through OpenFileName.
+    virtual QString ChooseFolder(const QString& title, const QString& initialDir);
 
     // Conveniences on top of the primitives.
     void ShowMessage(const QString& text) { Message(MsgKind::Plain, text, QString()); }
@@ -121,6 +127,8 @@ class QtPromptService : public PromptService {
     bool ChoosePrinter(QPrinter& printer, const QString& title) override;
     bool InputText(const QString& title, const QString& label, QString& value) override;
     bool OpenExternal(const QString& fileName) override;
+    QStringList OpenFileNames(const FileDialogOptions& options) override;
+    QString ChooseFolder(const QString& title, const QString& initialDir) override;
 };
 
 // Shows the text of an exception in the standard error box (the program goes on).

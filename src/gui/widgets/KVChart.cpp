@@ -200,6 +200,7 @@ void TKVChart::AddSeries(rp::TKV_Series* series, TChartValueAxis axis) {
     int idx = Find(series);
     if (idx >= 0) {
         Bound& b = FBound[static_cast<size_t>(idx)];
+        if (b.errorBars && b.axis != axis) SetErrorBars(series, {});
         b.axis = axis;
         b.graph->setValueAxis(valueAxis);
         FLayoutDirty = true;
@@ -246,6 +247,7 @@ void TKVChart::Unbind(int index, bool deleteOwned) {
     FBound.erase(FBound.begin() + index);
     b.series->RemoveListener(this);
     if (b.series->ParentChart() == this) b.series->SetParentChart(nullptr);
+    if (b.errorBars) FPlot->removePlottable(b.errorBars);
     FPlot->removeGraph(b.graph);
     FLayoutDirty = true;
     ScheduleReplot();
@@ -672,6 +674,42 @@ void TKVChart::ClearTextLabels() {
     for (QCPItemText* t : FLabels) FPlot->removeItem(t);
     FLabels.clear();
     ScheduleReplot();
+}
+
+void TKVChart::SetErrorBars(rp::TKV_Series* series, const std::vector<double>& errors) {
+    const int idx = Find(series);
+    if (idx < 0) return;
+    Bound& b = FBound[static_cast<size_t>(idx)];
+    if (errors.empty()) {
+        if (b.errorBars) FPlot->removePlottable(b.errorBars);
+        b.errorBars = nullptr;
+        b.errorBarCount = 0;
+        ScheduleReplot();
+        return;
+    }
+    if (!b.errorBars) {
+        b.errorBars = new QCPErrorBars(FPlot->xAxis, b.graph->valueAxis());
+        b.errorBars->removeFromLegend();
+        b.errorBars->setDataPlottable(b.graph);
+    }
+    QVector<double> e(static_cast<int>(errors.size()), 0.0);
+    b.errorBarCount = 0;
+    for (size_t i = 0; i < errors.size(); ++i)
+        if (std::isfinite(errors[i]) && errors[i] > 0) {
+            e[static_cast<int>(i)] = errors[i];
+            ++b.errorBarCount;
+        }
+    b.errorBars->setData(e);
+    QColor color = ToColor(series->Color);
+    color.setAlpha(170);
+    b.errorBars->setPen(QPen(color));
+    b.errorBars->setWhiskerWidth(6);
+    ScheduleReplot();
+}
+
+int TKVChart::ErrorBarCount(const rp::TKV_Series* series) const {
+    const int idx = Find(series);
+    return idx >= 0 ? FBound[static_cast<size_t>(idx)].errorBarCount : 0;
 }
 
 QStringList TKVChart::TextLabels() const {

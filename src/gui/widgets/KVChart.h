@@ -130,6 +130,7 @@
 
 class QCustomPlot;
 class QCPGraph;
+class QCPErrorBars;
 class QCPAxis;
 class QCPTextElement;
 class QCPLayoutGrid;
@@ -231,6 +232,13 @@ class TKVChart : public QWidget, public rp::IChart, private rp::ISeriesListener 
                       const QColor& color);
     void ClearTextLabels();
     QStringList TextLabels() const;
+    // Vertical error bars on the points of a bound series whose abscissas ascend: errors[i]
+    // is the half-length at point i (one that is not finite or not above zero draws none).
+    // Call it again after the points change; an empty vector removes the bars, and so does
+    // unbinding the series or moving it to the other value axis.
+    void SetErrorBars(rp::TKV_Series* series, const std::vector<double>& errors);
+    // The number of points of the series with a bar (0 for a series without bars).
+    int ErrorBarCount(const rp::TKV_Series* series) const;
 
     // ---- view ----
     // Every axis end automatic again, then fit the visible series.
@@ -320,6 +328,8 @@ class TKVChart : public QWidget, public rp::IChart, private rp::ISeriesListener 
         TChartValueAxis axis = TChartValueAxis::Left;
         bool owned = false;
         bool dirty = true;
+        QCPErrorBars* errorBars = nullptr;
+        int errorBarCount = 0;
         // Extent of the finite points, found while copying them.
         bool hasExtent = false;
         double xmin = 0, xmax = 0, ymin = 0, ymax = 0;

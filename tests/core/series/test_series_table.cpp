@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "core/common/Error.h"
+#include "core/series/SeriesFiles.h"
 #include "core/series/SeriesMerge.h"
 #include "core/series/SeriesPlot.h"
 #include "core/series/SeriesResult.h"
@@ -203,6 +205,16 @@ TEST(SeriesPlot, NiceTicks) {
         ASSERT_EQ(t.size(), c.ticks.size()) << c.lo << " " << c.hi;
         for (size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(t[i], c.ticks[i], 1e-12);
     }
+}
+
+TEST(SeriesFiles, NaturalOrder) {
+    std::vector<std::string> names = {"p10.txt", "p9.txt",   "p009a.txt", "p1.txt", "q.txt",
+                                      "p01.txt", "p100.txt", "p2b.txt",   "p2a.txt"};
+    std::sort(names.begin(), names.end(), rp::NaturalLess);
+    const std::vector<std::string> expected = {"p01.txt", "p1.txt",   "p2a.txt",
+                                               "p2b.txt", "p9.txt",   "p009a.txt",
+                                               "p10.txt", "p100.txt", "q.txt"};
+    EXPECT_EQ(names, expected);
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+#include "gui/series/SeriesRun.h"
+
+#include <QMetaObject>
+#include <QProgressDialog>
+#include <QWidget>
+#include <exception>
+
+#include "core/common/Progress.h"
+#include "core/series/SeriesFiles.h"
+
+namespace rpgui {
+
+namespace {
+
+constexpr int kSteps = 1000;  // of the progress bar
+
+}  // namespace
+
+TSeriesRun::TSeriesRun(QWidget* owner) : QObject(owner), FOwner(owner) {
+    qRegisterMetaType<rp::TSeriesRow>("rp::TSeriesRow");
+}
+
+TSeriesRun::~TSeriesRun() {
+    FCancel = true;
+    Join();
+}
+
+void TSeriesRun::Join() {
+    if (FThread.joinable()) FThread.join();
+}
+
+void TSeriesRun::Start(std::vector<std::string> files, rp::TSeriesStart start,
+                       rp::TSeriesFitOptions options, rp::TSeriesPlan plan) {
+    if (FRunning) return;
+    Join();
+    FRunning = true;
+    FCancel = false;
+    FProgress = 0;
+    if (!FDialog) {
+        FDialog = new QProgressDialog(QStringLiteral("Подгонка серии профилей..."),
+                                      QStringLiteral("Прервать"), 0, kSteps, FOwner);
+        FDialog->setWindowTitle(QStringLiteral("Серия профилей"));
+        FDialog->setWindowModality(Qt::WindowModal);
+        FDialog->setMinimumDuration(500);
+        FDialog->setAutoClose(false);
+        FDialog->setAutoReset(false);
+        connect(FDialog, &QProgressDialog::canceled, this, [this] { Cancel(); });
+    }
+    FDialog->reset();
+    FDialog->setValue(0);
+
+    FThread = std::thread([this, files = std::move(files), start = std::move(start),
+                           options = std::move(options), plan]() {
+        bool cancelled = false;
+        QString error;
+        try {
+            rp::FitSeries(
+                files, start, options, plan,
+                [](rp::TKV_GetXY& xy, const std::string& file) { rp::LoadSeriesPattern(xy, file); },
+                [this](const rp::TSeriesRow& row) {
+                    QMetaObject::invokeMethod(
+                        this, [this, row] { emit RowFitted(row); }, Qt::QueuedConnection);
+                },
+                [this, shown = -1](double fraction) mutable {
+                    FProgress = fraction;
+                    // The bar moves in steps of 1/kSteps: no more events than that.
+                    const int step = static_cast<int>(fraction * kSteps);
+                    if (step == shown) return !FCancel.load();
+                    shown = step;
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, step] {
+                            if (FDialog && FRunning) FDialog->setValue(step);
+                        },
+                        Qt::QueuedConnection);
+                    return !FCancel.load();
+                });
+        } catch (const rp::Cancelled&) {
+            cancelled = true;
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, cancelled, error] { End(cancelled, error); }, Qt::QueuedConnection);
+    });
+}
+
+void TSeriesRun::End(bool cancelled, const QString& error) {
+    Join();
+    FRunning = false;
+    if (FDialog) FDialog->reset();
+    emit Finished(cancelled, error);
+}
+
+}  // namespace rpgui

@@ -1,0 +1,582 @@
+#include "gui/series/USeries.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "core/common/AtomicSave.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/files/Tf4Table.h"
+#include "core/fitting/DecomposeFit.h"
+#include "core/series/SeriesFiles.h"
+#include "gui/fitting/UCalcMaxDiv.h"
+#include "gui/peaks/KVStringGrid.h"
+#include "gui/series/SeriesRun.h"
+#include "gui/shell/ActionUtil.h"
+#include "gui/shell/Commands.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
+#include "gui/shell/QtText.h"
+#include "gui/shell/UDM.h"
+#include "gui/shell/UDM_Export.h"
+#include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVComb.h"
+
+namespace rpgui {
+
+namespace {
+
+// Columns before the parameters, and the statistics after them.
+const QStringList kLeadColumns = {QStringLiteral("№"), QStringLiteral("Файл"),
+                                  QStringLiteral("Состояние")};
+const QStringList kTailColumns = {QStringLiteral("R_wp"),       QStringLiteral("χ²/ν"),
+                                  QStringLiteral("WSSR"),       QStringLiteral("Точек"),
+                                  QStringLiteral("Вычислений"), QStringLiteral("Сообщение")};
+
+// The parameter of a line as the table and the chooser name it ("Положение 2").
+QString ParameterText(const std::string& name) {
+    struct Word {
+        const char* key;
+        const char* text;
+    } words[] = {{"position_", "Положение "}, {"height_", "Высота "},   {"fwhm_", "Полуширина "},
+                 {"area_", "Площадь "},       {"bg_", "Фон, коэф. x^"}, {"rwp", "R_wp"}};
+    for (const Word& w : words)
+        if (name.rfind(w.key, 0) == 0)
+            return QString::fromUtf8(w.text) + ToQString(name.substr(std::string(w.key).size()));
+    return ToQString(name);
+}
+
+QString StatusText(rp::TPatternStatus s) {
+    switch (s) {
+        case rp::TPatternStatus::Good:
+            return QStringLiteral("норма");
+        case rp::TPatternStatus::Jump:
+            return QStringLiteral("скачок");
+        case rp::TPatternStatus::Failed:
+            break;
+    }
+    return QStringLiteral("сбой");
+}
+
+// A value to 9 significant digits, an error to 3: what the table shows.
+QString Number(double v, int digits = 9) {
+    return std::isfinite(v) ? FormatGeneral(v, digits) : QString();
+}
+
+// The cells of one row: lead columns, the parameters with their errors, the statistics.
+QStringList RowCells(const rp::TSeriesRow& r, int digits, int errorDigits) {
+    QStringList cells = {QString::number(r.Index), QFileInfo(ToQString(r.File)).fileName(),
+                         StatusText(r.Status)};
+    for (const rp::TSeriesValue& v : rp::RowValues(r))
+        cells << Number(v.Value, digits) << Number(v.Sigma, errorDigits);
+    cells << Number(r.Rwp, digits) << Number(r.Chi2Red, digits) << Number(r.Wssr, digits)
+          << QString::number(r.Points) << QString::number(r.Evaluations) << ToQString(r.Message);
+    return cells;
+}
+
+TKVLookupComboBox* LookupCombo(QWidget* parent, const char* name,
+                               const std::vector<rp::TDecomposeChoice>& choices,
+                               const char* selected) {
+    auto* cb = new TKVLookupComboBox(parent);
+    cb->setObjectName(QString::fromLatin1(name));
+    cb->SetStyle(TKVLookupComboBox::csDropDownList);
+    QStringList items, values;
+    for (const auto& c : choices) {
+        items << QString::fromUtf8(c.text);
+        values << QString::fromUtf8(c.key);
+    }
+    cb->SetItems(items);
+    cb->SetValues(values);
+    cb->SetEnableValues(true);
+    cb->SetComboText(QString::fromUtf8(selected));
+    return cb;
+}
+
+QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaximumWidth(90);
+    return e;
+}
+
+// The lines of a decomposition window's table (rows 1..M: position, intensity, width).
+rp::TSeriesStart StartOfDivision(TFCalcMaxDiv& w) {
+    const rp::TStringGrid grid = w.SG->ToGrid();
+    rp::TSeriesStart s;
+    for (int k = 1; k <= w.LineCount(); ++k) {
+        rp::TSeriesLine l;
+        l.Position = ParseNumber(ToQString(grid.Cell(1, k)));
+        l.Height = ParseNumber(ToQString(grid.Cell(2, k)));
+        l.Fwhm = ParseNumber(ToQString(grid.Cell(3, k)));
+        if (l.Fwhm == 0)
+            throw rp::Error("Полуширина линии №" + std::to_string(k) + " не может быть равна нулю");
+        s.Lines.push_back(l);
+    }
+    return s;
+}
+
+}  // namespace
+
+TFSeries::TFSeries(QWidget* parent) : TKVFormCommon(parent) {
+    setWindowTitle(QStringLiteral("Серия профилей"));
+    FRun = new TSeriesRun(this);
+    connect(FRun, &TSeriesRun::RowFitted, this, [this](const rp::TSeriesRow& r) { AddRow(r); });
+    connect(FRun, &TSeriesRun::Finished, this,
+            [this](bool cancelled, const QString& error) { RunFinished(cancelled, error); });
+
+    auto command = [this](QAction*& a, const char* name, const QString& caption,
+                          const QString& hint, void (TFSeries::*handler)()) {
+        a = MakeAction(this, QString::fromLatin1(name), caption, hint);
+        connect(a, &QAction::triggered, this,
+                [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
+    };
+    command(AFiles, "AFiles", QStringLiteral("Файлы..."),
+            QStringLiteral("Файлы серии|Выбрать файлы профилей серии"), &TFSeries::AFilesExecute);
+    command(AFolder, "AFolder", QStringLiteral("Папка..."),
+            QStringLiteral("Папка серии|Все файлы профилей папки, по порядку имен"),
+            &TFSeries::AFolderExecute);
+    command(ATable, "ATable", QStringLiteral("Стартовая таблица..."),
+            QStringLiteral("Стартовая таблица|Линии первого профиля из таблички .tf4"),
+            &TFSeries::ATableExecute);
+    command(AFromDiv, "AFromDiv", QStringLiteral("Из окна разделения"),
+            QStringLiteral("Линии окна разделения|Линии открытого окна разделения как старт"),
+            &TFSeries::AFromDivExecute);
+    command(ACalc, "ACalc", QStringLiteral("Расчет"),
+            QStringLiteral("Расчет|Подгонка профилей серии по порядку"), &TFSeries::ACalcExecute);
+    command(ACsv, "ACsv", QStringLiteral("Сохранить CSV..."),
+            QStringLiteral("Сохранить CSV|Таблица результатов в файле .csv"),
+            &TFSeries::ACsvExecute);
+    command(AExcel, "AExcel", QStringLiteral("Экспорт в Excel"),
+            QStringLiteral("Экспорт в Excel|Таблица результатов в книге .xlsx"),
+            &TFSeries::AExcelExecute);
+    QToolBar* tb = AddToolBar();
+    for (QAction* a : {AFiles, AFolder, ATable, AFromDiv}) tb->addAction(a);
+    tb->addSeparator();
+    tb->addAction(ACalc);
+    tb->addSeparator();
+    tb->addAction(ACsv);
+    tb->addAction(AExcel);
+
+    auto* body = new QWidget(this);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    // The series, the start and the options in one row of boxes.
+    auto* top = new QHBoxLayout;
+    auto* source = new QGroupBox(QStringLiteral("Серия"), body);
+    auto* sourceForm = new QFormLayout(source);
+    LabelFiles = new QLabel(source);
+    LabelStart = new QLabel(source);
+    LabelState = new QLabel(source);
+    sourceForm->addRow(QStringLiteral("Файлы:"), LabelFiles);
+    sourceForm->addRow(QStringLiteral("Старт:"), LabelStart);
+    sourceForm->addRow(QStringLiteral("Расчет:"), LabelState);
+    top->addWidget(source, 2);
+
+    auto* options = new QGroupBox(QStringLiteral("Подгонка"), body);
+    auto* optionsForm = new QFormLayout(options);
+    KVLForm = LookupCombo(options, "KVLForm", rp::DecomposeShapes(), "koshi15");
+    CBMO = LookupCombo(options, "CBMO", rp::DecomposeMethods(), "opti");
+    optionsForm->addRow(QStringLiteral("Форма линий"), KVLForm);
+    optionsForm->addRow(QStringLiteral("Метод"), CBMO);
+    auto* range = new QHBoxLayout;
+    CBRange = new QCheckBox(QStringLiteral("Только 2θ от"), options);
+    CBRange->setObjectName(QStringLiteral("CBRange"));
+    EditFrom = Edit(options, "EditFrom", QString());
+    EditTo = Edit(options, "EditTo", QString());
+    range->addWidget(CBRange);
+    range->addWidget(EditFrom);
+    range->addWidget(new QLabel(QStringLiteral("до"), options));
+    range->addWidget(EditTo);
+    range->addStretch();
+    optionsForm->addRow(range);
+    CBReverse = new QCheckBox(QStringLiteral("С конца серии"), options);
+    CBReverse->setObjectName(QStringLiteral("CBReverse"));
+    optionsForm->addRow(CBReverse);
+    EditJump = Edit(options, "EditJump", FormatGeneral(3));
+    optionsForm->addRow(QStringLiteral("Скачок R_wp, раз"), EditJump);
+    top->addWidget(options, 3);
+    layout->addLayout(top);
+
+    auto* split = new QSplitter(Qt::Vertical, body);
+    Table = new QTableWidget(split);
+    Table->setObjectName(QStringLiteral("Table"));
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setSelectionMode(QAbstractItemView::SingleSelection);
+    Table->verticalHeader()->setVisible(false);
+    connect(Table, &QTableWidget::cellClicked, this,
+            [this](int row, int) { RunGuarded([&] { OpenPattern(row); }); });
+
+    auto* chartBox = new QWidget(split);
+    auto* chartLayout = new QVBoxLayout(chartBox);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    auto* chooser = new QHBoxLayout;
+    CBParam = new QComboBox(chartBox);
+    CBParam->setObjectName(QStringLiteral("CBParam"));
+    CBParam->setMinimumContentsLength(18);
+    chooser->addWidget(new QLabel(QStringLiteral("Параметр:"), chartBox));
+    chooser->addWidget(CBParam);
+    chooser->addStretch();
+    chartLayout->addLayout(chooser);
+    Chart = new TKVChart(chartBox);
+    Chart->setObjectName(QStringLiteral("Chart"));
+    Chart->SetBottomTitle(QStringLiteral("Номер профиля"));
+    Chart->SetLegendVisible(true);
+    chartLayout->addWidget(Chart, 1);
+    split->addWidget(Table);
+    split->addWidget(chartBox);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+    SetCentralWidget(body);
+
+    SeriesGood.Title = "Подогнан";
+    SeriesGood.Color = 0x1F4E8C;
+    SeriesGood.Style = rp::SeriesStyle::Points;
+    SeriesGood.PointSize = 2;
+    SeriesJump.Title = "Скачок";
+    SeriesJump.Color = 0xE08000;
+    SeriesJump.Style = rp::SeriesStyle::Points;
+    SeriesJump.PointSize = 3;
+    Chart->AddSeries(&SeriesGood);
+    Chart->AddSeries(&SeriesJump);
+    xy_param.Name = "xy_param";
+    xy_param.SetCaption("Параметр серии");
+    xy_param.SetSeries(&SeriesGood);
+    xy_param.SetLink_Chart(Chart);
+    xy_jump.Name = "xy_jump";
+    xy_jump.SetCaption("Скачки серии");
+    xy_jump.SetSeries(&SeriesJump);
+    xy_jump.SetLink_Chart(Chart);
+    RegisterArray(&xy_param);
+    RegisterArray(&xy_jump);
+    connect(CBParam, &QComboBox::currentIndexChanged, this, [this] { RefreshChart(); });
+    UpdateLabels();
+}
+
+TFSeries::~TFSeries() = default;
+
+bool TFSeries::CanClose() {
+    if (FRun->Running()) {
+        FRun->Cancel();
+        // The run ends at its next evaluation; the rows it still sends are dropped with us.
+    }
+    return true;
+}
+
+void TFSeries::SetFiles(const std::vector<std::string>& files) {
+    FFiles = files;
+    UpdateLabels();
+}
+
+void TFSeries::SetStart(const rp::TSeriesStart& start, const QString& source) {
+    FStart = start;
+    FStartSource = source;
+    UpdateLabels();
+}
+
+void TFSeries::UpdateLabels() {
+    LabelFiles->setText(FFiles.empty() ? QStringLiteral("не выбраны")
+                                       : QStringLiteral("%1 (%2 … %3)")
+                                             .arg(FFiles.size())
+                                             .arg(QFileInfo(ToQString(FFiles.front())).fileName(),
+                                                  QFileInfo(ToQString(FFiles.back())).fileName()));
+    LabelStart->setText(
+        FStart.Lines.empty()
+            ? QStringLiteral("не задан")
+            : QStringLiteral("%1 лин. (%2)").arg(FStart.Lines.size()).arg(FStartSource));
+}
+
+rp::TSeriesFitOptions TFSeries::Options() const {
+    rp::TSeriesFitOptions o;
+    o.Shape = ToStdString(KVLForm->ComboText());
+    o.Method = ToStdString(CBMO->ComboText());
+    o.HasRange = CBRange->isChecked();
+    if (o.HasRange) {
+        o.RangeMin = ParseNumber(EditFrom->text());
+        o.RangeMax = ParseNumber(EditTo->text());
+    }
+    o.JumpFactor = ParseNumber(EditJump->text());
+    rp::CheckSeriesOptions(o);
+    return o;
+}
+
+rp::TSeriesPlan TFSeries::Plan() const {
+    rp::TSeriesPlan p;
+    p.Reverse = CBReverse->isChecked();
+    p.Jobs = 2;  // one file read ahead of the fit
+    return p;
+}
+
+void TFSeries::AFilesExecute() {
+    FileDialogOptions o;
+    o.title = QStringLiteral("Файлы серии профилей");
+    o.filter = QStringLiteral(
+        "Профили (*.txt;*.dat;*.tf1;*.tx5;*.frm;*.drn;*.da3;*.s2d)|*.txt;*.dat;*.tf1;*.tx5;*.frm;"
+        "*.drn;*.da3;*.s2d|Все файлы (*.*)|*.*");
+    o.mustExist = true;
+    const QStringList chosen = Prompts().OpenFileNames(o);
+    if (chosen.isEmpty()) return;
+    std::vector<std::string> files;
+    for (const QString& f : chosen) files.push_back(ToFileName(f));
+    std::sort(files.begin(), files.end(), rp::NaturalLess);
+    SetFiles(files);
+}
+
+void TFSeries::AFolderExecute() {
+    const QString folder =
+        Prompts().ChooseFolder(QStringLiteral("Папка серии профилей"), QString());
+    if (folder.isEmpty()) return;
+    const std::vector<std::string> files = rp::SeriesFilesInFolder(ToFileName(folder));
+    if (files.empty())
+        throw rp::Error("В папке \"" + ToFileName(folder) + "\" нет файлов профилей");
+    SetFiles(files);
+}
+
+void TFSeries::ATableExecute() {
+    FileDialogOptions o;
+    o.title = QStringLiteral("Выбор файла с табличкой");
+    o.filter = QStringLiteral("Text format 4  (*.tf4)|*.tf4");
+    o.defaultExt = QStringLiteral("tf4");
+    o.mustExist = true;
+    const FileDialogResult r = Prompts().OpenFileName(o);
+    if (!r.accepted) return;
+    SetStart(rp::StartFromTableFile(ToFileName(r.fileName)), QFileInfo(r.fileName).fileName());
+}
+
+void TFSeries::AFromDivExecute() {
+    TFCalcMaxDiv* div = nullptr;
+    if (TMainForm* m = MainForm()) {
+        const QList<TKVFormCommon*> children = m->ChildForms();
+        for (auto it = children.rbegin(); it != children.rend() && !div; ++it)
+            div = qobject_cast<TFCalcMaxDiv*>(*it);
+    }
+    if (!div) throw rp::Error("Нет открытого окна разделения");
+    SetStart(StartOfDivision(*div), div->windowTitle());
+    KVLForm->SetComboText(div->KVLForm->ComboText());
+}
+
+void TFSeries::BuildTable() {
+    QStringList header = kLeadColumns;
+    rp::TSeriesRow model;
+    model.Lines.resize(FStart.Lines.size());
+    const QString keep = CBParam->currentData().toString();
+    CBParam->blockSignals(true);
+    CBParam->clear();
+    for (const rp::TSeriesValue& v : rp::RowValues(model)) {
+        header << ParameterText(v.Name) << QStringLiteral("σ");
+        CBParam->addItem(ParameterText(v.Name), ToQString(v.Name));
+    }
+    CBParam->addItem(QStringLiteral("R_wp"), QStringLiteral("rwp"));
+    const int again = CBParam->findData(keep);
+    CBParam->setCurrentIndex(again >= 0 ? again : 0);
+    CBParam->blockSignals(false);
+    header << kTailColumns;
+    Table->clear();
+    Table->setRowCount(0);
+    Table->setColumnCount(static_cast<int>(header.size()));
+    Table->setHorizontalHeaderLabels(header);
+}
+
+void TFSeries::ACalcExecute() {
+    if (FRun->Running()) return;
+    if (FFiles.empty()) throw rp::Error("Не выбраны файлы серии");
+    if (FStart.Lines.empty()) throw rp::Error("Не задан старт: табличка или окно разделения");
+    const rp::TSeriesFitOptions o = Options();
+    FRows.clear();
+    FRunOptions = o;
+    BuildTable();
+    RefreshChart();
+    LabelState->setText(QStringLiteral("идет..."));
+    ACalc->setEnabled(false);
+    FRun->Start(FFiles, FStart, o, Plan());
+}
+
+void TFSeries::AddRow(const rp::TSeriesRow& r) {
+    FRows.push_back(r);
+    const int row = Table->rowCount();
+    Table->insertRow(row);
+    const QStringList cells = RowCells(r, 9, 3);
+    for (int c = 0; c < cells.size() && c < Table->columnCount(); ++c) {
+        auto* item = new QTableWidgetItem(cells[c]);
+        if (c == 1) item->setToolTip(ToQString(r.File));
+        if (r.Status != rp::TPatternStatus::Good)
+            item->setBackground(r.Status == rp::TPatternStatus::Jump ? QColor(0xFF, 0xE8, 0xC0)
+                                                                     : QColor(0xFF, 0xD0, 0xD0));
+        Table->setItem(row, c, item);
+    }
+    RefreshChart();
+}
+
+void TFSeries::RunFinished(bool cancelled, const QString& error) {
+    ACalc->setEnabled(true);
+    size_t good = 0, jumps = 0, failed = 0;
+    for (const rp::TSeriesRow& r : FRows) {
+        good += r.Status == rp::TPatternStatus::Good;
+        jumps += r.Status == rp::TPatternStatus::Jump;
+        failed += r.Status == rp::TPatternStatus::Failed;
+    }
+    QString state = QStringLiteral("%1 из %2: норма %3, скачков %4, сбоев %5")
+                        .arg(FRows.size())
+                        .arg(FFiles.size())
+                        .arg(good)
+                        .arg(jumps)
+                        .arg(failed);
+    if (cancelled) state = QStringLiteral("прерван; ") + state;
+    LabelState->setText(state);
+    Table->resizeColumnsToContents();
+    if (!error.isEmpty()) Prompts().ShowError(error);
+}
+
+void TFSeries::ShowParameter(const QString& name) {
+    const int i = CBParam->findData(name);
+    if (i >= 0) CBParam->setCurrentIndex(i);
+}
+
+void TFSeries::RefreshChart() {
+    const std::string name = ToStdString(CBParam->currentData().toString());
+    std::vector<double> xg, yg, sg, xj, yj, sj;
+    for (const rp::TSeriesRow& r : FRows) {
+        if (r.Status == rp::TPatternStatus::Failed) continue;
+        double v = std::nan(""), s = std::nan("");
+        if (name == "rwp") {
+            v = r.Rwp;
+        } else {
+            for (const rp::TSeriesValue& p : rp::RowValues(r))
+                if (p.Name == name) {
+                    v = p.Value;
+                    s = p.Sigma;
+                }
+        }
+        if (!std::isfinite(v)) continue;
+        const bool jump = r.Status == rp::TPatternStatus::Jump;
+        (jump ? xj : xg).push_back(static_cast<double>(r.Index));
+        (jump ? yj : yg).push_back(v);
+        (jump ? sj : sg).push_back(s);
+    }
+    // The bars follow the points in ascending index (a reversed run comes in descending).
+    auto sortByX = [](std::vector<double>& x, std::vector<double>& y, std::vector<double>& s) {
+        std::vector<size_t> order(x.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return x[a] < x[b]; });
+        std::vector<double> x2, y2, s2;
+        for (size_t i : order) {
+            x2.push_back(x[i]);
+            y2.push_back(y[i]);
+            s2.push_back(s[i]);
+        }
+        x.swap(x2);
+        y.swap(y2);
+        s.swap(s2);
+    };
+    sortByX(xg, yg, sg);
+    sortByX(xj, yj, sj);
+    SeriesGood.Assign(xg, yg);
+    SeriesJump.Assign(xj, yj);
+    Chart->SetErrorBars(&SeriesGood, sg);
+    Chart->SetErrorBars(&SeriesJump, sj);
+    // The view holds the bars too, and keeps the end points off the frame.
+    double xlo = HUGE_VAL, xhi = -HUGE_VAL, ylo = HUGE_VAL, yhi = -HUGE_VAL;
+    auto extent = [&](const std::vector<double>& x, const std::vector<double>& y,
+                      const std::vector<double>& e) {
+        for (size_t i = 0; i < x.size(); ++i) {
+            const double d = std::isfinite(e[i]) ? e[i] : 0;
+            xlo = std::min(xlo, x[i]);
+            xhi = std::max(xhi, x[i]);
+            ylo = std::min(ylo, y[i] - d);
+            yhi = std::max(yhi, y[i] + d);
+        }
+    };
+    extent(xg, yg, sg);
+    extent(xj, yj, sj);
+    if (xlo <= xhi) {
+        const double dx = std::max(0.5, (xhi - xlo) * 0.03);
+        const double dy = yhi > ylo ? (yhi - ylo) * 0.06 : std::max(1e-12, std::fabs(yhi) * 1e-3);
+        Chart->SetBottomRange(xlo - dx, xhi + dx);
+        Chart->SetLeftRange(ylo - dy, yhi + dy);
+    } else {
+        Chart->ResetView();
+    }
+    Chart->SetLeftTitle(CBParam->currentText());
+    xy_param.SetCaption(ToStdString(QStringLiteral("Параметр серии: ") + CBParam->currentText()));
+}
+
+TFCalcMaxDiv* TFSeries::OpenPattern(int row) {
+    if (row < 0 || row >= static_cast<int>(FRows.size())) return nullptr;
+    const rp::TSeriesRow& r = FRows[static_cast<size_t>(row)];
+    if (r.Status == rp::TPatternStatus::Failed)
+        throw rp::Error("Профиль " + r.File + " не подогнан: " + r.Message);
+    rp::TKV_GetXYBuffer all, data;
+    rp::LoadSeriesPattern(all, r.File);
+    for (int i = 0; i < all.Count(); ++i) {
+        const double x = all.GetX(i);
+        if (!FRunOptions.HasRange || (x >= FRunOptions.RangeMin && x <= FRunOptions.RangeMax))
+            data.AddXY(x, all.GetY(i));
+    }
+    TMainForm* m = MainForm();
+    if (!m) return nullptr;
+    auto* w = new TFCalcMaxDiv;
+    AddToWorkspace(*m, w);
+    w->AssignData(data, QFileInfo(ToQString(r.File)).fileName(), rp::cmWhole);
+    w->KVLForm->SetComboText(ToQString(FRunOptions.Shape));
+    w->CBMO->SetComboText(ToQString(FRunOptions.Method));
+    const int lines = static_cast<int>(r.Lines.size());
+    w->SpinEdit2->setValue(lines);
+    const char sep = DecimalSeparator();
+    rp::TStringGrid grid = rp::DecomposeTable(sep);
+    grid.SetRowCount(lines + 1);
+    for (int k = 1; k <= lines; ++k) {
+        const rp::TSeriesLine& l = r.Lines[static_cast<size_t>(k - 1)];
+        grid.SetCell(0, k, std::to_string(k));
+        grid.SetCell(1, k, rp::FormatFixed(l.Position, 5, 12, sep));
+        grid.SetCell(2, k, rp::FormatFixed(l.Height, 5, 12, sep));
+        grid.SetCell(3, k, rp::FormatFixed(l.Fwhm, 5, 12, sep));
+    }
+    w->SG->FromGrid(grid);
+    w->ARefreshExecute();
+    return w;
+}
+
+void TFSeries::ACsvExecute() {
+    if (FRows.empty()) throw rp::Error("Нет результатов серии");
+    FileDialogOptions o;
+    o.title = QStringLiteral("Сохранение результатов серии");
+    o.filter = QStringLiteral("CSV (*.csv)|*.csv");
+    o.defaultExt = QStringLiteral("csv");
+    o.fileName = QStringLiteral("series.csv");
+    const FileDialogResult r = Prompts().SaveFileName(o);
+    if (!r.accepted) return;
+    rp::SaveFileAtomically(ToFileName(r.fileName), rp::SeriesCsv(FRows));
+}
+
+void TFSeries::AExcelExecute() {
+    if (FRows.empty()) throw rp::Error("Нет результатов серии");
+    // The numbers in full, not as the table rounds them.
+    rp::TStringGrid grid(Table->columnCount(), static_cast<int>(FRows.size()) + 1);
+    for (int c = 0; c < Table->columnCount(); ++c)
+        grid.SetCell(c, 0, ToStdString(Table->horizontalHeaderItem(c)->text()));
+    for (size_t i = 0; i < FRows.size(); ++i) {
+        const QStringList cells = RowCells(FRows[i], 15, 15);
+        for (int c = 0; c < cells.size() && c < grid.ColCount(); ++c)
+            grid.SetCell(c, static_cast<int>(i) + 1, ToStdString(cells[c]));
+    }
+    DM().ExportGridToExcel(grid, windowTitle());
+}
+
+}  // namespace rpgui
