@@ -1,6 +1,10 @@
 #include "core/files/max2data.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -38,6 +42,29 @@ std::string ErrnoText(int e) {
     return e ? std::strerror(e) : "ошибка ввода-вывода";
 }
 
+// A file created (or emptied) for writing in place: never through a symbolic link (a planted
+// link would make it write elsewhere) and only a regular file.
+std::FILE* CreateForWriting(const std::string& path) {
+    const int fd = ::open(path.c_str(),
+                          O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == ELOOP) FailOpen(path, "это символическая ссылка");
+        FailOpen(path, ErrnoText(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        FailOpen(path, "это не обычный файл");
+    }
+    std::FILE* f = ::fdopen(fd, "w+b");
+    if (!f) {
+        const int e = errno;
+        ::close(fd);
+        FailOpen(path, ErrnoText(e));
+    }
+    return f;
+}
+
 long long ParseInt32(const std::string& text) {
     long long v = ParseInteger(text);
     if (v < INT32_MIN || v > INT32_MAX)
@@ -70,7 +97,7 @@ TDiskFile::TDiskFile(const std::string& path, TOpenMode mode) : TRandomFile(path
                       : mode == TOpenMode::ReadOnly ? "rb"
                                                     : "w+b";
     errno = 0;
-    FFile = std::fopen(path.c_str(), how);
+    FFile = mode == TOpenMode::Create ? CreateForWriting(path) : std::fopen(path.c_str(), how);
     if (!FFile) FailOpen(path, ErrnoText(errno));
     // Unbuffered: every write reaches the system at once, so its failure is seen at once.
     std::setvbuf(FFile, nullptr, _IONBF, 0);

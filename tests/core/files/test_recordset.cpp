@@ -8,6 +8,7 @@
 #include "core/files/UKV_DRecordSet.h"
 #include "core/files/max2data.h"
 #include "core/model/UKV_GetXY.h"
+#include "support_error.h"
 #include "support_tolerance.h"
 #include "test_binary_support.h"
 
@@ -228,6 +229,15 @@ TEST(RecordSetEdit, InsertIntoAnEmptyNewSetWritesTheDefaults) {
         EXPECT_EQ(DataBytes(path), c.expected) << c.name;
         EXPECT_EQ(rs.RecordCount(), 1);
     }
+
+    // A new file's name that is a planted link leading nowhere: nothing is created there.
+    const std::string link = dir.File("planted.da3");
+    std::filesystem::create_symlink(dir.File("elsewhere.da3"), link);
+    TKV_DRecordSet rs;
+    rs.Open(link, 0);
+    const std::string msg = ErrorText([&] { rs.InsertRecord(); });
+    EXPECT_NE(msg.find(link), std::string::npos) << msg;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere.da3")));
 }
 
 TEST(RecordSetEdit, InsertPostAndDeleteInPlace) {
