@@ -1,7 +1,9 @@
 // Processing steps on large profiles: every step works on plain vectors inside its run and
 // costs time linear in the points (items/s stays about flat from 1 000 000 to 3 000 000
-// points; 100 000 points still fit in the caches). Median smoothing slides a running order
-// structure instead of sorting every window.
+// points; 100 000 points still fit in the caches). Median smoothing of windows up to 25
+// points runs a selection network on four windows at a time (goal: width 11 on 10^6 points
+// at least 5 times faster than scipy.ndimage.median_filter, bench/compare.py); wider
+// windows slide a running order structure instead of sorting every window.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

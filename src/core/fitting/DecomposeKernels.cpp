@@ -1,7 +1,6 @@
 #include "core/fitting/DecomposeKernels.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -14,19 +13,6 @@
 namespace rp {
 
 namespace {
-
-std::atomic<int> gLimit{static_cast<int>(TKernelPath::Avx512)};
-
-TKernelPath CpuPath() {
-#if RP_TARGET_KERNELS
-    static const TKernelPath path = __builtin_cpu_supports("avx512f") ? TKernelPath::Avx512
-                                    : __builtin_cpu_supports("avx2")  ? TKernelPath::Avx2
-                                                                      : TKernelPath::Plain;
-    return path;
-#else
-    return TKernelPath::Plain;
-#endif
-}
 
 double PlainResidual(const double* y, const double* model, const double* w, size_t n) {
     double s = 0;
@@ -271,25 +257,6 @@ bool AccumulateAvx512(TFamily fam, TKV_GetXY_Func& line, const double* x, double
 #endif
 
 }  // namespace
-
-TKernelPath KernelPath() {
-    return std::min(CpuPath(), static_cast<TKernelPath>(gLimit.load(std::memory_order_relaxed)));
-}
-
-const char* KernelPathName(TKernelPath path) {
-    switch (path) {
-        case TKernelPath::Avx2:
-            return "avx2";
-        case TKernelPath::Avx512:
-            return "avx512";
-        default:
-            return "plain";
-    }
-}
-
-void LimitKernelPath(TKernelPath limit) {
-    gLimit.store(static_cast<int>(limit), std::memory_order_relaxed);
-}
 
 void AccumulateLine(TKV_GetXY_Func& line, const double* x, double* y, size_t n) {
 #if RP_TARGET_KERNELS

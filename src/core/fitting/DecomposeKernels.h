@@ -4,7 +4,7 @@
 // the misfit of one shape against a profile in the single-maximum fits (SquaredMisfit). The
 // targets call nothing else per point, so faster kernels change only this file.
 //
-// The code path is chosen at run time from the processor (KernelPath):
+// The code path is chosen at run time from the processor (core/common/KernelPath.h):
 // - Avx2: four points at a time with the processor's exact division and square root and the
 //   shapes' own operations in their order (no fused multiply-add), so every line value equals
 //   the shape's own evaluation bit for bit. The sums of squares are taken in eight
@@ -20,6 +20,7 @@
 // on every path.
 #include <cstddef>
 
+#include "core/common/KernelPath.h"
 #include "core/model/UKV_GetXY_Func.h"
 
 namespace rp {
@@ -34,16 +35,5 @@ double SquaredResidual(const double* y, const double* model, const double* w, si
 // of n doubles that may receive the line's values.
 double SquaredMisfit(TKV_GetXY_Func& line, const double* x, const double* y, const double* w,
                      double* work, size_t n);
-
-enum class TKernelPath { Plain = 0, Avx2 = 1, Avx512 = 2 };
-
-// The path the kernels take now: the best the processor offers, within the limit below.
-TKernelPath KernelPath();
-// "plain", "avx2", "avx512".
-const char* KernelPathName(TKernelPath path);
-// Caps the path, so that tests compare the routes on any machine and benchmarks time each:
-// LimitKernelPath(TKernelPath::Plain) forces the plain code; Avx512 restores the processor's
-// choice.
-void LimitKernelPath(TKernelPath limit);
 
 }  // namespace rp

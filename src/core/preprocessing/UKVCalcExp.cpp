@@ -7,6 +7,7 @@
 
 #include "core/common/Error.h"
 #include "core/preprocessing/ArrayIO.h"
+#include "core/preprocessing/MedianNetwork.h"
 
 namespace rp {
 
@@ -250,10 +251,18 @@ void MovingMedian(const std::vector<double>& y, int h, std::vector<double>& out)
     if (h < 0) return;
     const long long n = static_cast<long long>(y.size());
     if (n - 1 - h < h + 1) return;
-    if (std::any_of(y.begin(), y.end(), [](double v) { return std::isnan(v); })) {
+    bool nan = false, negativeZero = false;
+    for (double v : y) {
+        nan = nan || std::isnan(v);
+        negativeZero = negativeZero || (v == 0 && std::signbit(v));
+    }
+    if (nan) {
         ExchangeSortMedian(y, h, out);
         return;
     }
+    // Narrow windows: a selection network, four windows at a time. (Its min/max exchanges
+    // may hand on either of two equal zeros; the sorted window keeps the sign the sort gives.)
+    if (!negativeZero && NetworkMedian(y, h, out)) return;
     // The middle of the descending order is the middle of the ascending order: k is odd.
     if (h <= 128)
         SortedWindowMedian(y, h, out);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/common/Error.h"
+#include "core/common/KernelPath.h"
 #include "core/preprocessing/UKVCalcExp.h"
 #include "support_tolerance.h"
 
@@ -218,17 +219,28 @@ TEST(SmoothMed, WindowLimitsFollowTheDefinition) {
 }
 
 TEST(SmoothMed, RunningMedianMatchesTheExchangeSortExactly) {
-    // Ties (few distinct levels), continuous noise, small and large windows (both running
-    // structures), and a NaN that has no place in any order.
-    for (int levels : {0, 3}) {
-        for (int h : {1, 2, 3, 4, 5, 6, 40, 128, 129, 200}) {
-            int n = h > 100 ? 2 * h + 300 : 1200;  // the reference sort is quadratic
-            std::vector<double> y = Noisy(n, static_cast<unsigned>(h * 7 + levels), levels);
-            std::vector<double> out = y;
-            MovingMedian(y, h, out);
-            EXPECT_EQ(out, ReferenceMedian(y, h)) << "h=" << h << " levels=" << levels;
+    // Ties (few distinct levels), continuous noise, every window of the selection networks
+    // (h = 1..12, on the plain path and on the processor's), the running structures of small
+    // and large windows, profiles that end at every place of a group of four windows, and a
+    // NaN that has no place in any order.
+    for (rp::TKernelPath path : {rp::TKernelPath::Plain, rp::TKernelPath::Avx512}) {
+        rp::LimitKernelPath(path);
+        for (int levels : {0, 3}) {
+            for (int h : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 40, 128, 129, 200}) {
+                for (int extra : {300, 1, 2, 3, 4}) {
+                    const int n = h > 100 || extra < 300 ? 2 * h + 1 + extra : 1200;
+                    std::vector<double> y =
+                        Noisy(n, static_cast<unsigned>(h * 7 + levels + extra), levels);
+                    std::vector<double> out = y;
+                    MovingMedian(y, h, out);
+                    EXPECT_EQ(out, ReferenceMedian(y, h))
+                        << rp::KernelPathName(rp::KernelPath()) << " h=" << h << " n=" << n
+                        << " levels=" << levels;
+                }
+            }
         }
     }
+    rp::LimitKernelPath(rp::TKernelPath::Avx512);
     std::vector<double> y = Noisy(50, 2);
     y[20] = std::nan("");
     std::vector<double> out = y, ref = ReferenceMedian(y, 2);
