@@ -157,7 +157,10 @@ class TestCalcMaxDiv : public MainWindowTest {
         QCOMPARE(w->rgprot->ItemIndex(), 0);
         QCOMPARE(w->RGADD->ItemIndex(), 2);
         QCOMPARE(w->RGADD->title(), QStringLiteral("При добавлении с графика, Интенсивность"));
-        for (QCheckBox* c : {w->CheckBox1, w->CheckBox2, w->CheckBox3}) QVERIFY(!c->isEnabled());
+        for (QCheckBox* c : {w->CheckBox1, w->CheckBox2}) QVERIFY(!c->isEnabled());
+        QCOMPARE(w->CBFon->Values(), (QStringList{"none", "constant", "linear", "quadratic"}));
+        QCOMPARE(w->CBFon->ComboText(), QStringLiteral("none"));
+        QCOMPARE(w->CBWeight->Items(), (QStringList{"σ = 1", "σ = √y"}));
         QVERIFY(w->CheckBox2->isChecked());
         QVERIFY(!w->CheckBox1->isChecked());
         // Commands and arrays.
@@ -209,13 +212,76 @@ class TestCalcMaxDiv : public MainWindowTest {
         QCOMPARE(memo[0], QStringLiteral("********  Метод оптимизации Хука-Дживса / равный шаг  "
                                          "********"));
         QCOMPARE(memo[1], QStringLiteral("  I=1  E=0,000000"));
-        QCOMPARE(memo.size(), 1 + w->Fit.opti.IterCount());
+        // Then the report: the statistics (two lines) and the line.
+        QCOMPARE(memo.size(), 1 + w->Fit.opti.IterCount() + 3);
+        QVERIFY(
+            memo[1 + w->Fit.opti.IterCount()].startsWith(QStringLiteral("Метод Хука-Дживса: ")));
+        QVERIFY(memo.back().startsWith(QStringLiteral("Линия №1: положение 40")));
         // The exact start stays: the target is below Min_Error at once.
         QCOMPARE(w->SG->Cell(1, 1), QStringLiteral("40,00000"));
         QCOMPARE(w->SG->Cell(2, 1), QStringLiteral("100,00000"));
         QCOMPARE(w->SG->Cell(3, 1), QStringLiteral("0,50000"));
         QCOMPARE(w->XY.Count(), src.Count() - 1);
         QCOMPARE(w->xy_er.GetY(100), 0.0);
+    }
+
+    void levenbergMarquardtWithABackground() {
+        // Two pseudo-Voigt lines on a sloping background.
+        rp::TKV_GetXYBuffer src;
+        rp::TKV_GetXY_PVoigt a, b;
+        a.SetWidth_LR(0.4);
+        a.SetPosition(35.6);
+        a.SetMultiplier(160);
+        a.SetMixing(0.3);
+        b.SetWidth_LR(0.3);
+        b.SetPosition(36.3);
+        b.SetMultiplier(260);
+        b.SetMixing(0.6);
+        for (int i = 0; i <= 150; ++i) {
+            const double x = 34.5 + 0.02 * i;
+            src.AddXY(x, a.GetY_for_X(x) + b.GetY_for_X(x) + 80 - 5 * (x - 34.5));
+        }
+        TFCalcMaxDiv* w = NewWindow(src);
+        // The shape's columns: the mixing after the width, its cells empty (the default).
+        w->KVLForm->SetComboText(QStringLiteral("pvoigt"));
+        QCOMPARE(w->SG->ColCount(), 5);
+        QCOMPARE(w->SG->Cell(4, 0), QStringLiteral("Доля Коши"));
+        SetTable(w, {{35.65, 140, 0.5}, {36.25, 230, 0.35}});
+        w->CBMO->SetComboText(QStringLiteral("lm"));
+        w->CBFon->SetComboText(QStringLiteral("linear"));
+        w->ACalc->trigger();
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        QCOMPARE(w->SG->RowCount(), 4);
+        QCOMPARE(w->SG->Cell(0, 3), QStringLiteral("Фон"));
+        QVERIFY(std::fabs(Cell(w, 2, 3) + 5) < 1e-4);                // a1
+        QVERIFY(std::fabs(Cell(w, 1, 3) - (80 + 5 * 34.5)) < 1e-2);  // a0
+        QVERIFY(std::fabs(Cell(w, 4, 2) - 0.6) < 1e-4);              // the mixing of line 2
+        const QStringList memo = w->Memo1->toPlainText().split('\n');
+        QCOMPARE(memo[0], QStringLiteral("********  Метод Левенберга-Марквардта  ********"));
+        QVERIFY(memo.back().startsWith(QStringLiteral("Фон: a0 = ")));
+        // The background is drawn and offered for processing; the lines sit on it.
+        QCOMPARE(w->xy_fon.Count(), src.Count());
+        QVERIFY(w->xy_fon.Exp_List_Enable);
+        QVERIFY(std::fabs(w->xy_fon.GetY(0) - 80) < 1e-3);
+        QVERIFY(std::fabs(w->xyLines[0].GetY(0) - (80 + a.GetY_for_X(34.5))) < 1e-3);
+
+        // Another line goes before the background row; the saved table holds the lines only.
+        w->AADD->trigger();
+        QCOMPARE(w->SG->RowCount(), 5);
+        QCOMPARE(w->SG->Cell(0, 3), QStringLiteral("3"));
+        QCOMPARE(w->SG->Cell(0, 4), QStringLiteral("Фон"));
+        const QString file = Path(QStringLiteral("lines.tf4"));
+        prompts->QueueFile(file);
+        w->ATSave->trigger();
+        const std::string bytes = rp::ReadWholeFile(file.toStdString());
+        QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'), 3L);  // the title, then 3 lines
+        // Without a background the next calculation drops the row.
+        w->CBFon->SetComboText(QStringLiteral("none"));
+        w->CBMO->SetComboText(QStringLiteral("lm"));
+        w->SpinEdit2->setValue(2);
+        w->ACalc->trigger();
+        QCOMPARE(w->SG->RowCount(), 3);
+        QCOMPARE(w->xy_fon.Count(), 0);
     }
 
     void calculationRefinesOverlappingLines() {
@@ -531,6 +597,45 @@ class TestCalcMaxDiv : public MainWindowTest {
         w->PageControl1->setCurrentWidget(w->TSResults);
         QTest::qWait(50);
         QVERIFY(w->grab().save(shots + QStringLiteral("/calcmaxdiv_memo.png")));
+    }
+
+    // The same pattern by least squares: six Cauchy lines on a linear background, the start of
+    // the peer program's comparison (it ends at WSSR 52340.93).
+    void realPatternLeastSquares() {
+        rp::TKV_GetXYBuffer src;
+        QVERIFY(LoadColumns(QStringLiteral(RPROFILE_TEST_DATA "/fitting/SiC_Zn_34.5_45.dat"), src,
+                            34.5, 45.0));
+        TFCalcMaxDiv* w = NewWindow(src);
+        w->parentWidget()->showMaximized();
+        w->KVLForm->SetComboText(QStringLiteral("koshi"));
+        SetTable(w, {{35.65, 100, 0.5},
+                     {36.35, 200, 0.3},
+                     {38.95, 180, 0.25},
+                     {42.9, 60, 1.0},
+                     {43.2, 800, 0.25},
+                     {43.32, 300, 0.25}});
+        w->CBMO->SetComboText(QStringLiteral("lm"));
+        w->CBFon->SetComboText(QStringLiteral("linear"));
+        w->ACalc->trigger();
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        double wssr = 0;
+        for (int i = 0; i < src.Count(); ++i) wssr += w->xy_er.GetY(i) * w->xy_er.GetY(i);
+        // The residual's last point repeats its neighbour's; the sum is the fit's to 1 %.
+        QVERIFY2(wssr < 1.01 * 52340.93, qPrintable(QString::number(wssr)));
+        QCOMPARE(w->SG->Cell(0, 7), QStringLiteral("Фон"));
+        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("Фон: a0 = ")));
+
+        const QString shots = qEnvironmentVariable("RPROFILE_SHOT_DIR");
+        if (shots.isEmpty()) return;
+        QTest::qWait(200);
+        QVERIFY(w->grab().save(shots + QStringLiteral("/calcmaxdiv_lm.png")));
+        w->PageControl1->setCurrentWidget(w->TSResults);
+        QTest::qWait(50);
+        QVERIFY(w->grab().save(shots + QStringLiteral("/calcmaxdiv_lm_memo.png")));
+        w->PageControl1->setCurrentWidget(w->TSOptions);
+        w->OptionPages->setCurrentIndex(1);
+        QTest::qWait(50);
+        QVERIFY(w->grab().save(shots + QStringLiteral("/calcmaxdiv_lm_options.png")));
     }
 };
 

@@ -73,7 +73,11 @@ class TestCalcMaxOne : public MainWindowTest {
         QCOMPARE(w->KVL->Items(), (QStringList{"Cr", "Fe", "Co", "Ni", "Cu", "Mo", "Ag"}));
         QCOMPARE(w->KVL->Values(), (QStringList{"24", "26", "27", "28", "29", "42", "47"}));
         QCOMPARE(w->KVL->ComboText(), QStringLiteral("24"));
-        QVERIFY(!w->PageControl1->isTabVisible(w->PageControl1->indexOf(w->TSResults)));
+        // The results page shows the fits' statistics; their method and weights are options.
+        QVERIFY(w->PageControl1->isTabVisible(w->PageControl1->indexOf(w->TSResults)));
+        QCOMPARE(w->CBMethod->Values(), (QStringList{"opti", "lm"}));
+        QCOMPARE(w->CBMethod->ComboText(), QStringLiteral("opti"));
+        QCOMPARE(w->CBWeight->Items(), (QStringList{"σ = 1", "σ = √y"}));
         // The components and their settings.
         QCOMPARE(w->Fit.CalcMaxSt.Caption, std::string("По данным графика"));
         QCOMPARE(w->Fit.CalcMaxPar.Caption, std::string("Вершина параболы"));
@@ -137,15 +141,32 @@ class TestCalcMaxOne : public MainWindowTest {
         const double asym = w->SG->Cell(5, 7).replace(',', '.').toDouble();
         QVERIFY2(std::fabs(asym - 0.25 / 0.35) < 0.05, qPrintable(w->SG->Cell(5, 7)));
 
-        // Memo: the old line, the parabola line, seven summaries of two lines each.
+        // Memo: the old line, the parabola line, seven summaries of two lines each, then per fit
+        // its label, two lines of statistics and the line with its errors.
         const QStringList memo = w->Memo1->toPlainText().split('\n');
-        QCOMPARE(memo.size(), 1 + 1 + 7 * 2);
+        QCOMPARE(memo.size(), 1 + 1 + 7 * 2 + 4 * 4);
         QCOMPARE(memo[0], QStringLiteral("прежняя строка"));
         QVERIFY(memo[1].startsWith(QStringLiteral("A=")));
         QCOMPARE(memo[2], QStringLiteral("По графику: Положение"));
         QCOMPARE(memo[3], QStringLiteral("Пика=43,30000  Межплоск.=2,08778  Интенсив.=900,00  "
                                          "Полуширина=  Асимметрия=  "));
         QVERIFY(memo[14].startsWith(QStringLiteral("Асимм. Коши: Положение")));
+        QCOMPARE(memo[16], QStringLiteral("Симм. Коши^2:"));
+        QVERIFY(memo[17].startsWith(QStringLiteral("  Метод Хука-Дживса: вычислений ")));
+        QVERIFY(memo[18].startsWith(QStringLiteral("  WSSR = ")));
+        QVERIFY(memo[19].startsWith(QStringLiteral("  Линия №1: положение 43,3")));
+
+        // Levenberg-Marquardt, chosen on the options page, fits no worse.
+        const rp::TSingleMaxResult byHookeJeeves = w->Fit.Result();
+        w->CBMethod->SetComboText(QStringLiteral("lm"));
+        w->ARefresh->trigger();
+        QVERIFY(prompts->Calls().isEmpty());
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(w->Fit.Result().Fits[i].Stats.Method, std::string("lm"));
+            QVERIFY(w->Fit.Result().Fits[i].Stats.WSSR <=
+                    byHookeJeeves.Fits[i].Stats.WSSR * (1 + 1e-9));
+        }
+        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("Метод Левенберга-Марквардта")));
 
         // Curves: ten points per interval, on the chart.
         for (rp::TKV_GetXYforSeries* c :

@@ -22,6 +22,7 @@
 #include "ScriptedPrompts.h"
 #include "core/common/FileUtil.h"
 #include "core/common/IniFile.h"
+#include "core/model/ShapeTable.h"
 #include "gui/fitting/UModelProfile.h"
 #include "gui/peaks/KVStringGrid.h"
 #include "gui/shell/Application.h"
@@ -77,8 +78,10 @@ class TestModel : public MainWindowTest {
         QCOMPARE(w->windowTitle(), QStringLiteral("Моделирование профиля"));
         QCOMPARE(w->LCB->ItemIndex(), 0);
         QCOMPARE(w->LCB->ComboText(), QStringLiteral("1"));
-        QCOMPARE(w->LCB->count(), 10);
-        QCOMPARE(w->LCB->itemText(9), QStringLiteral("Асимметричный Пирсон"));
+        QCOMPARE(w->LCB->count(), static_cast<int>(rp::ShapeTable().size()));
+        QCOMPARE(w->LCB->itemText(4), QStringLiteral("Симметричный Пирсон"));
+        QCOMPARE(w->LCB->itemText(5), QStringLiteral("Симметричный псевдо-Фойгт"));
+        QCOMPARE(w->LCB->itemText(10), QStringLiteral("Асимметричный Пирсон"));
         QCOMPARE(w->Model.RunningNumber(), 0);
         QCOMPARE(w->edx->text(), QStringLiteral("5"));
         QCOMPARE(w->edy->text(), QStringLiteral("100"));

@@ -178,6 +178,20 @@ void RenumberTable(TStringGrid& table) {
     for (int r = 1; r <= m; ++r) table.SetCell(0, r, std::to_string(r));
 }
 
+void CompleteTable(TStringGrid& table, const std::string& shapeKey, char sep) {
+    const TShapeEntry* e = FindShapeKey(shapeKey);
+    if (!e) return;
+    const int m = TableLineCount(table);
+    for (int r = 1; r <= m; ++r)
+        for (int j = 3; j < e->ParamCount(); ++j) {
+            if (table.Cell(1 + j, r).find_first_not_of(" \t") != std::string::npos) continue;
+            const TShapeParam& p = e->Params[static_cast<size_t>(j)];
+            table.SetCell(
+                1 + j, r,
+                p.Role == prWidthRight ? table.Cell(3, r) : FormatFixed(p.Default, 5, 12, sep));
+        }
+}
+
 // ---- TDecomposeFit ----
 
 TDecomposeFit::TDecomposeFit() : FBase(kDecomposeMaxLines + 1) {

@@ -6,6 +6,7 @@
 #include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/fitting/SumModel.h"
+#include "core/model/ShapeTable.h"
 
 namespace rp {
 
@@ -23,28 +24,16 @@ constexpr long long kMaxModelPoints = 10'000'000;
 
 int TProfileModel::AddElement(int kind, double x, double y, double w) {
     std::unique_ptr<TKV_GetXY_Func> f = CreateProfileFunction(kind);
-    if (!f) throw Error("Неизвестный тип элемента профиля: " + std::to_string(kind));
+    const TShapeEntry* e = FindShape(kind);
+    if (!f || !e) throw Error("Неизвестный тип элемента профиля: " + std::to_string(kind));
     f->SetPosition(x);
     f->SetMultiplier(y);
-    switch (kind) {
-        case pkPirson:
-            f->SetWidth_LR(w);
-            static_cast<TKV_GetXY_Pirson&>(*f).SetDegree(kDefaultPearsonDegree);
-            break;
-        case pkPirson_A:
-            f->SetWidth_Left(w);
-            f->SetWidth_Right(w);
-            static_cast<TKV_GetXY_Pirson_A&>(*f).SetDegree(kDefaultPearsonDegree);
-            break;
-        default:
-            if (kind < 256) {
-                f->SetWidth_LR(w);
-            } else {
-                f->SetWidth_Left(w);
-                f->SetWidth_Right(w);
-            }
-            break;
-    }
+    // Both widths of an asymmetric kind take w; an exponent or mixing its default (1.5 for
+    // the Pearson VII).
+    f->SetParam(2, w);
+    if (e->Asymmetric) f->SetParam(3, w);
+    const int extra = e->Asymmetric ? 4 : 3;
+    if (e->ParamCount() > extra) f->SetParam(extra, e->Params.back().Default);
     return Append(std::move(f));
 }
 

@@ -65,7 +65,8 @@ class TProfileModel {
     int RunningNumber() const { return FRunning; }
 
     // A new element of kind `kind` with Position x, Multiplier y and the width w (both
-    // widths of an asymmetric kind; the Pearson VII kinds also get the exponent 1.5).
+    // widths of an asymmetric kind); an exponent or mixing takes the shape table's default
+    // (the Pearson VII exponent 1.5, the pseudo-Voigt mixing 0.5).
     // Returns its index. An unknown kind or a width the shape refuses raises rp::Error and
     // adds nothing (the running number stays as it was).
     int AddElement(int kind, double x, double y, double w);
@@ -100,9 +101,6 @@ class TProfileModel {
     // Buffers of the batch evaluations, kept between calls.
     mutable std::vector<double> FX, FY, FSum;
 };
-
-// The elements' default width and exponent for a new element of `kind`.
-constexpr double kDefaultPearsonDegree = 1.5;
 
 // Model and residual at once (the "Обновить" of the windows).
 void RefreshModel(const TProfileModel& model, const TModelGrid& grid, const TKV_GetXY* source,

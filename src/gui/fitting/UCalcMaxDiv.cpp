@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 
 #include "core/common/Error.h"
 #include "core/model/NearestPoint.h"
+#include "gui/fitting/FitChoices.h"
 #include "gui/peaks/KVStringGrid.h"
 #include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/shell/Commands.h"
@@ -39,24 +41,6 @@ constexpr uint32_t kLineColors[rp::kDecomposeMaxLines] = {
     0x1F77B4, 0xFF7F0E, 0x2CA02C, 0x9467BD, 0x8C564B, 0xE377C2,
     0x17BECF, 0x7F7F7F, 0x0000C0, 0xC08000, 0x008080, 0xC000C0,
 };
-
-TKVLookupComboBox* LookupCombo(QWidget* parent, const char* name,
-                               const std::vector<rp::TDecomposeChoice>& choices,
-                               const char* selected) {
-    auto* cb = new TKVLookupComboBox(parent);
-    cb->setObjectName(QString::fromLatin1(name));
-    cb->SetStyle(TKVLookupComboBox::csDropDownList);
-    QStringList items, values;
-    for (const auto& c : choices) {
-        items << QString::fromUtf8(c.text);
-        values << QString::fromUtf8(c.key);
-    }
-    cb->SetItems(items);
-    cb->SetValues(values);
-    cb->SetEnableValues(true);
-    cb->SetComboText(QString::fromUtf8(selected));
-    return cb;
-}
 
 QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
     auto* e = new QLineEdit(text, parent);
@@ -127,10 +111,22 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
     xy_er.SetSeries(&SeriesEr);
     xy_er.SetLink_Chart(Chart1);
 
+    SeriesFon.Title = "Фон";
+    SeriesFon.Color = 0x808080;
+    SeriesFon.LineWidth = 1;
+    SeriesFon.ShowInLegend = false;
+    Chart1->AddSeries(&SeriesFon);
+    xy_fon.Name = "xy_fon";
+    xy_fon.SetCaption("Фон");
+    xy_fon.SetSeries(&SeriesFon);
+    xy_fon.SetLink_Chart(Chart1);
+    xy_fon.Exp_List_Enable = false;
+
     UnregisterArray(&XY);
     RegisterArray(&xy_dat);
     RegisterArray(&XY);
     RegisterArray(&xy_er);
+    RegisterArray(&xy_fon);
     for (int k = 0; k < rp::kDecomposeMaxLines; ++k) {
         const std::string title = "Линия №" + std::to_string(k + 1);
         rp::TKV_Series& s = SeriesLines[k];
@@ -163,7 +159,7 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
 
     QFormLayout* opt = OptionPage(OptionPages, "TSOpti", QStringLiteral("Оптимизация"));
     QWidget* optPage = OptionPages->widget(0);
-    CBMO = LookupCombo(optPage, "CBMO", rp::DecomposeMethods(), "opti");
+    CBMO = ChoiceCombo(optPage, "CBMO", rp::DecomposeMethods(), "opti");
     opt->addRow(QStringLiteral("Метод"), CBMO);
     SpinEdit1 = Spin(optPage, "SpinEdit1", rp::kIterationsMin, rp::kIterationsMax, 10, 1000);
     opt->addRow(QStringLiteral("Иттераций"), SpinEdit1);
@@ -182,8 +178,12 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
 
     QFormLayout* calc = OptionPage(OptionPages, "TSCalc", QStringLiteral("Расчет"));
     QWidget* calcPage = OptionPages->widget(1);
-    KVLForm = LookupCombo(calcPage, "KVLForm", rp::DecomposeShapes(), "koshi15");
+    KVLForm = ChoiceCombo(calcPage, "KVLForm", rp::DecomposeShapes(), "koshi15");
     calc->addRow(QStringLiteral("Форма линий"), KVLForm);
+    CBFon = ChoiceCombo(calcPage, "CBFon", rp::DecomposeBackgrounds(), "none");
+    calc->addRow(QStringLiteral("Фон"), CBFon);
+    CBWeight = ChoiceCombo(calcPage, "CBWeight", WindowWeights(), "one");
+    calc->addRow(QStringLiteral("Веса"), CBWeight);
     SpinEdit2 = Spin(calcPage, "SpinEdit2", 1, rp::kDecomposeMaxLines, 1, 1);
     calc->addRow(QStringLiteral("Максимумов"), SpinEdit2);
     Edit3 = Edit(calcPage, "Edit3", QStringLiteral("1"));
@@ -207,15 +207,14 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
         {"1", "Последовательное уточнение"},
         {"2", "Вспышка  (все вдруг)"},
     };
-    CBMC = LookupCombo(morePage, "CBMC", kModes, "0");
+    CBMC = ChoiceCombo(morePage, "CBMC", kModes, "0");
     CBMC->setEnabled(false);
     more->addRow(CBMC);
     CheckBox1 = new QCheckBox(QStringLiteral("Равная полуширина"), morePage);
     CheckBox2 = new QCheckBox(QStringLiteral("Симметричные профили"), morePage);
-    CheckBox3 = new QCheckBox(QStringLiteral("Расчет фона"), morePage);
     CheckBox2->setChecked(true);
     int n = 1;
-    for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3}) {
+    for (QCheckBox* c : {CheckBox1, CheckBox2}) {
         c->setObjectName(QStringLiteral("CheckBox") + QString::number(n++));
         c->setEnabled(false);
         more->addRow(c);
@@ -249,6 +248,8 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
 
     connect(SpinEdit2, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [this](int m) { RunCommand([this, m] { SpinEdit2Changed(m); }); });
+    connect(KVLForm, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int) { RunCommand([this] { KVLFormChanged(); }); });
     // A right click adds a line; the chart's menu opens with Shift+right click.
     Chart1->SetRightClickTaken(true);
     connect(Chart1, &TKVChart::ChartMouseRelease, this, [this](const TChartMouse& m) {
@@ -285,6 +286,21 @@ void TFCalcMaxDiv::FitTableColumns() {
     SG->SetColWidth(0, std::max(numberWidth, SG->ColWidth(0)));
 }
 
+void TFCalcMaxDiv::KVLFormChanged() {
+    CommitTableEdit();
+    const std::vector<std::string> header =
+        rp::DecomposeTableHeader(ToStdString(KVLForm->ComboText()));
+    rp::TStringGrid grid = SG->ToGrid();
+    const int cols = std::max(rp::kDecomposeCols, static_cast<int>(header.size()));
+    grid.SetColCount(cols);
+    for (int c = 0; c < cols; ++c)
+        grid.SetCell(c, 0,
+                     c < static_cast<int>(header.size()) ? header[static_cast<size_t>(c)] : "");
+    // The new columns start empty: the shape's defaults (the right width that of the left).
+    SG->FromGrid(grid);
+    FitTableColumns();
+}
+
 void TFCalcMaxDiv::CommitTableEdit() {
     QWidget* f = QApplication::focusWidget();
     if (f && f != SG && SG->isAncestorOf(f)) SG->setFocus();  // the editor commits on leaving
@@ -311,8 +327,10 @@ void TFCalcMaxDiv::UpdateGraph() {
         SeriesLines[k].ShowInLegend = false;
         lines[k] = &xyLines[k];
     }
-    Fit.UpdateGraph(XY, xy_er, lines);
+    Fit.UpdateGraph(XY, xy_er, lines, &xy_fon);
     for (int k = 0; k < Fit.LineCount(); ++k) SeriesLines[k].ShowInLegend = true;
+    xy_fon.Exp_List_Enable = xy_fon.Count() > 0;
+    SeriesFon.ShowInLegend = xy_fon.Count() > 0;
     Chart1->Repaint();
 }
 
@@ -326,9 +344,9 @@ void TFCalcMaxDiv::SpinEdit2Changed(int m) {
     if (FSyncing) return;
     CommitTableEdit();
     rp::TStringGrid grid = SG->ToGrid();
-    while (grid.RowCount() - 1 < m)
+    while (rp::TableLineCount(grid) < m)
         rp::AddTableLine(grid, ToStdString(Edit4->text()), ToStdString(Edit3->text()));
-    if (grid.RowCount() - 1 > m) grid.SetRowCount(m + 1);
+    while (rp::TableLineCount(grid) > m) rp::DeleteTableLine(grid, rp::TableLineCount(grid));
     SG->FromGrid(grid);
 }
 
@@ -349,6 +367,8 @@ void TFCalcMaxDiv::ACalcExecute() {
     o.Iterations = SpinEdit1->value();
     o.MinStep = ParseNumber(Edit1->text());
     o.Protocol = rgprot->ItemIndex();
+    o.Background = rp::FindBackgroundKey(ToStdString(CBFon->ComboText()));
+    o.Weight = rp::FindWeightKey(ToStdString(CBWeight->ComboText()));
     rp::TStringGrid grid = SG->ToGrid();
     std::vector<std::string> memo;
     {
@@ -360,7 +380,11 @@ void TFCalcMaxDiv::ACalcExecute() {
             rp::TDecomposeFit& f;
             ~TReset() { f.OnProtocol = nullptr; }
         } reset{Fit};
-        Fit.Calculate(grid, LineCount(), o, DecimalSeparator(), memo);
+        const rp::TDecomposeResult r =
+            Fit.Calculate(grid, LineCount(), o, DecimalSeparator(), memo);
+        for (const std::string& line :
+             rp::FitReport(r.Stats, r.Lines, r.Background, r.SigmaBackground, DecimalSeparator()))
+            Memo1->appendPlainText(ToQString(line));
     }
     Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
     SG->FromGrid(grid);
@@ -376,7 +400,7 @@ void TFCalcMaxDiv::AADDExecute() {
         return;
     }
     rp::TStringGrid grid = SG->ToGrid();
-    grid.SetRowCount(m + 1);
+    while (rp::TableLineCount(grid) > m) rp::DeleteTableLine(grid, rp::TableLineCount(grid));
     rp::AddTableLine(grid, ToStdString(Edit4->text()), ToStdString(Edit3->text()));
     SG->FromGrid(grid);
     SetLineCount(m + 1);
@@ -385,7 +409,7 @@ void TFCalcMaxDiv::AADDExecute() {
 void TFCalcMaxDiv::ADelExecute() {
     CommitTableEdit();
     const int r = SG->Row();
-    if (!(LineCount() > 1 && r >= 1 && r < SG->RowCount())) {
+    if (!(LineCount() > 1 && r >= 1 && r <= rp::TableLineCount(SG->ToGrid()))) {
         Prompts().ShowMessage(QStringLiteral("Не могу удалить!"));
         return;
     }
@@ -443,8 +467,11 @@ void TFCalcMaxDiv::Chart1MouseMove(const TChartMouse& m) {
 
 void TFCalcMaxDiv::ATSaveExecute() {
     CommitTableEdit();
-    DM().SaveTableFile(SG->ToGrid(), windowTitle(),
-                       rp::toSkipRow0 | rp::toSkipCol0 | rp::toCellsAsNumbers);
+    // The lines alone, every cell a number: a table of lines loads back as one (the
+    // background is not a line).
+    rp::TStringGrid grid = rp::TableLinesOnly(SG->ToGrid());
+    rp::CompleteTable(grid, ToStdString(KVLForm->ComboText()), DecimalSeparator());
+    DM().SaveTableFile(grid, windowTitle(), rp::toSkipRow0 | rp::toSkipCol0 | rp::toCellsAsNumbers);
 }
 
 void TFCalcMaxDiv::ATLoadExecute() {
@@ -454,7 +481,7 @@ void TFCalcMaxDiv::ATLoadExecute() {
         rp::RenumberTable(grid);
         SG->FromGrid(grid);
         FitTableColumns();
-        SetLineCount(grid.RowCount() - 1);
+        SetLineCount(rp::TableLineCount(grid));
     };
     try {
         if (!DM().LoadTableFile(grid, rp::toSkipRow0 | rp::toSkipCol0, SpinEdit3->value())) return;

@@ -1,11 +1,15 @@
 #pragma once
 // TFCalcMaxDiv: "Разделение сложных профилей на составляющие". The measured profile xy_dat
-// is represented as the sum of up to twelve lines of one shape; the table SG (line number,
-// position, intensity, half-width) is the master copy of the lines. "Обновить" draws the
+// is represented as the sum of up to twelve lines of one shape of the shape table and a
+// polynomial background; the table SG (line number, position, intensity, the shape's widths
+// and extra parameter, then the row "Фон" of the background's coefficients) is the master
+// copy of the lines. "Обновить" draws the
 // lines of the table, "Расчет" refines all of them at once with the chosen minimiser,
 // "Добавить" / "Удалить" (and a right click on the chart) add and remove lines. The chart
-// shows the measured points, the model XY (the sum of the lines), the residual xy_er and one
-// curve per line. The computation is rp::TDecomposeFit (fitting/DecomposeFit.h).
+// shows the measured points, the model XY (the sum of the lines and the background), the
+// residual xy_er, the background xy_fon and one curve per line (drawn on the background).
+// After a calculation the memo receives its statistics and every line's numbers with their
+// standard errors. The computation is rp::TDecomposeFit (fitting/DecomposeFit.h).
 //
 // Opened by the main window's command "Разделение" (ADiv), which hands the chosen array over
 // through AssignData.
@@ -58,30 +62,32 @@ class TFCalcMaxDiv : public TFCalcMax {
 
     // ---- arrays and series -----------------------------------------------------------------
     // XY (of the base) is the model "Модельный"; its series SeriesWork is the black line.
-    rp::TKV_Series SeriesDat, SeriesEr;
+    rp::TKV_Series SeriesDat, SeriesEr, SeriesFon;
     rp::TKV_GetXYforSeries xy_dat;  // "Массив данных", the points "Исходный"
     rp::TKV_GetXYforSeries xy_er;   // "Невязка", the residual
+    rp::TKV_GetXYforSeries xy_fon;  // "Фон", the fitted background
     rp::TKV_Series SeriesLines[rp::kDecomposeMaxLines];
     rp::TKV_GetXYforSeries xyLines[rp::kDecomposeMaxLines];  // xy1 ... xy12, "Линия №k"
 
     // ---- controls (the pages "Оптимизация", "Расчет", "Дополнительно" of "Опции") ---------
     QTabWidget* OptionPages = nullptr;
-    TKVLookupComboBox* CBMO = nullptr;     // "Метод": opti, opti46, opti108
-    TKVLookupComboBox* KVLForm = nullptr;  // "Форма линий": gauss, koshi, koshi15, koshi2
-    QSpinBox* SpinEdit1 = nullptr;         // "Иттераций"
-    QLineEdit* Edit1 = nullptr;            // "Шаг (мин.)"
-    QLineEdit* Edit5 = nullptr;            // "Шаг (нач.)"
-    QLineEdit* Edit2 = nullptr;            // "Ошибка"
-    TKVRadioGroup* rgprot = nullptr;       // "Протокол расчета"
-    QSpinBox* SpinEdit2 = nullptr;         // "Максимумов", M
-    QLineEdit* Edit3 = nullptr;            // "Полуширина" of an added line
-    QLineEdit* Edit4 = nullptr;            // "Интенсив." of an added line
-    QSpinBox* SpinEdit3 = nullptr;         // "Не более": row limit of a loaded table
-    TKVRadioGroup* RGADD = nullptr;        // intensity of a line added on the chart
-    TKVLookupComboBox* CBMC = nullptr;     // disabled
-    QCheckBox* CheckBox1 = nullptr;        // "Равная полуширина", disabled
-    QCheckBox* CheckBox2 = nullptr;        // "Симметричные профили", disabled
-    QCheckBox* CheckBox3 = nullptr;        // "Расчет фона", disabled
+    TKVLookupComboBox* CBMO = nullptr;     // "Метод": opti, opti46, opti108, lm
+    TKVLookupComboBox* KVLForm = nullptr;  // "Форма линий": the shapes of the shape table
+    TKVLookupComboBox* CBFon = nullptr;    // "Фон": none, constant, linear, quadratic
+    TKVLookupComboBox* CBWeight = nullptr;  // "Веса": one, sqrt
+    QSpinBox* SpinEdit1 = nullptr;          // "Иттераций"
+    QLineEdit* Edit1 = nullptr;             // "Шаг (мин.)"
+    QLineEdit* Edit5 = nullptr;             // "Шаг (нач.)"
+    QLineEdit* Edit2 = nullptr;             // "Ошибка"
+    TKVRadioGroup* rgprot = nullptr;        // "Протокол расчета"
+    QSpinBox* SpinEdit2 = nullptr;          // "Максимумов", M
+    QLineEdit* Edit3 = nullptr;             // "Полуширина" of an added line
+    QLineEdit* Edit4 = nullptr;             // "Интенсив." of an added line
+    QSpinBox* SpinEdit3 = nullptr;          // "Не более": row limit of a loaded table
+    TKVRadioGroup* RGADD = nullptr;         // intensity of a line added on the chart
+    TKVLookupComboBox* CBMC = nullptr;      // disabled
+    QCheckBox* CheckBox1 = nullptr;         // "Равная полуширина", disabled
+    QCheckBox* CheckBox2 = nullptr;         // "Симметричные профили", disabled
 
     QAction* ACalc = nullptr;
     QAction* AADD = nullptr;
@@ -97,6 +103,8 @@ class TFCalcMaxDiv : public TFCalcMax {
     void SetLineCount(int m);
     // Widens the columns to their texts (the number column stays narrow).
     void FitTableColumns();
+    // The table's columns and header follow the chosen shape.
+    void KVLFormChanged();
     bool FSyncing = false;
     int FNumberWidth = 0;
 };

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/files/Anodes.h"
+#include "gui/fitting/FitChoices.h"
 #include "gui/peaks/KVStringGrid.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
@@ -82,8 +83,15 @@ TFCalcMaxOne::TFCalcMaxOne(QWidget* parent) : TFCalcMax(parent) {
     Fit.SetCurves(&xy_koshi2, &xy_koshi1, &xy_koshi2a, &xy_koshi1a);
     Chart1->SetLegendVisible(true);
 
-    // The results go to the memo, whose page is not shown.
-    PageControl1->setTabVisible(PageControl1->indexOf(TSResults), false);
+    // The fits' method and weights.
+    static const std::vector<rp::TDecomposeChoice> kMethods = {{"opti", "Хука-Дживса"},
+                                                               {"lm", "Левенберга-Марквардта"}};
+    CBMethod = ChoiceCombo(TSOptions, "CBMethod", kMethods, "opti");
+    AddOptionsRow(QStringLiteral("Метод"), CBMethod);
+    CBWeight = ChoiceCombo(TSOptions, "CBWeight", WindowWeights(), "one");
+    AddOptionsRow(QStringLiteral("Веса"), CBWeight);
+
+    // The memo holds the summaries and the fits' statistics.
     PageControl1->setCurrentWidget(TSGraph);
     ShowWholeTable();
 }
@@ -102,9 +110,15 @@ TFCalcMaxOne::~TFCalcMaxOne() = default;
 void TFCalcMaxOne::ARefreshExecute() {
     // The wavelength is read once, at the start of the refresh.
     const double lambda = rp::GetLalfa1(KVL->ComboText().toInt());
+    rp::TSingleMaxOptions options;
+    options.Method = ToStdString(CBMethod->ComboText());
+    options.Weight = rp::FindWeightKey(ToStdString(CBWeight->ComboText()));
+    Fit.SetOptions(options);
     rp::TStringGrid grid = SG->ToGrid();
     std::vector<std::string> memo;
     if (!Fit.Refresh(grid, memo, lambda, DecimalSeparator())) return;
+    for (const std::string& l : rp::SingleMaxReport(Fit.Result(), DecimalSeparator()))
+        memo.push_back(l);
     for (int r = 1; r < rp::kSingleMaxRows; ++r)
         for (int c = 0; c < rp::kSingleMaxCols; ++c) SG->SetCell(c, r, ToQString(grid.Cell(c, r)));
     const int labelWidth = SG->ColWidth(0);

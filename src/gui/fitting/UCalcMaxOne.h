@@ -1,10 +1,12 @@
 #pragma once
 // TFCalcMaxOne: "Расчет параметров одиночного максимума". For one diffraction maximum the
 // table lists side by side the position, interplanar spacing, intensity, half-width and
-// asymmetry found by three direct estimators and by Hooke-Jeeves fits of four Cauchy-type
-// shapes; the chart shows the data points and the fitted curves. Nothing is computed on
-// opening: "Обновить" runs the whole calculation (rp::TSingleMaxFit of
-// fitting/SingleMaxFit.h) with the Kα1 wavelength of the anode chosen in KVL.
+// asymmetry found by three direct estimators and by fits of four Cauchy-type shapes
+// (Hooke-Jeeves or Levenberg-Marquardt, σ = 1 or √y, chosen on the page "Опции"); the chart
+// shows the data points and the fitted curves, the page "Результаты" each fit's statistics
+// and standard errors. Nothing is computed on opening: "Обновить" runs the whole
+// calculation (rp::TSingleMaxFit of fitting/SingleMaxFit.h) with the Kα1 wavelength of the
+// anode chosen in KVL.
 //
 // Opened by the main window's command "Параметры одиночного максимума" (ACalcMaxOne) with
 // the chosen array handed over through SetData.
@@ -25,7 +27,9 @@ class TFCalcMaxOne : public TFCalcMax {
     // "Обновить": estimators, fits, table rows 1..7, memo lines and curves.
     void ARefreshExecute() override;
 
-    TKVLookupComboBox* KVL = nullptr;  // anode: items the symbols, values the atomic numbers
+    TKVLookupComboBox* KVL = nullptr;       // anode: items the symbols, values the atomic numbers
+    TKVLookupComboBox* CBMethod = nullptr;  // "Метод": opti (Hooke-Jeeves), lm
+    TKVLookupComboBox* CBWeight = nullptr;  // "Веса": one, sqrt
 
     // The estimators CalcMaxSt, CalcMaxPar, CalcMaxCT, the minimisers opti..opti4 and the
     // shapes Koshi2, Koshi1, Koshi2A, Koshi1A, all reading XY.

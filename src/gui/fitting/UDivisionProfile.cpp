@@ -4,10 +4,13 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "gui/fitting/FitChoices.h"
 #include "gui/shell/AppHint.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
+#include "gui/shell/QtText.h"
 #include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVComb.h"
 
 namespace rpgui {
 
@@ -28,6 +31,12 @@ TFDivisionProfile::TFDivisionProfile(QWidget* parent) : TFModelProfile(parent) {
     Edit1 = new QLineEdit(QStringLiteral("1e-5"), TSOptions);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     AddOptionsRow(QStringLiteral("Минимальная погрешность"), Edit1);
+    static const std::vector<rp::TDecomposeChoice> kMethods = {{"kvorn", "Поправки (Kvorn)"},
+                                                               {"lm", "Левенберга-Марквардта"}};
+    CBMethod = ChoiceCombo(TSOptions, "CBMethod", kMethods, "kvorn");
+    AddOptionsRow(QStringLiteral("Метод"), CBMethod);
+    CBWeight = ChoiceCombo(TSOptions, "CBWeight", WindowWeights(), "one");
+    AddOptionsRow(QStringLiteral("Веса"), CBWeight);
     PageControl1->setTabVisible(PageControl1->indexOf(TSOptions), true);
 }
 
@@ -37,8 +46,12 @@ void TFDivisionProfile::ACalcExecute() {
     const rp::TModelGrid grid = rp::ParseKvpGrid(GridTexts(), Sep());
     QStringList lines;
     try {
-        rp::RunDivision(Model, grid, KV_Source, XY, KV_Err, SE_MaxIter->value(), Sep(),
-                        [&lines](const std::string& l) { lines << QString::fromStdString(l); });
+        rp::TDivisionOptions o;
+        o.Method = ToStdString(CBMethod->ComboText());
+        o.Weight = rp::FindWeightKey(ToStdString(CBWeight->ComboText()));
+        o.Passes = SE_MaxIter->value();
+        rp::RunDivisionFit(Model, grid, KV_Source, XY, KV_Err, o, Sep(),
+                           [&lines](const std::string& l) { lines << QString::fromStdString(l); });
     } catch (...) {
         // The passes done so far stay in the memo and in the elements.
         AddMemoLines(lines);

@@ -26,6 +26,7 @@
 #include <algorithm>
 
 #include "core/files/FileDialogs.h"
+#include "core/model/ShapeTable.h"
 #include "gui/peaks/KVStringGrid.h"
 #include "gui/shell/AppHint.h"
 #include "gui/shell/Commands.h"
@@ -45,24 +46,6 @@ namespace {
 std::string FileArg(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
 }
-
-// The kinds a new element may have: item text and kind code.
-struct TKindEntry {
-    const char* item;
-    int code;
-};
-const TKindEntry kKinds[] = {
-    {"Симметричный Гаусс", rp::pkGauss},
-    {"Симметричный Коши", rp::pkKoshi},
-    {"Симметричный промежуточный Коши", rp::pkKoshi15},
-    {"Симметричный модифицированный Коши", rp::pkKoshi2},
-    {"Симметричный Пирсон", rp::pkPirson},
-    {"Асимметричный Гаусс", rp::pkGauss_A},
-    {"Асимметричный Коши", rp::pkKoshi_A},
-    {"Асимметричный промежуточный Коши", rp::pkKoshi15_A},
-    {"Асимметричный модифицированный Коши", rp::pkKoshi2_A},
-    {"Асимметричный Пирсон", rp::pkPirson_A},
-};
 
 constexpr int kMaxModelPoints = 10'000'000;
 
@@ -217,10 +200,11 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     LCB = new TKVLookupComboBox(panel);
     LCB->setObjectName(QStringLiteral("LCB"));
     LCB->SetStyle(TKVLookupComboBox::csDropDownList);
+    // The kinds of the shape table, by their chooser texts.
     QStringList items, values;
-    for (const TKindEntry& k : kKinds) {
-        items << QString::fromUtf8(k.item);
-        values << QString::number(k.code);
+    for (const rp::TShapeEntry& k : rp::ShapeTable()) {
+        items << QString::fromUtf8(k.ModelText);
+        values << QString::number(k.Kind);
     }
     LCB->SetItems(items);
     LCB->SetValues(values);
