@@ -94,6 +94,7 @@ int Finish(const std::vector<rp::TSeriesRow>& rows, const Outputs& out, const st
 int RunMerge(const std::vector<std::string>& files, const Outputs& out, rpcli::CliContext& io) {
     if (files.empty()) throw rp::Error("--merge needs the tables of the parts (see --help)");
     std::vector<rp::TSeriesPart> parts;
+    parts.reserve(files.size());
     for (const std::string& f : files)
         parts.push_back({f, rp::ReadSeriesCsv(rp::ReadWholeFile(f, size_t(1) << 30), f)});
     std::vector<std::string> warnings;

@@ -135,6 +135,7 @@ std::string ParamLine(const TKV_GetXY_Func& f, int p, char sep) {
 
 std::vector<std::string> ParamLines(const TKV_GetXY_Func& f, char sep) {
     std::vector<std::string> out;
+    out.reserve(size_t(f.ParamCount()));
     for (int p = 0; p < f.ParamCount(); ++p) out.push_back(ParamLine(f, p, sep));
     return out;
 }
@@ -205,6 +206,7 @@ struct TModelSnapshot {
         for (int e = 0; e < m.Count(); ++e) {
             const TKV_GetXY_Func& f = m.Func(e);
             std::vector<double> p;
+            p.reserve(size_t(f.ParamCount()));
             for (int i = 0; i < f.ParamCount(); ++i) p.push_back(f.GetParam(i));
             Params.push_back(std::move(p));
             Ranges.emplace_back(f.RangeMin(), f.RangeMax());

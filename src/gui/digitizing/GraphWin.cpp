@@ -775,7 +775,7 @@ QString TFGraphWin::SavePictureFilter() {
 }
 
 QString PictureWriteFormat(const QString& fileName) {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix.isEmpty()) return QString();
     for (const QByteArray& f : QImageWriter::supportedImageFormats())
         if (QString::fromLatin1(f).toLower() == suffix) return suffix;

@@ -113,7 +113,7 @@ void TMainForm::BuildCommands() {
     }
 
     // The standard window commands.
-    auto win = [this](const char* name, std::function<void()> f) {
+    auto win = [this](const char* name, const std::function<void()>& f) {
         FCommands[ToQString(name)].handler = [f](TMainForm&) { f(); };
     };
     win("ActionClose", [this] {

@@ -300,8 +300,7 @@ QString RunWordExport(const QString& title, const std::function<void(TWordDocume
     try {
         TWordDocument doc;
         build(doc);
-        const QString file =
-            NewExportFile(title, QStringLiteral("Документ"), QStringLiteral(".odt"));
+        QString file = NewExportFile(title, QStringLiteral("Документ"), QStringLiteral(".odt"));
         doc.Save(file);
         OpenReport(file, "Word", QStringLiteral("Документ"));
         return file;
@@ -380,6 +379,7 @@ class TExcelBook {
         std::vector<QByteArray> names;
         std::vector<lxw_table_column> columns(static_cast<size_t>(cols), lxw_table_column{});
         std::vector<lxw_table_column*> list;
+        names.reserve(size_t(cols));
         for (int c = 0; c < cols; ++c) names.push_back(headers[c].toUtf8());
         for (int c = 0; c < cols; ++c) {
             columns[size_t(c)].header = names[size_t(c)].data();
@@ -447,7 +447,7 @@ class TWidths {
 // Runs an Excel export: `build` fills the book; the file is then written and opened. Errors
 // are raised to the caller.
 QString RunExcelExport(const std::function<void(TExcelBook&)>& build) {
-    const QString file = NewExportFile(QString(), QStringLiteral("Книга"), QStringLiteral(".xlsx"));
+    QString file = NewExportFile(QString(), QStringLiteral("Книга"), QStringLiteral(".xlsx"));
     {
         TExcelBook book(file);
         build(book);

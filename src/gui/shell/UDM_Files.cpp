@@ -22,7 +22,7 @@ QString TDM::ExecuteFileDialog(const rp::TFileDialogDesc& dialog) {
     const FileDialogResult r =
         dialog.IsSave ? Prompts().SaveFileName(o) : Prompts().OpenFileName(o);
     if (!r.accepted || r.fileName.isEmpty()) return QString();
-    const QString name =
+    QString name =
         ToQString(rp::ApplyFilterExtension(r.fileName.toStdString(), dialog.Filter, r.filterIndex));
     // The dialog asked about the name as typed; a file that only the added extension names is
     // not replaced without asking either.

@@ -236,7 +236,7 @@ rp::TKV_GetXY* TFSelectData::ArrayOf(const QTreeWidgetItem* node) const {
     if (!a.isValid()) return nullptr;
     const int w = node->data(0, kWindowRole).toInt();
     if (w < 0 || w >= FWindows.size() || !FWindows[w]) return nullptr;
-    auto* array = reinterpret_cast<rp::TKV_GetXY*>(a.value<quintptr>());
+    auto* array = static_cast<rp::TKV_GetXY*>(a.value<void*>());
     const auto& held = FWindows[w]->Arrays();
     return std::find(held.begin(), held.end(), array) != held.end() ? array : nullptr;
 }
@@ -358,7 +358,7 @@ void TFSelectData::FillTree(const QList<TKVFormCommon*>& windows, TKVFormCommon*
             child->setText(0, QString::fromStdString(a->Caption()));
             child->setIcon(0, DM().Image(TDM::imgArray));
             child->setData(0, kWindowRole, index);
-            child->setData(0, kArrayRole, QVariant::fromValue(reinterpret_cast<quintptr>(a)));
+            child->setData(0, kArrayRole, QVariant::fromValue(static_cast<void*>(a)));
         }
     }
     TV->expandAll();

@@ -27,7 +27,7 @@ TFKV_da1::TFKV_da1(QWidget* parent) : TFKV_datachart(parent) {
     // The record set gives WAVE in degrees, computed from the header's range.
     KVDWAVE = Declare(KVD, "WAVE", rp::ftBCD);
     KVDWAVE->ReadOnly = true;
-    KVDWAVE->OnGetText = [this](rp::TField& f, bool) {
+    KVDWAVE->OnGetText = [](rp::TField& f, bool) {
         return rp::Da1PositionText(f.Value(), DecimalSeparator());
     };
     KVDINTENS = Declare(KVD, "INTENS", rp::ftInteger);
