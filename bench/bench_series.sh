@@ -57,7 +57,8 @@ wait
 ls "$T"/s/p*.txt > "$T/list.txt"
 echo "generated $N patterns of $P points ($(du -sh "$T/s" | cut -f1)) in $(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"
 printf 'start\r\n 40.02 900 0.22' > "$T/start.tf4"
-OPT=(--shape gauss --method opti --iterations 4000 --min-step 1e-7 --start-step 0.05 --error 1e-12)
+# Levenberg-Marquardt, as Fityk fits; 200 iterations at most.
+OPT=(--shape gauss --method lm --iterations 200)
 
 # Runs a command under GNU time; prints "seconds peak-MB".
 measure() {
@@ -93,7 +94,7 @@ report "fit-series, sequential, reading -j $CORES" \
     echo "'$CLI' fit-series --merge '$T'/part[1-4].csv --csv '$T/merged.csv'"
 } > "$T/parts.sh"
 report "fit-series in 4 parts on 4 cores, merged" "$(measure bash "$T/parts.sh")"
-paste -d, "$T/series.csv" "$T/merged.csv" | awk -F, 'NR > 1 { z = ($6 - $25) / $7; if (z < 0) z = -z;
+paste -d, "$T/series.csv" "$T/merged.csv" | awk -F, 'NR > 1 { z = ($6 - $(6 + NF / 2)) / $7; if (z < 0) z = -z;
     if (z > m) m = z } END { printf "  (joined parts against the whole run: largest position difference %.2g of its error)\n", m }'
 
 if [ $FITYK = 1 ]; then

@@ -12,6 +12,9 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/fitting/FitResult.h"
+#include "core/fitting/SumModel.h"
+#include "core/model/ShapeTable.h"
 #include "core/series/SeriesFit.h"
 #include "core/series/SeriesMerge.h"
 #include "core/series/SeriesPlot.h"
@@ -120,7 +123,8 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     o.Shape = args.Value("shape", o.Shape);
     o.Method = args.Value("method", o.Method);
     const std::string background = args.Value("background", "none");
-    const long long iterations = args.Integer("iterations", o.Iterations);
+    const std::string weight = args.Value("weight", "one");
+    const long long iterations = args.Integer("iterations", 0);
     o.MinStep = args.Number("min-step", o.MinStep);
     o.StartStep = args.Number("start-step", o.StartStep);
     o.Error = args.Number("error", o.Error);
@@ -141,9 +145,14 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     if (files.empty()) throw rp::Error("no pattern files (see --help)");
     if (table.empty() == startCsv.empty())
         throw rp::Error("give the start as --table START.tf4 or --start RESULT.csv");
-    if (background != "none")
-        throw rp::Error("--background " + background + ": only none is available for now");
-    if (iterations < 1 || iterations > 100000000)
+    o.Background = rp::FindBackgroundKey(background);
+    if (o.Background < 0)
+        throw rp::Error("unknown --background '" + background +
+                        "' (none|constant|linear|quadratic)");
+    o.Weight = rp::FindWeightKey(weight);
+    if (o.Weight != rp::wtOne && o.Weight != rp::wtSqrt)
+        throw rp::Error("unknown --weight '" + weight + "' (one|sqrt)");
+    if (iterations < 0 || iterations > 100000000)
         throw rp::Error("--iterations must be a positive number");
     o.Iterations = static_cast<int>(iterations);
     if (!range.empty()) ParseRange(range, o);
@@ -190,41 +199,52 @@ void RegisterSeriesCommands(CliCommands& commands) {
         "one decomposition model fitted to a series of patterns in order",
         "usage: rprofile-cli fit-series FILES... [--files-from LIST]\n"
         "       (--table START.tf4 | --start RESULT.csv)\n"
-        "       [--shape gauss|koshi|koshi15|koshi2] [--method opti|opti46|opti108]\n"
-        "       [--background none] [--iterations N] [--min-step X] [--start-step X] [--error X]\n"
+        "       [--shape KEY] [--method lm|opti|opti46|opti108]\n"
+        "       [--background none|constant|linear|quadratic] [--weight one|sqrt]\n"
+        "       [--iterations N] [--min-step X] [--start-step X] [--error X]\n"
         "       [--range A B] [--reverse] [--jump F] [--part K/N [--overlap V]] [-j N]\n"
         "       [--csv OUT.csv] [--plot OUT.svg] [--json]\n"
         "       rprofile-cli fit-series --merge PART.csv... [--csv OUT.csv] [--plot OUT.svg] "
         "[--json]\n\n"
         "Fits the lines of the start table (a .tf4 table: a title line, then per line its\n"
-        "position, intensity and half-width; at most 12) to each pattern in the order of FILES,\n"
-        "each started from the result of the pattern before, and writes one row per pattern:\n"
-        "file, index (its place in FILES from 0), status, every parameter (position, height,\n"
-        "fwhm and area of each line) with its standard error, WSSR, chi2_red, R_p and R_wp.\n"
+        "position, intensity and half-width; at most 12) and a background to each pattern in\n"
+        "the order of FILES, each started from the result of the pattern before, and writes\n"
+        "one row per pattern: file, index (its place in FILES from 0), status, every parameter\n"
+        "(position, height, fwhm and area of each line, its shape's own parameters, the\n"
+        "background terms bg_J) with its standard error, WSSR, chi2_red, R_p and R_wp.\n"
         "A pattern that cannot be read or whose fit fails is marked failed; one whose R_wp is\n"
         "above F times the median R_wp of the five patterns before (--jump, default 3) is\n"
         "marked as a jump. Either way the next pattern starts from the last good result.\n"
         "Standard errors: the covariance at the end point scaled by the reduced chi-square.\n\n"
-        "--files-from LIST  the pattern files named in LIST, one per line, after FILES\n"
-        "--table T     the start lines\n"
-        "--start R     start from a result table: from the row of the file nearest before the\n"
-        "              first pattern fitted (a coarse pass over every Nth file gives each part\n"
-        "              its start), else from its last good row\n"
-        "--shape, --method  as for decompose\n"
-        "--iterations, --min-step, --start-step, --error  as for decompose, with the defaults\n"
-        "              4000, 1e-7, 0.05 and 1e-12 (each fit starts near its optimum)\n"
-        "--range A B   fit only the points with A <= 2theta <= B\n"
-        "--reverse     fit from the last file to the first\n"
-        "--part K/N    fit only part K of N of the series, after a run-in over the V patterns\n"
-        "              before it (--overlap, default 10), started from the start table; the\n"
-        "              parts' tables are joined with --merge (GNU parallel, Slurm job arrays)\n"
-        "-j N          threads reading the files ahead of the fit (default: every core)\n"
-        "--csv OUT     write the table (without --csv and --json it goes to the output)\n"
-        "--plot OUT    an SVG picture of every parameter against the pattern index\n"
-        "--json        one JSON line per pattern as it is fitted\n"
-        "--merge       join the tables of the parts: each pattern's row from its own part,\n"
-        "              the joins checked (a run-in that did not reach the track is reported)\n"
-        "Exit status 1 when a pattern failed.",
+        "--shape       a shape of the decomposition (" +
+            rp::ShapeKeys() +
+            "),\n"
+            "              default koshi15\n"
+            "--method      lm: Levenberg-Marquardt (default); opti, opti46, opti108: the direct\n"
+            "              searches of decompose\n"
+            "--background  a polynomial background fitted with the lines (default none)\n"
+            "--weight      one: sigma = 1 (default); sqrt: sigma = sqrt(y)\n"
+            "--files-from LIST  the pattern files named in LIST, one per line, after FILES\n"
+            "--table T     the start lines\n"
+            "--start R     start from a result table: from the row of the file nearest before the\n"
+            "              first pattern fitted (a coarse pass over every Nth file gives each "
+            "part\n"
+            "              its start), else from its last good row\n"
+            "--iterations  LM iterations (default 200) or evaluations of a direct search (4000)\n"
+            "--min-step, --start-step, --error  of the direct searches as for decompose, with the\n"
+            "              defaults 1e-7, 0.05 and 1e-12 (each fit starts near its optimum)\n"
+            "--range A B   fit only the points with A <= 2theta <= B\n"
+            "--reverse     fit from the last file to the first\n"
+            "--part K/N    fit only part K of N of the series, after a run-in over the V patterns\n"
+            "              before it (--overlap, default 10), started from the start table; the\n"
+            "              parts' tables are joined with --merge (GNU parallel, Slurm job arrays)\n"
+            "-j N          threads reading the files ahead of the fit (default: every core)\n"
+            "--csv OUT     write the table (without --csv and --json it goes to the output)\n"
+            "--plot OUT    an SVG picture of every parameter against the pattern index\n"
+            "--json        one JSON line per pattern as it is fitted\n"
+            "--merge       join the tables of the parts: each pattern's row from its own part,\n"
+            "              the joins checked (a run-in that did not reach the track is reported)\n"
+            "Exit status 1 when a pattern failed.",
         RunFitSeries,
     });
 }

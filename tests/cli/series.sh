@@ -30,7 +30,7 @@ bad=$(awk -F, 'NR > 1 { i = $2; p = 43 + 0.02 * i; w = 0.3 + 0.004 * i;
     if ($3 != "good" || ($6 - p) ^ 2 > 16 * $7 ^ 2 || ($8 - 1000) ^ 2 > 16 * $9 ^ 2 ||
         ($10 - w) ^ 2 > 16 * $11 ^ 2 || !($7 > 0 && $9 > 0 && $11 > 0)) print }' "$T/all.csv")
 check "parameters follow the truth within their errors" "" "$bad"
-check "picture with a panel per parameter" 5 "$(grep -c '^<g>' "$T/all.svg")"
+check "picture with a panel per parameter" 6 "$(grep -c '^<g>' "$T/all.svg")"
 
 # ---- a corrupted file in the middle ----
 cp -r "$T/s" "$T/c"
@@ -54,12 +54,12 @@ check "merge status" 0 $?
 check "merge warnings" "" "$(cat "$T/err")"
 check "merged indexes" "$(seq -s, 0 $((n - 1)))" "$(awk -F, 'NR > 1 { printf "%s%s", s, $2; s = "," }' "$T/merged.csv")"
 # The joined rows agree with the sequential run to well within their errors.
-# (19 columns: the merged position is column 6 + 19.)
-far=$(paste -d, "$T/all.csv" "$T/merged.csv" | awk -F, 'NR > 1 && ($6 - $25) ^ 2 > $7 ^ 2 { print $2 }')
+# (21 columns: the merged position is column 6 + 21.)
+far=$(paste -d, "$T/all.csv" "$T/merged.csv" | awk -F, 'NR > 1 && ($6 - $27) ^ 2 > $7 ^ 2 { print $2 }')
 check "parts agree with the whole run" "" "$far"
 # A part whose run-in starts far off the track is reported at the join.
 printf 'start\r\n 43.25 900 0.5' > "$T/far.tf4"
-"$CLI" fit-series "${files[@]}" --table "$T/far.tf4" --shape gauss --part 2/3 --overlap 1 --iterations 30 \
+"$CLI" fit-series "${files[@]}" --table "$T/far.tf4" --shape gauss --part 2/3 --overlap 1 --iterations 1 \
     --csv "$T/farpart.csv" 2> /dev/null
 "$CLI" fit-series --merge "$T/part1.csv" "$T/farpart.csv" --json > "$T/out" 2> "$T/err"
 grep -q "farpart.csv: at pattern 7 its run-in is .* standard errors from $T/part1.csv" "$T/err" \
@@ -74,6 +74,11 @@ check "all good from the result" 4 "$(grep -c '"status": "good"' "$T/out")"
 "$CLI" fit-series "${files[@]:0:4}" --table "$T/start.tf4" --shape gauss --range 42.5 43.5 --json > "$T/out"
 check "range" 4 "$(grep -c '"points": 101,' "$T/out")"
 
+# A background fitted with the lines: its terms and their errors are columns of the table.
+"$CLI" fit-series "${files[@]:0:3}" --table "$T/start.tf4" --shape gauss --background linear > "$T/out"
+check "background columns" "bg_0,sigma_bg_0,bg_1,sigma_bg_1" "$(head -1 "$T/out" | grep -o 'bg_0.*sigma_bg_1')"
+check "background rows good" 3 "$(grep -c ',good,' "$T/out")"
+
 # ---- argument errors ----
 bad_args() {  # bad_args EXPECTED-MESSAGE ARGS...
     local msg=$1
@@ -87,8 +92,9 @@ bad_args "no pattern files" --table "$T/start.tf4"
 bad_args "unknown shape" "${files[0]}" --table "$T/start.tf4" --shape lorentz
 bad_args "--part wants K/N" "${files[0]}" --table "$T/start.tf4" --part 4/3
 bad_args "--range wants two abscissas" "${files[0]}" --table "$T/start.tf4" --range 43 x
-bad_args "only none" "${files[0]}" --table "$T/start.tf4" --background cubic
+bad_args "unknown --background 'cubic'" "${files[0]}" --table "$T/start.tf4" --background cubic
+bad_args "unknown --weight 'column'" "${files[0]}" --table "$T/start.tf4" --weight column
 bad_args "not a table of a series fit" --merge "$T/start.tf4"
-{ head -1 "$T/all.csv"; echo "x.tf1,0,failed,0,Invalid numeric input,,,,,,,,,,,,,0,0"; } > "$T/none.csv"
+{ head -1 "$T/all.csv"; echo "x.tf1,0,failed,0,Invalid numeric input,,,,,,,,,,,,,,,0,0"; } > "$T/none.csv"
 bad_args "no good pattern to start from" "${files[0]}" --start "$T/none.csv"
 exit $fail

@@ -136,7 +136,9 @@ class TestSeries : public MainWindowTest {
         QVERIFY(RunAndWait(w));
         QCOMPARE(w->Table->rowCount(), kPatterns);
         QCOMPARE(static_cast<int>(w->Rows().size()), kPatterns);
+        QCOMPARE(w->CBMO->ComboText(), QStringLiteral("lm"));  // Levenberg-Marquardt by default
         QCOMPARE(w->Table->horizontalHeaderItem(3)->text(), QStringLiteral("Положение 1"));
+        QCOMPARE(w->Table->horizontalHeaderItem(11)->text(), QStringLiteral("Полуширина 1"));
         for (int i = 0; i < kPatterns; ++i) {
             const QString status = w->Table->item(i, 2)->text();
             if (i == kBad) {
@@ -155,7 +157,7 @@ class TestSeries : public MainWindowTest {
         QCOMPARE(w->SeriesGood.Count(), kPatterns - 1);
         QCOMPARE(w->Chart->ErrorBarCount(&w->SeriesGood), kPatterns - 1);
         w->ShowParameter(QStringLiteral("fwhm_1"));
-        QCOMPARE(w->Chart->LeftTitle(), QStringLiteral("Полуширина 1"));
+        QCOMPARE(w->Chart->LeftTitle(), QStringLiteral("FWHM 1"));
         for (int k = 0; k < w->SeriesGood.Count(); ++k) {
             const int i = static_cast<int>(w->SeriesGood.X(k));
             QVERIFY(std::fabs(w->SeriesGood.Y(k) - TrueFwhm(i)) < 0.005);
@@ -240,8 +242,8 @@ class TestSeries : public MainWindowTest {
         QVERIFY(w);
         w->AFromDiv->trigger();
         QCOMPARE(static_cast<int>(w->Start().Lines.size()), 2);
-        QCOMPARE(w->Start().Lines[1].Position, 44.0);
-        QCOMPARE(w->Start().Lines[0].Fwhm, 0.3);
+        QCOMPARE(w->Start().Lines[1][0], 44.0);
+        QCOMPARE(w->Start().Lines[0][2], 0.3);
         QCOMPARE(w->KVLForm->ComboText(), QStringLiteral("koshi2"));
     }
 

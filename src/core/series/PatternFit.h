@@ -1,6 +1,6 @@
 #pragma once
-// One pattern of a series fitted from start lines with the decomposition's minimisers, and
-// the statistics and standard errors at the end point.
+// One pattern of a series fitted from start lines by the decomposition (core/fitting/
+// DecomposeFit), with the statistics and standard errors of its end point.
 #include <string>
 #include <vector>
 
@@ -23,9 +23,8 @@ TPatternFit FitPattern(const TSeriesStart& start, const std::vector<double>& x,
                        const std::vector<double>& y, const TSeriesFitOptions& options,
                        const TProgressSink& progress);
 
-// (J^T J)^-1 of an n x p Jacobian (row-major) as a row-major p x p matrix, by a Cholesky
-// factorisation of the normal matrix with its columns scaled to unit length; NaN everywhere
-// when the matrix is singular (the data do not determine the parameters).
-std::vector<double> InverseNormal(const std::vector<double>& J, size_t n, size_t p);
+// The names the series gives the shape's parameters after its position and height
+// ("width", "width_left", "degree", "mixing"), in their order.
+std::vector<std::string> ShapeParamNames(const std::string& shapeKey);
 
 }  // namespace rp

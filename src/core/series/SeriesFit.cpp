@@ -74,14 +74,23 @@ TSeriesStart StartFromTable(const std::string& bytes, const std::string& source)
     if (m < 1) throw Error(source + ": the table holds no lines");
     TSeriesStart s;
     for (int k = 1; k <= m; ++k) {
-        TSeriesLine l;
-        l.Position = ParseNumber(table.Cell(1, k), '.');
-        l.Height = ParseNumber(table.Cell(2, k), '.');
-        l.Fwhm = ParseNumber(table.Cell(3, k), '.');
-        if (l.Fwhm == 0)
+        std::vector<double> l;
+        for (int c = 1; c < table.ColCount(); ++c) l.push_back(ParseNumber(table.Cell(c, k), '.'));
+        if (l.size() < 3 || l[2] == 0)
             throw Error(source + ": the width of line " + std::to_string(k) + " is zero");
         s.Lines.push_back(l);
     }
+    return s;
+}
+
+TSeriesStart StartOfRow(const TSeriesRow& row) {
+    TSeriesStart s;
+    for (const TSeriesLine& l : row.Lines) {
+        std::vector<double> v = {l.Position, l.Height};
+        for (const TSeriesValue& p : l.Params) v.push_back(p.Value);
+        s.Lines.push_back(v);
+    }
+    s.Background = row.Background;
     return s;
 }
 
@@ -91,11 +100,7 @@ TSeriesStart StartFromTableFile(const std::string& fileName) {
 
 TSeriesStart StartFromRows(const std::vector<TSeriesRow>& rows, const std::string& source) {
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        if (it->Status == TPatternStatus::Good && !it->Lines.empty()) {
-            TSeriesStart s;
-            s.Lines = it->Lines;
-            return s;
-        }
+        if (it->Status == TPatternStatus::Good && !it->Lines.empty()) return StartOfRow(*it);
     throw Error(source + ": no good pattern to start from");
 }
 
@@ -117,10 +122,7 @@ TSeriesStart StartNearest(const std::vector<TSeriesRow>& rows,
             bestPlace = p;
         }
     }
-    if (!best) return StartFromRows(rows, source);
-    TSeriesStart s;
-    s.Lines = best->Lines;
-    return s;
+    return best ? StartOfRow(*best) : StartFromRows(rows, source);
 }
 
 void CheckSeriesOptions(const TSeriesFitOptions& o) {
@@ -130,8 +132,22 @@ void CheckSeriesOptions(const TSeriesFitOptions& o) {
         throw Error("unknown method \"" + o.Method + "\" (" + Keys(DecomposeMethods()) + ")");
     if (o.HasRange && !(o.RangeMin < o.RangeMax))
         throw Error("the range must run from a smaller to a larger abscissa");
+    if (o.Background < bgNone || o.Background > bgQuadratic)
+        throw Error("unknown background (" + Keys(DecomposeBackgrounds()) + ")");
+    if (o.Weight != wtOne && o.Weight != wtSqrt)
+        throw Error("the weights of a series are one or sqrt");
     if (!(o.JumpFactor > 1)) throw Error("the jump factor must be above 1");
-    if (o.Iterations < 1) throw Error("the evaluation limit must be positive");
+    if (o.Iterations < 0) throw Error("the iteration limit must not be negative");
+}
+
+TSeriesRow EmptySeriesRow(size_t lines, const TSeriesFitOptions& o) {
+    TSeriesRow r;
+    TSeriesLine unknown;
+    for (const std::string& name : ShapeParamNames(o.Shape)) unknown.Params.push_back({name});
+    r.Lines.assign(lines, unknown);
+    r.Background.assign(static_cast<size_t>(o.Background), std::nan(""));
+    r.SigmaBackground = r.Background;
+    return r;
 }
 
 TSeriesFitter::TSeriesFitter(TSeriesStart start, TSeriesFitOptions options)
@@ -155,12 +171,11 @@ bool TSeriesFitter::IsJump(double rwp) const {
 
 TSeriesRow TSeriesFitter::Failed(const std::string& file, size_t index,
                                  const std::string& message) const {
-    TSeriesRow r;
+    TSeriesRow r = EmptySeriesRow(FStart.Lines.size(), FOptions);
     r.Index = index;
     r.File = file;
     r.Status = TPatternStatus::Failed;
     r.Message = message;
-    r.Lines.resize(FStart.Lines.size());
     return r;
 }
 
@@ -205,7 +220,7 @@ TSeriesRow TSeriesFitter::Fit(const std::vector<double>& x, const std::vector<do
                     " times that of the patterns before";
     } else {
         r.Status = TPatternStatus::Good;
-        FStart.Lines = r.Lines;
+        FStart = StartOfRow(r);
     }
     // Jumps count in the history too, so that a lasting change of the patterns becomes the
     // new level after a few of them instead of marking the rest of the series.

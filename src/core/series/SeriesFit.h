@@ -1,9 +1,10 @@
 #pragma once
-// Sequential fitting of a series of patterns: one decomposition model (lines of one shape)
-// refined pattern after pattern, each started from the result of the one before.
+// Sequential fitting of a series of patterns: one decomposition model (lines of one shape
+// and a background) refined pattern after pattern, each started from the result of the one
+// before.
 //
 //     rp::TSeriesStart start = rp::StartFromTableFile("start.tf4");
-//     rp::TSeriesFitOptions o;  o.Shape = "gauss";  o.Method = "opti";
+//     rp::TSeriesFitOptions o;  o.Shape = "pvoigt";  o.Background = rp::bgLinear;
 //     rp::TSeriesFitter fitter(start, o);
 //     rp::TSeriesRow row = fitter.Fit(x, y, "scan_001.xy", 0);  // next starts from it if good
 //
@@ -13,8 +14,8 @@
 // height below zero) is marked failed; one whose R_wp exceeds JumpFactor times the median
 // R_wp of the (up to five) fitted patterns before it is marked as a jump. Either way the next
 // pattern starts from the last good result. A line whose centre leaves the fitted points
-// fails too (the search ran away from the data). The standard errors are those of the covariance
-// (J^T J)^-1 at the end point scaled by the reduced chi-square (weights 1).
+// fails too (the search ran away from the data). Statistics and standard errors are those of
+// the decomposition (core/fitting/FitResult.h).
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -27,10 +28,15 @@
 
 namespace rp {
 
-// The model a fit starts from: the lines' position, height (intensity) and FWHM.
+// The model a fit starts from: per line its parameters in the decomposition table's order
+// (position, intensity, width or widths, extra parameter; missing ones take the shape's
+// defaults), and the background coefficients a0, a1, a2 (missing ones start at 0).
 struct TSeriesStart {
-    std::vector<TSeriesLine> Lines;  // Position, Height, Fwhm (the rest is not used)
+    std::vector<std::vector<double>> Lines;
+    std::vector<double> Background;
 };
+// The start a fitted row gives the next pattern.
+TSeriesStart StartOfRow(const TSeriesRow& row);
 // The lines of a .tf4 table (rows of position, intensity and half-width after a title line;
 // at most twelve; rp::Error for a table without lines or with a zero width).
 TSeriesStart StartFromTable(const std::string& bytes, const std::string& source);
@@ -45,19 +51,25 @@ TSeriesStart StartNearest(const std::vector<TSeriesRow>& rows,
                           const std::string& source);
 
 struct TSeriesFitOptions {
-    std::string Shape = "koshi15";  // the decomposition's shape keys
-    std::string Method = "opti";    // the decomposition's minimisers
-    // Finer than a single decomposition's defaults: each fit starts near its optimum, and the
-    // errors are only meaningful when the search ends well inside them.
-    int Iterations = 4000;
+    std::string Shape = "koshi15";  // a key of the shape table
+    std::string Method = "lm";      // "lm" or a direct search ("opti", "opti46", "opti108")
+    int Background = 0;             // TBackgroundKind: none, constant, linear, quadratic
+    int Weight = 0;                 // TWeightKind: one or sqrt
+    // 0: the method's default (200 iterations of LM, 4000 evaluations of a direct search).
+    // The direct searches stop finer than a single decomposition's defaults: each fit starts
+    // near its optimum, and the errors only mean something when the search ends inside them.
+    int Iterations = 0;
     double MinStep = 1e-7, StartStep = 0.05, Error = 1e-12;
     bool HasRange = false;  // fit only the points with RangeMin <= x <= RangeMax
     double RangeMin = 0, RangeMax = 0;
     double JumpFactor = 3;  // R_wp above JumpFactor x the median before marks a jump
 };
-// rp::Error for an unknown shape or method, a range with its ends reversed or a jump factor
-// not above 1.
+// rp::Error for an unknown shape, method, background or weight (the weights from a column of
+// the file are not offered), a range with its ends reversed or a jump factor not above 1.
 void CheckSeriesOptions(const TSeriesFitOptions& o);
+// A row of `lines` lines with every parameter of the options' shape and background unknown:
+// the columns every row of such a fit has.
+TSeriesRow EmptySeriesRow(size_t lines, const TSeriesFitOptions& o);
 
 class TSeriesFitter {
   public:

@@ -11,7 +11,7 @@ namespace rp {
 
 namespace {
 
-constexpr int kColumns = 4;  // position, height, fwhm and area of a line side by side
+constexpr int kMinColumns = 4;  // position, height, fwhm and area of a line side by side
 constexpr double kPanelW = 330, kPanelH = 210;
 constexpr double kLeft = 64, kRight = 12, kTop = 26, kBottom = 34;
 constexpr double kTitleH = 30;
@@ -139,7 +139,12 @@ std::string SeriesSvg(const std::vector<TSeriesRow>& rows, const std::string& ti
     std::vector<std::string> names;
     if (!rows.empty())
         for (const TSeriesValue& v : RowValues(rows.front())) names.push_back(v.Name);
-    const size_t lineParams = rows.empty() ? 0 : rows.front().Lines.size() * kColumns;
+    // Each line's panels fill a row of the grid: its position, height, fwhm, area and shape
+    // parameters.
+    const size_t lines = rows.empty() ? 0 : rows.front().Lines.size();
+    const size_t perLine = lines ? 4 + rows.front().Lines.front().Params.size() : 0;
+    const size_t lineParams = lines * perLine;
+    const int kColumns = static_cast<int>(std::max<size_t>(kMinColumns, perLine));
     names.push_back("rwp");
 
     double xlo = HUGE_VAL, xhi = -HUGE_VAL;
@@ -170,15 +175,15 @@ std::string SeriesSvg(const std::vector<TSeriesRow>& rows, const std::string& ti
         if (std::isfinite(r.Rwp)) points.back().push_back({x, r.Rwp, std::nan(""), r.Status});
     }
 
-    // Each line's four panels fill a row; the background and R_wp follow on new rows.
+    // The background and R_wp follow the lines on rows of their own.
     std::vector<std::pair<int, int>> cells;  // (column, row) of each panel
     for (size_t i = 0; i < names.size(); ++i) {
-        if (i < lineParams)
-            cells.emplace_back(static_cast<int>(i % kColumns), static_cast<int>(i / kColumns));
-        else {
-            const size_t j = i - lineParams;
-            cells.emplace_back(static_cast<int>(j % kColumns),
-                               static_cast<int>(lineParams / kColumns + j / kColumns));
+        if (i < lineParams) {
+            cells.emplace_back(static_cast<int>(i % perLine), static_cast<int>(i / perLine));
+        } else {
+            const size_t j = i - lineParams, columns = static_cast<size_t>(kColumns);
+            cells.emplace_back(static_cast<int>(j % columns),
+                               static_cast<int>(lines + j / columns));
         }
     }
     int panelRows = 0;

@@ -1,7 +1,7 @@
 #include "core/series/SeriesResult.h"
 
 #include <cstdio>
-#include <map>
+#include <iterator>
 #include <sstream>
 
 #include "core/common/Error.h"
@@ -74,26 +74,42 @@ std::vector<std::string> CsvRecord(const std::string& text, size_t& pos) {
     return fields;
 }
 
-// The shape of a table: how many lines and background coefficients its rows hold.
-struct Layout {
-    size_t lines = 0, background = 0;
-};
+const char* const kLeadColumns[] = {"file", "index", "status", "run_in", "message"};
+const char* const kTailColumns[] = {"wssr", "chi2_red", "rp", "rwp", "points", "evaluations"};
 
-Layout LayoutOf(const TSeriesRow& row) {
-    return {row.Lines.size(), row.Background.size()};
+std::vector<std::string> ValueNames(const TSeriesRow& row) {
+    std::vector<std::string> names;
+    for (const TSeriesValue& v : RowValues(row)) names.push_back(v.Name);
+    return names;
 }
 
-std::vector<std::string> Header(const Layout& l) {
-    std::vector<std::string> h = {"file", "index", "status", "run_in", "message"};
-    TSeriesRow model;
-    model.Lines.resize(l.lines);
-    model.Background.resize(l.background);
-    for (const TSeriesValue& v : RowValues(model)) {
-        h.push_back(v.Name);
-        h.push_back("sigma_" + v.Name);
+std::vector<std::string> Header(const std::vector<std::string>& names) {
+    std::vector<std::string> h(std::begin(kLeadColumns), std::end(kLeadColumns));
+    for (const std::string& n : names) {
+        h.push_back(n);
+        h.push_back("sigma_" + n);
     }
-    for (const char* s : {"wssr", "chi2_red", "rp", "rwp", "points", "evaluations"}) h.push_back(s);
+    h.insert(h.end(), std::begin(kTailColumns), std::end(kTailColumns));
     return h;
+}
+
+// Where a parameter column goes: line k (from 1) and its name there, or background term j.
+struct Slot {
+    bool background = false;
+    size_t index = 0;  // line k - 1, or j
+    std::string name;  // within the line: "position", "width_left", ...
+};
+
+bool ParseSlot(const std::string& column, Slot& slot) {
+    const size_t cut = column.rfind('_');
+    if (cut == std::string::npos || cut == 0 || cut + 1 >= column.size()) return false;
+    long long n = 0;
+    if (!TryParseInteger(column.substr(cut + 1), n) || n < 0) return false;
+    slot.name = column.substr(0, cut);
+    slot.background = slot.name == "bg";
+    if (!slot.background && n < 1) return false;
+    slot.index = static_cast<size_t>(slot.background ? n : n - 1);
+    return true;
 }
 
 }  // namespace
@@ -117,6 +133,7 @@ std::vector<TSeriesValue> RowValues(const TSeriesRow& row) {
         v.push_back({"height" + n, l.Height, l.SigmaHeight});
         v.push_back({"fwhm" + n, l.Fwhm, l.SigmaFwhm});
         v.push_back({"area" + n, l.Area, l.SigmaArea});
+        for (const TSeriesValue& p : l.Params) v.push_back({p.Name + n, p.Value, p.Sigma});
     }
     for (size_t j = 0; j < row.Background.size(); ++j)
         v.push_back({"bg_" + std::to_string(j), row.Background[j],
@@ -125,15 +142,15 @@ std::vector<TSeriesValue> RowValues(const TSeriesRow& row) {
 }
 
 void WriteSeriesCsv(std::ostream& out, const std::vector<TSeriesRow>& rows) {
-    const Layout layout = rows.empty() ? Layout{} : LayoutOf(rows.front());
-    const std::vector<std::string> header = Header(layout);
+    const std::vector<std::string> names =
+        rows.empty() ? std::vector<std::string>{} : ValueNames(rows.front());
+    const std::vector<std::string> header = Header(names);
     for (size_t i = 0; i < header.size(); ++i) out << (i ? "," : "") << header[i];
     out << "\n";
     for (const TSeriesRow& r : rows) {
-        const Layout l = LayoutOf(r);
-        if (l.lines != layout.lines || l.background != layout.background)
+        if (ValueNames(r) != names)
             throw Error("pattern " + std::to_string(r.Index) + " (" + r.File +
-                        ") has another number of lines or background terms than the first");
+                        ") has other parameters than the first");
         out << CsvField(r.File) << "," << r.Index << "," << PatternStatusKey(r.Status) << ","
             << (r.RunIn ? 1 : 0) << "," << CsvField(r.Message);
         for (const TSeriesValue& v : RowValues(r))
@@ -152,14 +169,34 @@ std::string SeriesCsv(const std::vector<TSeriesRow>& rows) {
 std::vector<TSeriesRow> ReadSeriesCsv(const std::string& text, const std::string& source) {
     size_t pos = 0;
     const std::vector<std::string> header = CsvRecord(text, pos);
-    // The layout follows from the header's parameter columns (4 per line, then bg_J).
-    Layout layout;
-    for (const std::string& h : header) {
-        if (h.rfind("position_", 0) == 0) ++layout.lines;
-        if (h.rfind("bg_", 0) == 0) ++layout.background;
+    const Error notATable(source +
+                          ": not a table of a series fit (its first line is not the header)");
+    // The parameter columns stand in pairs between the lead and the tail columns.
+    const size_t lead = std::size(kLeadColumns), tail = std::size(kTailColumns);
+    if (header.size() < lead + tail || (header.size() - lead - tail) % 2 != 0) throw notATable;
+    std::vector<std::string> names;
+    std::vector<Slot> slots;
+    for (size_t c = lead; c + tail < header.size(); c += 2) {
+        Slot slot;
+        if (!ParseSlot(header[c], slot)) throw notATable;
+        names.push_back(header[c]);
+        slots.push_back(slot);
     }
-    if (header != Header(layout))
-        throw Error(source + ": not a table of a series fit (its first line is not the header)");
+    if (header != Header(names)) throw notATable;
+    // The model of a row: the lines in the order of their columns, the fixed quantities first.
+    TSeriesRow model;
+    for (const Slot& s : slots) {
+        if (s.background) {
+            model.Background.push_back(std::nan(""));
+            model.SigmaBackground.push_back(std::nan(""));
+            continue;
+        }
+        if (s.index > model.Lines.size()) throw notATable;
+        if (s.index == model.Lines.size()) model.Lines.emplace_back();
+        if (s.name != "position" && s.name != "height" && s.name != "fwhm" && s.name != "area")
+            model.Lines[s.index].Params.push_back({s.name});
+    }
+    if (ValueNames(model) != names) throw notATable;
 
     std::vector<TSeriesRow> rows;
     for (size_t line = 2; pos < text.size(); ++line) {
@@ -172,11 +209,11 @@ std::vector<TSeriesRow> ReadSeriesCsv(const std::string& text, const std::string
             throw fail(std::to_string(f.size()) + " fields instead of " +
                        std::to_string(header.size()));
         size_t c = 0;
-        auto number = [&](bool allowEmpty) {
+        auto number = [&]() {
             const std::string& s = f[c++];
             double v = std::nan("");
-            if (s.empty() && allowEmpty) return v;
-            if (!TryParseNumber(s, v, '.')) throw fail("\"" + s + "\" is not a number");
+            if (!s.empty() && !TryParseNumber(s, v, '.'))
+                throw fail("\"" + s + "\" is not a number");
             return v;
         };
         auto integer = [&]() {
@@ -185,7 +222,7 @@ std::vector<TSeriesRow> ReadSeriesCsv(const std::string& text, const std::string
             if (!TryParseInteger(s, v) || v < 0) throw fail("\"" + s + "\" is not a count");
             return v;
         };
-        TSeriesRow r;
+        TSeriesRow r = model;
         r.File = f[c++];
         r.Index = static_cast<size_t>(integer());
         try {
@@ -195,20 +232,37 @@ std::vector<TSeriesRow> ReadSeriesCsv(const std::string& text, const std::string
         }
         r.RunIn = integer() != 0;
         r.Message = f[c++];
-        r.Lines.resize(layout.lines);
-        for (TSeriesLine& l : r.Lines) {
-            for (double* v : {&l.Position, &l.SigmaPosition, &l.Height, &l.SigmaHeight, &l.Fwhm,
-                              &l.SigmaFwhm, &l.Area, &l.SigmaArea})
-                *v = number(true);
+        std::vector<size_t> extra(r.Lines.size(), 0);
+        for (const Slot& s : slots) {
+            const double v = number(), sigma = number();
+            if (s.background) {
+                r.Background[s.index] = v;
+                r.SigmaBackground[s.index] = sigma;
+                continue;
+            }
+            TSeriesLine& l = r.Lines[s.index];
+            if (s.name == "position") {
+                l.Position = v;
+                l.SigmaPosition = sigma;
+            } else if (s.name == "height") {
+                l.Height = v;
+                l.SigmaHeight = sigma;
+            } else if (s.name == "fwhm") {
+                l.Fwhm = v;
+                l.SigmaFwhm = sigma;
+            } else if (s.name == "area") {
+                l.Area = v;
+                l.SigmaArea = sigma;
+            } else {
+                TSeriesValue& p = l.Params[extra[s.index]++];
+                p.Value = v;
+                p.Sigma = sigma;
+            }
         }
-        for (size_t j = 0; j < layout.background; ++j) {
-            r.Background.push_back(number(true));
-            r.SigmaBackground.push_back(number(true));
-        }
-        r.Wssr = number(true);
-        r.Chi2Red = number(true);
-        r.Rp = number(true);
-        r.Rwp = number(true);
+        r.Wssr = number();
+        r.Chi2Red = number();
+        r.Rp = number();
+        r.Rwp = number();
         r.Points = static_cast<int>(integer());
         r.Evaluations = static_cast<int>(integer());
         rows.push_back(std::move(r));
@@ -229,7 +283,11 @@ std::string SeriesJson(const TSeriesRow& r) {
              ", \"sigma_position\": " + JsonNumber(l.SigmaPosition) +
              ", \"sigma_height\": " + JsonNumber(l.SigmaHeight) +
              ", \"sigma_fwhm\": " + JsonNumber(l.SigmaFwhm) +
-             ", \"sigma_area\": " + JsonNumber(l.SigmaArea) + "}";
+             ", \"sigma_area\": " + JsonNumber(l.SigmaArea);
+        for (const TSeriesValue& p : l.Params)
+            s += ", \"" + p.Name + "\": " + JsonNumber(p.Value) + ", \"sigma_" + p.Name +
+                 "\": " + JsonNumber(p.Sigma);
+        s += "}";
     }
     auto list = [](const std::vector<double>& v) {
         std::string t = "[";

@@ -9,9 +9,11 @@
 //     rp::WriteSeriesCsv(out, rows);              // header + one line per row
 //     std::vector<rp::TSeriesRow> back = rp::ReadSeriesCsv(text, "part1.csv");
 //
-// Parameter names: position_K, height_K, fwhm_K and area_K for line K (from 1), bg_J for the
-// background coefficient of x^J. Each has its standard error in sigma_<name>; an unknown
-// value (not determined, or a failed fit) is an empty CSV cell and null in JSON.
+// Parameter names: position_K, height_K, fwhm_K and area_K for line K (from 1), then the
+// line's other parameters of its shape in their order, lower case (width_K, or width_left_K
+// and width_right_K, degree_K, mixing_K), and bg_J for the background coefficient of x^J.
+// Each has its standard error in sigma_<name>; an unknown value (not determined, or a failed
+// fit) is an empty CSV cell and null in JSON.
 #include <cmath>
 #include <cstddef>
 #include <ostream>
@@ -30,10 +32,19 @@ const char* PatternStatusKey(TPatternStatus s);
 // The status of a key; rp::Error for an unknown one.
 TPatternStatus PatternStatusOfKey(const std::string& key);
 
+struct TSeriesValue {
+    std::string Name;
+    double Value = std::nan("");
+    double Sigma = std::nan("");
+};
+
 struct TSeriesLine {
     double Position = std::nan(""), Height = std::nan(""), Fwhm = std::nan(""), Area = std::nan("");
     double SigmaPosition = std::nan(""), SigmaHeight = std::nan(""), SigmaFwhm = std::nan(""),
            SigmaArea = std::nan("");
+    // The shape's parameters after its position and height, in their order ("width",
+    // "width_left", "width_right", "degree", "mixing").
+    std::vector<TSeriesValue> Params;
 };
 
 struct TSeriesRow {
@@ -49,18 +60,13 @@ struct TSeriesRow {
     int Evaluations = 0;
 };
 
-struct TSeriesValue {
-    std::string Name;
-    double Value = std::nan("");
-    double Sigma = std::nan("");
-};
-// The fitted parameters of a row in column order: the lines' position, height, fwhm and
-// area, then the background coefficients.
+// The fitted parameters of a row in column order: each line's position, height, fwhm,
+// area and shape parameters, then the background coefficients.
 std::vector<TSeriesValue> RowValues(const TSeriesRow& row);
 
 // The CSV table: a header line, then one line per row; the point as decimal separator,
-// fields with a comma, quote or line break quoted. Every row must have the same lines and
-// background as the first (rp::Error otherwise).
+// fields with a comma, quote or line break quoted. Every row must have the parameters of
+// the first (rp::Error otherwise).
 void WriteSeriesCsv(std::ostream& out, const std::vector<TSeriesRow>& rows);
 std::string SeriesCsv(const std::vector<TSeriesRow>& rows);
 // Reads a table written by WriteSeriesCsv; rp::Error naming `source` and the line for a text

@@ -22,6 +22,9 @@
 #include "core/common/Format.h"
 #include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
+#include "core/fitting/FitResult.h"
+#include "core/fitting/SumModel.h"
+#include "core/model/ShapeTable.h"
 #include "core/series/SeriesFiles.h"
 #include "gui/fitting/UCalcMaxDiv.h"
 #include "gui/peaks/KVStringGrid.h"
@@ -48,17 +51,27 @@ const QStringList kTailColumns = {QStringLiteral("R_wp"),       QStringLiteral("
                                   QStringLiteral("WSSR"),       QStringLiteral("Точек"),
                                   QStringLiteral("Вычислений"), QStringLiteral("Сообщение")};
 
-// The parameter of a line as the table and the chooser name it ("Положение 2").
-QString ParameterText(const std::string& name) {
+// The parameter of a line as the table and the chooser name it ("Положение 2"): the fixed
+// quantities by their own words, the shape's parameters by the titles of the decomposition's
+// table, the background by its power of x.
+QString ParameterText(const std::string& name, const std::string& shapeKey) {
+    const size_t cut = name.rfind('_');
+    if (cut == std::string::npos) return name == "rwp" ? QStringLiteral("R_wp") : ToQString(name);
+    const std::string base = name.substr(0, cut), number = name.substr(cut + 1);
+    if (base == "bg") return QStringLiteral("Фон, коэф. x^") + ToQString(number);
     struct Word {
         const char* key;
         const char* text;
-    } words[] = {{"position_", "Положение "}, {"height_", "Высота "},   {"fwhm_", "Полуширина "},
-                 {"area_", "Площадь "},       {"bg_", "Фон, коэф. x^"}, {"rwp", "R_wp"}};
+    } words[] = {
+        {"position", "Положение"}, {"height", "Высота"}, {"fwhm", "FWHM"}, {"area", "Площадь"}};
+    QString text = ToQString(base);
     for (const Word& w : words)
-        if (name.rfind(w.key, 0) == 0)
-            return QString::fromUtf8(w.text) + ToQString(name.substr(std::string(w.key).size()));
-    return ToQString(name);
+        if (base == w.key) text = QString::fromUtf8(w.text);
+    if (const rp::TShapeEntry* e = rp::FindShapeKey(shapeKey))
+        for (const rp::TShapeParam& p : e->Params)
+            if (QString::fromLatin1(p.Name).toLower() == ToQString(base))
+                text = QString::fromUtf8(p.Title);
+    return text + QLatin1Char(' ') + ToQString(number);
 }
 
 QString StatusText(rp::TPatternStatus s) {
@@ -114,16 +127,19 @@ QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
     return e;
 }
 
-// The lines of a decomposition window's table (rows 1..M: position, intensity, width).
+// The lines of a decomposition window's table (rows 1..M: position, intensity, widths and
+// the shape's extra parameter, as many as the table has).
 rp::TSeriesStart StartOfDivision(TFCalcMaxDiv& w) {
     const rp::TStringGrid grid = w.SG->ToGrid();
     rp::TSeriesStart s;
     for (int k = 1; k <= w.LineCount(); ++k) {
-        rp::TSeriesLine l;
-        l.Position = ParseNumber(ToQString(grid.Cell(1, k)));
-        l.Height = ParseNumber(ToQString(grid.Cell(2, k)));
-        l.Fwhm = ParseNumber(ToQString(grid.Cell(3, k)));
-        if (l.Fwhm == 0)
+        std::vector<double> l;
+        for (int c = 1; c < grid.ColCount(); ++c) {
+            const QString cell = ToQString(grid.Cell(c, k)).trimmed();
+            if (cell.isEmpty()) break;
+            l.push_back(ParseNumber(cell));
+        }
+        if (l.size() < 3 || l[2] == 0)
             throw rp::Error("Полуширина линии №" + std::to_string(k) + " не может быть равна нулю");
         s.Lines.push_back(l);
     }
@@ -191,9 +207,17 @@ TFSeries::TFSeries(QWidget* parent) : TKVFormCommon(parent) {
     auto* options = new QGroupBox(QStringLiteral("Подгонка"), body);
     auto* optionsForm = new QFormLayout(options);
     KVLForm = LookupCombo(options, "KVLForm", rp::DecomposeShapes(), "koshi15");
-    CBMO = LookupCombo(options, "CBMO", rp::DecomposeMethods(), "opti");
+    CBMO = LookupCombo(options, "CBMO", rp::DecomposeMethods(), "lm");
+    CBBack = LookupCombo(options, "CBBack", rp::DecomposeBackgrounds(), "none");
+    // Weights from a column of the file are not offered: the series reads two columns.
+    std::vector<rp::TDecomposeChoice> weights;
+    for (const rp::TDecomposeChoice& c : rp::DecomposeWeights())
+        if (rp::FindWeightKey(c.key) != rp::wtColumn) weights.push_back(c);
+    CBWeight = LookupCombo(options, "CBWeight", weights, "one");
     optionsForm->addRow(QStringLiteral("Форма линий"), KVLForm);
     optionsForm->addRow(QStringLiteral("Метод"), CBMO);
+    optionsForm->addRow(QStringLiteral("Фон"), CBBack);
+    optionsForm->addRow(QStringLiteral("Веса"), CBWeight);
     auto* range = new QHBoxLayout;
     CBRange = new QCheckBox(QStringLiteral("Только 2θ от"), options);
     CBRange->setObjectName(QStringLiteral("CBRange"));
@@ -307,6 +331,8 @@ rp::TSeriesFitOptions TFSeries::Options() const {
     rp::TSeriesFitOptions o;
     o.Shape = ToStdString(KVLForm->ComboText());
     o.Method = ToStdString(CBMO->ComboText());
+    o.Background = rp::FindBackgroundKey(ToStdString(CBBack->ComboText()));
+    o.Weight = rp::FindWeightKey(ToStdString(CBWeight->ComboText()));
     o.HasRange = CBRange->isChecked();
     if (o.HasRange) {
         o.RangeMin = ParseNumber(EditFrom->text());
@@ -374,14 +400,13 @@ void TFSeries::AFromDivExecute() {
 
 void TFSeries::BuildTable() {
     QStringList header = kLeadColumns;
-    rp::TSeriesRow model;
-    model.Lines.resize(FStart.Lines.size());
+    const rp::TSeriesRow model = rp::EmptySeriesRow(FStart.Lines.size(), FRunOptions);
     const QString keep = CBParam->currentData().toString();
     CBParam->blockSignals(true);
     CBParam->clear();
     for (const rp::TSeriesValue& v : rp::RowValues(model)) {
-        header << ParameterText(v.Name) << QStringLiteral("σ");
-        CBParam->addItem(ParameterText(v.Name), ToQString(v.Name));
+        header << ParameterText(v.Name, FRunOptions.Shape) << QStringLiteral("σ");
+        CBParam->addItem(ParameterText(v.Name, FRunOptions.Shape), ToQString(v.Name));
     }
     CBParam->addItem(QStringLiteral("R_wp"), QStringLiteral("rwp"));
     const int again = CBParam->findData(keep);
@@ -539,14 +564,18 @@ TFCalcMaxDiv* TFSeries::OpenPattern(int row) {
     const int lines = static_cast<int>(r.Lines.size());
     w->SpinEdit2->setValue(lines);
     const char sep = DecimalSeparator();
+    const rp::TSeriesStart fitted = rp::StartOfRow(r);
     rp::TStringGrid grid = rp::DecomposeTable(sep);
     grid.SetRowCount(lines + 1);
+    const std::vector<std::string> header = rp::DecomposeTableHeader(FRunOptions.Shape);
+    grid.SetColCount(std::max(grid.ColCount(), static_cast<int>(header.size())));
+    for (int c = 0; c < grid.ColCount() && c < static_cast<int>(header.size()); ++c)
+        grid.SetCell(c, 0, header[static_cast<size_t>(c)]);
     for (int k = 1; k <= lines; ++k) {
-        const rp::TSeriesLine& l = r.Lines[static_cast<size_t>(k - 1)];
+        const std::vector<double>& l = fitted.Lines[static_cast<size_t>(k - 1)];
         grid.SetCell(0, k, std::to_string(k));
-        grid.SetCell(1, k, rp::FormatFixed(l.Position, 5, 12, sep));
-        grid.SetCell(2, k, rp::FormatFixed(l.Height, 5, 12, sep));
-        grid.SetCell(3, k, rp::FormatFixed(l.Fwhm, 5, 12, sep));
+        for (size_t j = 0; j < l.size(); ++j)
+            grid.SetCell(static_cast<int>(j) + 1, k, rp::FormatFixed(l[j], 5, 12, sep));
     }
     w->SG->FromGrid(grid);
     w->ARefreshExecute();

@@ -70,14 +70,16 @@ class TFSeries : public TKVFormCommon {
 
     QTableWidget* Table = nullptr;
     TKVChart* Chart = nullptr;
-    QComboBox* CBParam = nullptr;          // "Параметр" of the chart
-    TKVLookupComboBox* KVLForm = nullptr;  // "Форма линий"
-    TKVLookupComboBox* CBMO = nullptr;     // "Метод"
-    QCheckBox* CBRange = nullptr;          // "Только диапазон"
-    QLineEdit* EditFrom = nullptr;         // 2θ от
-    QLineEdit* EditTo = nullptr;           // 2θ до
-    QCheckBox* CBReverse = nullptr;        // "С конца серии"
-    QLineEdit* EditJump = nullptr;         // "Скачок R_wp, раз"
+    QComboBox* CBParam = nullptr;           // "Параметр" of the chart
+    TKVLookupComboBox* KVLForm = nullptr;   // "Форма линий"
+    TKVLookupComboBox* CBMO = nullptr;      // "Метод"
+    TKVLookupComboBox* CBBack = nullptr;    // "Фон"
+    TKVLookupComboBox* CBWeight = nullptr;  // "Веса"
+    QCheckBox* CBRange = nullptr;           // "Только диапазон"
+    QLineEdit* EditFrom = nullptr;          // 2θ от
+    QLineEdit* EditTo = nullptr;            // 2θ до
+    QCheckBox* CBReverse = nullptr;         // "С конца серии"
+    QLineEdit* EditJump = nullptr;          // "Скачок R_wp, раз"
     QLabel* LabelFiles = nullptr;
     QLabel* LabelStart = nullptr;
     QLabel* LabelState = nullptr;

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "core/common/Error.h"
-#include "core/series/PatternFit.h"
+#include "core/fitting/SumModel.h"
 #include "series_support.h"
 
 namespace {
@@ -18,14 +19,10 @@ rp::TSeriesStart StartNearTruth() {
     return rp::StartFromTable("start\r\n 43.03 900 0.34", "start.tf4");
 }
 
-rp::TSeriesFitOptions Options() {
+rp::TSeriesFitOptions Options(const char* method = "lm") {
     rp::TSeriesFitOptions o;
     o.Shape = "gauss";
-    o.Method = "opti";
-    o.Iterations = 8000;
-    o.MinStep = 1e-8;
-    o.StartStep = 0.05;
-    o.Error = 0;
+    o.Method = method;
     return o;
 }
 
@@ -52,37 +49,65 @@ std::vector<std::string> Files(size_t n) {
     return f;
 }
 
-// A line drifting in position and width under noise: every pattern is good, each fitted
+// A line drifting in position and width under noise, by Levenberg-Marquardt and by a direct
+// search, and on a sloping background fitted with it: every pattern is good, each fitted
 // parameter lies within four of its standard errors of the truth, and about two thirds lie
 // within one (the errors are neither too small nor too large).
 TEST(SeriesFit, FollowsADriftingLineWithinItsErrors) {
-    const std::vector<rp::TSeriesRow> rows = RunSeries(Files(16), {});
-    ASSERT_EQ(rows.size(), 16u);
-    int within1 = 0, values = 0;
-    for (const rp::TSeriesRow& r : rows) {
-        SCOPED_TRACE("pattern " + std::to_string(r.Index));
-        ASSERT_EQ(r.Status, rp::TPatternStatus::Good) << r.Message;
-        ASSERT_EQ(r.Lines.size(), 1u);
-        const rp::TSeriesLine& l = r.Lines[0];
-        const series_test::Truth t = TruthAt(r.Index);
-        const double pairs[3][3] = {{l.Position, l.SigmaPosition, t.position},
-                                    {l.Height, l.SigmaHeight, t.height},
-                                    {l.Fwhm, l.SigmaFwhm, t.fwhm}};
-        for (const auto& p : pairs) {
-            ASSERT_TRUE(p[1] > 0) << p[1];
-            EXPECT_LT(std::fabs(p[0] - p[2]), 4 * p[1]) << p[0] << " ± " << p[1] << " vs " << p[2];
-            within1 += std::fabs(p[0] - p[2]) < p[1];
-            ++values;
+    struct Case {
+        const char* method;
+        bool background;
+    } cases[] = {{"lm", false}, {"opti", false}, {"lm", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + (c.background ? " with a background" : ""));
+        rp::TSeriesFitOptions o = Options(c.method);
+        if (c.background) o.Background = rp::bgLinear;
+        std::vector<rp::TSeriesRow> rows;
+        rp::FitSeries(
+            Files(16), StartNearTruth(), o, {},
+            [&](rp::TKV_GetXY& xy, const std::string& file) {
+                std::vector<double> x, y;
+                Pattern(std::stoul(file.substr(1)), 5.0, x, y);
+                // 200 - 2 (x - 42): a background falling from 200 to 194 over the range.
+                for (size_t i = 0; i < x.size(); ++i)
+                    xy.AddXY(x[i], y[i] + (c.background ? 200 - 2 * (x[i] - 42) : 0));
+            },
+            [&](const rp::TSeriesRow& r) { rows.push_back(r); });
+        ASSERT_EQ(rows.size(), 16u);
+        int within1 = 0, values = 0;
+        for (const rp::TSeriesRow& r : rows) {
+            SCOPED_TRACE("pattern " + std::to_string(r.Index));
+            ASSERT_EQ(r.Status, rp::TPatternStatus::Good) << r.Message;
+            ASSERT_EQ(r.Lines.size(), 1u);
+            const rp::TSeriesLine& l = r.Lines[0];
+            const series_test::Truth t = TruthAt(r.Index);
+            std::vector<std::array<double, 3>> pairs = {{l.Position, l.SigmaPosition, t.position},
+                                                        {l.Height, l.SigmaHeight, t.height},
+                                                        {l.Fwhm, l.SigmaFwhm, t.fwhm}};
+            if (c.background) {
+                ASSERT_EQ(r.Background.size(), 2u);
+                pairs.push_back({r.Background[0], r.SigmaBackground[0], 200 + 2 * 42.0});
+                pairs.push_back({r.Background[1], r.SigmaBackground[1], -2});
+            }
+            for (const auto& p : pairs) {
+                ASSERT_TRUE(p[1] > 0) << p[1];
+                EXPECT_LT(std::fabs(p[0] - p[2]), 4 * p[1])
+                    << p[0] << " ± " << p[1] << " vs " << p[2];
+                within1 += std::fabs(p[0] - p[2]) < p[1];
+                ++values;
+            }
+            // Noise of 5 on a height of 1000: chi2_red near 25.
+            EXPECT_GT(r.Chi2Red, 15);
+            EXPECT_LT(r.Chi2Red, 35);
+            EXPECT_EQ(r.Points, 301);
+            EXPECT_NEAR(l.Area, 1000 * 0.5 * t.fwhm * std::sqrt(3.14159265 / 0.6931),
+                        5 * l.SigmaArea);
+            ASSERT_EQ(l.Params.size(), 1u);
+            EXPECT_EQ(l.Params[0].Name, "width");
         }
-        // Noise of 5 on a height of 1000: R_wp near 5 / rms(y) and chi2_red near 25.
-        EXPECT_GT(r.Chi2Red, 15);
-        EXPECT_LT(r.Chi2Red, 35);
-        EXPECT_EQ(r.Points, 301);
-        EXPECT_NEAR(r.Lines[0].Area, 1000 * 0.5 * t.fwhm * std::sqrt(3.14159265 / 0.6931),
-                    5 * r.Lines[0].SigmaArea);
+        EXPECT_GE(within1, values * 45 / 100);
+        EXPECT_LE(within1, values * 90 / 100);
     }
-    EXPECT_GE(within1, values * 45 / 100);
-    EXPECT_LE(within1, values * 90 / 100);
 }
 
 // A file that cannot be read is a failed row with its message; the next pattern starts from
@@ -124,7 +149,7 @@ TEST(SeriesFit, MarkedPatternsLeaveTheStartAsItWas) {
             Pattern(i, 5.0, x, y);
             ASSERT_EQ(fitter.Fit(x, y, "p", i).Status, rp::TPatternStatus::Good);
         }
-        const double before = fitter.Start().Lines[0].Position;
+        const double before = fitter.Start().Lines[0][0];
         Pattern(3, 5.0, x, y);
         for (size_t j = 0; j < x.size(); ++j) {
             const double extra =
@@ -134,7 +159,7 @@ TEST(SeriesFit, MarkedPatternsLeaveTheStartAsItWas) {
         const rp::TSeriesRow odd = fitter.Fit(x, y, "odd", 3);
         EXPECT_EQ(odd.Status, c.status);
         EXPECT_NE(odd.Message.find(c.message), std::string::npos) << odd.Message;
-        EXPECT_EQ(fitter.Start().Lines[0].Position, before);
+        EXPECT_EQ(fitter.Start().Lines[0][0], before);
         Pattern(4, 5.0, x, y);
         const rp::TSeriesRow next = fitter.Fit(x, y, "p", 4);
         EXPECT_EQ(next.Status, rp::TPatternStatus::Good) << next.Message;
@@ -161,11 +186,11 @@ TEST(SeriesFit, StartNearestToThePart) {
         double position;
     } cases[] = {{0, false, 43}, {6, false, 43}, {9, false, 45}, {6, true, 45}, {9, true, 45}};
     for (const Case& c : cases)
-        EXPECT_EQ(rp::StartNearest(coarse, list, c.first, c.reverse, "c.csv").Lines[0].Position,
+        EXPECT_EQ(rp::StartNearest(coarse, list, c.first, c.reverse, "c.csv").Lines[0][0],
                   c.position)
             << c.first << (c.reverse ? " reversed" : "");
     // No file of the table in the list: its last good row.
-    EXPECT_EQ(rp::StartNearest(coarse, {"q0", "q1"}, 0, false, "c.csv").Lines[0].Position, 45);
+    EXPECT_EQ(rp::StartNearest(coarse, {"q0", "q1"}, 0, false, "c.csv").Lines[0][0], 45);
 }
 
 // The range cuts the points; a range holding none makes a failed row, not an error.
@@ -254,9 +279,7 @@ TEST(SeriesFit, RefusesBadStartsAndOptions) {
     EXPECT_THROW(rp::StartFromTable("t\r\n 43 x 1", "t.tf4"), rp::Error);
     const rp::TSeriesStart s = rp::StartFromTable("t\r\n 43 100 0.3\r\n 44 50 0.2", "t.tf4");
     ASSERT_EQ(s.Lines.size(), 2u);
-    EXPECT_EQ(s.Lines[1].Position, 44);
-    EXPECT_EQ(s.Lines[1].Height, 50);
-    EXPECT_EQ(s.Lines[1].Fwhm, 0.2);
+    EXPECT_EQ(s.Lines[1], (std::vector<double>{44, 50, 0.2}));
     struct Bad {
         const char* what;
         void (*spoil)(rp::TSeriesFitOptions&);
@@ -272,21 +295,6 @@ TEST(SeriesFit, RefusesBadStartsAndOptions) {
         b.spoil(o);
         EXPECT_THROW(rp::TSeriesFitter(s, o), rp::Error) << b.what;
     }
-}
-
-// The covariance of a straight-line fit y = a + b x at x = 0, 1, 2, 3: the inverse of
-// [[4, 6], [6, 14]]; dependent columns give NaN.
-TEST(SeriesFit, InverseNormalMatrix) {
-    const std::vector<double> J = {1, 0, 1, 1, 1, 2, 1, 3};
-    const std::vector<double> c = rp::InverseNormal(J, 4, 2);
-    EXPECT_NEAR(c[0], 0.7, 1e-12);
-    EXPECT_NEAR(c[1], -0.3, 1e-12);
-    EXPECT_NEAR(c[2], -0.3, 1e-12);
-    EXPECT_NEAR(c[3], 0.2, 1e-12);
-    const std::vector<double> dependent = {1, 2, 2, 4, 3, 6};
-    for (double v : rp::InverseNormal(dependent, 3, 2)) EXPECT_TRUE(std::isnan(v));
-    const std::vector<double> zero = {1, 0, 1, 0};
-    EXPECT_TRUE(std::isnan(rp::InverseNormal(zero, 2, 2)[0]));
 }
 
 }  // namespace

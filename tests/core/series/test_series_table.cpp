@@ -28,6 +28,7 @@ rp::TSeriesRow Row(size_t index, double position, bool runIn = false,
     l.SigmaFwhm = 0.002;
     l.Area = 340;
     l.SigmaArea = 2;
+    l.Params = {{"mixing", 0.4, 0.02}};
     r.Lines = {l, l};
     r.Lines[1].Position += 1;
     r.Background = {10, -0.1};
@@ -48,14 +49,16 @@ TEST(SeriesTable, CsvRoundTrip) {
                                         Row(2, 0, false, rp::TPatternStatus::Failed)};
     rows[1].File = "a \"quoted\", name.xy";
     rows[2].Message = "Invalid numeric input\nat line 3";
-    rows[2].Lines = {rp::TSeriesLine{}, rp::TSeriesLine{}};
+    rows[2].Lines[0] = rows[2].Lines[1] = rp::TSeriesLine{};
+    rows[2].Lines[0].Params = rows[2].Lines[1].Params = {{"mixing"}};
     rows[2].Background = {std::nan(""), std::nan("")};
     const std::string csv = rp::SeriesCsv(rows);
     EXPECT_EQ(csv.substr(0, csv.find('\n')),
               "file,index,status,run_in,message,position_1,sigma_position_1,height_1,"
-              "sigma_height_1,fwhm_1,sigma_fwhm_1,area_1,sigma_area_1,position_2,sigma_position_2,"
-              "height_2,sigma_height_2,fwhm_2,sigma_fwhm_2,area_2,sigma_area_2,bg_0,sigma_bg_0,"
-              "bg_1,sigma_bg_1,wssr,chi2_red,rp,rwp,points,evaluations");
+              "sigma_height_1,fwhm_1,sigma_fwhm_1,area_1,sigma_area_1,mixing_1,sigma_mixing_1,"
+              "position_2,sigma_position_2,height_2,sigma_height_2,fwhm_2,sigma_fwhm_2,area_2,"
+              "sigma_area_2,mixing_2,sigma_mixing_2,bg_0,sigma_bg_0,bg_1,sigma_bg_1,wssr,chi2_red,"
+              "rp,rwp,points,evaluations");
     const std::vector<rp::TSeriesRow> back = rp::ReadSeriesCsv(csv, "t.csv");
     ASSERT_EQ(back.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
@@ -88,7 +91,7 @@ TEST(SeriesTable, CsvReaderRefusesOtherTexts) {
         std::string text, message;
     } cases[] = {
         {"x,y\n1,2\n", "t.csv: not a table of a series fit"},
-        {header + "scan.xy,0,good\n", "t.csv, line 2: 3 fields instead of 31"},
+        {header + "scan.xy,0,good\n", "t.csv, line 2: 3 fields instead of 35"},
         {header + line + line.substr(0, line.find(",good")) + ",fine" +
              line.substr(line.find(",good") + 5),
          "t.csv, line 3: unknown pattern status \"fine\""},
@@ -113,6 +116,7 @@ TEST(SeriesTable, CsvReaderRefusesOtherTexts) {
 TEST(SeriesTable, JsonLine) {
     rp::TSeriesRow r = Row(7, 43.5);
     r.Lines.resize(1);
+    r.Lines[0].Params.clear();
     r.Background.clear();
     r.SigmaBackground.clear();
     r.Lines[0].SigmaArea = std::nan("");
@@ -181,7 +185,7 @@ TEST(SeriesPlot, PanelsOfEveryParameter) {
     EXPECT_NE(svg.find("scans &lt;a&amp;b&gt;"), std::string::npos);
     size_t panels = 0;
     for (size_t p = 0; (p = svg.find("<g>", p)) != std::string::npos; ++p) ++panels;
-    EXPECT_EQ(panels, 2u * 4 + 2 + 1);
+    EXPECT_EQ(panels, 2u * 5 + 2 + 1);
     for (const char* name : {">position_1<", ">area_2<", ">bg_1<", ">rwp<"})
         EXPECT_NE(svg.find(name), std::string::npos) << name;
     EXPECT_NE(svg.find("stroke=\"#d00000\""), std::string::npos) << "failed marks";
