@@ -1,14 +1,12 @@
 // rprofile-cli digitize IMAGE OUT: turns a picture into a profile with the algorithm of one
 // of the three digitizing windows and writes it by the output's extension.
-#include <QImage>
-#include <QString>
-#include <cstring>
 #include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/CliRegistry.h"
+#include "cli/PictureLoader.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/digitizing/Digitizers.h"
@@ -17,30 +15,6 @@
 #include "core/model/UKV_GetXY.h"
 
 namespace {
-
-// Reads a picture file in any format Qt's image readers know. Transparent parts are laid
-// on white paper, so a transparent background does not read as black ink.
-rp::RgbImage LoadPicture(const std::string& path) {
-    QImage img(QString::fromStdString(path));
-    if (img.isNull()) throw rp::Error("cannot read the picture " + path);
-    const bool alpha = img.hasAlphaChannel();
-    img = img.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    rp::RgbImage out(img.width(), img.height());
-    for (int y = 0; y < img.height(); ++y) {
-        const uchar* src = img.constScanLine(y);
-        uint8_t* dst = out.Row(y);
-        if (!alpha) {
-            std::memcpy(dst, src, static_cast<size_t>(img.width()) * 3);
-            continue;
-        }
-        for (int x = 0; x < img.width(); ++x, src += 4, dst += 3) {
-            const unsigned a = src[3];
-            for (int c = 0; c < 3; ++c)
-                dst[c] = static_cast<uint8_t>((src[c] * a + 255 * (255 - a) + 127) / 255);
-        }
-    }
-    return out;
-}
 
 std::vector<std::string> SplitCommas(const std::string& s) {
     std::vector<std::string> parts;
@@ -124,7 +98,7 @@ int RunDigitize(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         ParsePair("y-cal", yCal, s.vce, s.nce);
     }
 
-    const rp::RgbImage picture = LoadPicture(files[0]);
+    const rp::RgbImage picture = rpcli::LoadPicture(files[0]);
     rp::TKV_GetXYBuffer profile(rp::graphwin::kProfileCaption);
     profile.Name = "KVS1";
     rp::StoreProfile(rp::Digitize(info->Method, picture, s, allPoints), profile);

@@ -92,4 +92,12 @@ check "old output kept after bad options" "old" "$(cat "$T/keep.txt")"
 "$CLI" digitize "$T/line.ppm" --method strip > /dev/null 2>&1
 check "one file argument" "2" "$?"
 
+# A program without its picture reader says so; the other commands do not need it.
+mkdir "$T/alone" && cp "$CLI" "$T/alone/"
+if "$T/alone/$(basename "$CLI")" digitize "$T/line.ppm" "$T/alone.txt" --method strip 2> "$T/err"; then
+    echo "FAIL: digitized without the picture reader"; fail=1
+fi
+grep -q "librprofile-picture.so" "$T/err" || { echo "FAIL: no word of the reader"; cat "$T/err"; fail=1; }
+"$T/alone/$(basename "$CLI")" hexcalc --hkl 1 0 0 > /dev/null || { echo "FAIL: hexcalc alone"; fail=1; }
+
 exit $fail

@@ -15,6 +15,13 @@ if [ -f "$build/src/app/rprofile" ]; then
 fi
 [ -e "$share/doc/dev" ] && fail "the developers' notes are installed"
 
+# The installed CLI reads pictures through its installed picture reader (Qt stays out of
+# every other command).
+printf 'P3\n3 2\n255\n0 0 0 255 255 255 0 0 0\n255 255 255 0 0 0 255 255 255\n' > "$T/p.ppm"
+"$T/usr/bin/rprofile-cli" digitize --quiet "$T/p.ppm" "$T/p.txt" --method picture ||
+  fail "the installed digitize does not read a picture"
+ldd "$T/usr/bin/rprofile-cli" | grep -q libQt && fail "the installed CLI links Qt"
+
 # A broken installed table is the one reported, by its name: the installed copy comes first.
 cmp -s "$share/data/system/lineall.dbf" "$(dirname "$0")/../../data/system/lineall.dbf" ||
   fail "the installed table differs from the shipped one"

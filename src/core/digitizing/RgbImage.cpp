@@ -50,4 +50,26 @@ void RgbImage::FillRect(int x0, int y0, int x1, int y1, TPixelColor c) {
     }
 }
 
+RgbImage RgbImageFromPixels(const uint8_t* pixels, int width, int height, size_t stride,
+                            bool alpha) {
+    RgbImage out(width, height);
+    const size_t row = static_cast<size_t>(width) * (alpha ? 4 : 3);
+    if (height > 0 && stride < row)
+        throw Error("Строка картинки короче " + std::to_string(row) + " байт");
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = pixels + static_cast<size_t>(y) * stride;
+        uint8_t* dst = out.Row(y);
+        if (!alpha) {
+            std::copy(src, src + row, dst);
+            continue;
+        }
+        for (int x = 0; x < width; ++x, src += 4, dst += 3) {
+            const unsigned a = src[3];
+            for (int c = 0; c < 3; ++c)
+                dst[c] = static_cast<uint8_t>((src[c] * a + 255 * (255 - a) + 127) / 255);
+        }
+    }
+    return out;
+}
+
 }  // namespace rp

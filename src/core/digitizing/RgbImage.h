@@ -64,4 +64,11 @@ class RgbImage {
     std::vector<uint8_t> data_;
 };
 
+// A picture from decoded pixels: `height` rows of `width` pixels, `stride` bytes apart, each
+// pixel R, G, B (`alpha` false) or R, G, B, A with straight alpha (`alpha` true). Transparent
+// parts are laid on white paper, so a transparent background does not read as black ink.
+// Throws rp::Error for a size RgbImage refuses or a stride shorter than a row.
+RgbImage RgbImageFromPixels(const uint8_t* pixels, int width, int height, size_t stride,
+                            bool alpha);
+
 }  // namespace rp

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <random>
 
+#include "core/common/Error.h"
 #include "core/digitizing/Calibration.h"
 #include "core/digitizing/ColorBox.h"
 #include "core/digitizing/ColumnRange.h"
 #include "core/digitizing/PictureScan.h"
+#include "core/digitizing/RgbImage.h"
 #include "core/digitizing/StripScan.h"
 #include "support_tolerance.h"
 
@@ -267,4 +269,22 @@ TEST(CurveScan, AgreesWithThePixelByPixelRules) {
         }
     }
     EXPECT_GT(points, 10000u);  // the pictures exercise the rules
+}
+
+TEST(RgbImageFromPixels, RowsWithPaddingAndAlphaOnWhite) {
+    // Two rows of two RGB pixels, each row padded to 8 bytes.
+    const uint8_t rgb[] = {1, 2, 3, 4, 5, 6, 99, 99, 7, 8, 9, 10, 11, 12, 99, 99};
+    const rp::RgbImage a = rp::RgbImageFromPixels(rgb, 2, 2, 8, false);
+    EXPECT_EQ(a.Pixel(1, 0), rp::PixelColor(4, 5, 6));
+    EXPECT_EQ(a.Pixel(0, 1), rp::PixelColor(7, 8, 9));
+    // Straight alpha laid on white: transparent reads white, opaque keeps its colour, half
+    // transparent black is mid grey (rounded).
+    const uint8_t rgba[] = {0, 0, 0, 0, 10, 20, 30, 255, 0, 0, 0, 128};
+    const rp::RgbImage b = rp::RgbImageFromPixels(rgba, 3, 1, 12, true);
+    EXPECT_EQ(b.Pixel(0, 0), rp::kWhite);
+    EXPECT_EQ(b.Pixel(1, 0), rp::PixelColor(10, 20, 30));
+    EXPECT_EQ(b.Pixel(2, 0), rp::PixelColor(127, 127, 127));
+    EXPECT_THROW(rp::RgbImageFromPixels(rgb, 3, 2, 8, false), rp::Error);  // rows too short
+    EXPECT_THROW(rp::RgbImageFromPixels(rgb, -1, 2, 8, false), rp::Error);
+    EXPECT_TRUE(rp::RgbImageFromPixels(nullptr, 0, 0, 0, true).Empty());
 }
