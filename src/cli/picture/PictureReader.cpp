@@ -27,7 +27,7 @@ bool ReadPicture(const std::string& path, rp::RgbImage& out, std::string& error)
 }  // namespace rpcli
 
 extern "C" __attribute__((visibility("default"))) bool rprofile_read_picture(const char* path,
-                                                                            rp::RgbImage* out,
-                                                                            std::string* error) {
+                                                                             rp::RgbImage* out,
+                                                                             std::string* error) {
     return rpcli::ReadPicture(path, *out, *error);
 }
