@@ -1,6 +1,7 @@
 // The single-maximum window: layout and texts, the hand-over by its command, the refresh
 // (table rows, memo lines, fitted curves), the anode read at the refresh, and short profiles.
 #include <QAction>
+#include <QHeaderView>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -66,10 +67,16 @@ class TestCalcMaxOne : public MainWindowTest {
         QCOMPARE(w->SG->ColCount(), 6);
         QCOMPARE(w->SG->RowCount(), 8);
         QVERIFY(w->SG->RowSelect());
-        QCOMPARE(w->SG->ColWidth(0), static_cast<int>(std::lround(plainWidth * 1.6)));
+        QVERIFY(w->SG->ColWidth(0) >= static_cast<int>(std::lround(plainWidth * 1.6)));
         const QStringList header = {"Вариант расчета", "Положение\r\nПика", "Межплоск.",
                                     "Интенсив.",       "Полуширина",        "Асимметрия"};
-        for (int c = 0; c < 6; ++c) QCOMPARE(w->SG->Cell(c, 0), header[c]);
+        // Every header is readable before the first refresh: no column narrower than its text.
+        const QFontMetrics fm(w->SG->horizontalHeader()->font());
+        for (int c = 0; c < 6; ++c) {
+            QCOMPARE(w->SG->Cell(c, 0), header[c]);
+            for (const QString& line : header[c].split("\r\n"))
+                QVERIFY2(w->SG->ColWidth(c) > fm.horizontalAdvance(line), qPrintable(line));
+        }
         QCOMPARE(w->KVL->Items(), (QStringList{"Cr", "Fe", "Co", "Ni", "Cu", "Mo", "Ag"}));
         QCOMPARE(w->KVL->Values(), (QStringList{"24", "26", "27", "28", "29", "42", "47"}));
         QCOMPARE(w->KVL->ComboText(), QStringLiteral("24"));

@@ -188,9 +188,10 @@ class TestShell : public MainWindowTest {
     void menuOutline() {
         QCOMPARE(MenuTitles(main->menuBar()), QStringList({"&Файл", "&Окна", "&Расчет", "&Утилиты",
                                                            "&Информация", "Демонстрашки"}));
-        QCOMPARE(MenuItems(TopMenu(*main, "&Файл")),
-                 QStringList({"&New", "&Open...", "&Save", "Save &As...", "&Close", "-",
-                              "[Экспорт]", "-", "[Импорт]", "-", "Выход"}));
+        QCOMPARE(
+            MenuItems(TopMenu(*main, "&Файл")),
+            QStringList({"&New", "&Open...", "&Save", "Save &As...", "&Close", "-",
+                         "[Последние файлы]", "-", "[Экспорт]", "-", "[Импорт]", "-", "Выход"}));
         QMenu* file = TopMenu(*main, "&Файл");
         QMenu* exportMenu = nullptr;
         for (QAction* a : file->actions())
@@ -214,6 +215,8 @@ class TestShell : public MainWindowTest {
         QVERIFY(main->Action("ActionArrange"));
         QCOMPARE(main->Action("ActionOpen")->shortcut(), QKeySequence("Ctrl+O"));
         QCOMPARE(main->Action("ActionSave")->shortcut(), QKeySequence("Ctrl+S"));
+        QCOMPARE(main->Action("ActionClose")->shortcuts(),
+                 QList<QKeySequence>({QKeySequence("Ctrl+F4"), QKeySequence("Ctrl+W")}));
         // The first letter of "MИФ 22" is the Latin M.
         QCOMPARE(main->Action("AMif22")->text().at(0), QChar('M'));
     }

@@ -84,6 +84,10 @@ void FillProfile(rp::TKV_GetXY& a) {
     }
 }
 
+// The protocol of a window just opened on the whole profile.
+const QStringList kOpened = {"Открыт Массив данных",
+                             "Диапазон: весь массив, X от 30,00000 до 40,00000, точек: 101"};
+
 TChartMouse MouseAt(double x) {
     TChartMouse m;
     m.x = x;
@@ -192,11 +196,16 @@ class TestStandard : public MainWindowTest {
         Tf_Standart_calc* w = Open();
         QVERIFY(w);
         QCOMPARE(modal->Shown(), QStringList{"rpgui::TFSelectData"});
-        QCOMPARE(w->windowTitle(), QStringLiteral("Обработка профилей"));
+        // The caption names the source, so that the selection tree tells the windows apart.
+        QCOMPARE(w->windowTitle(), QStringLiteral("Стандартная обработка — Массив данных"));
+        Tf_Standart_calc* second = Open();
+        QCOMPARE(second->windowTitle(),
+                 QStringLiteral("Стандартная обработка — Массив данных (2)"));
+        second->close();
         QCOMPARE(w->PageControl1->currentIndex(), 0);
         QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("Обработка+График"));
         QCOMPARE(w->Chart1->Title(), QStringLiteral("Массив данных"));
-        QCOMPARE(w->ProtocolLines(), QStringList{"Открыт Массив данных"});
+        QCOMPARE(w->ProtocolLines(), kOpened);
         for (rp::TKV_GetXY* a : {&w->KV_Source, &w->KV_Work, &w->KV_Calc}) {
             QCOMPARE(a->XVector(), source->XY.XVector());
             QCOMPARE(a->YVector(), source->XY.YVector());
@@ -260,6 +269,15 @@ class TestStandard : public MainWindowTest {
         Tf_Standart_calc* w = Open(mode);
         source->XY.SetLink_Chart(nullptr);
         QVERIFY(w);
+        // The protocol says where the array came from.
+        QCOMPARE(w->ProtocolLines().value(1),
+                 QStringLiteral("Диапазон: %1, X от %2 до %3, точек: %4")
+                     .arg(mode == rp::cmFragment ? "выделенный фрагмент"
+                          : mode == rp::cmChart  ? "в соответствии с графиком"
+                                                 : "весь массив")
+                     .arg(QString::number(first, 'f', 5).replace('.', ','))
+                     .arg(QString::number(w->KV_Source.LastX(), 'f', 5).replace('.', ','))
+                     .arg(count));
         for (rp::TKV_GetXY* a : {&w->KV_Source, &w->KV_Work, &w->KV_Calc}) {
             QCOMPARE(a->Count(), count);
             QVERIFY(std::fabs(a->GetX(0) - first) < 1e-9);
@@ -274,12 +292,12 @@ class TestStandard : public MainWindowTest {
         QVERIFY(w->BBAccept->isEnabled());
         QCOMPARE(w->KV_Work.YVector(), Smoothed(source->XY, 1, 7));
         QCOMPARE(w->KV_Calc.YVector(), original);
-        QCOMPARE(w->ProtocolLines(), QStringList{"Открыт Массив данных"});
+        QCOMPARE(w->ProtocolLines(), kOpened);
         QCOMPARE(Lines(w->PendingLines()),
                  (QStringList{"Сглаживание ", "Кубическое сглаживание по 7 точкам"}));
         w->BBAccept->click();
-        QCOMPARE(w->ProtocolLines(), (QStringList{"Открыт Массив данных", "Сглаживание ",
-                                                  "Кубическое сглаживание по 7 точкам"}));
+        QCOMPARE(w->ProtocolLines(),
+                 (kOpened + QStringList{"Сглаживание ", "Кубическое сглаживание по 7 точкам"}));
         QCOMPARE(w->KV_Calc.YVector(), w->KV_Work.YVector());
         QVERIFY(w->PendingLines().empty());
         QVERIFY(!w->BBAccept->isEnabled() && !w->AAccept->isEnabled());
@@ -290,7 +308,7 @@ class TestStandard : public MainWindowTest {
         Tf_Standart_calc* w = Open();
         QCOMPARE(Exec(w, 2, [](TFSelectCalc&) { return int(mrOk); }), int(mrOk));
         w->BBAccept->click();
-        QCOMPARE(w->ProtocolLines(), (QStringList{"Открыт Массив данных", "Сглаживание "}));
+        QCOMPARE(w->ProtocolLines(), (kOpened + QStringList{"Сглаживание "}));
         // The dialog opened on cubic smoothing over 5 points.
         QCOMPARE(w->KV_Calc.YVector(), Smoothed(source->XY, 1, 5));
     }
@@ -317,7 +335,7 @@ class TestStandard : public MainWindowTest {
         QVERIFY(w->BBAccept->isEnabled());
         QCOMPARE(w->KV_Work.YVector(), work);
         QCOMPARE(w->PendingLines().size(), size_t(2));
-        QCOMPARE(w->ProtocolLines(), QStringList{"Открыт Массив данных"});
+        QCOMPARE(w->ProtocolLines(), kOpened);
     }
 
     void secondStepStartsAgainFromTheAcceptedState() {
@@ -343,7 +361,7 @@ class TestStandard : public MainWindowTest {
                               "Параметры фона:  Вид фона +Косой;  ", "Отделение фона",
                               "Использованы точки:  Слева-0 Справа-1"}));
         w->BBAccept->click();
-        QCOMPARE(w->ProtocolLines().size(), 6);
+        QCOMPARE(w->ProtocolLines().size(), 7);
         QCOMPARE(w->KV_Calc.YVector(), expected.YVector());
     }
 
@@ -360,10 +378,11 @@ class TestStandard : public MainWindowTest {
             return int(mrOk);
         });
         w->BBAccept->click();
-        QCOMPARE(w->ProtocolLines(),
-                 (QStringList{"Открыт Массив данных", "Сглаживание ",
-                              "Кубическое сглаживание по 7 точкам", "Дублет (Анод  Cu)",
-                              "Выделение дублета - Речингер слева, сдвиг по каждой точке"}));
+        QCOMPARE(
+            w->ProtocolLines(),
+            (kOpened + QStringList{"Сглаживание ", "Кубическое сглаживание по 7 точкам",
+                                   "Дублет (Анод  Cu)",
+                                   "Выделение дублета - Речингер слева, сдвиг по каждой точке"}));
         QVERIFY(w->KV_Calc.YVector() != source->XY.YVector());
         QVERIFY(w->KV_Calc.YVector() != Smoothed(source->XY, 1, 7));
     }
@@ -384,9 +403,12 @@ class TestStandard : public MainWindowTest {
                  QStringLiteral("Text (*.txt)|*.txt|Protokol  (*.prt)|*.prt"));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(f.readAll()),
-                 QStringLiteral("Открыт Массив данных\r\nСглаживание \r\n"
-                                "Кубическое сглаживание по 7 точкам\r\n"));
+        QCOMPARE(
+            QString::fromUtf8(f.readAll()),
+            QStringLiteral(
+                "Открыт Массив данных\r\nДиапазон: весь массив, X от 30,00000 до 40,00000, точек: "
+                "101\r\nСглаживание \r\n"
+                "Кубическое сглаживание по 7 точкам\r\n"));
         f.close();
 
         // A folder that cannot be written: the message, and nothing else changes.
@@ -464,9 +486,11 @@ class TestStandard : public MainWindowTest {
         QCOMPARE(Exec(w, 2, SmoothOver7), int(mrOk));
         w->BBAccept->click();
         QCOMPARE(w->ProtocolLines(),
-                 (QStringList{"Открыт Массив данных", "Параметры фона:  Вид фона +Косой;  ",
-                              "Отделение фона", "Использованы точки:  Слева-80 Справа-81",
-                              "Сглаживание ", "Кубическое сглаживание по 7 точкам"}));
+                 (QStringList{"Открыт Массив данных",
+                              "Диапазон: весь массив, X от 19,91430 до 52,37510, точек: 840",
+                              "Параметры фона:  Вид фона +Косой;  ", "Отделение фона",
+                              "Использованы точки:  Слева-80 Справа-81", "Сглаживание ",
+                              "Кубическое сглаживание по 7 точкам"}));
         QCOMPARE(w->KV_FON.Count(), n);
         rp::TKV_GetXYBuffer flatArray(w->KV_Source.XVector(), flat);
         QCOMPARE(w->KV_Calc.YVector(), Smoothed(flatArray, 1, 7));

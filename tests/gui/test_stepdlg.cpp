@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -473,25 +474,29 @@ class TestStepDialogs : public QObject {
         QCOMPARE(output.Count(), 840);
     }
 
-    // Without the scripted loop: the dialog is a maximised window of its own over its parent,
-    // and its buttons end the modal run.
+    // Without the scripted loop: the dialog is a window of its own centred over its parent and
+    // inside the screen (not maximised over everything), and its buttons end the modal run.
     void realModalRunEndsWithItsButtons() {
         modal.reset();
         QWidget owner;
-        owner.resize(400, 300);
+        owner.setGeometry(150, 120, 400, 300);
         owner.show();
         for (const int want : {int(mrOk), int(mrCancel)}) {
             TFSelectSmooth dlg(&owner);
-            bool wasWindow = false, maximised = false;
+            dlg.resize(320, 240);  // small enough to be centred on its owner
+            bool wasWindow = false, placed = false;
             QTimer::singleShot(50, &dlg, [&] {
                 wasWindow = dlg.isWindow() && dlg.isVisible() && dlg.isModal();
-                maximised = dlg.windowState() & Qt::WindowMaximized;
+                const QRect screen = dlg.screen()->availableGeometry();
+                const QRect g = dlg.geometry();
+                placed = !(dlg.windowState() & Qt::WindowMaximized) && screen.contains(g) &&
+                         (g.center() - owner.geometry().center()).manhattanLength() <= 2;
                 dlg.SE_W->setValue(9);
                 (want == mrOk ? dlg.BBOk : dlg.BBCancel)->click();
             });
             QString header;
             QCOMPARE(dlg.RunDialog(input, output, protocol, header), want);
-            QVERIFY(wasWindow && maximised);
+            QVERIFY(wasWindow && placed);
             QVERIFY(dlg.isHidden());
         }
         QCOMPARE(protocol, (rp::TKV_TextList{"Открыт input", "Сглаживание ",

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "core/common/Format.h"
+
 namespace rp {
 
 std::string StepHeader(const std::string& title, const std::string& params,
@@ -19,6 +21,18 @@ void AppendStepProtocol(TKV_TextList& protocol, const std::string& header,
 
 TProcessingCycle::TProcessingCycle(TKV_GetXY& source, TKV_GetXY& work, TKV_GetXY& calc)
     : FSource(source), FWork(work), FCalc(calc) {}
+
+std::string SourceRangeLine(const TKV_GetXY& opened, int copyMode, char sep) {
+    static const char* const kModes[] = {"весь массив", "выделенный фрагмент",
+                                         "в соответствии с графиком"};
+    const int mode = copyMode == cmFragment || copyMode == cmChart ? copyMode : cmWhole;
+    std::string line = std::string("Диапазон: ") + kModes[mode];
+    const int n = opened.Count();
+    if (n > 0)
+        line += ", X от " + FormatFixed(opened.GetX(0), 5, 10, sep) + " до " +
+                FormatFixed(opened.GetX(n - 1), 5, 10, sep);
+    return line + ", точек: " + std::to_string(n);
+}
 
 void TProcessingCycle::Open(TKV_GetXY& array, int copyMode) {
     CopyByMode(FSource, array, copyMode);

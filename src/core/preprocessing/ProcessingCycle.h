@@ -28,6 +28,11 @@ std::string StepHeader(const std::string& title, const std::string& params,
 // the step wrote while its dialog was open (moved out of `stepLines`, which ends empty).
 void AppendStepProtocol(TKV_TextList& protocol, const std::string& header, TKV_TextList& stepLines);
 
+// The protocol line that tells where an opened array came from: the copy mode, the abscissas
+// of its first and last point and the number of points, e.g.
+// "Диапазон: выделенный фрагмент, X от 38,00000 до 46,00000, точек: 401".
+std::string SourceRangeLine(const TKV_GetXY& opened, int copyMode, char sep = ',');
+
 class TProcessingCycle {
   public:
     // The three arrays (not owned) must outlive the cycle.

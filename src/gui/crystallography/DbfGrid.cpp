@@ -292,7 +292,9 @@ void TDbfGrid::keyPressEvent(QKeyEvent* e) {
         }
         if (e->key() == Qt::Key_Delete && ctrl) {
             RunGuarded([&] {
-                if (c->RowCount() > 0 && Prompts().AskOkCancel(QStringLiteral("Delete record?")))
+                if (c->RowCount() > 0 &&
+                    Prompts().AskOkCancel(QStringLiteral("Delete record?"), MsgKind::Confirmation,
+                                          Answer::Cancel))
                     c->Delete();
             });
             return;

@@ -207,7 +207,9 @@ void TFCalc_dt1::FormActivate() {
 }
 
 void TFCalc_dt1::BBClearClick() {
-    if (Prompts().AskYesNo(QString::fromUtf8(rp::kCalcDtClearQuestion))) Memo1->clear();
+    if (Prompts().AskYesNo(QString::fromUtf8(rp::kCalcDtClearQuestion), MsgKind::Confirmation,
+                           Answer::No))
+        Memo1->clear();
 }
 
 void TFCalc_dt1::BBAdd_aclClick() {

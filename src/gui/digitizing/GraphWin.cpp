@@ -1016,7 +1016,7 @@ void TFGraphWin::ASaveAsPictureExecute() {
             if (QFileInfo::exists(name) &&
                 !Prompts().AskYesNo(
                     QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(name),
-                    MsgKind::Warning))
+                    MsgKind::Warning, Answer::No))
                 return;
         }
     }

@@ -1,6 +1,7 @@
 #include "gui/peaks/KVStringGrid.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 namespace rpgui {
 
@@ -78,6 +79,12 @@ void TKVStringGrid::SetCell(int col, int row, const QString& text) {
         }
         h->setData(kRawText, text);
         h->setText(Shown(text));
+        // A header is readable from the start: its column is at least as wide as its text.
+        int need = 0;
+        const QFontMetrics fm(horizontalHeader()->font());
+        for (const QString& line : Shown(text).split(QChar('\n')))
+            need = std::max(need, fm.horizontalAdvance(line) + 14);
+        if (columnWidth(col) < need) setColumnWidth(col, need);
         return;
     }
     QTableWidgetItem* it = item(row - 1, col);

@@ -338,7 +338,8 @@ void TFCalcMax::AMSaveExecute() {
 }
 
 void TFCalcMax::AMClearExecute() {
-    if (Prompts().AskYesNo(QStringLiteral("Очистить протокол?"))) Memo1->clear();
+    if (Prompts().AskYesNo(QStringLiteral("Очистить протокол?"), MsgKind::Confirmation, Answer::No))
+        Memo1->clear();
 }
 
 void TFCalcMax::AddMemoLines(const QStringList& lines) {

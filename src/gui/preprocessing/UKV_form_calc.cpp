@@ -248,6 +248,8 @@ void Tform_calc::SetData(rp::TKV_GetXY& array, const QString& caption, int copyM
     FCycle.Open(array, copyMode);
     MPRT->clear();
     MPRT->appendPlainText(QStringLiteral("Открыт ") + caption);
+    MPRT->appendPlainText(
+        QString::fromStdString(rp::SourceRangeLine(KV_Source, copyMode, DecimalSeparator())));
     Chart1->SetTitle(caption);
     Chart1->ResetView();
     EnableAccept(false);

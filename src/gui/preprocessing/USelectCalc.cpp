@@ -61,7 +61,7 @@ double YOf(const rp::TKV_GetXY& a, int i) {
 
 TFSelectCalc::TFSelectCalc(QWidget* parent) : TKVFormCommon(parent) {
     setWindowTitle(QStringLiteral("FSelectCalc"));
-    // A modal window of its own over the window that runs it, opened maximised.
+    // A modal window of its own, centred over the window that runs it (ShowModal).
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(1000, 680);
@@ -278,7 +278,6 @@ int TFSelectCalc::RunDialogFon(rp::TKV_GetXY& input, rp::TKV_GetXY& output,
 int TFSelectCalc::Run(rp::TKV_GetXY& input, rp::TKV_GetXY& output, rp::TKV_TextList& protocol,
                       QString& header, const char* separator, rp::TKV_GetXY* background) {
     SetSource(input);
-    setWindowState(windowState() | Qt::WindowMaximized);
     // Showing the dialog drops what the recalculation at loading wrote: the protocol gets
     // only the lines of recalculations made while the dialog is open.
     FStepLines.clear();

@@ -69,6 +69,12 @@ Tf_Standart_calc::Tf_Standart_calc(QWidget* parent) : Tform_calc(parent) {
     connect(BBExec, &QPushButton::clicked, this, [this] { RunGuarded([this] { BBExecClick(); }); });
 }
 
+void Tf_Standart_calc::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {
+    Tform_calc::SetData(array, caption, copyMode);
+    const QString title = QStringLiteral("Стандартная обработка — ") + caption;
+    setWindowTitle(MainForm() ? MainForm()->UniqueTitle(title, this) : title);
+}
+
 int Tf_Standart_calc::BBExecClick() {
     bool ok = false;
     const int key = OperationBox->ComboText().toInt(&ok);

@@ -40,6 +40,9 @@ class Tf_Standart_calc : public Tform_calc {
     // "Выполнить": runs the dialog of the selected key; returns its modal result (mrNone
     // when the key has no dialog).
     int BBExecClick();
+    // The base's set-up, then the caption "Стандартная обработка — " + the source's caption, so
+    // that windows of different sources are told apart (a number added for the same source).
+    void SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) override;
 
     QGroupBox* GBCalc = nullptr;
     TKVLookupComboBox* OperationBox = nullptr;

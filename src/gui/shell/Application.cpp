@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 #include <exception>
 
@@ -36,13 +37,23 @@ void InitApplication(QApplication& app) {
     app.setOrganizationName(QStringLiteral("rprofile"));
     app.setApplicationVersion(QStringLiteral(RPROFILE_VERSION_STRING));
     app.setWindowIcon(DrawnIcon(QStringLiteral("Program")));
-    // Buttons and texts of Qt's own dialogs in the user's language, where Qt has them.
+    InstallQtTranslations(app);
+}
+
+bool InstallQtTranslations(QCoreApplication& app) {
+    // The program speaks Russian whatever the system's language, so Qt's own texts (standard
+    // buttons, file dialogs, their questions) come from Qt's Russian translation.
+    static QPointer<QTranslator> installed;
+    if (installed) return true;
     auto* tr = new QTranslator(&app);
-    if (tr->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(tr);
-    else
+    if (!tr->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                  QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete tr;
+        return false;
+    }
+    app.installTranslator(tr);
+    installed = tr;
+    return true;
 }
 
 TMainForm* StartUp() {

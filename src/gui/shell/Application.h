@@ -25,6 +25,9 @@ class TApplication : public QApplication {
 // Application settings made before the forms are created (title, names, Qt's own texts in
 // the user's language).
 void InitApplication(QApplication& app);
+// Loads Qt's Russian texts (qtbase_ru from Debian's qt6-translations-l10n) once; false when
+// the translation is not installed (Qt's English texts stay).
+bool InstallQtTranslations(QCoreApplication& app);
 // Creates, in this order, the data module, the main window and the registered start-up
 // forms (the array-selection dialog, the minimiser demonstration). Returns the main window.
 TMainForm* StartUp();

@@ -85,7 +85,8 @@ void TChildForm::SaveText() {
 
 bool TChildForm::CanClose() {
     if (!FModified) return true;
-    return Prompts().AskYesNo(QStringLiteral("Close without saving?"), MsgKind::Confirmation);
+    return Prompts().AskYesNo(QStringLiteral("Close without saving?"), MsgKind::Confirmation,
+                              Answer::No);
 }
 
 }  // namespace rpgui

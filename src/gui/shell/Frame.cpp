@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -12,11 +14,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <algorithm>
 
 #include "gui/shell/About.h"
@@ -27,7 +31,9 @@
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/PromptService.h"
 #include "gui/shell/QtText.h"
+#include "gui/shell/RecentFiles.h"
 #include "gui/shell/UDM.h"
+#include "gui/shell/WindowPlacement.h"
 
 namespace rpgui {
 
@@ -57,6 +63,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(FMdi);
     connect(FMdi, &QMdiArea::subWindowActivated, this, [this] { SyncActiveChild(); });
 
+    setAcceptDrops(true);
     BuildCommands();
     BuildMenus();
     BuildToolBar();
@@ -95,6 +102,10 @@ void TMainForm::BuildCommands() {
         if (*d.shortcut) a->setShortcut(QKeySequence(ToQString(d.shortcut)));
         a->setIcon(DM().Picture(name));
         a->setIconVisibleInMenu(true);
+        // The desktop's keys for closing a document window.
+        if (name == QLatin1String("ActionClose"))
+            a->setShortcuts(
+                {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
         a->setProperty("helpContext", d.helpContext);
         Command c;
         c.action = a;
@@ -120,7 +131,7 @@ void TMainForm::BuildCommands() {
         if (QMdiSubWindow* s = SubWindowOf(ActiveChild())) s->close();
     });
     win("ActionArrange", [this] { ArrangeIcons(); });
-    win("ActionCascade", [this] { FMdi->cascadeSubWindows(); });
+    win("ActionCascade", [this] { Cascade(); });
     win("ActionTileHorizontal", [this] {
         // Windows one above the other, each the full width.
         const QList<TKVFormCommon*> forms = ChildForms();
@@ -275,6 +286,21 @@ void TMainForm::BuildMenus() {
                      });
     for (const MainMenu& m : FMainMenus) menuBar()->addMenu(m.menu);
 
+    // "Последние файлы" after the document commands of "&Файл".
+    if (QMenu* file = menus.value(QStringLiteral("Файл"))) {
+        FRecentMenu = new QMenu(QStringLiteral("Последние файлы"), this);
+        FRecentMenu->setObjectName(QStringLiteral("Menu_Recent"));
+        QAction* before = nullptr;
+        if (QMenu* exp = menus.value(QStringLiteral("Файл/Экспорт"))) before = exp->menuAction();
+        const QList<QAction*> items = file->actions();
+        const qsizetype at = before ? items.indexOf(before) : -1;
+        // Before the separator that opens the export group.
+        if (at > 0 && items[at - 1]->isSeparator()) before = items[at - 1];
+        file->insertSeparator(before);
+        file->insertMenu(before, FRecentMenu);
+        FillRecentMenu();
+    }
+
     // "&Окна" lists the child windows below its commands.
     FWindowMenu = menus.value(QStringLiteral("Окна"));
     FWindowMenuStatic = FWindowMenu->actions();
@@ -305,6 +331,72 @@ void TMainForm::FillWindowMenu() {
             if (p) ActivateChild(p);
         });
     }
+}
+
+void TMainForm::FillRecentMenu() {
+    if (!FRecentMenu) return;
+    // The entries go later: this may run from the triggered signal of one of them.
+    for (QAction* a : FRecentMenu->actions()) {
+        FRecentMenu->removeAction(a);
+        a->deleteLater();
+    }
+    const QStringList files = RecentFiles().Files();
+    int n = 0;
+    for (const QString& f : files) {
+        ++n;
+        QString text = QDir::toNativeSeparators(f);
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* a = FRecentMenu->addAction(n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(text)
+                                                   : QStringLiteral("%1 %2").arg(n).arg(text));
+        a->setData(f);
+        connect(a, &QAction::triggered, this, [this, f] { OpenRecent(f); });
+    }
+    if (!files.isEmpty()) {
+        FRecentMenu->addSeparator();
+        QAction* clear = FRecentMenu->addAction(QStringLiteral("Очистить список"));
+        clear->setObjectName(QStringLiteral("ClearRecent"));
+        connect(clear, &QAction::triggered, this, [this] {
+            RecentFiles().Clear();
+            FillRecentMenu();
+        });
+    }
+    FRecentMenu->setEnabled(!files.isEmpty());
+}
+
+void TMainForm::OpenRecent(const QString& fileName) {
+    if (!QFileInfo(fileName).isFile()) {
+        Prompts().ShowWarning(QStringLiteral("Файл \"%1\" не найден; он убран из списка.")
+                                  .arg(QDir::toNativeSeparators(fileName)));
+        RecentFiles().Remove(fileName);
+        FillRecentMenu();
+        return;
+    }
+    LoadFile(fileName);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* e) {
+    for (const QUrl& u : e->mimeData()->urls())
+        if (u.isLocalFile() && QFileInfo(u.toLocalFile()).isFile()) {
+            e->acceptProposedAction();
+            return;
+        }
+    e->ignore();
+}
+
+void TMainForm::dropEvent(QDropEvent* e) {
+    QStringList files;
+    for (const QUrl& u : e->mimeData()->urls())
+        if (u.isLocalFile() && QFileInfo(u.toLocalFile()).isFile())
+            files << QFileInfo(u.toLocalFile()).absoluteFilePath();
+    if (files.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    // Opened after the drop has ended, so that a message of a file does not hold the drag.
+    QTimer::singleShot(0, this, [this, files] {
+        for (const QString& f : files) LoadFile(f);
+    });
 }
 
 void TMainForm::BuildToolBar() {
@@ -405,12 +497,20 @@ QMdiSubWindow* TMainForm::AddChild(TKVFormCommon* form) {
     if (!form) return nullptr;
     QMdiSubWindow* sub = FMdi->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Ctrl+F4 and Ctrl+W belong to the main window's Close command (the frame's own menu
+    // would make the keys ambiguous and so dead).
+    if (QMenu* system = sub->systemMenu())
+        for (QAction* a : system->actions())
+            if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)) ||
+                a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+                a->setShortcuts({});
     if (form->windowIcon().isNull()) sub->setWindowIcon(DM().Picture(QStringLiteral("TreeWindow")));
-    const QSize area = FMdi->viewport()->size();
-    QSize want = form->sizeHint().expandedTo(QSize(520, 360));
+    // Inside the visible area, at a readable size, one cascade step after the last window.
+    const QRect area = FMdi->viewport()->rect();
     if (area.width() > 100 && area.height() > 100)
-        want = want.boundedTo(QSize(area.width() * 9 / 10, area.height() * 9 / 10));
-    sub->resize(want);
+        sub->setGeometry(NewChildGeometry(area, form->sizeHint(), int(ChildForms().size())));
+    else
+        sub->resize(form->sizeHint().expandedTo(QSize(520, 360)));
     connect(form, &TKVFormCommon::StateChanged, this, [this] { UpdateActions(); });
     connect(sub, &QObject::destroyed, this,
             [this] { QTimer::singleShot(0, this, [this] { SyncActiveChild(); }); });
@@ -426,6 +526,15 @@ QList<TKVFormCommon*> TMainForm::ChildForms() const {
         if (s->isHidden()) continue;  // closed, waiting to be freed
         if (auto* f = qobject_cast<TKVFormCommon*>(s->widget())) out << f;
     }
+    return out;
+}
+
+QString TMainForm::UniqueTitle(const QString& title, const TKVFormCommon* self) const {
+    QStringList taken;
+    for (const TKVFormCommon* f : ChildForms())
+        if (f != self) taken << f->windowTitle();
+    QString out = title;
+    for (int n = 2; taken.contains(out); ++n) out = QStringLiteral("%1 (%2)").arg(title).arg(n);
     return out;
 }
 
@@ -493,6 +602,25 @@ void TMainForm::MergeMenus(TKVFormCommon* child) {
     }
 }
 
+void TMainForm::Cascade() {
+    // Qt's own cascade shrinks the windows to fit them all; ours keeps them readable.
+    QList<QMdiSubWindow*> subs;
+    QList<QSize> wanted;
+    for (TKVFormCommon* f : ChildForms())
+        if (QMdiSubWindow* s = SubWindowOf(f); s && !s->isMinimized()) {
+            subs << s;
+            wanted << f->sizeHint();
+        }
+    QMdiSubWindow* active = FMdi->activeSubWindow();
+    const QList<QRect> places = CascadeGeometry(FMdi->viewport()->rect(), wanted);
+    for (int i = 0; i < subs.size(); ++i) {
+        subs[i]->showNormal();
+        subs[i]->setGeometry(places[i]);
+        subs[i]->raise();
+    }
+    if (active) FMdi->setActiveSubWindow(active);
+}
+
 void TMainForm::ArrangeIcons() {
     // Minimised windows in a row along the bottom of the area, in window order.
     const QRect r = FMdi->viewport()->rect();
@@ -526,7 +654,10 @@ TKVFormCommon* TMainForm::LoadFile(const QString& fileName) {
     form->setWindowTitle(fileName);
     AddChild(form);
     QPointer<TKVFormCommon> guard(form);
-    RunGuarded([&] { form->LoadDocument(fileName); });
+    if (RunGuarded([&] { form->LoadDocument(fileName); }) && guard) {
+        RecentFiles().Add(fileName);
+        FillRecentMenu();
+    }
     UpdateActions();
     return guard.data();
 }
@@ -609,7 +740,8 @@ void TMainForm::ActionNewExecute() {
         LoadFile(name);
         return;
     }
-    if (Prompts().AskYesNo(QStringLiteral("File exists.  Overwrite?"), MsgKind::Warning)) {
+    if (Prompts().AskYesNo(QStringLiteral("File exists.  Overwrite?"), MsgKind::Warning,
+                           Answer::No)) {
         QFile f(name);
         if (!f.remove()) {
             Prompts().ShowError(QStringLiteral("Не удалось удалить файл \"%1\": %2")

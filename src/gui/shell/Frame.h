@@ -55,6 +55,8 @@ class TMainForm : public QMainWindow {
     TKVFormCommon* ActiveChild() const;
     void ActivateChild(TKVFormCommon* form);
     QMdiArea* MdiArea() const { return FMdi; }
+    // `title`, or `title` + " (2)", " (3)", ... when another child window has it already.
+    QString UniqueTitle(const QString& title, const TKVFormCommon* self) const;
 
     // Opens a document window for a file, chosen by its extension; returns it (null when
     // the window could not be created).
@@ -88,8 +90,17 @@ class TMainForm : public QMainWindow {
     bool ActionSaveUpdate();
     bool ActionSaveAsUpdate();
 
+    // ---- recent files ---------------------------------------------------------------------
+    // The submenu "Последние файлы" of the File menu (rebuilt whenever the list changes).
+    QMenu* RecentMenu() const { return FRecentMenu; }
+    // Opens a file of the list as Open does; a file that is gone is said so and dropped.
+    void OpenRecent(const QString& fileName);
+
   protected:
     bool event(QEvent* e) override;
+    // Files dropped on the window open as with Open (folders are left alone).
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
@@ -113,6 +124,8 @@ class TMainForm : public QMainWindow {
     void MergeMenus(TKVFormCommon* child);
     void FillWindowMenu();
     void ArrangeIcons();
+    void FillRecentMenu();
+    void Cascade();
     TChildForm* ActiveText() const;
     QMdiSubWindow* SubWindowOf(const TKVFormCommon* form) const;
 
@@ -123,6 +136,7 @@ class TMainForm : public QMainWindow {
     QStringList FOrder;
     QList<MainMenu> FMainMenus;
     QMenu* FWindowMenu = nullptr;
+    QMenu* FRecentMenu = nullptr;
     QList<QAction*> FWindowMenuStatic;
     QList<QPointer<QAction>> FMerged;
     QList<QLabel*> FPanels;

@@ -36,6 +36,12 @@ QWidget* DialogParent() {
     return nullptr;
 }
 
+// The folder of the last file chosen in any file dialog of this run (kept in memory only).
+QString& LastFolder() {
+    static QString folder;
+    return folder;
+}
+
 QString TitleOr(const QString& title) {
     return title.isEmpty() ? ApplicationTitle() : title;
 }
@@ -80,6 +86,7 @@ FileDialogResult RunFileDialog(const FileDialogOptions& o, bool save) {
         const QFileInfo fi(o.fileName);
         if (fi.isAbsolute() || o.fileName.contains(QLatin1Char('/'))) dir = fi.absolutePath();
     }
+    if (dir.isEmpty()) dir = LastFolder();
     if (dir.isEmpty()) dir = QDir::currentPath();
     dlg.setDirectory(dir);
     if (!o.fileName.isEmpty()) dlg.selectFile(QFileInfo(o.fileName).fileName());
@@ -89,6 +96,7 @@ FileDialogResult RunFileDialog(const FileDialogOptions& o, bool save) {
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return r;
     r.accepted = true;
     r.fileName = QFileInfo(dlg.selectedFiles().first()).absoluteFilePath();
+    LastFolder() = QFileInfo(r.fileName).absolutePath();
     const int sel = int(names.indexOf(dlg.selectedNameFilter()));
     r.filterIndex = sel >= 0 ? sel + 1 : std::max(1, o.filterIndex);
     return r;
@@ -118,12 +126,12 @@ QString ApplyDefaultExtension(const QString& fileName, const QString& defaultExt
     return fileName.endsWith(QLatin1Char('.')) ? fileName + ext : fileName + QLatin1Char('.') + ext;
 }
 
-bool PromptService::AskYesNo(const QString& text, MsgKind kind) {
-    return Question(kind, text, ButtonsYesNo, Answer::Yes, QString()) == Answer::Yes;
+bool PromptService::AskYesNo(const QString& text, MsgKind kind, Answer defaultButton) {
+    return Question(kind, text, ButtonsYesNo, defaultButton, QString()) == Answer::Yes;
 }
 
-bool PromptService::AskOkCancel(const QString& text, MsgKind kind) {
-    return Question(kind, text, ButtonsOkCancel, Answer::Ok, QString()) == Answer::Ok;
+bool PromptService::AskOkCancel(const QString& text, MsgKind kind, Answer defaultButton) {
+    return Question(kind, text, ButtonsOkCancel, defaultButton, QString()) == Answer::Ok;
 }
 
 Answer PromptService::AskYesNoCancel(const QString& text, MsgKind kind) {

@@ -47,7 +47,8 @@ struct FileDialogOptions {
     QString filter;                // "Description|mask;mask|Description|mask" (masks split by ';')
     int filterIndex = 1;           // 1-based entry of `filter` selected at start
     QString defaultExt;            // without the dot; appended when the typed name has none
-    QString initialDir;            // empty: the folder of fileName, else the current folder
+    QString initialDir;            // empty: the folder of fileName, else the last folder chosen
+                                   // in this run, else the current folder
     QString fileName;              // preset file name (may include a folder)
     bool mustExist = false;        // open dialog: the chosen file must exist
     bool confirmOverwrite = true;  // save dialog: ask before replacing an existing file
@@ -102,10 +103,13 @@ class PromptService {
     void ShowInformation(const QString& text) { Message(MsgKind::Information, text, QString()); }
     void ShowWarning(const QString& text) { Message(MsgKind::Warning, text, QString()); }
     void ShowError(const QString& text) { Message(MsgKind::Error, text, QString()); }
-    // Yes/No question (confirmation icon unless `kind` says otherwise); true = Yes.
-    bool AskYesNo(const QString& text, MsgKind kind = MsgKind::Confirmation);
-    // OK/Cancel question; true = OK.
-    bool AskOkCancel(const QString& text, MsgKind kind = MsgKind::Confirmation);
+    // Yes/No question (confirmation icon unless `kind` says otherwise); true = Yes. A question
+    // whose Yes destroys data gives Answer::No as the default button (the one Enter presses).
+    bool AskYesNo(const QString& text, MsgKind kind = MsgKind::Confirmation,
+                  Answer defaultButton = Answer::Yes);
+    // OK/Cancel question; true = OK. Answer::Cancel as default for a destructive OK.
+    bool AskOkCancel(const QString& text, MsgKind kind = MsgKind::Confirmation,
+                     Answer defaultButton = Answer::Ok);
     // Yes/No/Cancel question.
     Answer AskYesNoCancel(const QString& text, MsgKind kind = MsgKind::Confirmation);
 };

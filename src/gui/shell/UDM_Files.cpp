@@ -28,7 +28,7 @@ QString TDM::ExecuteFileDialog(const rp::TFileDialogDesc& dialog) {
     // not replaced without asking either.
     if (dialog.IsSave && dialog.OverwritePrompt && name != r.fileName && QFileInfo::exists(name) &&
         !Prompts().AskYesNo(QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(name),
-                            MsgKind::Warning))
+                            MsgKind::Warning, Answer::No))
         return QString();
     return name;
 }

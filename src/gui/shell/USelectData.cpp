@@ -387,11 +387,6 @@ int TFSelectData::Execute(const QString& prompt, const QList<TKVFormCommon*>& wi
         OKButton->setEnabled(false);
         FillTree(windows, activeWindow);
         Refresh();
-        if (QWidget* main = MainForm(); main && main->isVisible()) {
-            QRect r = frameGeometry();
-            r.moveCenter(main->frameGeometry().center());
-            move(r.topLeft());
-        }
         TV->setFocus();
         const int result = ShowModal();
         if (result != mrOk) return result;

@@ -5,13 +5,18 @@
 #include <QEventLoop>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "gui/shell/AppHint.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/WindowPlacement.h"
 
 namespace rpgui {
 
@@ -126,6 +131,7 @@ int TKVFormCommon::ShowModal() {
     }
     // A form with a parent becomes a dialog window over it.
     if (!isWindow() || !(windowFlags() & Qt::Dialog)) setWindowFlags(windowFlags() | Qt::Dialog);
+    PlaceOverOwner();
     setWindowModality(Qt::ApplicationModal);
     FModal = true;
     show();
@@ -141,6 +147,29 @@ int TKVFormCommon::ShowModal() {
     hide();
     setWindowModality(Qt::NonModal);
     return FModalResult;
+}
+
+void TKVFormCommon::PlaceOverOwner() {
+    // Centred on the window that runs the dialog (else the main window), inside the main
+    // window's work area so that the main menu and tool bar stay in view.
+    TMainForm* main = MainForm();
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || owner == this) owner = main;
+    QRect allowed;
+    if (main && main->isVisible() && main->MdiArea())
+        allowed = QRect(main->MdiArea()->mapToGlobal(QPoint(0, 0)), main->MdiArea()->size());
+    else if (QScreen* s = screen())
+        allowed = s->availableGeometry();
+    if (!allowed.isValid()) return;
+    QRect ownerRect;
+    if (owner && owner->isVisible()) {
+        // A child window of the MDI area: its place on the screen.
+        QWidget* frame = owner->parentWidget() ? owner->parentWidget() : owner;
+        ownerRect = QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+    }
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QSize wanted = size().expandedTo(minimumSizeHint());
+    setGeometry(DialogGeometry(allowed, ownerRect, wanted, titleBar));
 }
 
 void TKVFormCommon::SetModalResult(int result) {

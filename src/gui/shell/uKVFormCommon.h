@@ -129,7 +129,11 @@ class TKVFormCommon : public QWidget {
     void NotifyStateChanged() { emit StateChanged(); }
 
     // ---- modal use ----------------------------------------------------------------------
+    // Shows the form as a modal dialog, placed over its owner (PlaceOverOwner).
     int ShowModal();
+    // Centres a top-level form on the window that owns it, inside the main window's work area
+    // (never over the main menu), smaller where the area asks for it.
+    void PlaceOverOwner();
     void SetModalResult(int result);
     int ModalResult() const { return FModalResult; }
     bool IsModal() const { return FModal; }

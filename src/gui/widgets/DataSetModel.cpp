@@ -445,7 +445,9 @@ void TDBGrid::keyPressEvent(QKeyEvent* e) {
         }
         if (e->key() == Qt::Key_Delete && ctrl) {
             RunGuarded([&] {
-                if (ds->RowCount() > 0 && Prompts().AskOkCancel(QStringLiteral("Delete record?")))
+                if (ds->RowCount() > 0 &&
+                    Prompts().AskOkCancel(QStringLiteral("Delete record?"), MsgKind::Confirmation,
+                                          Answer::Cancel))
                     ds->Delete();
             });
             return;

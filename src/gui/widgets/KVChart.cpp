@@ -1062,6 +1062,11 @@ bool TKVChart::SavePicture(int filterIndex) {
     if (!r.accepted) return false;
     const QString name = ApplyDefaultExtension(
         r.fileName, QString::fromLatin1(kExt[std::clamp(r.filterIndex, 1, 3) - 1]));
+    // The dialog asked about the name as typed, not about the one the extension completes.
+    if (name != r.fileName && QFileInfo::exists(name) &&
+        !Prompts().AskYesNo(QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(name),
+                            MsgKind::Warning, Answer::No))
+        return false;
     SaveImage(name);
     return true;
 }

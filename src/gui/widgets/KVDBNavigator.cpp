@@ -428,8 +428,8 @@ void TKVDBNavigator::BtnClick(TKVNavigateBtn button) {
                 ds->Insert();
                 break;
             case nbDelete:
-                if (!ConfirmDelete ||
-                    Prompts().AskOkCancel(QStringLiteral("Delete record?"), MsgKind::Confirmation))
+                if (!ConfirmDelete || Prompts().AskOkCancel(QStringLiteral("Delete record?"),
+                                                            MsgKind::Confirmation, Answer::Cancel))
                     ds->Delete();
                 break;
             case nbEdit:

@@ -7,6 +7,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/KernelPath.h"
+#include "core/preprocessing/ProcessingCycle.h"
 #include "core/preprocessing/UKVCalcExp.h"
 #include "support_tolerance.h"
 
@@ -550,4 +551,25 @@ TEST(Dublet, NegativeOrUndefinedShiftLeavesTheProfileAndSaysSo) {
     step.SetLalfa2(1.54433);
     EXPECT_EQ(RunStep(step, {40}, {5}), std::vector<double>{5});
     EXPECT_EQ(RunStep(step, {}, {}), std::vector<double>{});
+}
+
+TEST(SourceRangeLine, NamesTheModeTheEndsAndTheCount) {
+    TKV_GetXYBuffer three;
+    for (double x : {38.0, 42.5, 46.0}) three.AddXY(x, 1);
+    TKV_GetXYBuffer empty;
+    const struct {
+        const TKV_GetXY* array;
+        int mode;
+        char sep;
+        const char* line;
+    } cases[] = {
+        {&three, cmFragment, ',',
+         "Диапазон: выделенный фрагмент, X от 38,00000 до 46,00000, точек: 3"},
+        {&three, cmWhole, '.', "Диапазон: весь массив, X от 38.00000 до 46.00000, точек: 3"},
+        {&three, cmChart, ',',
+         "Диапазон: в соответствии с графиком, X от 38,00000 до 46,00000, точек: 3"},
+        {&empty, cmFragment, ',', "Диапазон: выделенный фрагмент, точек: 0"},
+        {&three, 7, ',', "Диапазон: весь массив, X от 38,00000 до 46,00000, точек: 3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SourceRangeLine(*c.array, c.mode, c.sep), c.line);
 }
