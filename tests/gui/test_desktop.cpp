@@ -252,8 +252,7 @@ class TestDesktop : public MainWindowTest {
         main->Action("ActionCascade")->trigger();
         check("cascaded");
         // Cascaded windows step down one by one, so that their title bars show.
-        const QList<QMdiSubWindow*> subs =
-            main->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+        const QList<QMdiSubWindow*> subs = main->MdiArea()->subWindowList(QMdiArea::CreationOrder);
         QVERIFY(subs[1]->pos().y() > subs[0]->pos().y());
         QVERIFY(subs[1]->pos().x() > subs[0]->pos().x());
     }
@@ -277,7 +276,8 @@ class TestDesktop : public MainWindowTest {
         const QRect allowed(0, 100, 1200, 700);
         QCOMPARE(rpgui::DialogGeometry(allowed, QRect(200, 200, 600, 400), QSize(300, 200), 0),
                  QRect(350, 300, 300, 200));
-        const QRect top = rpgui::DialogGeometry(allowed, QRect(0, 0, 100, 100), QSize(400, 300), 30);
+        const QRect top =
+            rpgui::DialogGeometry(allowed, QRect(0, 0, 100, 100), QSize(400, 300), 30);
         QCOMPARE(top.topLeft(), QPoint(0, 130));
         QCOMPARE(rpgui::DialogGeometry(allowed, QRect(), QSize(2000, 2000), 30),
                  QRect(0, 130, 1200, 670));
@@ -318,7 +318,8 @@ class TestDesktop : public MainWindowTest {
         WriteFile(Path("dropped.txt"), "текст\r\n");
         QDir(Path()).mkdir("folder");
         QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(Path("dropped.txt")), QUrl::fromLocalFile(Path("folder"))});
+        mime.setUrls(
+            {QUrl::fromLocalFile(Path("dropped.txt")), QUrl::fromLocalFile(Path("folder"))});
         const QPoint at = main->MdiArea()->geometry().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(main, &enter);
@@ -343,7 +344,8 @@ class TestDesktop : public MainWindowTest {
         for (const char* n : {"r1.txt", "r2.txt", "r1.txt", "r3.txt"}) OpenText(n);
         QMenu* menu = main->RecentMenu();
         QVERIFY(menu->isEnabled());
-        QCOMPARE(RecentEntries(menu), QStringList({Path("r3.txt"), Path("r1.txt"), Path("r2.txt")}));
+        QCOMPARE(RecentEntries(menu),
+                 QStringList({Path("r3.txt"), Path("r1.txt"), Path("r2.txt")}));
         // Kept in the configuration folder given, read back as it was written.
         QVERIFY(QFile::exists(rpgui::TRecentFiles::ListFile(FConfig.path())));
         rpgui::TRecentFiles again;
@@ -366,7 +368,8 @@ class TestDesktop : public MainWindowTest {
         QVERIFY(!RecentEntries(main->RecentMenu()).contains(Path("r1.txt")));
 
         // At most ten; "Очистить список" empties it.
-        for (int i = 0; i < 12; ++i) rpgui::RecentFiles().Add(Path(QStringLiteral("n%1.txt").arg(i)));
+        for (int i = 0; i < 12; ++i)
+            rpgui::RecentFiles().Add(Path(QStringLiteral("n%1.txt").arg(i)));
         QCOMPARE(rpgui::RecentFiles().Files().size(), rpgui::TRecentFiles::kMaxFiles);
         QCOMPARE(rpgui::RecentFiles().Files().first(), Path("n11.txt"));
         OpenText("r3.txt");

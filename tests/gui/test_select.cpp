@@ -21,6 +21,7 @@
 #include "gui/shell/Frame.h"
 #include "gui/shell/UDM.h"
 #include "gui/shell/USelectData.h"
+#include "gui/widgets/KVChart.h"
 
 using rpgui::TFSelectData;
 using rpgui::TKVFormCommon;
@@ -375,6 +376,106 @@ class TestSelect : public MainWindowTest {
         QCOMPARE(prompts->Texts(), messages);
         QCOMPARE(a2->GetXMin(), gotMin);
         QCOMPARE(a2->GetXMax(), gotMax);
+    }
+
+    // The borders typed are the ones used on OK, without "Установить"; a border that is not a
+    // number stops the copy of a fragment with its message, and is ignored by the other modes.
+    void typedBordersAreUsedOnOK_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("how");  // "button", "double", "script"
+        QTest::addColumn<QString>("xmax");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<double>("gotMax");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList right = {QStringLiteral("Проблема с правой границей !")};
+        QTest::newRow("OK button") << 1 << "button"
+                                   << "40" << true << 40.0 << QStringList();
+        QTest::newRow("double click") << 1 << "double"
+                                      << "40" << true << 40.0 << QStringList();
+        QTest::newRow("closed with OK") << 1 << "script"
+                                        << "40" << true << 40.0 << QStringList();
+        QTest::newRow("bad fragment stays") << 1 << "button"
+                                            << "4O" << false << 50.0 << right;
+        QTest::newRow("bad, whole array") << 0 << "button"
+                                          << "4O" << true << 50.0 << QStringList();
+    }
+    void typedBordersAreUsedOnOK() {
+        QFETCH(int, mode);
+        QFETCH(QString, how);
+        QFETCH(QString, xmax);
+        QFETCH(bool, closes);
+        QFETCH(double, gotMax);
+        QFETCH(QStringList, messages);
+        a2->SetXMin(10);
+        a2->SetXMax(50);
+        modal->Queue([&](TKVFormCommon& f) {
+            TFSelectData& d = Dialog(f);
+            Pick(d, a2.get());
+            d.SetRGDItemIndex(mode);
+            d.RGDClick();
+            d.Lbfx1->setText("20");
+            d.Lbfx2->setText(xmax);
+            if (how == "script") return int(rpgui::mrOk);
+            if (how == "double")
+                d.TVDblClick();
+            else
+                QTest::mouseClick(d.OKButton, Qt::LeftButton);
+            const int r = d.ModalResult();
+            return r == rpgui::mrNone ? int(rpgui::mrCancel) : r;  // still open: give up
+        });
+        QString caption;
+        int got = -1;
+        rp::TKV_GetXY* array = nullptr;
+        QCOMPARE(Ask(false, caption, got, array), closes ? 1 : 2);
+        QCOMPARE(prompts->Texts(), messages);
+        QCOMPARE(a2->GetXMin(), 20.0);
+        QCOMPARE(a2->GetXMax(), gotMax);
+        if (closes && mode == 1) {
+            rp::TKV_GetXYBuffer target;
+            target.AddFragment(*array);
+            QCOMPARE(target.Count(), 3);  // X = 20, 30, 40
+        }
+    }
+
+    // While the dialog is open, the fragment is shaded on the chart of the array under the
+    // cursor; it goes when the cursor moves on and when the dialog closes.
+    void fragmentIsShadedWhileTheDialogIsOpen() {
+        rpgui::TKVChart shown;
+        rp::TKV_GetXYforSeries onChart;
+        onChart.SetCaption("На графике");
+        onChart.SetSeries(shown.CreateSeries("s", 0xFF0000));
+        onChart.SetLink_Chart(&shown);
+        for (int i = 1; i <= 5; ++i) onChart.AddXY(10.0 * i, i);
+        auto* w = new TWindow(QStringLiteral("chart.da3"), {&onChart});
+        main->AddChild(w);
+        bool whileOpen = false, afterMove = true, wholeMode = true;
+        modal->Queue(Run(
+            [&](TFSelectData& d) {
+                Pick(d, &onChart);
+                d.SetRGDItemIndex(1);
+                d.RGDClick();
+                d.Lbfx1->setText("20");
+                d.Lbfx2->setText("35");
+                whileOpen = shown.HasShadedRange();
+                d.SetRGDItemIndex(0);
+                d.RGDClick();
+                wholeMode = shown.HasShadedRange();
+                d.SetRGDItemIndex(1);
+                d.RGDClick();
+                Pick(d, a2.get());
+                afterMove = shown.HasShadedRange();
+                Pick(d, &onChart);
+            },
+            rpgui::mrOk));
+        QString caption;
+        int mode = -1;
+        rp::TKV_GetXY* array = nullptr;
+        QCOMPARE(Ask(false, caption, mode, array), 1);
+        QVERIFY(whileOpen);
+        QVERIFY(!wholeMode);
+        QVERIFY(!afterMove);
+        QVERIFY(!shown.HasShadedRange());
+        delete w;
     }
 
     // Xmin 30 and Xmax 20 are kept, and the fragment copy then takes no point.

@@ -23,6 +23,7 @@
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
 #include "gui/shell/UDM.h"
+#include "gui/widgets/KVChart.h"
 
 namespace rpgui {
 
@@ -200,8 +201,12 @@ TFSelectData::TFSelectData(QWidget* parent) : TKVFormCommon(parent) {
     root->addWidget(panel, 0);
     SetCentralWidget(body);
 
-    SetButtonResult(OKButton, mrOk);
+    connect(OKButton, &QPushButton::clicked, this, [this] {
+        if (OKButtonClick()) SetModalResult(mrOk);
+    });
     SetButtonResult(BitBtn1, mrCancel);
+    connect(Lbfx1, &QLineEdit::textChanged, this, [this] { UpdateShade(); });
+    connect(Lbfx2, &QLineEdit::textChanged, this, [this] { UpdateShade(); });
     connect(TV, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { TVChanging(current); });
     connect(TV, &QTreeWidget::itemDoubleClicked, this, [this] { TVDblClick(); });
@@ -308,22 +313,52 @@ void TFSelectData::TVChanging(QTreeWidgetItem* node) {
 }
 
 void TFSelectData::TVDblClick() {
-    if (OKButton->isEnabled()) SetModalResult(mrOk);
+    if (OKButton->isEnabled() && OKButtonClick()) SetModalResult(mrOk);
 }
 
 void TFSelectData::BBClick() {
+    ApplyTypedBorders(true);
+}
+
+bool TFSelectData::ApplyTypedBorders(bool report) {
     rp::TKV_GetXY* a = SelectedArray();
-    if (!a) return;
+    if (!a) return true;
     // Each border on its own: a bad right border does not keep the left one from being set.
     double v = 0;
-    if (TryParseNumber(Lbfx2->text(), v))
-        a->SetXMax(v);
-    else
-        Prompts().ShowMessage(ToQString(kRightBorder));
-    if (TryParseNumber(Lbfx1->text(), v))
-        a->SetXMin(v);
-    else
-        Prompts().ShowMessage(ToQString(kLeftBorder));
+    const bool right = TryParseNumber(Lbfx2->text(), v);
+    if (right) a->SetXMax(v);
+    if (!right && report) Prompts().ShowMessage(ToQString(kRightBorder));
+    const bool left = TryParseNumber(Lbfx1->text(), v);
+    if (left) a->SetXMin(v);
+    if (!left && report) Prompts().ShowMessage(ToQString(kLeftBorder));
+    return left && right;
+}
+
+bool TFSelectData::OKButtonClick() {
+    // The fragment copied is the one the fields show; a border that is not a number stops
+    // the copy of a fragment (the other modes do not use the borders).
+    const bool fragment = RGDItemIndex() == rp::cmFragment && RGD->isEnabled();
+    return ApplyTypedBorders(fragment) || !fragment;
+}
+
+void TFSelectData::ClearShade() {
+    if (FShaded) FShaded->ClearShadedRange();
+    FShaded = nullptr;
+}
+
+void TFSelectData::UpdateShade() {
+    rp::TKV_GetXY* a = SelectedArray();
+    rp::IChart* link = a ? (a->Link_Chart() ? a->Link_Chart() : a->Link_DBChart()) : nullptr;
+    auto* chart = dynamic_cast<TKVChart*>(link);
+    if (FShaded && FShaded != chart) ClearShade();
+    double lo = 0, hi = 0;
+    if (chart && RGDItemIndex() == rp::cmFragment && RGD->isEnabled() &&
+        TryParseNumber(Lbfx1->text(), lo) && TryParseNumber(Lbfx2->text(), hi)) {
+        chart->SetShadedRange(lo, hi);
+        FShaded = chart;
+    } else {
+        ClearShade();
+    }
 }
 
 void TFSelectData::RGDClick() {
@@ -332,6 +367,7 @@ void TFSelectData::RGDClick() {
         if (!a || (!a->Link_Chart() && !a->Link_DBChart())) SetRGDItemIndex(rp::cmWhole);
     }
     Refresh();
+    UpdateShade();
 }
 
 void TFSelectData::FillTree(const QList<TKVFormCommon*>& windows, TKVFormCommon* activeWindow) {
@@ -389,14 +425,17 @@ int TFSelectData::Execute(const QString& prompt, const QList<TKVFormCommon*>& wi
         Refresh();
         TV->setFocus();
         const int result = ShowModal();
+        ClearShade();
         if (result != mrOk) return result;
         rp::TKV_GetXY* a = SelectedArray();
         if (!a) throw std::runtime_error("no array");
+        ApplyTypedBorders(false);  // however OK was given
         array = a;
         caption = QString::fromStdString(a->Caption());
         copyMode = FCopyMode;
         return 1;
     } catch (...) {
+        ClearShade();
         Prompts().ShowMessage(ToQString(kFailed));
         return 0;
     }

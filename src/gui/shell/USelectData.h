@@ -12,6 +12,11 @@
 //                                     caption, mode, array) == 1)
 //         ...                                  // array chosen; mode is the copy mode
 //
+// The borders typed into Xmin and Xmax are those used on OK (as if "Установить" had been
+// pressed); with the copy mode "Выделенный фрагмент" a border that is not a number keeps the
+// dialog open with its message. While the dialog is open, that fragment is shaded on the
+// chart of the array under the cursor.
+//
 // AskArray of the main window runs SelectArray below (installed at start-up together with
 // the one dialog instance FSelectData, which stays hidden between calls and is reused).
 // SelectArray returns 1 with the out-values set, 2 for Cancel or a closed dialog, 0 after a
@@ -34,6 +39,8 @@ class QTreeWidgetItem;
 
 namespace rpgui {
 
+class TKVChart;
+
 class TFSelectData : public TKVFormCommon {
     Q_OBJECT
   public:
@@ -54,6 +61,8 @@ class TFSelectData : public TKVFormCommon {
     void TVDblClick();
     void BBClick();
     void RGDClick();
+    // OK (button, double click): the typed borders first; true when the dialog may close.
+    bool OKButtonClick();
 
     // ---- state ------------------------------------------------------------------------
     int CopyMode() const { return FCopyMode; }
@@ -85,6 +94,13 @@ class TFSelectData : public TKVFormCommon {
 
   private:
     void FillTree(const QList<TKVFormCommon*>& windows, TKVFormCommon* activeWindow);
+    // Stores the typed borders in the selected array; each one that is not a number keeps the
+    // old border (and is said when `report`). False when one was not a number.
+    bool ApplyTypedBorders(bool report);
+    // The fragment of the edits shaded on the chart of the selected array (copy mode
+    // "Выделенный фрагмент" only); any earlier shading removed.
+    void UpdateShade();
+    void ClearShade();
     void ClearInfo();
     // The array of a node, when its window still holds it.
     rp::TKV_GetXY* ArrayOf(const QTreeWidgetItem* node) const;
@@ -95,6 +111,7 @@ class TFSelectData : public TKVFormCommon {
     int FCopyMode = rp::cmWhole;
     // Windows of the tree, by the index stored in their nodes.
     QList<QPointer<TKVFormCommon>> FWindows;
+    QPointer<TKVChart> FShaded;
 };
 
 // The dialog instance created at start-up (null before).

@@ -54,8 +54,7 @@ QList<QRect> CascadeGeometry(const QRect& area, const QList<QSize>& wanted) {
     const int n = int(wanted.size());
     const QSize room = area.size() - QSize((n - 1) * kCascadeStep, (n - 1) * kCascadeStep);
     size = size.boundedTo(room).expandedTo(ReadableSize(area)).boundedTo(area.size());
-    for (int i = 0; i < n; ++i)
-        out << MoveInside(QRect(CascadeCorner(area, size, i), size), area);
+    for (int i = 0; i < n; ++i) out << MoveInside(QRect(CascadeCorner(area, size, i), size), area);
     return out;
 }
 
