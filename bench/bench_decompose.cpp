@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -203,3 +204,41 @@ void BM_SingleMaxRefresh(benchmark::State& state) {
 BENCHMARK(BM_SingleMaxRefresh)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Levenberg-Marquardt on the SiC + Zn pattern between 34.5 and 45 degrees: six Cauchy lines
+// and a linear background from the start of the side-by-side comparison with the peer
+// program (bench/compare_fityk_lm.sh).
+void BM_DecomposeLevenbergMarquardt(benchmark::State& state) {
+    rp::TKV_GetXYBuffer xy;
+    std::ifstream in(RPROFILE_BENCH_DATA "/fitting/SiC_Zn_34.5_45.dat");
+    for (double x, y; in >> x >> y;) xy.AddXY(x, y);
+    const double start[6][3] = {{35.65, 100, 0.5}, {36.35, 200, 0.3}, {38.95, 180, 0.25},
+                                {42.9, 60, 1.0},   {43.2, 800, 0.25}, {43.32, 300, 0.25}};
+    rp::TDecomposeFit f;
+    f.SetData(&xy);
+    rp::TDecomposeOptions o;
+    o.Method = "lm";
+    o.Shape = "koshi";
+    o.Background = rp::bgLinear;
+    long long evaluations = 0;
+    double wssr = 0;
+    for (auto _ : state) {
+        rp::TStringGrid t = rp::DecomposeTable('.');
+        t.SetRowCount(8);
+        for (int k = 1; k <= 6; ++k)
+            for (int c = 1; c <= 3; ++c)
+                t.SetCell(c, k, rp::FormatFixed(start[k - 1][c - 1], 6, 15, '.'));
+        t.SetCell(0, 7, rp::kBackgroundRow);
+        t.SetCell(1, 7, "40");
+        t.SetCell(2, 7, "0");
+        std::vector<std::string> memo;
+        const rp::TDecomposeResult r = f.Calculate(t, 6, o, '.', memo);
+        evaluations += r.Stats.Evaluations;
+        wssr = r.Stats.WSSR;
+    }
+    state.SetItemsProcessed(evaluations);
+    state.counters["wssr"] = wssr;
+    state.counters["evaluations"] =
+        benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DecomposeLevenbergMarquardt)->Unit(benchmark::kMillisecond);

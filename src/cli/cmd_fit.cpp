@@ -227,6 +227,7 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     o.StartStep = args.Number("start-step", o.StartStep);
     o.Error = args.Number("error", o.Error);
     const std::string background = args.Value("background", "none");
+    const std::string backgroundStart = args.Value("background-start");
     o.Weight = WeightOption(args.Value("weight", "one"));
     const std::string modelFile = args.Value("model");
     const std::string residualFile = args.Value("residual");
@@ -257,6 +258,21 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::RenumberTable(table);
     const int m = rp::TableLineCount(table);
     if (m < 1) throw rp::Error(tableFile + ": the table holds no lines");
+    if (!backgroundStart.empty()) {
+        // The start of the background: the table's row "Фон".
+        std::vector<std::string> values;
+        std::istringstream in(backgroundStart);
+        for (std::string v; std::getline(in, v, ',');) values.push_back(v);
+        if (static_cast<int>(values.size()) != o.Background)
+            throw rp::Error("--background-start needs " + std::to_string(o.Background) +
+                            " coefficients for --background " + background);
+        const int row = table.RowCount();
+        table.SetRowCount(row + 1);
+        table.SetCell(0, row, rp::kBackgroundRow);
+        for (size_t c = 0; c < values.size(); ++c)
+            table.SetCell(static_cast<int>(c) + 1, row,
+                          rp::FormatGeneral(rp::ParseNumber(values[c], '.'), '.'));
+    }
 
     rp::TDecomposeFit fit;
     fit.SetData(&xy);
@@ -345,7 +361,8 @@ void RegisterFitCommands(CliCommands& commands) {
         "decomposition of overlapping maxima into up to twelve analytic lines",
         "usage: rprofile-cli decompose IN --table LINES.tf4 [--shape KEY] [--method opti|opti46|\n"
         "       opti108|lm] [--background none|constant|linear|quadratic] [--weight one|sqrt|\n"
-        "       column] [--iterations N] [--min-step X] [--start-step X] [--error X] [--protocol]\n"
+        "       column] [--background-start A0,A1,…] [--iterations N] [--min-step X] [--start-step "
+        "X] [--error X] [--protocol]\n"
         "       [--model OUT] [--residual OUT] [--json]\n\n"
         "Represents the profile IN as the sum of the lines of LINES.tf4 (a table file: a title\n"
         "line, then per line its position, intensity and half-width, and for shapes with more\n"
@@ -363,6 +380,7 @@ void RegisterFitCommands(CliCommands& commands) {
         "--method      opti: Hooke-Jeeves (default), opti46: Nelder-Mead, opti108: Powell,\n"
         "              lm: Levenberg-Marquardt\n"
         "--background  none (default), constant, linear or quadratic, fitted with the lines\n"
+        "--background-start A0[,A1[,A2]]  the background's start (default 0)\n"
         "--weight      one: sigma = 1 (default), sqrt: sigma = sqrt(y), column: sigma from the\n"
         "              third column of the file\n"
         "--iterations  limit on target evaluations (default 1000; for lm its iterations, 200)\n"

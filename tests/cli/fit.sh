@@ -81,7 +81,10 @@ grep -q 'Invalid numeric input' "$T/out" || fail "table message: $(cat "$T/out")
 # Levenberg-Marquardt from the same start ends at WSSR 52340.93131.
 printf 'six\r\n 35.65 100 0.5\r\n 36.35 200 0.3\r\n 38.95 180 0.25\r\n 42.9 60 1.0\r\n 43.2 800 0.25\r\n 43.32 300 0.25' > "$T/six.tf4"
 "$CLI" decompose "$DATA/fitting/SiC_Zn_34.5_45.dat" --table "$T/six.tf4" --shape koshi --method lm \
-  --background linear --json > "$T/six.json" || fail "decompose --method lm"
+  --background linear --background-start 40,0 --json > "$T/six.json" || fail "decompose --method lm"
+"$CLI" decompose "$DATA/fitting/SiC_Zn_34.5_45.dat" --table "$T/six.tf4" --method lm \
+  --background linear --background-start 40 > "$T/out" 2>&1 && fail "one coefficient for a line accepted"
+grep -q "needs 2 coefficients" "$T/out" || fail "background start message: $(cat "$T/out")"
 python3 - "$T/six.json" <<'PY' || fail "lm json: $(cat "$T/six.json")"
 import json, sys
 r = json.load(open(sys.argv[1]))

@@ -160,8 +160,12 @@ void TSumModel::Derivatives(const double* x, size_t n, double* J) const {
         }
         col += t.Free.size();
     }
-    for (size_t c = 0; c < Background.size(); ++c)
-        for (size_t i = 0; i < n; ++i) J[i * p + col + c] = std::pow(x[i], static_cast<double>(c));
+    if (!Background.empty())
+        for (size_t i = 0; i < n; ++i) {
+            double power = 1;
+            for (size_t c = 0; c < Background.size(); ++c, power *= x[i])
+                J[i * p + col + c] = power;
+        }
 }
 
 // ---- the Levenberg-Marquardt fit ----

@@ -5,6 +5,7 @@
 #include <gsl/gsl_multifit_nlinear.h>
 #include <gsl/gsl_vector.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -35,7 +36,7 @@ struct TContext {
 
 void CopyIn(const gsl_vector* v, std::vector<double>& out) {
     out.resize(v->size);
-    for (size_t i = 0; i < v->size; ++i) out[i] = gsl_vector_get(v, i);
+    for (size_t i = 0; i < v->size; ++i) out[i] = v->data[i * v->stride];
 }
 
 int EvalF(const gsl_vector* x, void* params, gsl_vector* f) {
@@ -46,7 +47,7 @@ int EvalF(const gsl_vector* x, void* params, gsl_vector* f) {
         c->R.assign(f->size, 0.0);
         bool ok = c->Problem->Residual(c->Q.data(), c->R.data());
         for (double r : c->R) ok = ok && std::isfinite(r);
-        for (size_t i = 0; i < f->size; ++i) gsl_vector_set(f, i, ok ? c->R[i] : kRefused);
+        for (size_t i = 0; i < f->size; ++i) f->data[i * f->stride] = ok ? c->R[i] : kRefused;
         return GSL_SUCCESS;
     } catch (...) {
         c->Error = std::current_exception();
@@ -86,7 +87,9 @@ int EvalDF(const gsl_vector* x, void* params, gsl_matrix* J) {
         for (double v : c->J) ok = ok && std::isfinite(v);
         if (!ok) return GSL_EBADFUNC;
         for (size_t i = 0; i < n; ++i)
-            for (size_t j = 0; j < p; ++j) gsl_matrix_set(J, i, j, c->J[i * p + j]);
+            std::copy(c->J.begin() + static_cast<std::ptrdiff_t>(i * p),
+                      c->J.begin() + static_cast<std::ptrdiff_t>((i + 1) * p),
+                      J->data + i * J->tda);
         return GSL_SUCCESS;
     } catch (...) {
         c->Error = std::current_exception();
@@ -144,7 +147,7 @@ TLsqResult SolveLeastSquares(const TLsqProblem& problem, const std::vector<doubl
     gsl_multifit_nlinear_parameters params = gsl_multifit_nlinear_default_parameters();
     params.trs = gsl_multifit_nlinear_trs_lm;
     params.scale = gsl_multifit_nlinear_scale_more;
-    params.solver = gsl_multifit_nlinear_solver_qr;
+    params.solver = gsl_multifit_nlinear_solver_cholesky;
     std::unique_ptr<gsl_multifit_nlinear_workspace, TWorkspaceFree> w(
         gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, n, p));
     if (!w) throw Error("Недостаточно памяти для решения задачи наименьших квадратов");
@@ -157,6 +160,8 @@ TLsqResult SolveLeastSquares(const TLsqProblem& problem, const std::vector<doubl
     result.Stop = TLsqStop::IterationLimit;
     if (status != GSL_SUCCESS) result.Stop = TLsqStop::Failed;
     const int maxIter = std::max(1, options.MaxIterations);
+    double previous = result.SumSquares;
+    int smallSteps = 0;
     for (int iter = 0; status == GSL_SUCCESS && iter < maxIter; ++iter) {
         status = gsl_multifit_nlinear_iterate(w.get());
         if (ctx.Error) std::rethrow_exception(ctx.Error);
@@ -168,11 +173,19 @@ TLsqResult SolveLeastSquares(const TLsqProblem& problem, const std::vector<doubl
             result.Stop = TLsqStop::Failed;
             break;
         }
-        if (options.OnIteration) {
-            const gsl_vector* f = gsl_multifit_nlinear_residual(w.get());
-            double ss = 0;
-            for (size_t i = 0; i < f->size; ++i) ss += gsl_vector_get(f, i) * gsl_vector_get(f, i);
-            options.OnIteration(iter + 1, ss);
+        // Every iteration that returns is an accepted step.
+        const gsl_vector* fnow = gsl_multifit_nlinear_residual(w.get());
+        double ss = 0;
+        for (size_t i = 0; i < fnow->size; ++i) {
+            const double r = fnow->data[i * fnow->stride];
+            ss += r * r;
+        }
+        if (options.OnIteration) options.OnIteration(iter + 1, ss);
+        smallSteps = previous - ss < options.RelativeDecrease * previous ? smallSteps + 1 : 0;
+        previous = ss;
+        if (options.RelativeDecrease > 0 && smallSteps >= 2) {
+            result.Stop = TLsqStop::SmallDecrease;
+            break;
         }
         int info = 0;
         if (gsl_multifit_nlinear_test(options.XTol, options.GTol, options.FTol, &info, w.get()) ==
@@ -235,6 +248,8 @@ std::string StopText(TLsqStop stop) {
             return "converged (small step)";
         case TLsqStop::SmallGradient:
             return "converged (small gradient)";
+        case TLsqStop::SmallDecrease:
+            return "converged (small decrease)";
         case TLsqStop::NoProgress:
             return "converged (no further decrease)";
         case TLsqStop::IterationLimit:

@@ -36,7 +36,10 @@ struct TLsqOptions {
     int MaxIterations = 200;
     double XTol = 1e-12;  // relative change of every parameter
     double GTol = 1e-12;  // scaled gradient
-    double FTol = 0;      // relative change of the residual norm (0: not tested)
+    double FTol = 0;      // GSL's test of the residual norm's change (0: not tested)
+    // Converged when two accepted steps in a row lower the sum of squares by less than this
+    // fraction of it (0: not tested).
+    double RelativeDecrease = 1e-10;
     TProgressSink Progress;
     // Called after every iteration with its number (from 1) and the sum of squares.
     std::function<void(int iteration, double sumSquares)> OnIteration;
@@ -45,6 +48,7 @@ struct TLsqOptions {
 enum class TLsqStop {
     SmallStep,       // the parameters stopped changing (converged)
     SmallGradient,   // the gradient vanished (converged)
+    SmallDecrease,   // the sum of squares stopped falling (converged)
     NoProgress,      // no step reduces the sum any more (at a minimum within rounding)
     IterationLimit,  // MaxIterations reached
     Failed           // the start point is outside the model's domain or the solver failed
