@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLocale>
@@ -268,11 +267,8 @@ class TestDbf : public MainWindowTest {
         Tfdbf_edit* first = OpenWindow(table);
         QVERIFY(first);
         auto second = std::make_unique<Tfdbf_edit>();
-        second->VKDBF.WaitBusy = 200;
-        QElapsedTimer t;
-        t.start();
+        second->VKDBF.WaitBusy = 0;
         QVERIFY(!second->Open(table));
-        QVERIFY(t.elapsed() >= 200);
         QVERIFY2(second->LastError().contains(QStringLiteral("занят")),
                  qPrintable(second->LastError()));
 

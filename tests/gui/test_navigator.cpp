@@ -57,6 +57,33 @@ TKVButtonSet FirstButtons(int n) {
     return (TKVButtonSet(1) << n) - 1;
 }
 
+// Repeat timers the test fires itself: the navigator's auto-repeat without waiting.
+struct ManualTimers {
+    struct Timer : TRepeatTimer {
+        std::function<void()> tick;
+        int interval = 0;
+        bool active = false;
+        void Start(int ms) override { interval = ms, active = true; }
+        void SetInterval(int ms) override { interval = ms; }
+        void Stop() override { active = false; }
+        void Fire() {
+            if (active) tick();
+        }
+    };
+    std::vector<Timer*> made;
+    RepeatTimerFactory previous;
+
+    ManualTimers() {
+        previous = SetRepeatTimerFactory([this](QObject*, std::function<void()> tick) {
+            auto t = std::make_unique<Timer>();
+            t->tick = std::move(tick);
+            made.push_back(t.get());
+            return t;
+        });
+    }
+    ~ManualTimers() { SetRepeatTimerFactory(previous); }
+};
+
 }  // namespace
 
 class TestNavigator : public QObject {
@@ -373,30 +400,42 @@ class TestNavigator : public QObject {
     }
 
     void autoRepeatOfPriorAndNext() {
+        ManualTimers timers;
         FakeSource ds;
         TKVDBNavigator nav;
         nav.SetDataSource(&ds);
-        nav.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&nav));
         QAbstractButton* next = nav.Button(nbNext);
         QTest::mousePress(next, Qt::LeftButton);
-        QTest::qWait(TKVDBNavigator::kRepeatDelay - 150);
-        QCOMPARE(ds.log.size(), 0);  // nothing before the first delay
-        QTRY_VERIFY_WITH_TIMEOUT(ds.log.size() >= 3, 2000);
-        QTest::mouseRelease(next, Qt::LeftButton);
-        const int held = int(ds.log.size());  // the release adds the ordinary click
-        QVERIFY(ds.log.size() >= 3);
-        QTest::qWait(300);
-        QCOMPARE(int(ds.log.size()), held);  // the timer stopped
-        QVERIFY(ds.log.filter("Next").size() == ds.log.size());
+        QCOMPARE(timers.made.size(), size_t(1));
+        ManualTimers::Timer& t = *timers.made[0];
+        QVERIFY(t.active);
+        QCOMPARE(t.interval, TKVDBNavigator::kRepeatDelay);
+        QVERIFY(ds.log.isEmpty());  // nothing before the first delay
+        t.Fire();
+        QCOMPARE(t.interval, TKVDBNavigator::kRepeatInterval);
+        t.Fire();
+        t.Fire();
+        QCOMPARE(ds.log, QStringList({"Next", "Next", "Next"}));
+        QTest::mouseRelease(next, Qt::LeftButton);  // the release adds the ordinary click
+        QVERIFY(!t.active);
+        QCOMPARE(ds.log.size(), 4);
+
+        // A new press starts from the first delay again, on the same timer.
+        ds.log.clear();
+        QTest::mousePress(nav.Button(nbPrior), Qt::LeftButton);
+        QCOMPARE(timers.made.size(), size_t(2));
+        QTest::mouseRelease(nav.Button(nbPrior), Qt::LeftButton);
+        QTest::mousePress(next, Qt::LeftButton);
+        QCOMPARE(timers.made.size(), size_t(2));
+        QCOMPARE(t.interval, TKVDBNavigator::kRepeatDelay);
 
         // An error in a repeated click stops the repeat and is reported once.
         ds.log.clear();
         ds.failNext = true;
-        QTest::mousePress(next, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(ds.log.size(), 1, 3000);
-        QTest::qWait(3 * TKVDBNavigator::kRepeatInterval);
-        QCOMPARE(ds.log.size(), 1);
+        t.Fire();
+        QVERIFY(!t.active);
+        t.Fire();
+        QCOMPARE(ds.log, QStringList({"Next"}));
         QCOMPARE(prompts->Texts(), QStringList({"KVD: Запись не прочитана"}));
         ds.failNext = false;
         prompts->Clear();
@@ -406,8 +445,7 @@ class TestNavigator : public QObject {
         // Other buttons do not repeat.
         ds.log.clear();
         QTest::mousePress(nav.Button(nbLast), Qt::LeftButton);
-        QTest::qWait(TKVDBNavigator::kRepeatDelay + 250);
-        QVERIFY(ds.log.isEmpty());
+        QCOMPARE(timers.made.size(), size_t(2));
         QTest::mouseRelease(nav.Button(nbLast), Qt::LeftButton);
         QCOMPARE(ds.log, QStringList({"Last"}));
     }

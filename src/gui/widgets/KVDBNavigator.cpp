@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 #include "gui/shell/AppHint.h"
 #include "gui/shell/PromptService.h"
@@ -167,6 +168,39 @@ QIcon NavButtonIcon(int index) {
     return icon;
 }
 
+// ---- the repeat timer ----------------------------------------------------------------------
+
+namespace {
+
+class TQtRepeatTimer : public TRepeatTimer {
+  public:
+    TQtRepeatTimer(QObject* owner, std::function<void()> tick) {
+        QObject::connect(&FTimer, &QTimer::timeout, owner, std::move(tick));
+    }
+    void Start(int intervalMs) override { FTimer.start(intervalMs); }
+    void SetInterval(int intervalMs) override { FTimer.setInterval(intervalMs); }
+    void Stop() override { FTimer.stop(); }
+
+  private:
+    QTimer FTimer;
+};
+
+RepeatTimerFactory& RepeatTimers() {
+    static RepeatTimerFactory factory;
+    return factory;
+}
+
+std::unique_ptr<TRepeatTimer> MakeRepeatTimer(QObject* owner, std::function<void()> tick) {
+    if (RepeatTimers()) return RepeatTimers()(owner, std::move(tick));
+    return std::make_unique<TQtRepeatTimer>(owner, std::move(tick));
+}
+
+}  // namespace
+
+RepeatTimerFactory SetRepeatTimerFactory(RepeatTimerFactory factory) {
+    return std::exchange(RepeatTimers(), std::move(factory));
+}
+
 // ---- the buttons -----------------------------------------------------------------------------
 
 // A speed button of the bar: knows its index, draws the focus mark, and repeats its click
@@ -188,12 +222,8 @@ class TKVNavButton : public QToolButton {
         if (e->button() == Qt::LeftButton && isEnabled()) {
             FNav->ButtonPressed(FIndex);
             if (AutoRepeatFlag) {
-                if (!FRepeat) {
-                    FRepeat = new QTimer(this);
-                    connect(FRepeat, &QTimer::timeout, this, [this] { RepeatTick(); });
-                }
-                FRepeat->setInterval(TKVDBNavigator::kRepeatDelay);
-                FRepeat->start();
+                if (!FRepeat) FRepeat = MakeRepeatTimer(this, [this] { RepeatTick(); });
+                FRepeat->Start(TKVDBNavigator::kRepeatDelay);
             }
         }
         QToolButton::mousePressEvent(e);
@@ -215,10 +245,10 @@ class TKVNavButton : public QToolButton {
 
   private:
     void StopRepeat() {
-        if (FRepeat) FRepeat->stop();
+        if (FRepeat) FRepeat->Stop();
     }
     void RepeatTick() {
-        FRepeat->setInterval(TKVDBNavigator::kRepeatInterval);
+        FRepeat->SetInterval(TKVDBNavigator::kRepeatInterval);
         if (!isDown() || !isEnabled()) return;  // held, but no longer under the mouse
         try {
             FNav->ClickButton(TKVNavigateBtn(FIndex));
@@ -233,7 +263,7 @@ class TKVNavButton : public QToolButton {
 
     TKVDBNavigator* FNav;
     int FIndex;
-    QTimer* FRepeat = nullptr;
+    std::unique_ptr<TRepeatTimer> FRepeat;
 };
 
 // ---- the bar -------------------------------------------------------------------------------

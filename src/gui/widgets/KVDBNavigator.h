@@ -36,11 +36,27 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
-class QTimer;
 
 namespace rpgui {
+
+// The timer of the auto-repeat of prior and next: Start arms it with an interval, after which
+// it calls its tick again and again until Stop. The bar takes its timers from the repeat-timer
+// factory (QTimer by default), so a test can install timers it fires itself.
+class TRepeatTimer {
+  public:
+    virtual ~TRepeatTimer() = default;
+    virtual void Start(int intervalMs) = 0;  // (re)starts the interval
+    virtual void SetInterval(int intervalMs) = 0;
+    virtual void Stop() = 0;
+};
+using RepeatTimerFactory =
+    std::function<std::unique_ptr<TRepeatTimer>(QObject* owner, std::function<void()> tick)>;
+// Installs the factory used for the buttons made from now on (an empty one restores QTimer's)
+// and returns the previous one.
+RepeatTimerFactory SetRepeatTimerFactory(RepeatTimerFactory factory);
 
 enum TKVNavigateBtn {
     nbFirst,
@@ -192,8 +208,8 @@ class TKVDBNavigator : public QWidget {
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // Interval of the auto-repeat timer of prior and next: 400 ms to the first repeat, then
-    // 100 ms.
+    // Interval of the auto-repeat timer of prior and next (TRepeatTimer): 400 ms to the first
+    // repeat, then 100 ms.
     static constexpr int kRepeatDelay = 400;
     static constexpr int kRepeatInterval = 100;
 
