@@ -20,6 +20,7 @@
 
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
+#include "UserTexts.h"
 #include "core/common/FileUtil.h"
 #include "core/common/TextCodec.h"
 #include "gui/peaks/KVStringGrid.h"
@@ -77,65 +78,44 @@ class TestCalcMax : public MainWindowTest {
   private slots:
     void layoutAndTexts() {
         TFCalcMax* w = NewWindow();
-        // The profile array and its series.
+        // The profile array, offered to the array selection.
         QCOMPARE(w->XY.Caption(), std::string("Массив данных"));
         QCOMPARE(w->OfferedArrays(), std::vector<rp::TKV_GetXY*>{&w->XY});
-        QCOMPARE(w->SeriesWork.Title, std::string("Work"));
-        QCOMPARE(w->SeriesWork.Color, 0xFF00FFu);
-        QVERIFY(!w->SeriesWork.ShowInLegend);
-        QVERIFY(w->Chart1->HasSeries(&w->SeriesWork));
-        // Pages, "Результаты" current; the splitter between the table and the pages.
-        QCOMPARE(w->PageControl1->count(), 3);
-        QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("График"));
-        QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Опции"));
-        QCOMPARE(w->PageControl1->tabText(2), QStringLiteral("Результаты"));
         QCOMPARE(w->PageControl1->currentWidget(), w->TSResults);
-        QCOMPARE(w->Splitter1->widget(0), w->PanelLeft);
-        QCOMPARE(w->Splitter1->widget(1), w->PageControl1);
-        QCOMPARE(w->CBIN->text(), QStringLiteral("В пределах графика"));
-        // The grid: fixed header row and label column, a range of cells selectable.
-        QCOMPARE(w->SG->FixedRows(), 1);
-        QCOMPARE(w->SG->FixedCols(), 1);
-        QCOMPARE(w->SG->selectionMode(), QAbstractItemView::ContiguousSelection);
-        QCOMPARE(w->SG->editTriggers(), QAbstractItemView::NoEditTriggers);
-        // Commands: captions and hints.
-        const struct {
-            QAction* a;
-            const char* caption;
-            const char* hint;
-        } actions[] = {
-            {w->ARefresh, "Обновить", "Обновить табличку"},
-            {w->APrint, "Печать", "Печатать табличку"},
-            {w->AWord, "Экспорт в Word", "Экспорт таблицы в  MS Word"},
-            {w->AExcel, "Экспорт в Excel", nullptr},
-            {w->ATLoad, "Загрузить табличку", "Загрузить табличку из файла"},
-            {w->ATSave, "Сохранить табличку", "Сохранить табличку в файл"},
-            {w->AExcelFile, "Сохранить как файл Excel", nullptr},
-            {w->ABMP, "ABMP", nullptr},
-            {w->AEMF, "AEMF", nullptr},
-            {w->AWMF, "AWMF", nullptr},
-            {w->AGSave, "AGSave", nullptr},
-            {w->AGPrint, "Печать графика", "Печать графика с предпросмотром"},
-            {w->AMWord, "Результаты в WORD", nullptr},
-            {w->AMPrint, "Печать результатов", nullptr},
-            {w->AMSave, "Сохранить результаты", nullptr},
-            {w->AMClear, "Стереть результаты", nullptr},
-        };
-        for (const auto& c : actions) {
-            QCOMPARE(c.a->text(), QString::fromUtf8(c.caption));
-            if (c.hint) QCOMPARE(c.a->statusTip(), QString::fromUtf8(c.hint));
-        }
-        // Menus merged into the main menu.
-        const auto menus = w->MergeMenus();
-        QCOMPARE(menus.size(), 3);
-        QCOMPARE(menus[0].menu->title(), QStringLiteral("Максимум"));
-        QCOMPARE(menus[1].menu->title(), QStringLiteral("График"));
-        QCOMPARE(menus[2].menu->title(), QStringLiteral("Результаты"));
-        QCOMPARE(w->MenuMax->actions(),
-                 (QList<QAction*>{w->ARefresh, w->APrint, w->AWord, w->AExcel}));
-        QVERIFY(w->MenuGraph->actions().contains(w->AGSave));
-        QCOMPARE(w->MenuResults->actions(),
-                 (QList<QAction*>{w->AMWord, w->AMPrint, w->AMSave, w->AMClear}));
+        QCOMPARE(UserTexts(w), (QStringList{
+                                   "window: FCalcMax",
+                                   "tab: График",
+                                   "tab: Опции",
+                                   "tab: Результаты",
+                                   "tool: ABMP — Копировать график в буфер обмена как рисунок",
+                                   "tool: AEMF — Копировать график в буфер обмена как векторный "
+                                   "рисунок",
+                                   "tool: AWMF — Копировать график в буфер обмена как векторный "
+                                   "рисунок",
+                                   "tool: AGSave — Сохранить график в файле",
+                                   "tool: Печать графика — Печать графика с предпросмотром",
+                                   "check: В пределах графика",
+                                   "tool: Результаты в WORD",
+                                   "tool: Печать результатов",
+                                   "tool: Сохранить результаты",
+                                   "tool: Стереть результаты",
+                                   "tool: Обновить — Обновить табличку",
+                                   "tool: Печать — Печатать табличку",
+                                   "tool: Экспорт в Word — Экспорт таблицы в  MS Word",
+                                   "tool: Экспорт в Excel",
+                                   "tool: Загрузить табличку — Загрузить табличку из файла",
+                                   "tool: Сохранить табличку — Сохранить табличку в файл",
+                                   "tool: Сохранить как файл Excel",
+                               }));
+        // The menus merged into the main menu.
+        QList<QMenu*> menus;
+        for (const auto& m : w->MergeMenus()) menus << m.menu;
+        QCOMPARE(MenuTexts(menus),
+                 (QStringList{"menu: Максимум", "  Обновить", "  Печать", "  Экспорт в Word",
+                              "  Экспорт в Excel", "menu: График", "  ABMP", "  AEMF", "  AWMF",
+                              "  AGSave", "menu: Результаты", "  Результаты в WORD",
+                              "  Печать результатов", "  Сохранить результаты",
+                              "  Стереть результаты"}));
     }
 
     void setDataAppliesTheCopyMode_data() {

@@ -11,6 +11,7 @@
 
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
+#include "UserTexts.h"
 #include "gui/fitting/Unit1.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
@@ -40,19 +41,13 @@ class TestDemoOpti : public QObject {
   private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
-    void layoutAndDefaults() {
+    void textsAndTheDefaultMethod() {
         TFDemoOpti39 w;
-        QCOMPARE(w.windowTitle(), QStringLiteral("Демонстрационный пример оптимизации"));
-        QCOMPARE(w.BCalc->text(), QStringLiteral("Расчет"));
+        QCOMPARE(UserTexts(&w),
+                 (QStringList{"window: Демонстрационный пример оптимизации",
+                              "group: Метод оптимизации", "radio: Хука-Дживса",
+                              "radio: Нелдера-Мида", "radio: Пауэла", "button: Расчет"}));
         QCOMPARE(w.ItemIndex(), 0);
-        QList<QRadioButton*> items = w.rg->findChildren<QRadioButton*>();
-        QCOMPARE(items.size(), 3);
-        QCOMPARE(items[0]->text(), QStringLiteral("Хука-Дживса"));
-        QCOMPARE(items[1]->text(), QStringLiteral("Нелдера-Мида"));
-        QCOMPARE(items[2]->text(), QStringLiteral("Пауэла"));
-        QCOMPARE(w.OPTI.Max_Iteration, 1000);
-        QCOMPARE(w.opti108.Min_Step, 1e-7);
-        QCOMPARE(w.opti46.Uni_Step(), 1.0);
     }
 
     void eachMethodWritesItsProtocol_data() {

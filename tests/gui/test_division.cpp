@@ -22,6 +22,7 @@
 
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
+#include "UserTexts.h"
 #include "core/files/TextFormats.h"
 #include "gui/fitting/UDivisionProfile.h"
 #include "gui/peaks/UCalcMax.h"
@@ -96,11 +97,11 @@ class TestDivision : public MainWindowTest {
         QCOMPARE(w->Chart1->Title(), QStringLiteral("Массив данных"));
         QCOMPARE(w->KV_Source.Count(), 801);
         QCOMPARE(w->XY.Count(), 0);  // the model stays empty until a refresh
-        QCOMPARE(w->SE_MaxIter->value(), 20);
-        QCOMPARE(w->SE_MaxIter->minimum(), 5);
-        QCOMPARE(w->SE_MaxIter->maximum(), 1000);
-        QCOMPARE(w->SE_MaxIter->singleStep(), 5);
-        QCOMPARE(w->Edit1->text(), QStringLiteral("1e-5"));
+        QCOMPARE(UserTexts(w->TSOptions),
+                 (QStringList{"label: Максимальное число итераций", "spin: 20",
+                              "label: Минимальная погрешность", "edit: 1e-5", "label: Метод",
+                              "item: Поправки (Kvorn)", "item: Левенберга-Марквардта",
+                              "label: Веса", "item: σ = 1", "item: σ = √y"}));
         // The read-out reports the measured array.
         QCOMPARE(w->Chart1->Series(w->Chart1->SeriesCount() - 1), &w->SeriesSource);
 

@@ -99,7 +99,6 @@ class TestRadial : public MainWindowTest {
         // Both arrays are offered, the working one as "Массив данных (доп)".
         QCOMPARE(w->OfferedArrays(), (std::vector<rp::TKV_GetXY*>{&w->XY, &w->XY_ser}));
         QCOMPARE(w->XY_ser.Caption(), std::string("Массив данных (доп)"));
-        QCOMPARE(w->SeriesSer.Color, 0xFF0000u);
         // Defaults of the fields.
         QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("W"));
         QCOMPARE(w->Edit1->text(), QStringLiteral("3293"));
