@@ -31,6 +31,7 @@
 #include "gui/series/SeriesRun.h"
 #include "gui/series/USeries.h"
 #include "gui/shell/Frame.h"
+#include "gui/shell/HelpWindow.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
@@ -240,6 +241,10 @@ class TestSeries : public MainWindowTest {
         div->SG->SetCell(3, 2, QStringLiteral("0,25"));
         TFSeries* w = Open();
         QVERIFY(w);
+        // Its help page is one of the program's pages.
+        const QString page = rpgui::HelpPageFor(w->HelpContext());
+        QCOMPARE(page, QStringLiteral("series.html"));
+        QVERIFY(QFile::exists(rpgui::DocDir() + QLatin1Char('/') + page));
         w->AFromDiv->trigger();
         QCOMPARE(static_cast<int>(w->Start().Lines.size()), 2);
         QCOMPARE(w->Start().Lines[1][0], 44.0);

@@ -150,6 +150,7 @@ rp::TSeriesStart StartOfDivision(TFCalcMaxDiv& w) {
 
 TFSeries::TFSeries(QWidget* parent) : TKVFormCommon(parent) {
     setWindowTitle(QStringLiteral("Серия профилей"));
+    SetHelpContext(904);
     FRun = new TSeriesRun(this);
     connect(FRun, &TSeriesRun::RowFitted, this, [this](const rp::TSeriesRow& r) { AddRow(r); });
     connect(FRun, &TSeriesRun::Finished, this,

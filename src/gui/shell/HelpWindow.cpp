@@ -29,10 +29,8 @@ QString HelpPageFor(int helpContext) {
         const char* page;
     };
     static const Entry pages[] = {
-        {1, "index.html"},
-        {900, "digitizing.html"},
-        {901, "utilities.html"},
-        {903, "decomposition.html"},
+        {1, "index.html"},           {900, "digitizing.html"}, {901, "utilities.html"},
+        {903, "decomposition.html"}, {904, "series.html"},
     };
     for (const Entry& e : pages)
         if (e.context == helpContext) return QString::fromLatin1(e.page);
