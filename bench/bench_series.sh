@@ -101,11 +101,11 @@ if [ $FITYK = 1 ]; then
     # The same fits in one cfityk process: one function, each pattern loaded into @0 and
     # fitted (Levenberg-Marquardt, Fityk's default) from the pattern before; then the same
     # from the start values each time.
-    awk -v start=1 'BEGIN { print "set verbosity = -1"; print "set default_sigma = one"; print "set function_cutoff = 0";
+    awk -v start=1 'BEGIN { print "set verbosity = -1"; print "set numeric_format = '\''%.12g'\''"; print "set default_sigma = one"; print "set function_cutoff = 0";
       print "%p = Gaussian(height=~900, center=~40.02, hwhm=~0.11)"; print "F += %p" }
       { printf "@0 < '\''%s'\''\nfit\nprint %%p.center, %%p.height, %%p.hwhm\n", $0 }' \
         "$T/list.txt" > "$T/sequential.fit"
-    awk 'BEGIN { print "set verbosity = -1"; print "set default_sigma = one"; print "set function_cutoff = 0";
+    awk 'BEGIN { print "set verbosity = -1"; print "set numeric_format = '\''%.12g'\''"; print "set default_sigma = one"; print "set function_cutoff = 0";
       print "%p = Gaussian(height=~900, center=~40.02, hwhm=~0.11)"; print "F += %p" }
       { printf "@0 < '\''%s'\''\n%%p.height = ~900\n%%p.center = ~40.02\n%%p.hwhm = ~0.11\nfit\nprint %%p.center, %%p.height, %%p.hwhm\n", $0 }' \
         "$T/list.txt" > "$T/each.fit"
