@@ -104,48 +104,51 @@ class TestCalcDt1 : public MainWindowTest {
         w->SEH->setValue(h);
         w->EDa->clear();
         QTest::keyClicks(w->EDa, a);
-        prompts->Clear();  // the empty field on the way was reported; see the next test
         w->EdL->setText(lambda);
         QCOMPARE(w->Lbd->text(), d);
         QCOMPARE(w->Lbt->text(), twoTheta);
         QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
     }
 
+    // While typing, the messages stand in the window (no box takes the next keystrokes); the
+    // command "d" shows the message of an unusable combination in a box.
     void showsItsTwoMessages() {
         TFCalc_dt1* w = Open();
         QVERIFY(w);
+        QVERIFY(w->LbMessage->text().isEmpty());
         // (0 0 0): no spacing, no angle.
         w->SEH->setValue(0);
-        QCOMPARE(prompts->Texts(), QStringList{kBadHKL});
+        QCOMPARE(w->LbMessage->text(), kBadHKL);
         QCOMPARE(w->Lbd->text(), QStringLiteral("—"));
         QCOMPARE(w->Lbt->text(), QStringLiteral("—"));
-        w->SEH->setValue(1);
+        // Typed on into the spin box: the keys reach it, the message goes.
+        w->SEH->selectAll();
+        QTest::keyClicks(w->SEH, "1");
+        QCOMPARE(w->SEH->value(), 1);
+        QVERIFY(w->LbMessage->text().isEmpty());
         QCOMPARE(w->Lbd->text(), QStringLiteral("2,5548"));
 
         // λ/2d > 1: d is still shown.
-        prompts->Clear();
         w->EdL->setText(QStringLiteral("6"));
-        QCOMPARE(prompts->Texts(), QStringList{kBadD});
+        QCOMPARE(w->LbMessage->text(), kBadD);
         QCOMPARE(w->Lbd->text(), QStringLiteral("2,5548"));
         QCOMPARE(w->Lbt->text(), QStringLiteral("—"));
 
         // A constant or a wavelength that is not a number.
-        prompts->Clear();
         w->EdL->setText(QStringLiteral("1,54178"));
         w->Edc->setText(QStringLiteral("x"));
+        QCOMPARE(w->LbMessage->text(), kBadHKL);
         w->EdL->setText(QStringLiteral("y"));
-        QCOMPARE(prompts->Texts(), (QStringList{kBadHKL, kBadHKL}));
+        QCOMPARE(w->LbMessage->text(), kBadHKL);
         w->Edc->setText(QStringLiteral("4,686"));
-        QCOMPARE(prompts->Texts().last(), kBadD);
+        QCOMPARE(w->LbMessage->text(), kBadD);
         QCOMPARE(w->Lbd->text(), QStringLiteral("2,5548"));
-
-        // Coming back to the window with the same inputs does not repeat the message.
-        prompts->Clear();
-        auto* other = Open();
-        QVERIFY(other);
-        main->ActivateChild(w);
-        QCoreApplication::processEvents();
         QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+
+        // The explicit command "d" says it in a box, then logs as it always does.
+        QTest::mouseClick(w->BBadd_dt, Qt::LeftButton);
+        QCOMPARE(prompts->Texts(), QStringList{kBadD});
+        QCOMPARE(w->Memo1->toPlainText().split('\n').size(), 1);
     }
 
     void logCommands() {

@@ -465,7 +465,23 @@ class TestExport : public MainWindowTest {
         QVERIFY(texts[0].contains(QDir::toNativeSeparators(file)));
         QVERIFY(texts[1].startsWith(QStringLiteral("Excel may not be installed\n")));
         QVERIFY(texts[1].contains(QDir::toNativeSeparators(book)));
-        QCOMPARE(noProgram->Calls()[1].msgKind, rpgui::MsgKind::Error);
+        // The export worked: the message informs (no error icon), says where the file is and
+        // offers its folder; No opens nothing more.
+        const auto questions = noProgram->CallsOf(ScriptedPrompts::CallKind::Question);
+        QCOMPARE(questions.size(), 2);
+        for (const auto& q : questions) {
+            QCOMPARE(q.msgKind, rpgui::MsgKind::Information);
+            QCOMPARE(q.buttons, rpgui::ButtonsYesNo);
+            QVERIFY(q.text.endsWith(QStringLiteral("Открыть папку с файлом?")));
+        }
+        QCOMPARE(noProgram->CallsOf(ScriptedPrompts::CallKind::External).size(), 2);
+        // Yes opens the folder of the file.
+        noProgram->Clear();
+        noProgram->QueueAnswer(rpgui::Answer::Yes);
+        const QString again = DM().ExportArrayToWord(*a, "x", rp::cmWhole);
+        const auto opened = noProgram->CallsOf(ScriptedPrompts::CallKind::External);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[1].text, QFileInfo(again).absolutePath());
         noProgram.reset();
         prompts = std::make_unique<ScriptedPrompts>();
     }
@@ -590,6 +606,18 @@ class TestExport : public MainWindowTest {
         QCOMPARE(b.cells["B2"], QStringLiteral("31.2"));
         QCOMPARE(b.cells["C3"], QStringLiteral("n/a"));
         QCOMPARE(b.tableRef, QStringLiteral("A1:C3"));
+
+        // A header with a line break (as the single-maximum table has) is one wrapped cell.
+        g.SetCell(1, 0, "Положение\r\nПика");
+        g.SetCell(2, 1, "a\rb");
+        const QString file = DM().ExportGridToExcel(g, QStringLiteral("t"));
+        const Book wrapped = ReadXlsx(file);
+        QCOMPARE(wrapped.cells["B1"], QStringLiteral("Положение\nПика"));
+        QCOMPARE(wrapped.cells["C2"], QStringLiteral("a\nb"));
+        const QByteArray styles = Unzip(file, QStringLiteral("xl/styles.xml"));
+        QVERIFY(styles.contains("wrapText=\"1\""));
+        QVERIFY(!Unzip(file, QStringLiteral("xl/sharedStrings.xml")).contains("_x000D_"));
+        QVERIFY(!Unzip(file, QStringLiteral("xl/tables/table1.xml")).contains("_x000D_"));
     }
 
     // ---- printing ----------------------------------------------------------------------------

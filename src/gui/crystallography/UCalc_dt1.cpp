@@ -104,6 +104,16 @@ TFCalc_dt1::TFCalc_dt1(QWidget* parent) : TKVFormCommon(parent) {
     results->addSpacing(16);
     results->addWidget(new QLabel(QStringLiteral("2θ"), body));
     results->addWidget(Lbt);
+    results->addSpacing(16);
+    LbMessage = new QLabel(body);
+    LbMessage->setObjectName(QStringLiteral("LbMessage"));
+    QPalette warn = LbMessage->palette();
+    warn.setColor(QPalette::WindowText, QColor(0xC0, 0, 0));
+    LbMessage->setPalette(warn);
+    QFont bold = LbMessage->font();
+    bold.setBold(true);
+    LbMessage->setFont(bold);
+    results->addWidget(LbMessage);
     results->addStretch(1);
     v->addLayout(results);
 
@@ -193,7 +203,7 @@ void TFCalc_dt1::Calc() {
         rp::CalcDt(SEH->value(), SEK->value(), SEL->value(), EDa->text().toStdString(),
                    Edc->text().toStdString(), EdL->text().toStdString(), DecimalSeparator());
     FLastKey = InputsKey();
-    if (!r.Message.empty()) Prompts().ShowMessage(ToQString(r.Message));
+    LbMessage->setText(ToQString(r.Message));
     Lbd->setText(ToQString(r.DText));
     Lbt->setText(ToQString(r.TwoThetaText));
     update();
@@ -201,7 +211,7 @@ void TFCalc_dt1::Calc() {
 }
 
 void TFCalc_dt1::FormActivate() {
-    // Coming back to the window recomputes; the message of unchanged inputs was seen already.
+    // Coming back to the window recomputes what changed meanwhile.
     if (FCreating || FInCalc) return;
     if (InputsKey() != FLastKey) Calc();
 }
@@ -218,6 +228,8 @@ void TFCalc_dt1::BBAdd_aclClick() {
 }
 
 void TFCalc_dt1::BBadd_dtClick() {
+    // Logging an unusable combination is an explicit command: its message comes as a box.
+    if (!LbMessage->text().isEmpty()) Prompts().ShowMessage(LbMessage->text());
     Memo1->appendPlainText(
         ToQString(rp::CalcDtLogResult(SEH->value(), SEK->value(), SEL->value(),
                                       Lbd->text().toStdString(), Lbt->text().toStdString())));

@@ -2,7 +2,9 @@
 // TFCalc_dt1: the spacing and angle calculator of a hexagonal lattice ("Расчет d и teta").
 // Every change of H, K, L, a, c or λ recomputes d and 2θ (crystallography/UCalc_dt1.h of the
 // core) and shows them; an unusable combination shows "Недопустимая комбинация HKL", a
-// wavelength that gives no angle "Недопустимое значение d" (d is still shown). The log Memo1
+// wavelength that gives no angle "Недопустимое значение d" (d is still shown). While the
+// inputs are being typed the message stands in the window (LbMessage), so that no box
+// swallows the next keystrokes; the command "d" shows it in a box before it logs. The log Memo1
 // collects lines with the constants ("a,c") and the results ("d"); it can be cleared, and
 // printed through the data module's memo printing.
 //
@@ -43,6 +45,7 @@ class TFCalc_dt1 : public TKVFormCommon {
     QLineEdit* EdL = nullptr;
     QLabel* Lbd = nullptr;
     QLabel* Lbt = nullptr;
+    QLabel* LbMessage = nullptr;  // the message of the inputs as they stand (empty when none)
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* BBClear = nullptr;    // "Очиcтить"
     QPushButton* BBAdd_acl = nullptr;  // "a,c"
@@ -57,7 +60,7 @@ class TFCalc_dt1 : public TKVFormCommon {
     QString InputsKey() const;
     bool FCreating = true;
     bool FInCalc = false;
-    QString FLastKey;  // the inputs of the last calculation that showed its message
+    QString FLastKey;  // the inputs of the last calculation
 };
 
 }  // namespace rpgui

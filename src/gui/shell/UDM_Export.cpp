@@ -176,14 +176,17 @@ QString NewExportFile(const QString& title, const QString& fallback, const QStri
     return name;
 }
 
-// Opens a written report with the desktop's default program; without one, says where it is.
+// Opens a written report with the desktop's default program; without one, says where the
+// file is (the export itself worked: no error icon) and offers to open its folder.
 void OpenReport(const QString& fileName, const char* program, const QString& what) {
     if (Prompts().OpenExternal(fileName)) return;
-    Prompts().Message(MsgKind::Error,
-                      QString::fromUtf8(program) + QStringLiteral(" may not be installed\n") +
-                          what + QStringLiteral(" сохранён в файле ") +
-                          QDir::toNativeSeparators(fileName),
-                      QString());
+    const QString text = QString::fromUtf8(program) + QStringLiteral(" may not be installed\n") +
+                         what + QStringLiteral(" сохранён в файле ") +
+                         QDir::toNativeSeparators(fileName) +
+                         QStringLiteral("\n\nОткрыть папку с файлом?");
+    if (Prompts().Question(MsgKind::Information, text, ButtonsYesNo, Answer::Yes, QString()) ==
+        Answer::Yes)
+        Prompts().OpenExternal(QFileInfo(fileName).absolutePath());
 }
 
 // The range [low, high] of an array export by copy mode; `all` when every point goes.
@@ -345,8 +348,17 @@ class TExcelBook {
     }
     void String(int row, int col, const QString& text) {
         if (text.isEmpty()) return;
-        QByteArray s = text.left(32767).toUtf8();
-        Check(worksheet_write_string(FSheet, Row(row), Col(col), s.constData(), nullptr));
+        // A line break is the cell's own (wrapped text); a CR would be stored as "_x000D_".
+        const QString t = OneLineBreak(text);
+        QByteArray s = t.left(32767).toUtf8();
+        lxw_format* f = t.contains(QChar('\n')) ? WrapFormat() : nullptr;
+        Check(worksheet_write_string(FSheet, Row(row), Col(col), s.constData(), f));
+    }
+    // Line breaks of any kind as the one break of a workbook cell.
+    static QString OneLineBreak(QString s) {
+        s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        s.replace(QChar('\r'), QChar('\n'));
+        return s;
     }
     // A number as the shortest general decimal form with at most 15 significant digits gives
     // it; a value that is not finite is written as text.
@@ -380,9 +392,10 @@ class TExcelBook {
         std::vector<lxw_table_column> columns(static_cast<size_t>(cols), lxw_table_column{});
         std::vector<lxw_table_column*> list;
         names.reserve(size_t(cols));
-        for (int c = 0; c < cols; ++c) names.push_back(headers[c].toUtf8());
+        for (int c = 0; c < cols; ++c) names.push_back(OneLineBreak(headers[c]).toUtf8());
         for (int c = 0; c < cols; ++c) {
             columns[size_t(c)].header = names[size_t(c)].data();
+            if (names[size_t(c)].contains('\n')) columns[size_t(c)].header_format = WrapFormat();
             list.push_back(&columns[size_t(c)]);
         }
         list.push_back(nullptr);
@@ -414,6 +427,15 @@ class TExcelBook {
     }
 
   private:
+    lxw_format* WrapFormat() {
+        if (!FWrap) {
+            FWrap = workbook_add_format(FBook);
+            if (!FWrap) Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+            format_set_text_wrap(FWrap);
+            format_set_align(FWrap, LXW_ALIGN_VERTICAL_TOP);
+        }
+        return FWrap;
+    }
     static lxw_row_t Row(int r) { return lxw_row_t(r); }
     static lxw_col_t Col(int c) { return lxw_col_t(c); }
     void Check(lxw_error e) {
@@ -427,6 +449,7 @@ class TExcelBook {
     QString FFile, FPart;
     lxw_workbook* FBook = nullptr;
     lxw_worksheet* FSheet = nullptr;
+    lxw_format* FWrap = nullptr;  // wrapped text, for cells and headers with a line break
 };
 
 // Column widths from the texts written (in characters).
