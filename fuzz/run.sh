@@ -36,7 +36,7 @@ fi
 "$root/scripts/build.sh" fuzz  # the preset "fuzz": fuzz/out/build
 
 all=(fuzz_binary_files fuzz_recordset fuzz_binary_counts fuzz_text_tf1 fuzz_text_tx5 fuzz_text_frm fuzz_text_drn
-     fuzz_tf4 fuzz_kvp fuzz_digitize fuzz_dbf)
+     fuzz_tf4 fuzz_kvp fuzz_digitize fuzz_picture fuzz_dbf)
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=("${all[@]}")
 
@@ -66,6 +66,7 @@ for f in "$bin"/*.s2d "$bin"/*.da1 "$bin"/*.da2 "$bin"/*.da3; do
   seed fuzz_binary_counts "$k\x81\x00\x00" "$f"
 done
 seed fuzz_text_drn '' "$data"/text/*.drn
+seed fuzz_picture '\x00' "$data"/digitizing/*.png
 seed fuzz_digitize '\x10\x10\x00\x00\x00\x00\x00\x00\x00\x00' "$data"/digitizing/*
 
 # Processes per harness (libFuzzer's fork mode) where the readers are slow per input, when the
@@ -122,6 +123,7 @@ for h in "${harnesses[@]}"; do
   (
     cd "$out/artifacts/$h"
     ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" \
+    LSAN_OPTIONS="suppressions=$fuzz/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
       "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
       -max_len="$(max_len "$h")" -print_final_stats=1 -artifact_prefix="$out/artifacts/$h/" \

@@ -36,6 +36,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/model/NearestPoint.h"
+#include "gui/digitizing/PictureFile.h"
 #include "gui/digitizing/UScanSource.h"
 #include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/shell/AppHint.h"
@@ -56,17 +57,6 @@ QColor ToQColor(rp::TPixelColor c) {
 
 rp::TPixelColor FromQColor(const QColor& c) {
     return rp::PixelColor(c.red(), c.green(), c.blue());
-}
-
-// A picture as the window keeps it: 32-bit RGB, transparency laid over white.
-QImage Opaque(const QImage& image) {
-    if (image.isNull()) return image;
-    if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
-    QImage out(image.size(), QImage::Format_RGB32);
-    out.fill(Qt::white);
-    QPainter p(&out);
-    p.drawImage(0, 0, image);
-    return out;
 }
 
 // ---- pen and brush styles of the pen bar ---------------------------------------------------
@@ -736,7 +726,7 @@ void TFGraphWin::PictureChanged() {
 
 void TFGraphWin::ReplacePicture(const QImage& image) {
     if (image.isNull()) return;
-    FImage = Opaque(image);
+    FImage = OpaquePicture(image);
     // A new canvas: its pen and brush colours are the defaults again.
     FPen.setColor(Qt::black);
     FBrush.setColor(Qt::white);
@@ -747,17 +737,7 @@ void TFGraphWin::ReplacePicture(const QImage& image) {
 
 const rp::RgbImage& TFGraphWin::PictureRgb() const {
     if (FRgbValid) return FRgb;
-    const int w = FImage.width(), h = FImage.height();
-    FRgb = rp::RgbImage(w, h);
-    for (int y = 0; y < h; ++y) {
-        const auto* src = reinterpret_cast<const QRgb*>(FImage.constScanLine(y));
-        uint8_t* dst = FRgb.Row(y);
-        for (int x = 0; x < w; ++x) {
-            *dst++ = static_cast<uint8_t>(qRed(src[x]));
-            *dst++ = static_cast<uint8_t>(qGreen(src[x]));
-            *dst++ = static_cast<uint8_t>(qBlue(src[x]));
-        }
-    }
+    FRgb = PictureToRgb(FImage);
     FRgbValid = true;
     return FRgb;
 }
@@ -783,12 +763,11 @@ QString PictureWriteFormat(const QString& fileName) {
 }
 
 void TFGraphWin::LoadPicture(const QString& fileName) {
-    QImageReader reader(fileName);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    QString error;
+    const QImage image = ReadPictureFile(fileName, error);
     if (image.isNull())
         throw rp::Error(QStringLiteral("Не удалось прочитать картинку \"%1\": %2")
-                            .arg(fileName, reader.errorString())
+                            .arg(fileName, error)
                             .toStdString());
     ReplacePicture(image);
     FFileName = fileName;
