@@ -240,14 +240,21 @@ TFitErrors FitErrors(const TSumModel& m, const std::vector<double>& x, const std
     e.Cov.assign(p * p, std::nan(""));
     e.Sigma.assign(p, std::nan(""));
     if (p == 0 || n < p) return e;
-    std::vector<double> J(n * p);
-    m.Derivatives(x.data(), n, J.data());
-    if (!w.empty())
-        for (size_t i = 0; i < n; ++i) {
-            const double s = std::sqrt(w[i]);
-            for (size_t j = 0; j < p; ++j) J[i * p + j] *= s;
-        }
-    e.Cov = InverseNormalMatrix(J, n, p);
+    // The Jacobian in blocks of rows: a profile of 10^6 points needs no matrix of its size.
+    TInverseNormalMatrix inverse(p);
+    constexpr size_t kRows = 4096;
+    std::vector<double> J(std::min(n, kRows) * p);
+    for (size_t start = 0; start < n; start += kRows) {
+        const size_t rows = std::min(kRows, n - start);
+        m.Derivatives(x.data() + start, rows, J.data());
+        if (!w.empty())
+            for (size_t i = 0; i < rows; ++i) {
+                const double s = std::sqrt(w[start + i]);
+                for (size_t j = 0; j < p; ++j) J[i * p + j] *= s;
+            }
+        inverse.AddRows(J.data(), rows);
+    }
+    e.Cov = inverse.Result();
     for (double& c : e.Cov) c *= chi2red;
     for (size_t j = 0; j < p; ++j) {
         const double v = e.Cov[j * p + j];

@@ -1,6 +1,7 @@
 #include "core/lsq/LeastSquares.h"
 
 #include <gsl/gsl_errno.h>
+#include <gsl/gsl_linalg.h>
 #include <gsl/gsl_matrix.h>
 #include <gsl/gsl_multifit_nlinear.h>
 #include <gsl/gsl_vector.h>
@@ -208,30 +209,98 @@ TLsqResult SolveLeastSquares(const TLsqProblem& problem, const std::vector<doubl
     return result;
 }
 
-std::vector<double> InverseNormalMatrix(const std::vector<double>& J, size_t n, size_t p) {
-    if (J.size() != n * p) throw Error("Матрица Якоби не соответствует числу точек и параметров");
+// ---- (J^T J)^-1 ----
+
+namespace {
+
+constexpr size_t kBlockRows = 512;
+
+struct TVectorFree {
+    void operator()(gsl_vector* v) const { gsl_vector_free(v); }
+};
+
+}  // namespace
+
+// `work` holds R in its first p rows (upper triangle) and the rows waiting below it.
+struct TInverseNormalMatrix::TGsl {
+    std::unique_ptr<gsl_matrix, TMatrixFree> work;
+    std::unique_ptr<gsl_vector, TVectorFree> tau;
+};
+
+TInverseNormalMatrix::TInverseNormalMatrix(size_t p) : FP(p), FBad(p, false), FGsl(new TGsl) {
+    if (p == 0) return;
+    FGsl->work.reset(gsl_matrix_calloc(p + kBlockRows, p));
+    FGsl->tau.reset(gsl_vector_alloc(p));
+    if (!FGsl->work || !FGsl->tau) {
+        delete FGsl;
+        throw Error("Недостаточно памяти для матрицы ковариаций");
+    }
+}
+
+TInverseNormalMatrix::~TInverseNormalMatrix() {
+    delete FGsl;
+}
+
+void TInverseNormalMatrix::AddRows(const double* J, size_t rows) {
+    if (FP == 0) return;
+    for (size_t i = 0; i < rows; ++i) {
+        if (FPending == kBlockRows) Reduce();
+        double* row = gsl_matrix_ptr(FGsl->work.get(), FP + FPending, 0);
+        for (size_t j = 0; j < FP; ++j) {
+            const double v = J[i * FP + j];
+            // A value that is not finite would spread into every column: its parameter is
+            // undetermined, and the other columns' products do not depend on it.
+            if (std::isfinite(v)) {
+                row[j] = v;
+            } else {
+                row[j] = 0;
+                FBad[j] = true;
+            }
+        }
+        ++FPending;
+        ++FRows;
+    }
+}
+
+void TInverseNormalMatrix::Reduce() {
+    if (FPending == 0 || FFailed) return;
+    gsl_matrix_view block = gsl_matrix_submatrix(FGsl->work.get(), 0, 0, FP + FPending, FP);
+    // R of [R; new rows] in place of R. Below its diagonal the reflectors are zero, as the
+    // rows above the new ones were triangular; the new rows' place takes the next block.
+    if (gsl_linalg_QR_decomp(&block.matrix, FGsl->tau.get()) != GSL_SUCCESS) FFailed = true;
+    FPending = 0;
+}
+
+std::vector<double> TInverseNormalMatrix::Result() {
+    const size_t p = FP;
     std::vector<double> c(p * p, std::nan(""));
-    // Columns scaled to unit length, so that the rank test compares directions, not units.
+    if (p == 0) return c;
+    Reduce();
+    if (FFailed) return c;
+    // The columns of R have the lengths of those of J. Columns scaled to unit length, so
+    // that the rank test compares directions, not units.
     std::vector<size_t> used;
     std::vector<double> scale;
     for (size_t j = 0; j < p; ++j) {
-        double s = 0;
-        for (size_t i = 0; i < n; ++i) s += J[i * p + j] * J[i * p + j];
-        s = std::sqrt(s);
-        if (s > 0 && std::isfinite(s)) {
+        double s2 = 0;
+        for (size_t i = 0; i <= j; ++i) {
+            const double v = gsl_matrix_get(FGsl->work.get(), i, j);
+            s2 += v * v;
+        }
+        const double s = std::sqrt(s2);
+        if (!FBad[j] && s > 0 && std::isfinite(s)) {
             used.push_back(j);
             scale.push_back(s);
         }
     }
     const size_t q = used.size();
-    if (q == 0 || n < q) return c;
-    std::unique_ptr<gsl_matrix, TMatrixFree> js(gsl_matrix_alloc(n, q)),
-        cov(gsl_matrix_alloc(q, q));
-    if (!js || !cov) throw Error("Недостаточно памяти для матрицы ковариаций");
-    for (size_t i = 0; i < n; ++i)
+    if (q == 0 || FRows < q) return c;
+    std::unique_ptr<gsl_matrix, TMatrixFree> r(gsl_matrix_alloc(p, q)), cov(gsl_matrix_alloc(q, q));
+    if (!r || !cov) throw Error("Недостаточно памяти для матрицы ковариаций");
+    for (size_t i = 0; i < p; ++i)
         for (size_t k = 0; k < q; ++k)
-            gsl_matrix_set(js.get(), i, k, J[i * p + used[k]] / scale[k]);
-    if (gsl_multifit_nlinear_covar(js.get(), 1e-12, cov.get()) != GSL_SUCCESS) return c;
+            gsl_matrix_set(r.get(), i, k, gsl_matrix_get(FGsl->work.get(), i, used[k]) / scale[k]);
+    if (gsl_multifit_nlinear_covar(r.get(), 1e-12, cov.get()) != GSL_SUCCESS) return c;
     // GSL zeroes the rows and columns of the dependent parameters: undetermined.
     std::vector<bool> determined(q);
     for (size_t k = 0; k < q; ++k) determined[k] = gsl_matrix_get(cov.get(), k, k) > 0;
@@ -240,6 +309,13 @@ std::vector<double> InverseNormalMatrix(const std::vector<double>& J, size_t n, 
             if (determined[a] && determined[b])
                 c[used[a] * p + used[b]] = gsl_matrix_get(cov.get(), a, b) / (scale[a] * scale[b]);
     return c;
+}
+
+std::vector<double> InverseNormalMatrix(const std::vector<double>& J, size_t n, size_t p) {
+    if (J.size() != n * p) throw Error("Матрица Якоби не соответствует числу точек и параметров");
+    TInverseNormalMatrix inv(p);
+    inv.AddRows(J.data(), n);
+    return inv.Result();
 }
 
 std::string StopText(TLsqStop stop) {

@@ -77,6 +77,36 @@ TLsqResult SolveLeastSquares(const TLsqProblem& problem, const std::vector<doubl
 // to within 1e-12 of the scaled pivots) gets NaN in its row and column.
 std::vector<double> InverseNormalMatrix(const std::vector<double>& J, size_t n, size_t p);
 
+// The same (J^T J)^-1 for a Jacobian that comes in blocks of rows, without keeping it: each
+// block updates the triangle R of a QR decomposition of the rows so far (R^T R = J^T J), and
+// the pivoted decomposition of R with its columns scaled gives the result. A non-finite
+// entry marks its parameter undetermined.
+//
+//     rp::TInverseNormalMatrix inv(p);
+//     for (...) inv.AddRows(block, rows);        // row-major, p values a row
+//     std::vector<double> c = inv.Result();
+class TInverseNormalMatrix {
+  public:
+    explicit TInverseNormalMatrix(size_t p);
+    ~TInverseNormalMatrix();
+    TInverseNormalMatrix(const TInverseNormalMatrix&) = delete;
+    TInverseNormalMatrix& operator=(const TInverseNormalMatrix&) = delete;
+
+    void AddRows(const double* J, size_t rows);
+    std::vector<double> Result();
+
+  private:
+    void Reduce();
+
+    size_t FP;
+    size_t FRows = 0;     // rows added
+    size_t FPending = 0;  // rows waiting below R
+    bool FFailed = false;
+    std::vector<bool> FBad;
+    struct TGsl;
+    TGsl* FGsl;
+};
+
 // A short English text of the stop reason ("converged (small step)", …).
 std::string StopText(TLsqStop stop);
 

@@ -142,4 +142,62 @@ TEST(LeastSquares, InverseNormalMatrixMarksUndeterminedParameters) {
     EXPECT_EQ(std::isnan(C[0]) + std::isnan(C[3]), 1);  // one of the two is determined
 }
 
+// The inverse taken from rows in blocks (any split, long profiles) is the one of the whole
+// matrix; a non-finite entry leaves its parameter undetermined and the others as without it.
+TEST(LeastSquares, InverseNormalMatrixFromBlocksOfRows) {
+    const size_t n = 20000, p = 4;
+    auto close = [](double a, double b, double rel) {
+        return std::fabs(a - b) <= rel * std::fabs(b);
+    };
+    std::vector<double> J(n * p);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / n;
+        const double row[p] = {1.0, t, std::sin(7 * t), std::exp(-t)};
+        for (size_t j = 0; j < p; ++j) J[i * p + j] = row[j];
+    }
+    // The reference: the normal matrix summed in long double and inverted by Gauss-Jordan.
+    long double a[p][2 * p] = {};
+    for (size_t i = 0; i < n; ++i)
+        for (size_t r = 0; r < p; ++r)
+            for (size_t c = 0; c < p; ++c) a[r][c] += (long double)J[i * p + r] * J[i * p + c];
+    for (size_t r = 0; r < p; ++r) a[r][p + r] = 1;
+    for (size_t k = 0; k < p; ++k) {
+        const long double d = a[k][k];
+        for (size_t c = 0; c < 2 * p; ++c) a[k][c] /= d;
+        for (size_t r = 0; r < p; ++r)
+            if (r != k) {
+                const long double f = a[r][k];
+                for (size_t c = 0; c < 2 * p; ++c) a[r][c] -= f * a[k][c];
+            }
+    }
+    const std::vector<double> whole = rp::InverseNormalMatrix(J, n, p);
+    for (size_t r = 0; r < p; ++r)
+        for (size_t c = 0; c < p; ++c)
+            EXPECT_TRUE(close(whole[r * p + c], static_cast<double>(a[r][p + c]), 1e-11))
+                << r << "," << c;
+    for (size_t block : {size_t{1}, size_t{7}, size_t{511}, size_t{512}, size_t{5000}}) {
+        rp::TInverseNormalMatrix inv(p);
+        for (size_t start = 0; start < n; start += block)
+            inv.AddRows(J.data() + start * p, std::min(block, n - start));
+        const std::vector<double> c = inv.Result();
+        for (size_t k = 0; k < p * p; ++k)
+            EXPECT_TRUE(close(c[k], whole[k], 1e-10)) << block << " " << c[k] << " " << whole[k];
+    }
+
+    // A NaN in the third column: its row and column NaN, the rest as for the other three.
+    std::vector<double> bad = J, three;
+    bad[123 * p + 2] = std::nan("");
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j : {0, 1, 3}) three.push_back(J[i * p + j]);
+    const std::vector<double> cb = rp::InverseNormalMatrix(bad, n, p);
+    const std::vector<double> c3 = rp::InverseNormalMatrix(three, n, 3);
+    const size_t map[3] = {0, 1, 3};
+    for (size_t r = 0; r < 3; ++r)
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_TRUE(
+                NearRel(cb[map[r] * p + map[c]], c3[r * 3 + c], 1e-10 * std::fabs(c3[r * 3 + c])));
+    for (size_t k = 0; k < p; ++k)
+        EXPECT_TRUE(std::isnan(cb[2 * p + k]) && std::isnan(cb[k * p + 2]));
+}
+
 }  // namespace
