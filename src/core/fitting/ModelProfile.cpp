@@ -236,6 +236,23 @@ TSumModel FreeParameters(TProfileModel& m) {
     return s;
 }
 
+// Negative widths turned round (the same curve: the shapes use the square of the half-width);
+// false when a height, an exponent or a mixing left its domain.
+bool MendModel(TProfileModel& m, bool& turned) {
+    TSumModel all;
+    for (int e = 0; e < m.Count(); ++e) {
+        TKV_GetXY_Func& f = m.Func(e);
+        if (const TShapeEntry* s = FindShape(f.Kind()))
+            for (int i = 2; i < (s->Asymmetric ? 4 : 3); ++i)
+                if (f.GetParam(i) < 0) {
+                    f.SetParam(i, -f.GetParam(i));
+                    turned = true;
+                }
+        all.Terms.push_back({&f, {}});
+    }
+    return Admissible(all);
+}
+
 double WeightedSquares(const TKV_GetXY& residual, const std::vector<double>& w) {
     double s = 0;
     for (int i = 0; i < residual.Count(); ++i) {
@@ -291,7 +308,16 @@ TDivisionResult RunDivisionFit(TProfileModel& model, const TModelGrid& grid,
             DivisionPass(model, i, residual, sep, line);
             RefreshModel(model, grid, &source, xyModel, residual);
             const double squares = WeightedSquares(residual, w);
-            if (squares < bestSquares) {
+            bool turned = false;
+            const bool admissible = MendModel(model, turned);
+            result.Stats.Mended = result.Stats.Mended || turned || !admissible;
+            if (!admissible) {
+                // A negative height (or an exponent or mixing out of its range) is not a model.
+                best.Restore(model);
+                RefreshModel(model, grid, &source, xyModel, residual);
+                say("Недопустимая модель (отрицательная интенсивность): модель прохода " +
+                    std::to_string(result.BestPass) + " восстановлена");
+            } else if (squares < bestSquares) {
                 bestSquares = squares;
                 best = TModelSnapshot(model);
                 result.BestPass = i;

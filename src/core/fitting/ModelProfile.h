@@ -157,8 +157,9 @@ struct TDivisionResult {
 
 // The division: a refresh, then for "kvorn" passes 1 … max(1, Passes), each followed by a
 // refresh. The passes keep the best model seen: a pass after which the weighted sum of
-// squared residuals grew is undone (the memo says so), so the residual never grows from
-// pass to pass, and a last memo line says after which pass it stopped falling. "lm" fits
+// squared residuals grew, or a height became negative, is undone (the memo says so; a
+// negative width is turned round, the same curve), so the residual never grows from pass
+// to pass, and a last memo line says after which pass it stopped falling. "lm" fits
 // every parameter whose mode is not 0 ("Запрещена") by Levenberg-Marquardt instead and
 // writes the elements once. Either way the memo ends with the fit's report (FitReport). A
 // source without points raises rp::Error (there is nothing to divide) before anything

@@ -298,6 +298,34 @@ TEST(ProfileDivision, PassesKeepTheBestModelAndLevenbergMarquardtGoesFurther) {
     EXPECT_GT(lm.Elements[0].SigmaHeight, 0);
 }
 
+TEST(ProfileDivision, PassesNeverLeaveANegativeHeightOrWidth) {
+    // A trough modelled by a positive line: the passes lower its height through zero. A pass
+    // that makes it negative is undone, and a negative width is turned round.
+    TKV_GetXYBuffer source, model, residual;
+    for (int i = 0; i <= 300; ++i) {
+        const double x = 34.5 + 0.01 * i, b = x - 36.0;
+        source.AddXY(x, -60 * std::exp(-b * b / 0.02));
+    }
+    const TModelGrid grid{301, 34.5, 0.01};
+    TProfileModel m;
+    m.AddElement(pkGauss, 36.0, 20, 0.3);
+    m.AddElement(pkKoshi_A, 35.0, 5, 0.2);
+    m.Func(1).SetParam(3, -0.25);  // the same curve as 0.25
+    std::vector<std::string> lines;
+    TDivisionOptions o;
+    o.Passes = 12;
+    const TDivisionResult r = RunDivisionFit(m, grid, source, model, residual, o, ',',
+                                             [&](const std::string& l) { lines.push_back(l); });
+    EXPECT_TRUE(r.Stats.Mended);
+    for (int e = 0; e < 2; ++e) EXPECT_GE(m.Func(e).GetParam(1), 0) << e;
+    EXPECT_GT(m.Func(1).GetParam(3), 0);
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) {
+                               return l.rfind("Недопустимая модель (отрицательная интенсивность)", 0) == 0;
+                           }),
+              lines.end());
+}
+
 TEST(ProfileDivision, EmptySourceChangesNothing) {
     TProfileModel m;
     m.AddElement(pkGauss, 30, 100, 0.5);
