@@ -78,7 +78,7 @@ TSingleMaxFit::TSingleMaxFit() {
             owner.TargetValue = t;
             if (FTrackBest) {
                 TOptParams q(p.begin(), p.begin() + (kFits[i].asym ? 4 : 3));
-                if (MendVector(i, q) && (FBestOk.empty() || t < FBestOkValue)) {
+                if (MendVector(q) && (FBestOk.empty() || t < FBestOkValue)) {
                     FBestOkValue = t;
                     FBestOk = std::move(q);
                 }
@@ -205,10 +205,9 @@ void TSingleMaxFit::SampleCurve(TKV_GetXY_Func& shape, const TKV_GetXY& data, TK
     for (size_t i = 0; i < xs.size(); ++i) curve.AddXY(xs[i], ys[i]);
 }
 
-bool TSingleMaxFit::MendVector(int which, TOptParams& p) const {
+bool TSingleMaxFit::MendVector(TOptParams& p) const {
     for (size_t j = 2; j < p.size(); ++j)
         if (p[j] * FW0 < 0) p[j] = -p[j];  // (w/2)^2: the same curve
-    (void)which;
     return p[1] * FI0 >= 0;
 }
 
@@ -232,7 +231,7 @@ void TSingleMaxFit::RunHookeJeeves(int which, TSingleFitResult& r) {
     // a negative height the best admissible vector evaluated is taken instead.
     TOptParams end(o.Params.begin(), o.Params.begin() + count);
     TOptParams mended = end;
-    if (MendVector(which, mended)) {
+    if (MendVector(mended)) {
         if (mended != end) LoadParams(which, mended);
         r.Stats.Mended = mended != end;
     } else if (!FBestOk.empty()) {

@@ -146,7 +146,7 @@ class TSingleMaxFit {
     void RunLevenbergMarquardt(int which, TSingleFitResult& r);
     void LoadParams(int which, const TOptParams& p);
     // Turns negative width factors round (the same curve); false when the height is negative.
-    bool MendVector(int which, TOptParams& p) const;
+    bool MendVector(TOptParams& p) const;
 
     TKV_GetXY* FSource = nullptr;
     TKV_GetXY* FCurves[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -321,7 +321,8 @@ TEST(ProfileDivision, PassesNeverLeaveANegativeHeightOrWidth) {
     EXPECT_GT(m.Func(1).GetParam(3), 0);
     EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                            [](const std::string& l) {
-                               return l.rfind("Недопустимая модель (отрицательная интенсивность)", 0) == 0;
+                               return l.rfind("Недопустимая модель (отрицательная интенсивность)",
+                                              0) == 0;
                            }),
               lines.end());
 }
