@@ -36,7 +36,10 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/model/NearestPoint.h"
+#include "gui/digitizing/BitmapDimensions.h"
+#include "gui/digitizing/ColorSwatch.h"
 #include "gui/digitizing/PictureFile.h"
+#include "gui/digitizing/PictureView.h"
 #include "gui/digitizing/UScanSource.h"
 #include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/shell/AppHint.h"
@@ -227,104 +230,6 @@ QLineEdit* MakeValueEdit(QWidget* parent, const char* name) {
 }
 
 }  // namespace
-
-// ---- picture view ------------------------------------------------------------------------------
-
-TPictureView::TPictureView(TFGraphWin* owner, QWidget* parent) : QWidget(parent), FOwner(owner) {
-    setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
-    setCursor(Qt::CrossCursor);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-QSize TPictureView::sizeHint() const {
-    return FOwner->Picture().size();
-}
-
-void TPictureView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawImage(0, 0, FOwner->Picture());
-    if (FOwner->Drawing()) {
-        // Rubber band: the outline inverts what lies under it.
-        QPen pen = FOwner->Pen();
-        if (pen.style() == Qt::NoPen) pen.setStyle(Qt::DotLine);
-        pen.setColor(Qt::white);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.setCompositionMode(QPainter::CompositionMode_Difference);
-        FOwner->DrawShape(p, FOwner->Origin(), FOwner->MovePt());
-    }
-}
-
-void TPictureView::mousePressEvent(QMouseEvent* e) {
-    FOwner->ImageMouseDown(e->position().toPoint(), e->button(), e->modifiers());
-}
-
-void TPictureView::mouseMoveEvent(QMouseEvent* e) {
-    FOwner->ImageMouseMove(e->position().toPoint());
-}
-
-void TPictureView::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) FOwner->ImageMouseUp(e->position().toPoint());
-}
-
-// ---- colour swatch -----------------------------------------------------------------------------
-
-TColorSwatch::TColorSwatch(QWidget* parent) : QWidget(parent) {
-    setFixedSize(sizeHint());
-    setCursor(Qt::PointingHandCursor);
-}
-
-QSize TColorSwatch::sizeHint() const {
-    return QSize(rp::graphwin::kSwatchSize + 4, rp::graphwin::kSwatchSize + 4);
-}
-
-void TColorSwatch::SetColor(const QColor& c) {
-    FColor = c;
-    update();
-}
-
-void TColorSwatch::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Mid));
-    p.fillRect(rect().adjusted(2, 2, -2, -2), FColor);
-}
-
-void TColorSwatch::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) emit Clicked();
-}
-
-// ---- dimensions dialog -------------------------------------------------------------------------
-
-TFBitmapDimensions::TFBitmapDimensions(int width, int height, QWidget* parent)
-    : TKVFormCommon(parent) {
-    setWindowTitle(ToQString(rp::graphwin::kDimensionsTitle));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    auto* body = new QWidget(this);
-    auto* layout = new QVBoxLayout(body);
-    auto* form = new QFormLayout;
-    WidthEdit = MakeSpin(body, "WidthEdit", 1, kMaxSide, width);
-    HeightEdit = MakeSpin(body, "HeightEdit", 1, kMaxSide, height);
-    auto* wl = new QLabel(ToQString(rp::graphwin::kDimensionsWidth), body);
-    wl->setBuddy(WidthEdit);
-    auto* hl = new QLabel(ToQString(rp::graphwin::kDimensionsHeight), body);
-    hl->setBuddy(HeightEdit);
-    form->addRow(wl, WidthEdit);
-    form->addRow(hl, HeightEdit);
-    layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), body);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), body);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    SetCentralWidget(body);
-    SetButtonResult(ok, mrOk);
-    SetButtonResult(cancel, mrCancel);
-}
 
 // ---- the image window --------------------------------------------------------------------------
 

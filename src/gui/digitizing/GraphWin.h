@@ -48,57 +48,11 @@ class QVBoxLayout;
 
 namespace rpgui {
 
-class TFGraphWin;
+class TColorSwatch;
 class TKVChart;
 class TKVRadioGroup;
+class TPictureView;
 struct TChartMouse;
-
-// The picture at its natural size; mouse events go to the window.
-class TPictureView : public QWidget {
-    Q_OBJECT
-  public:
-    explicit TPictureView(TFGraphWin* owner, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-  protected:
-    void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-  private:
-    TFGraphWin* FOwner;
-};
-
-// A colour swatch: a small square painted in its colour; a click is reported.
-class TColorSwatch : public QWidget {
-    Q_OBJECT
-  public:
-    explicit TColorSwatch(QWidget* parent = nullptr);
-    QColor Color() const { return FColor; }
-    void SetColor(const QColor& c);
-    QSize sizeHint() const override;
-
-  signals:
-    void Clicked();
-
-  protected:
-    void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-
-  private:
-    QColor FColor = Qt::black;
-};
-
-// The dimensions dialog of "&Новая": "Bitmap Dimensions" with "&Width" and "&Height".
-class TFBitmapDimensions : public TKVFormCommon {
-    Q_OBJECT
-  public:
-    static constexpr int kMaxSide = 20000;
-    TFBitmapDimensions(int width, int height, QWidget* parent = nullptr);
-    QSpinBox* WidthEdit = nullptr;
-    QSpinBox* HeightEdit = nullptr;
-};
 
 class TFGraphWin : public TKVFormCommon {
     Q_OBJECT

@@ -1,7 +1,8 @@
 #pragma once
 // The pictures of the commands and of the shell's dialogs, drawn in code so they stay sharp
 // at every size. Names are those of the main window's actions ("ActionOpen", "ACalcStnd",
-// ...) plus "TreeArray", "TreeWindow", "TreeActiveWindow" and "Program".
+// ...) plus "TreeArray", "TreeWindow", "TreeActiveWindow" and "Program". This file is the
+// table of the pictures by name; how they are painted is in gui/shell/IconPainting.h.
 #include <QIcon>
 #include <QString>
 
