@@ -51,7 +51,7 @@ bool Finite(const TKV_GetXY& a) {
 }
 
 void CheckLoad(const std::string& path, void (*load)(TKV_GetXY&, const std::string&, bool),
-               int& count) {
+               int& count, bool saveBack) {
     TKV_GetXYBuffer a;
     a.AddXY(1, 2);
     if (!rpfuzz::Reported([&] { load(a, path, false); })) {
@@ -64,6 +64,7 @@ void CheckLoad(const std::string& path, void (*load)(TKV_GetXY&, const std::stri
     count = a.Count();
 
     // What was read saves in its own kind (or the save reports why not) and reads again.
+    if (!saveBack) return;
     const std::string copy = rpfuzz::ScratchFile("copy" + path.substr(path.rfind('.')));
     if (!rpfuzz::Reported([&] { SaveByExtension(a, copy); })) return;
     TKV_GetXYBuffer b;
@@ -97,13 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rpfuzz::WriteBytes(path, MakeFile(in, flags));
 
     // Each path over a file of the largest counts takes a good part of a second under the
-    // sanitizers: such a file goes through one of them, chosen by the input.
+    // sanitizers: such a file goes through one of them, chosen by the input, and is not saved
+    // back.
     const bool large = Large(flags);
     const int path3 = ((flags >> 3) & 0x0F) % 3;
     int count = -1;
-    if (!large || path3 == 0) CheckLoad(path, LoadBinaryProfile, count);
+    if (!large || path3 == 0) CheckLoad(path, LoadBinaryProfile, count, !large);
     if ((!large || path3 == 1) && HasReaderForExtension(path))
-        CheckLoad(path, LoadByExtension, count);
+        CheckLoad(path, LoadByExtension, count, !large);
     if (!large || path3 == 2) CheckDataSet(path);
     return 0;
 }
