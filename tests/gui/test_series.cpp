@@ -189,6 +189,31 @@ class TestSeries : public MainWindowTest {
         QCOMPARE(static_cast<int>(main->ChildForms().size()), windows);
     }
 
+    // With a linear background the opened pattern's window has it: its choice and its row.
+    void openedPatternKeepsTheBackground() {
+        WriteSeries();
+        TFSeries* w = Open();
+        QVERIFY(w);
+        w->SetFiles({Path(QStringLiteral("s/scan_0.tf1")).toStdString(),
+                     Path(QStringLiteral("s/scan_1.tf1")).toStdString()});
+        prompts->QueueFile(Path(QStringLiteral("start.tf4")));
+        w->ATable->trigger();
+        w->CBBack->SetComboText(QStringLiteral("linear"));
+        QVERIFY(RunAndWait(w));
+        QCOMPARE(static_cast<int>(w->Rows().size()), 2);
+        const rp::TSeriesRow& r = w->Rows()[1];
+        QCOMPARE(r.Status, rp::TPatternStatus::Good);
+        QCOMPARE(static_cast<int>(r.Background.size()), 2);
+        TFCalcMaxDiv* div = w->OpenPattern(1);
+        QVERIFY(div);
+        QCOMPARE(div->CBFon->ComboText(), QStringLiteral("linear"));
+        QCOMPARE(div->LineCount(), 1);
+        QCOMPARE(div->SG->Cell(0, 2), QStringLiteral("Фон"));
+        const double a1 = div->SG->Cell(2, 2).replace(',', '.').toDouble();
+        QVERIFY2(std::fabs(a1 - r.Background[1]) <= 1e-9 * std::max(1.0, std::fabs(a1)),
+                 qPrintable(div->SG->Cell(2, 2)));
+    }
+
     void exports() {
         WriteSeries();
         TFSeries* w = Open();

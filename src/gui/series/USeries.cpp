@@ -562,6 +562,8 @@ TFCalcMaxDiv* TFSeries::OpenPattern(int row) {
     w->AssignData(data, QFileInfo(ToQString(r.File)).fileName(), rp::cmWhole);
     w->KVLForm->SetComboText(ToQString(FRunOptions.Shape));
     w->CBMO->SetComboText(ToQString(FRunOptions.Method));
+    w->CBFon->SetComboText(QString::fromLatin1(rp::BackgroundKey(FRunOptions.Background)));
+    w->CBWeight->SetComboText(QString::fromLatin1(rp::WeightKey(FRunOptions.Weight)));
     const int lines = static_cast<int>(r.Lines.size());
     w->SpinEdit2->setValue(lines);
     const char sep = DecimalSeparator();
@@ -577,6 +579,14 @@ TFCalcMaxDiv* TFSeries::OpenPattern(int row) {
         grid.SetCell(0, k, std::to_string(k));
         for (size_t j = 0; j < l.size(); ++j)
             grid.SetCell(static_cast<int>(j) + 1, k, rp::FormatFixed(l[j], 5, 12, sep));
+    }
+    if (!fitted.Background.empty()) {
+        // The background row after the lines; its terms in full (a2 is small).
+        grid.SetRowCount(lines + 2);
+        grid.SetCell(0, lines + 1, rp::kBackgroundRow);
+        for (size_t c = 0; c < fitted.Background.size(); ++c)
+            grid.SetCell(static_cast<int>(c) + 1, lines + 1,
+                         rp::FormatGeneral(fitted.Background[c], sep, 12));
     }
     w->SG->FromGrid(grid);
     w->ARefreshExecute();
