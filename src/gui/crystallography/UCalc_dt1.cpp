@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 #include <climits>
 
-// The calculation shares this header's name: it is included by its path in the tree.
 #include "core/crystallography/HexSpacing.h"
 #include "gui/shell/AppHint.h"
 #include "gui/shell/Commands.h"

@@ -27,7 +27,7 @@
 #include <QWidget>
 
 #include "core/digitizing/Digitizers.h"
-// The core of this window shares this header's name: it is included by its path in the tree.
+// The window's texts, control defaults and small rules, without a toolkit.
 #include "core/digitizing/ImageWindowRules.h"
 #include "core/model/UKV_GetXY.h"
 #include "gui/shell/uKVFormCommon.h"

@@ -8,9 +8,8 @@
 //     auto* w = new rpgui::TFDifrac;
 //     rpgui::MainForm()->AddChild(w);
 //     w->LoadPicture(fileName);  w->Adigital->trigger();   // w->KVS1 holds the profile
+#include "core/digitizing/StripScan.h"  // the strip scan this window runs
 #include "gui/digitizing/GraphWin.h"
-// The core of this window shares this header's name: it is included by its path in the tree.
-#include "core/digitizing/StripScan.h"
 
 class QCheckBox;
 
