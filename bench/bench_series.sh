@@ -79,7 +79,14 @@ report "decompose, one fit per file, -j 1" \
 cp "$T/out" "$T/batch1.jsonl"
 report "decompose, one fit per file, -j $CORES" \
     "$(measure "$CLI" decompose --table "$T/start.tf4" "${OPT[@]}" --json -j "$CORES" $(cat "$T/list.txt"))"
-cmp -s "$T/out" "$T/batch1.jsonl" || echo "  (the results of -j 1 and -j $CORES differ)"
+# The same fits on more threads: identical, or (with a BLAS whose kernels depend on the
+# memory layout) within rounding.
+if ! cmp -s "$T/out" "$T/batch1.jsonl"; then
+    paste -d' ' <(grep -o '"position": [^,]*, "height": [^,]*, "fwhm": [^,]*, "area": [^,]*, "sigma_position": [^,]*' "$T/batch1.jsonl" | awk '{ print $2, $10 }' | tr -d ,) \
+        <(grep -o '"position": [^,]*' "$T/out" | awk '{ print $2 }') |
+        awk '{ z = ($1 - $3) / $2; if (z < 0) z = -z; if (z > m) m = z; if ($1 != $3) n++ }
+             END { printf "  (-j 1 and -j '"$CORES"' differ in %d fits, by at most %.2g of the position error)\n", n, m }'
+fi
 report "fit-series, sequential, reading -j 1" \
     "$(measure "$CLI" fit-series --files-from "$T/list.txt" --table "$T/start.tf4" "${OPT[@]}" -j 1 --csv "$T/series.csv")"
 report "fit-series, sequential, reading -j $CORES" \
