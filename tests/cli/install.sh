@@ -14,6 +14,8 @@ if [ -f "$build/src/app/rprofile" ]; then
   [ -x "$T/usr/bin/rprofile" ] || fail "the workbench is not installed"
 fi
 [ -e "$share/doc/dev" ] && fail "the developers' notes are installed"
+[ -n "$(find "$T/usr" -path '*/rprofile/librprofile-picture.so')" ] ||
+  fail "the picture reader of digitize is not installed"
 
 # The installed CLI reads pictures through its installed picture reader (Qt stays out of
 # every other command).
