@@ -21,7 +21,7 @@ QString& ExplicitFolder() {
 
 QString ConfigFolder() {
     if (!ExplicitFolder().isEmpty()) return ExplicitFolder();
-    const QString env = qEnvironmentVariable("RPROFILE_CONFIG_DIR");
+    QString env = qEnvironmentVariable("RPROFILE_CONFIG_DIR");
     if (!env.isEmpty()) return env;
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
