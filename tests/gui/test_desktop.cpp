@@ -18,19 +18,24 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "MainWindowTest.h"
+#include "core/common/Error.h"
 #include "gui/crystallography/UCalc_dt1.h"
 #include "gui/peaks/UCalcMax.h"
 #include "gui/preprocessing/USelectCalc.h"
 #include "gui/preprocessing/Ukv_StandartCalc.h"
 #include "gui/shell/Application.h"
+#include "gui/shell/BusyRun.h"
 #include "gui/shell/Child.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/PromptService.h"
@@ -310,6 +315,66 @@ class TestDesktop : public MainWindowTest {
                                                        .arg(dialog.y())
                                                        .arg(dialog.width())
                                                        .arg(dialog.height())));
+    }
+
+    // ---- long work ------------------------------------------------------------------------------
+
+    void longWorkShowsItselfAndCancelKeepsThePrevious() {
+        QWidget owner;
+        // A quick work: no dialog, the result is the caller's to apply.
+        int result = 0;
+        QVERIFY(rpgui::RunBusy(&owner, "x", [&](const rp::TProgressSink&) { result = 42; }));
+        QCOMPARE(result, 42);
+
+        // A long one: its dialog follows the progress; Cancel stops it through the sink, and
+        // RunBusy says so (the caller keeps what it had).
+        bool followed = false;
+        bool secondRefused = false;
+        bool ended = true;
+        WithModal<QProgressDialog>(
+            [&] {
+                ended = rpgui::RunBusy(&owner, "Оцифровка...", [&](const rp::TProgressSink& p) {
+                    for (int i = 0;; i = (i + 1) % 1000) rp::ReportProgress(p, i / 1000.0);
+                });
+            },
+            [&](QProgressDialog& d) {
+                QCOMPARE(d.labelText(), QStringLiteral("Оцифровка..."));
+                QVERIFY(QApplication::overrideCursor() &&
+                        QApplication::overrideCursor()->shape() == Qt::BusyCursor);
+                // One run at a time per window.
+                secondRefused = !rpgui::RunBusy(&owner, "y", [](const rp::TProgressSink&) {});
+                QTRY_VERIFY(d.value() > 0);  // the progress reaches the bar
+                followed = true;
+                QTest::mouseClick(d.findChild<QPushButton*>(), Qt::LeftButton);
+            });
+        QVERIFY(!ended);
+        QVERIFY(secondRefused);
+        QCOMPARE(prompts->Texts(), QStringList{"Расчет в этом окне уже идет"});
+        QVERIFY(followed);
+        QVERIFY(!QApplication::overrideCursor());
+
+        // A work that never asks its sink is waited for, and its result is dropped on Cancel.
+        std::atomic<bool> release{false};
+        WithModal<QProgressDialog>(
+            [&] {
+                ended = rpgui::RunBusy(&owner, "z", [&](const rp::TProgressSink&) {
+                    while (!release) std::this_thread::yield();
+                });
+            },
+            [&](QProgressDialog& d) {
+                QTest::mouseClick(d.findChild<QPushButton*>(), Qt::LeftButton);
+                release = true;
+            });
+        QVERIFY(!ended);
+
+        // A failure of the work is raised again on the GUI thread.
+        bool raised = false;
+        try {
+            rpgui::RunBusy(&owner, "e", [](const rp::TProgressSink&) { throw rp::Error("сбой"); });
+        } catch (const rp::Error& e) {
+            raised = QString::fromUtf8(e.what()) == QStringLiteral("сбой");
+        }
+        QVERIFY(raised);
     }
 
     // ---- drop, recent files --------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "gui/digitizing/UOpti2002.h"
 
+#include "gui/shell/BusyRun.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -25,7 +27,15 @@ TFOpti2002::TFOpti2002(QWidget* parent) : TFGraphWin(parent) {
 }
 
 void TFOpti2002::AdigitalExecute() {
-    ShowProfile(rp::Digitize(rp::TDigitizeMethod::Plate, PictureRgb(), PositionSettings(), false));
+    // On a worker thread, over copies of the picture and the settings.
+    const rp::RgbImage image = PictureRgb();
+    const rp::TGraphWinSettings settings = PositionSettings();
+    rp::TDigitizedProfile profile;
+    if (!RunBusy(this, QStringLiteral("Оцифровка фотопластинки..."), [&](const rp::TProgressSink&) {
+            profile = rp::Digitize(rp::TDigitizeMethod::Plate, image, settings, false);
+        }))
+        return;
+    ShowProfile(std::move(profile));
 }
 
 }  // namespace rpgui

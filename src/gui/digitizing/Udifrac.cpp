@@ -1,5 +1,7 @@
 #include "gui/digitizing/Udifrac.h"
 
+#include "gui/shell/BusyRun.h"
+
 #include <QCheckBox>
 #include <QVBoxLayout>
 
@@ -26,7 +28,17 @@ void TFDifrac::AddAllPointsBox() {
 }
 
 void TFDifrac::AdigitalExecute() {
-    ShowProfile(rp::Digitize(Digitizer()->Method, PictureRgb(), Settings(), CBALL->isChecked()));
+    // On a worker thread, over copies of the picture and the settings.
+    const rp::TDigitizeMethod method = Digitizer()->Method;
+    const rp::RgbImage image = PictureRgb();
+    const rp::TGraphWinSettings settings = Settings();
+    const bool all = CBALL->isChecked();
+    rp::TDigitizedProfile profile;
+    if (!RunBusy(this, QStringLiteral("Оцифровка картинки..."), [&](const rp::TProgressSink&) {
+            profile = rp::Digitize(method, image, settings, all);
+        }))
+        return;
+    ShowProfile(std::move(profile));
 }
 
 }  // namespace rpgui

@@ -21,6 +21,7 @@
 #include "gui/fitting/FitChoices.h"
 #include "gui/peaks/KVStringGrid.h"
 #include "gui/preprocessing/KVRadioGroup.h"
+#include "gui/shell/BusyRun.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
@@ -67,12 +68,6 @@ QFormLayout* OptionPage(QTabWidget* pages, const char* name, const QString& titl
     pages->addTab(page, title);
     return form;
 }
-
-// The override cursor while a calculation runs.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -372,16 +367,26 @@ void TFCalcMaxDiv::ACalcExecute() {
     rp::TStringGrid grid = SG->ToGrid();
     std::vector<std::string> memo;
     {
-        TWaitCursor wait;
-        Fit.OnProtocol = [this](const std::string& line) {
-            Memo1->appendPlainText(ToQString(line));
-        };
-        struct TReset {
+        // The fit runs on a worker thread over a copy of the data (the window's arrays repaint
+        // their chart); its protocol lines and results reach the memo when it has ended, and a
+        // Cancel keeps the table and the curves as they were.
+        rp::TKV_GetXYBuffer data;
+        rp::CopyByMode(data, xy_dat, rp::cmWhole);
+        Fit.SetData(&data);
+        struct TRestore {
             rp::TDecomposeFit& f;
-            ~TReset() { f.OnProtocol = nullptr; }
-        } reset{Fit};
-        const rp::TDecomposeResult r =
-            Fit.Calculate(grid, LineCount(), o, DecimalSeparator(), memo);
+            rp::TKV_GetXY* data;
+            ~TRestore() { f.SetData(data); }
+        } restore{Fit, &xy_dat};
+        const int m = LineCount();
+        const char sep = DecimalSeparator();
+        rp::TDecomposeResult r;
+        if (!RunBusy(this, QStringLiteral("Разделение максимумов..."),
+                     [&](const rp::TProgressSink& progress) {
+                         r = Fit.Calculate(grid, m, o, sep, memo, progress);
+                     }))
+            return;
+        for (const std::string& line : memo) Memo1->appendPlainText(ToQString(line));
         for (const std::string& line :
              rp::FitReport(r.Stats, r.Lines, r.Background, r.SigmaBackground, DecimalSeparator()))
             Memo1->appendPlainText(ToQString(line));

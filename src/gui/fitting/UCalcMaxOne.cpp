@@ -11,6 +11,7 @@
 #include "core/files/Anodes.h"
 #include "gui/fitting/FitChoices.h"
 #include "gui/peaks/KVStringGrid.h"
+#include "gui/shell/BusyRun.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
@@ -116,7 +117,30 @@ void TFCalcMaxOne::ARefreshExecute() {
     Fit.SetOptions(options);
     rp::TStringGrid grid = SG->ToGrid();
     std::vector<std::string> memo;
-    if (!Fit.Refresh(grid, memo, lambda, DecimalSeparator())) return;
+    // The fits run on a worker thread over copies of the profile and the curves (the window's
+    // arrays repaint their chart); the window takes the results only when they ended.
+    rp::TKV_GetXYBuffer source, curves[4];
+    rp::CopyByMode(source, XY, rp::cmWhole);
+    Fit.SetSource(&source);
+    Fit.SetCurves(&curves[0], &curves[1], &curves[2], &curves[3]);
+    bool found = false;
+    const char sep = DecimalSeparator();
+    bool ended = false;
+    try {
+        ended = RunBusy(this, QStringLiteral("Параметры одиночного максимума..."),
+                        [&](const rp::TProgressSink& progress) {
+                            found = Fit.Refresh(grid, memo, lambda, sep, progress);
+                        });
+    } catch (...) {
+        Fit.SetSource(&XY);
+        Fit.SetCurves(&xy_koshi2, &xy_koshi1, &xy_koshi2a, &xy_koshi1a);
+        throw;
+    }
+    Fit.SetSource(&XY);
+    Fit.SetCurves(&xy_koshi2, &xy_koshi1, &xy_koshi2a, &xy_koshi1a);
+    if (!ended || !found) return;
+    rp::TKV_GetXYforSeries* shown[4] = {&xy_koshi2, &xy_koshi1, &xy_koshi2a, &xy_koshi1a};
+    for (int k = 0; k < 4; ++k) rp::CopyByMode(*shown[k], curves[k], rp::cmWhole);
     for (const std::string& l : rp::SingleMaxReport(Fit.Result(), DecimalSeparator()))
         memo.push_back(l);
     for (int r = 1; r < rp::kSingleMaxRows; ++r)

@@ -6,6 +6,7 @@
 
 #include "gui/fitting/FitChoices.h"
 #include "gui/shell/AppHint.h"
+#include "gui/shell/BusyRun.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/QtText.h"
@@ -45,13 +46,28 @@ TFDivisionProfile::~TFDivisionProfile() = default;
 void TFDivisionProfile::ACalcExecute() {
     const rp::TModelGrid grid = rp::ParseKvpGrid(GridTexts(), Sep());
     QStringList lines;
+    // The passes run on a worker thread over copies of the arrays (the window's arrays repaint
+    // their chart); the elements are the window's own, and a Cancel leaves them at the best
+    // model of the passes done, as an interrupted division does.
+    rp::TKV_GetXYBuffer source, model, residual;
+    rp::CopyByMode(source, KV_Source, rp::cmWhole);
+    rp::CopyByMode(model, XY, rp::cmWhole);
+    rp::CopyByMode(residual, KV_Err, rp::cmWhole);
+    bool ended = false;
     try {
         rp::TDivisionOptions o;
         o.Method = ToStdString(CBMethod->ComboText());
         o.Weight = rp::FindWeightKey(ToStdString(CBWeight->ComboText()));
         o.Passes = SE_MaxIter->value();
-        rp::RunDivisionFit(Model, grid, KV_Source, XY, KV_Err, o, Sep(),
-                           [&lines](const std::string& l) { lines << QString::fromStdString(l); });
+        const char sep = Sep();
+        ended =
+            RunBusy(this, QStringLiteral("Разделение сложного профиля..."),
+                    [&](const rp::TProgressSink& progress) {
+                        rp::RunDivisionFit(
+                            Model, grid, source, model, residual, o, sep,
+                            [&lines](const std::string& l) { lines << QString::fromStdString(l); },
+                            {}, progress);
+                    });
     } catch (...) {
         // The passes done so far stay in the memo and in the elements.
         AddMemoLines(lines);
@@ -59,6 +75,10 @@ void TFDivisionProfile::ACalcExecute() {
         throw;
     }
     AddMemoLines(lines);
+    if (ended) {
+        rp::CopyByMode(XY, model, rp::cmWhole);
+        rp::CopyByMode(KV_Err, residual, rp::cmWhole);
+    }
     RefreshAll();
     ShowCurrentElement();
 }

@@ -1,5 +1,6 @@
 #include "gui/radial/URadial.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "gui/shell/AppHint.h"
 #include "gui/shell/Commands.h"
@@ -206,7 +208,20 @@ void TFRadialRasp::UpdateView() {
 }
 
 void TFRadialRasp::RunStage(const std::function<void()>& stage) {
-    if (RunGuarded(stage)) {
+    // The stages change the window's chart arrays in place, so they run on the GUI thread
+    // (a few milliseconds each); the busy cursor shows while they do.
+    std::exception_ptr failure;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    try {
+        stage();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QApplication::restoreOverrideCursor();
+    const bool done = RunGuarded([&] {
+        if (failure) std::rethrow_exception(failure);
+    });
+    if (done) {
         UpdateView();
         // Every stage changes the abscissa or the scale: the chart fits the new curves.
         Chart1->ResetView();

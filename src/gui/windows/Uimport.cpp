@@ -9,11 +9,13 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "core/files/FileDialogs.h"
 #include "core/files/TextFormats.h"
 #include "core/model/NearestPoint.h"
 #include "gui/shell/ActionUtil.h"
+#include "gui/shell/BusyRun.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
@@ -123,10 +125,27 @@ void TFImport::cb_plotClick() {
 }
 
 void TFImport::LoadFromFile(const QString& fileName) {
+    // Read on a worker thread into a buffer of its own (a long file shows its progress
+    // dialog); the window's array takes the points on the GUI thread.
+    // Cancel leaves the window as it was; a reader's failure names the new file and keeps the
+    // points read before it, as a read into the array itself would.
+    const std::string name8 = QFile::encodeName(fileName).toStdString();
+    rp::TKV_GetXYBuffer read;
+    bool ended = false;
+    std::exception_ptr failure;
+    try {
+        ended = RunBusy(this, QStringLiteral("Чтение файла ") + QFileInfo(fileName).fileName(),
+                        [&](const rp::TProgressSink&) { rp::LoadByExtension(read, name8, false); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!ended && !failure) return;
     setWindowTitle(QStringLiteral("Импорт ") + fileName);
     Chart1->SetTitle(fileName);
     KV_XY.Name = "KV_XY";
-    rp::LoadByExtension(KV_XY, QFile::encodeName(fileName).toStdString(), false);
+    // (An extension without a reader reads nothing and leaves the points as they were.)
+    if (rp::HasReaderForExtension(name8)) rp::CopyByMode(KV_XY, read, rp::cmWhole);
+    if (failure) std::rethrow_exception(failure);
     // The name the selection dialog lists: the file name cut before its first ".".
     const QString name = QFileInfo(fileName).fileName();
     KV_XY.SetCaption(name.section(QLatin1Char('.'), 0, 0).toStdString());
