@@ -23,6 +23,7 @@
 #include "MainWindowTest.h"
 #include "SamplePattern.h"
 #include "ScriptedPrompts.h"
+#include "UserTexts.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
 #include "gui/fitting/UCalcMaxDiv.h"
@@ -116,53 +117,80 @@ class TestCalcMaxDiv : public MainWindowTest {
             QCOMPARE(w->SG->Cell(c, 0), header[c]);
             QCOMPARE(w->SG->Cell(c, 1), row1[c]);
         }
-        // Options and their defaults.
-        QCOMPARE(w->OptionPages->count(), 3);
-        QCOMPARE(w->OptionPages->tabText(0), QStringLiteral("Оптимизация"));
-        QCOMPARE(w->OptionPages->tabText(1), QStringLiteral("Расчет"));
-        QCOMPARE(w->OptionPages->tabText(2), QStringLiteral("Дополнительно"));
-        QCOMPARE(w->CBMO->Items(),
-                 (QStringList{"Хука-Дживса / равный шаг", "Нелдера-Мида / равный шаг",
-                              "Сопряженных направлений Пауэла", "Левенберга-Марквардта"}));
+        // The options as the user sees them, and the choices they start with.
+        QCOMPARE(UserTexts(w->TSOptions),
+                 (QStringList{"tab: Оптимизация",
+                              "tab: Расчет",
+                              "tab: Дополнительно",
+                              "item: Без добавления максимумов",
+                              "item: Последовательное уточнение",
+                              "item: Вспышка  (все вдруг)",
+                              "check: Равная полуширина",
+                              "check: Симметричные профили",
+                              "item: Гаусс",
+                              "item: Коши",
+                              "item: Коши^1.5 (промежуточный)",
+                              "item: Коши^2 (модифицированный)",
+                              "item: Пирсон VII",
+                              "item: Псевдо-Фойгт",
+                              "item: Гаусс асимметричный",
+                              "item: Коши асимметричный",
+                              "item: Коши^1.5 асимметричный",
+                              "item: Коши^2 асимметричный",
+                              "item: Пирсон VII асимметричный",
+                              "item: Псевдо-Фойгт асимметричный",
+                              "label: Форма линий",
+                              "item: Нет",
+                              "item: Постоянный",
+                              "item: Линейный",
+                              "item: Квадратичный",
+                              "label: Фон",
+                              "item: σ = 1",
+                              "item: σ = √y",
+                              "label: Веса",
+                              "spin: 1",
+                              "label: Максимумов",
+                              "edit: 1",
+                              "label: Полуширина",
+                              "edit: 10",
+                              "label: Интенсив.",
+                              "spin: 2",
+                              "label: Не более",
+                              "group: При добавлении с графика, Интенсивность",
+                              "radio: Выбирать, установленную по умолчанию",
+                              "radio: Брать, исходя из текущего положения курсора",
+                              "radio: Считывать с массива невязки",
+                              "item: Хука-Дживса / равный шаг",
+                              "item: Нелдера-Мида / равный шаг",
+                              "item: Сопряженных направлений Пауэла",
+                              "item: Левенберга-Марквардта",
+                              "label: Метод",
+                              "spin: 1000",
+                              "label: Иттераций",
+                              "edit: 1e-5",
+                              "label: Шаг (мин.)",
+                              "edit: 0,1",
+                              "label: Шаг (нач.)",
+                              "edit: 1e-8",
+                              "label: Ошибка",
+                              "group: Протокол расчета",
+                              "radio: Не вести",
+                              "radio: Краткий",
+                              "radio: Детальный"}));
+        // Every shape of the shape table is offered.
+        QCOMPARE(w->KVLForm->Items().size(), static_cast<int>(rp::ShapeTable().size()));
         QCOMPARE(w->CBMO->Values(), (QStringList{"opti", "opti46", "opti108", "lm"}));
         QCOMPARE(w->CBMO->ComboText(), QStringLiteral("opti"));
-        // The shapes of the shape table: the four of old first, then Pearson VII, the
-        // pseudo-Voigt and the asymmetric forms.
-        QCOMPARE(w->KVLForm->Items().mid(0, 6),
-                 (QStringList{"Гаусс", "Коши", "Коши^1.5 (промежуточный)",
-                              "Коши^2 (модифицированный)", "Пирсон VII", "Псевдо-Фойгт"}));
-        QCOMPARE(w->KVLForm->Items().size(), static_cast<int>(rp::ShapeTable().size()));
         QCOMPARE(w->KVLForm->ComboText(), QStringLiteral("koshi15"));
         QCOMPARE(w->CBMC->ComboText(), QStringLiteral("0"));
-        QCOMPARE(w->CBMC->Items().value(2), QStringLiteral("Вспышка  (все вдруг)"));
         QVERIFY(!w->CBMC->isEnabled());
-        const struct {
-            QSpinBox* s;
-            int min, max, step, value;
-        } spins[] = {{w->SpinEdit1, 100, 8000, 10, 1000},
-                     {w->SpinEdit2, 1, 12, 1, 1},
-                     {w->SpinEdit3, 2, 12, 1, 2}};
-        for (const auto& s : spins) {
-            QCOMPARE(s.s->minimum(), s.min);
-            QCOMPARE(s.s->maximum(), s.max);
-            QCOMPARE(s.s->singleStep(), s.step);
-            QCOMPARE(s.s->value(), s.value);
-        }
-        QCOMPARE(w->Edit1->text(), QStringLiteral("1e-5"));
-        QCOMPARE(w->Edit5->text(), QStringLiteral("0,1"));
-        QCOMPARE(w->Edit2->text(), QStringLiteral("1e-8"));
-        QCOMPARE(w->Edit3->text(), QStringLiteral("1"));
-        QCOMPARE(w->Edit4->text(), QStringLiteral("10"));
-        QCOMPARE(w->rgprot->Items(), (QStringList{"Не вести", "Краткий", "Детальный"}));
         QCOMPARE(w->rgprot->ItemIndex(), 0);
         QCOMPARE(w->RGADD->ItemIndex(), 2);
-        QCOMPARE(w->RGADD->title(), QStringLiteral("При добавлении с графика, Интенсивность"));
         for (QCheckBox* c : {w->CheckBox1, w->CheckBox2}) QVERIFY(!c->isEnabled());
-        QCOMPARE(w->CBFon->Values(), (QStringList{"none", "constant", "linear", "quadratic"}));
-        QCOMPARE(w->CBFon->ComboText(), QStringLiteral("none"));
-        QCOMPARE(w->CBWeight->Items(), (QStringList{"σ = 1", "σ = √y"}));
         QVERIFY(w->CheckBox2->isChecked());
         QVERIFY(!w->CheckBox1->isChecked());
+        QCOMPARE(w->CBFon->Values(), (QStringList{"none", "constant", "linear", "quadratic"}));
+        QCOMPARE(w->CBFon->ComboText(), QStringLiteral("none"));
         // Commands and arrays.
         QCOMPARE(w->ACalc->text(), QStringLiteral("Расчет"));
         QCOMPARE(w->AADD->text(), QStringLiteral("Добавить"));

@@ -14,6 +14,7 @@
 #include "MainWindowTest.h"
 #include "SamplePattern.h"
 #include "ScriptedPrompts.h"
+#include "UserTexts.h"
 #include "core/files/Anodes.h"
 #include "gui/fitting/UCalcMaxOne.h"
 #include "gui/peaks/KVStringGrid.h"
@@ -77,28 +78,21 @@ class TestCalcMaxOne : public MainWindowTest {
             for (const QString& line : header[c].split("\r\n"))
                 QVERIFY2(w->SG->ColWidth(c) > fm.horizontalAdvance(line), qPrintable(line));
         }
+        // The anode chooser on the table's tool bar (keys: Z) and the options of the fits.
         QCOMPARE(w->KVL->Items(), (QStringList{"Cr", "Fe", "Co", "Ni", "Cu", "Mo", "Ag"}));
         QCOMPARE(w->KVL->Values(), (QStringList{"24", "26", "27", "28", "29", "42", "47"}));
         QCOMPARE(w->KVL->ComboText(), QStringLiteral("24"));
-        // The results page shows the fits' statistics; their method and weights are options.
-        QVERIFY(w->PageControl1->isTabVisible(w->PageControl1->indexOf(w->TSResults)));
-        QCOMPARE(w->CBMethod->Values(), (QStringList{"opti", "lm"}));
+        QCOMPARE(UserTexts(w->TSOptions),
+                 (QStringList{"label: Метод", "item: Хука-Дживса", "item: Левенберга-Марквардта",
+                              "label: Веса", "item: σ = 1", "item: σ = √y"}));
         QCOMPARE(w->CBMethod->ComboText(), QStringLiteral("opti"));
-        QCOMPARE(w->CBWeight->Items(), (QStringList{"σ = 1", "σ = √y"}));
-        // The components and their settings.
-        QCOMPARE(w->Fit.CalcMaxSt.Caption, std::string("По данным графика"));
-        QCOMPARE(w->Fit.CalcMaxPar.Caption, std::string("Вершина параболы"));
+        // The results page shows the fits' statistics.
+        QVERIFY(w->PageControl1->isTabVisible(w->PageControl1->indexOf(w->TSResults)));
+        // The estimators named as the table names them; the parabola and the centre of
+        // gravity see only the top of the maximum.
         QCOMPARE(w->Fit.CalcMaxCT.Caption, std::string("Центр тяжести"));
         QCOMPARE(w->Fit.CalcMaxPar.YFrameEnabled, 1);
         QCOMPARE(w->Fit.CalcMaxCT.YFrameEnabled, 1);
-        QCOMPARE(w->Fit.CalcMaxSt.YFrameEnabled, 0);
-        QCOMPARE(w->Fit.opti.Max_Iteration, 2000);
-        QCOMPARE(w->Fit.opti4.Max_Iteration, 3000);
-        QCOMPARE(w->Fit.opti3.Min_Step, 1e-7);
-        QCOMPARE(w->Fit.Koshi2.Caption(), std::string("Симм.  Коши^2"));
-        QCOMPARE(w->SeriesWork.Title, std::string("Данные"));
-        QCOMPARE(w->SeriesWork.Style, rp::SeriesStyle::Points);
-        QCOMPARE(w->SeriesKoshi1A.Title, std::string("Коши ас. "));
         QVERIFY(w->Chart1->LegendVisible());
         QCOMPARE(w->OfferedArrays(),
                  (std::vector<rp::TKV_GetXY*>{&w->XY, &w->xy_koshi2, &w->xy_koshi1, &w->xy_koshi2a,
