@@ -11,6 +11,7 @@
 
 #include "core/common/FileUtil.h"
 #include "core/files/TextFormats.h"
+#include "core/formats/ProfileFormats.h"
 
 namespace {
 

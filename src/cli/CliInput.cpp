@@ -1,30 +1,150 @@
 #include "cli/CliInput.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <vector>
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
-#include "core/files/TextFormats.h"
+#include "core/formats/ProfileFormats.h"
 
 namespace rpcli {
 
-void LoadProfile(rp::TKV_GetXY& xy, const std::string& file, TDatFiles dat) {
-    if (dat == kDatIsText && rp::LowerExtension(file) == ".dat") {
-        std::string bytes = rp::ReadWholeFile(file);
-        for (char& c : bytes)
-            if (c == ';') c = ' ';
-        rp::ReadTXT(xy, bytes, file);
-    } else if (rp::HasReaderForExtension(file)) {
-        rp::LoadByExtension(xy, file);
-    } else {
-        throw rp::Error("no reader for the extension of " + file +
-                        (dat == kDatIsText ? " (readable: .txt .dat .tf1 .tx5 .frm .drn .da3 .s2d)"
-                                           : " (readable: .txt .tf1 .tx5 .frm .drn .da3 .s2d)"));
+namespace {
+
+int Column(const std::string& text, const std::string& all) {
+    try {
+        long long v = rp::ParseInteger(text);
+        if (v >= 0 && v < 100000) return static_cast<int>(v);
+    } catch (const rp::Error&) {
     }
-    if (xy.Count() == 0) throw rp::Error(file + ": the file holds no points");
+    throw rp::Error(
+        "--columns takes X,Y or X,Y,S (column numbers from 1; X 0 = the point "
+        "index), not '" +
+        all + "'");
+}
+
+// Standard input copied into a file of its own (the readers take files), removed afterwards.
+class TStdinFile {
+  public:
+    explicit TStdinFile(const std::string& ext) {
+        const char* base = std::getenv("TMPDIR");
+        std::string dir = std::string(base && *base ? base : "/tmp") + "/rprofile-stdin-XXXXXX";
+        if (!::mkdtemp(dir.data())) throw rp::Error("cannot make a folder for standard input");
+        FDir = dir;
+        FPath = dir + "/stdin" + ext;
+        std::ofstream out(FPath, std::ios::binary);
+        std::vector<char> buf(1 << 16);
+        while (std::cin.read(buf.data(), static_cast<std::streamsize>(buf.size())) ||
+               std::cin.gcount() > 0)
+            out.write(buf.data(), std::cin.gcount());
+        out.flush();
+        if (!out) throw rp::Error("cannot keep standard input in " + FPath);
+    }
+    ~TStdinFile() {
+        std::error_code ec;
+        std::filesystem::remove_all(FDir, ec);
+    }
+    const std::string& Path() const { return FPath; }
+
+  private:
+    std::string FDir, FPath;
+};
+
+// Messages name "-" (standard input), not the scratch file.
+[[noreturn]] void RethrowAsStdin(const rp::Error& e, const std::string& path) {
+    std::string m = e.what();
+    for (size_t at = m.find(path); at != std::string::npos; at = m.find(path, at + 1))
+        m.replace(at, path.size(), "-");
+    throw rp::Error(m);
+}
+
+std::string NeedFormat(const std::string& format, const char* what, const std::string& list) {
+    if (format.empty())
+        throw rp::Error(std::string("\"-\" ") + what + " needs --format EXT (one of " + list + ")");
+    return rp::NormalizeExtension(format);
+}
+
+}  // namespace
+
+TProfileInput TakeProfileInput(Args& args) {
+    TProfileInput in;
+    long long block = args.Integer("block", 1);
+    if (block < 1 || block > 1000000) throw rp::Error("--block counts from 1");
+    in.Options.Block = static_cast<int>(block - 1);
+    std::string columns = args.Value("columns");
+    if (!columns.empty()) {
+        std::vector<std::string> parts;
+        size_t start = 0;
+        while (true) {
+            size_t comma = columns.find(',', start);
+            parts.push_back(columns.substr(
+                start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        if (parts.size() < 2 || parts.size() > 3)
+            throw rp::Error("--columns takes X,Y or X,Y,S, not '" + columns + "'");
+        in.Options.Columns.X = Column(parts[0], columns);
+        in.Options.Columns.Y = Column(parts[1], columns);
+        if (in.Options.Columns.Y == 0) throw rp::Error("--columns: Y counts from 1");
+        if (parts.size() == 3) in.Options.Columns.Sigma = Column(parts[2], columns);
+    }
+    in.Format = args.Value("format");
+    in.OutFormat = args.Value("out-format");
+    return in;
+}
+
+std::string ProfileInputHelp() {
+    return "Profiles are read by their extension: " + rp::ReadableExtensionsText() +
+           "\n(rprofile-cli formats lists them) and written by the extension of OUT: " +
+           rp::WritableExtensionsText() +
+           "\n(any other extension writes text format 1).\n"
+           "  --block N       the block (scan) N of a file with several, from 1 (see info)\n"
+           "  --columns X,Y[,S]  the columns of X, Y and the standard deviations, from 1\n"
+           "                  (X 0 takes the point index)\n"
+           "  --format EXT    the format of \"-\": standard input or standard output\n"
+           "  --out-format EXT  the format of \"-\" as output when it differs from --format";
+}
+
+rp::TLoadedProfile LoadProfileData(const std::string& file, const TProfileInput& in) {
+    if (!IsStdStream(file)) return rp::LoadProfileFile(file, in.Options, in.Format);
+    const std::string ext = NeedFormat(in.Format, "as input", rp::ReadableExtensionsText());
+    TStdinFile scratch(ext);
+    try {
+        return rp::LoadProfileFile(scratch.Path(), in.Options, ext);
+    } catch (const rp::Error& e) {
+        RethrowAsStdin(e, scratch.Path());
+    }
+}
+
+void LoadProfile(rp::TKV_GetXY& xy, const std::string& file, const TProfileInput& in) {
+    rp::TLoadedProfile p = LoadProfileData(file, in);
+    const double wavelength = p.Measurement.Wavelength;
+    rp::PutIntoArray(xy, std::move(p));
+    xy.FWavelength = wavelength;
+}
+
+void SaveProfile(const rp::TKV_GetXY& xy, const std::string& file, const TProfileInput& in,
+                 std::ostream& out) {
+    if (!IsStdStream(file)) {
+        rp::SaveByExtension(xy, file);
+        return;
+    }
+    const std::string ext = NeedFormat(in.OutFormat.empty() ? in.Format : in.OutFormat, "as output",
+                                       rp::WritableExtensionsText());
+    const std::string bytes = rp::FormatBytesByExtension(xy, ext);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) throw rp::Error("cannot write standard output");
 }
 
 const rp::TAnodeRec& FindAnode(const std::string& name) {

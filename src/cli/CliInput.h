@@ -1,24 +1,53 @@
 #pragma once
-// Input and output helpers shared by the commands that read one profile and report numbers:
+// Input and output helpers shared by the commands that read a profile and report numbers:
 //
+//     rpcli::Args args(argv);
+//     rpcli::TProfileInput in = rpcli::TakeProfileInput(args);   // --block --columns --format
 //     rp::TKV_GetXYBuffer xy;
-//     rpcli::LoadProfile(xy, files[0], rpcli::kDatIsText);   // throws rp::Error with the text
+//     rpcli::LoadProfile(xy, files[0], in);       // every readable format; "-" = standard input
+//     rpcli::SaveProfile(result, files[1], in, io.out);  // by extension; "-" = io.out
 //     const rp::TAnodeRec& anode = rpcli::FindAnode(args.Value("anode", "Cu"));
 //     std::cout << "{\"x\": " << rpcli::JsonNum(x) << ", \"name\": " << rpcli::JsonString(s);
+//
+// Every command that reads a profile goes through LoadProfileData, the one loader of the
+// command line (the format table of core/formats behind it).
+#include <iosfwd>
 #include <string>
 
+#include "cli/CliRegistry.h"
 #include "core/files/Anodes.h"
+#include "core/files/ProfileData.h"
 #include "core/model/UKV_GetXY.h"
 
 namespace rpcli {
 
-// With kDatIsText a .dat file is read as two-column text whose columns may be separated by
-// semicolons (the program's own .dat files); otherwise only the program's profile readers apply.
-enum TDatFiles { kNoDat, kDatIsText };
+// How a command reads its profile: the block and columns to take and, for "-", the format.
+struct TProfileInput {
+    rp::TLoadOptions Options;
+    std::string Format;     // extension such as "txt" or ".xy"; needed for "-"
+    std::string OutFormat;  // of "-" as output; empty: Format
+};
 
-// Reads a profile by its file's extension. An extension no reader knows and a file without
-// points are an rp::Error naming the file.
-void LoadProfile(rp::TKV_GetXY& xy, const std::string& file, TDatFiles dat = kNoDat);
+// Takes --block N (from 1), --columns X,Y[,S] (from 1; X 0 = the point index), --format EXT
+// and --out-format EXT from the arguments. Bad values raise rp::Error.
+TProfileInput TakeProfileInput(Args& args);
+
+// The help lines of those options and of the formats read and written.
+std::string ProfileInputHelp();
+
+// Reads a profile (its points, deviations and metadata) through the format table; "-" reads
+// standard input in the format of --format. Errors are rp::Error naming the file.
+rp::TLoadedProfile LoadProfileData(const std::string& file, const TProfileInput& in = {});
+// The same into an array (its points replaced, the caption and wavelength set).
+void LoadProfile(rp::TKV_GetXY& xy, const std::string& file, const TProfileInput& in = {});
+// Writes by the extension of `file`; "-" writes to `out` (the command's output stream) in
+// the format of --out-format or --format.
+void SaveProfile(const rp::TKV_GetXY& xy, const std::string& file, const TProfileInput& in,
+                 std::ostream& out);
+// True for "-", the name of standard input and output.
+inline bool IsStdStream(const std::string& file) {
+    return file == "-";
+}
 
 // The anode of the table with this name, compared without regard to case; an unknown name is
 // an rp::Error listing the known ones.

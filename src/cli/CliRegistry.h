@@ -52,6 +52,7 @@ class CliCommands {
 void RegisterConvertCommands(CliCommands& commands);
 void RegisterDigitizeCommands(CliCommands& commands);
 void RegisterFitCommands(CliCommands& commands);
+void RegisterFormatsCommands(CliCommands& commands);
 void RegisterHexcalcCommands(CliCommands& commands);
 void RegisterInfoCommands(CliCommands& commands);
 void RegisterLineProfileCommands(CliCommands& commands);

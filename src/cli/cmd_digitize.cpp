@@ -11,7 +11,7 @@
 #include "core/common/Format.h"
 #include "core/digitizing/Digitizers.h"
 #include "core/digitizing/ImageWindowRules.h"
-#include "core/files/TextFormats.h"
+#include "core/formats/ProfileFormats.h"
 #include "core/model/UKV_GetXY.h"
 
 namespace {

@@ -18,6 +18,8 @@
 #include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
 #include "core/fitting/SingleMaxFit.h"
+#include "core/formats/Measurement.h"
+#include "core/formats/ProfileFormats.h"
 
 namespace {
 
@@ -83,69 +85,46 @@ int WeightOption(const std::string& key) {
     return w;
 }
 
-// A text profile of three columns (x, y and the standard deviation of y), one point a line;
-// lines that do not begin with three numbers are passed over. The points go to `xy` in its
-// order (by x), the deviations into `sigma` in the same order.
-void LoadWithSigma(const std::string& file, rp::TKV_GetXY& xy, std::vector<double>& sigma) {
-    std::string bytes = rp::ReadWholeFile(file);
-    for (char& c : bytes)
-        if (c == ';' || c == '\t' || c == '\r') c = ' ';
-    struct TPoint {
-        double x, y, s;
-    };
-    std::vector<TPoint> points;
-    std::istringstream lines(bytes);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream in(line);
-        std::vector<double> v;
-        for (std::string tok; v.size() < 3 && in >> tok;) {
-            double d = 0;
-            if (!rp::TryParseNumber(tok, d, '.')) break;
-            v.push_back(d);
-        }
-        if (v.size() == 3) points.push_back({v[0], v[1], v[2]});
-    }
-    if (points.empty())
-        throw rp::Error(file +
-                        ": --weight column needs a third column (the standard deviation "
-                        "of y) on the lines of points");
-    std::stable_sort(points.begin(), points.end(),
-                     [](const TPoint& a, const TPoint& b) { return a.x < b.x; });
-    xy.Clear();
-    sigma.clear();
-    for (const TPoint& p : points) {
-        xy.AddXY(p.x, p.y);
-        sigma.push_back(p.s);
-    }
-}
-
-// The profile of IN, with the deviations of its points when the weights come from a column.
-void LoadForFit(const std::string& file, int weight, rp::TKV_GetXY& xy,
-                std::vector<double>& sigma) {
-    if (weight == rp::wtColumn)
-        LoadWithSigma(file, xy, sigma);
-    else
-        rpcli::LoadProfile(xy, file, rpcli::kDatIsText);
+// The profile of IN through the format table, with the deviations of its points when the
+// weights come from a column (the one of --columns X,Y,S, by default the third).
+void LoadForFit(const std::string& file, int weight, const rpcli::TProfileInput& input,
+                rp::TKV_GetXY& xy, std::vector<double>& sigma) {
+    rpcli::TProfileInput in = input;
+    if (weight == rp::wtColumn && in.Options.Columns.Sigma == 0) in.Options.Columns.Sigma = 3;
+    if (weight != rp::wtColumn) in.Options.Columns.Sigma = 0;
+    rp::TLoadedProfile p = rpcli::LoadProfileData(file, in);
+    if (weight == rp::wtColumn && p.Sigma.empty())
+        throw rp::Error(file + ": --weight column needs a column of standard deviations of y");
+    sigma = p.Sigma;
+    const double wavelength = p.Measurement.Wavelength;
+    rp::PutIntoArray(xy, std::move(p));
+    xy.FWavelength = wavelength;
 }
 
 int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
-    const std::string anodeName = args.Value("anode", "Cu");
+    const std::string anodeName = args.Value("anode");
     rp::TSingleMaxOptions options;
     options.Method = args.Value("method", "opti");
     if (options.Method == "hj") options.Method = "opti";
     options.Weight = WeightOption(args.Value("weight", "one"));
+    const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
     if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
     if (options.Method != "opti" && options.Method != "lm")
         throw rp::Error("unknown method '" + options.Method + "' (hj|lm)");
-    const rp::TAnodeRec& anode = FindAnode(anodeName);
-    const double lambda = rp::GetLalfa1(anode.Z);
+    if (!anodeName.empty()) FindAnode(anodeName);  // a bad name fails before the reading
 
     rp::TKV_GetXYBuffer xy;
-    LoadForFit(files[0], options.Weight, xy, options.Sigma);
+    LoadForFit(files[0], options.Weight, input, xy, options.Sigma);
+    // Without --anode, the anode of the file's wavelength when it gives one, else Cu.
+    const rp::TAnodeRec* fileAnode = rp::AnodeOfWavelength(xy.FWavelength);
+    const rp::TAnodeRec& anode = FindAnode(!anodeName.empty() ? anodeName
+                                           : fileAnode        ? fileAnode->Name
+                                                              : "Cu");
+    const double lambda = rp::GetLalfa1(anode.Z);
     rp::TSingleMaxFit fit;
     fit.SetSource(&xy);
     fit.SetOptions(options);
@@ -231,6 +210,7 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     o.Weight = WeightOption(args.Value("weight", "one"));
     const std::string modelFile = args.Value("model");
     const std::string residualFile = args.Value("residual");
+    const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
     if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
@@ -246,7 +226,7 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
 
     rp::TKV_GetXYBuffer xy;
     std::vector<double> sigma;
-    LoadForFit(files[0], o.Weight, xy, sigma);
+    LoadForFit(files[0], o.Weight, input, xy, sigma);
     rp::TStringGrid table = rp::DecomposeTable('.');
     rp::LoadTableFile(table, tableFile, rp::toSkipRow0 | rp::toSkipCol0, rp::kDecomposeMaxLines + 1,
                       '.');
@@ -288,8 +268,8 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TKV_GetXYBuffer model("Модельный"), residual("Невязка");
     rp::TKV_GetXY* none[rp::kDecomposeMaxLines] = {};
     fit.UpdateGraph(model, residual, none);
-    if (!modelFile.empty()) rp::SaveByExtension(model, modelFile);
-    if (!residualFile.empty()) rp::SaveByExtension(residual, residualFile);
+    if (!modelFile.empty()) rpcli::SaveProfile(model, modelFile, input, io.out);
+    if (!residualFile.empty()) rpcli::SaveProfile(residual, residualFile, input, io.out);
 
     std::ostringstream out;
     if (json) {
@@ -336,8 +316,8 @@ void RegisterFitCommands(CliCommands& commands) {
         "usage: rprofile-cli fit-single IN [--anode Cu] [--method hj|lm] [--weight "
         "one|sqrt|column]\n"
         "       [--json]\n\n"
-        "Measures one diffraction maximum in the profile IN (.txt .dat .tf1 .tx5 .frm .drn .da3\n"
-        ".s2d) and prints the table of seven rows: the highest point of the data, the vertex of\n"
+        "Measures one diffraction maximum in the profile IN and prints the table of seven rows:\n"
+        "the highest point of the data, the vertex of\n"
         "the parabola through the points above 65 % of it, the centre of gravity of the points\n"
         "above half of it (its intensity is the integral), and Hooke-Jeeves fits of the symmetric\n"
         "and asymmetric Cauchy^2 and Cauchy shapes, each relative to the first two estimates.\n"
@@ -347,12 +327,14 @@ void RegisterFitCommands(CliCommands& commands) {
         "Columns: position (2theta), interplanar spacing d = (lambda/2)/sin(theta), intensity,\n"
         "half-width (mean of both sides for the asymmetric shapes) and asymmetry (left/right).\n"
         "Lines starting with # are the result memo.\n"
-        "--anode NAME  Cr, Fe, Co, Ni, Cu (default), Mo or Ag: its K-alpha1 wavelength\n"
+        "--anode NAME  Cr, Fe, Co, Ni, Cu, Mo or Ag: its K-alpha1 wavelength; default the anode\n"
+        "              of the file's wavelength, else Cu\n"
         "--method      hj: Hooke-Jeeves (default), lm: Levenberg-Marquardt from the estimates\n"
         "--weight      one: sigma = 1 (default), sqrt: sigma = sqrt(y), column: sigma from the\n"
-        "              third column of the file\n"
+        "              third column of the file (or the S of --columns X,Y,S)\n"
         "--json        the table, the fits' numbers (statistics, parameters and their errors;\n"
-        "              rp and rwp as fractions) and the memo as one JSON object",
+        "              rp and rwp as fractions) and the memo as one JSON object\n" +
+            ProfileInputHelp(),
         RunFitSingle,
         kBatchReport,
     });
@@ -382,7 +364,7 @@ void RegisterFitCommands(CliCommands& commands) {
         "--background  none (default), constant, linear or quadratic, fitted with the lines\n"
         "--background-start A0[,A1[,A2]]  the background's start (default 0)\n"
         "--weight      one: sigma = 1 (default), sqrt: sigma = sqrt(y), column: sigma from the\n"
-        "              third column of the file\n"
+        "              third column of the file (or the S of --columns X,Y,S)\n"
         "--iterations  limit on target evaluations (default 1000; for lm its iterations, 200)\n"
         "--min-step    smallest step (default 1e-5), --start-step first step (default 0.1),\n"
         "--error       target (spread for Nelder-Mead) at which the search stops (default 1e-8)\n"
@@ -391,7 +373,8 @@ void RegisterFitCommands(CliCommands& commands) {
         "              the residual, the format chosen by the extension of OUT\n"
         "--json        the result as one JSON object: method, evaluations, wssr, chi2_red, rp\n"
         "              and rwp (fractions), lines with position, height, fwhm, area, their\n"
-        "              sigma_ and the shape's own parameters, background, sigma_background",
+        "              sigma_ and the shape's own parameters, background, sigma_background\n" +
+            ProfileInputHelp(),
         RunDecompose,
         kBatchReport,
     });

@@ -1,16 +1,24 @@
-// rprofile-cli info FILE: what a binary profile file holds, read through the record set: its
-// kind, the header fields by name, the record count and the first and last records (every
-// record with --all) with X and Y as the record set computes them.
+// rprofile-cli info FILE: what a profile file holds. A binary profile file is read through the
+// record set: its kind, the header fields by name, the record count and the first and last
+// records (every record with --all) with X and Y as the record set computes them. Any other
+// readable file: its format, its blocks with their point counts and columns, what its
+// metadata say of the measurement (wavelength, anode, step, date, sample) and the metadata.
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <system_error>
 
+#include "cli/CliInput.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
+#include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/common/ReadableFile.h"
+#include "core/files/BinaryChecks.h"
 #include "core/files/UKV_DRecordSet.h"
+#include "core/formats/Measurement.h"
+#include "core/formats/ProfileFormats.h"
 
 namespace {
 
@@ -58,10 +66,87 @@ struct Record {
     std::vector<rp::TVariant> values;
 };
 
+std::string JsonMeta(const rp::TMetaList& meta) {
+    std::string out = "{";
+    for (size_t i = 0; i < meta.size(); ++i)
+        out += (i ? ", " : "") + JsonString(meta[i].first) + ": " + JsonString(meta[i].second);
+    return out + "}";
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+// Any readable file but the binary profile kinds: format, blocks, measurement, metadata.
+int InfoOfProfile(const std::string& path, const rpcli::TProfileInput& in, bool json,
+                  std::ostream& stream) {
+    const rp::TLoadedProfile p = rpcli::LoadProfileData(path, in);
+    const rp::TProfileFormat* f = rp::FindFormat(p.Format);
+    const std::string name = f ? f->Name : p.Format;
+    const rp::TMeasurement& m = p.Measurement;
+    const rp::TAnodeRec* anode = rp::AnodeOf(m);
+    std::ostringstream out;
+    if (json) {
+        out << "{\"file\": " << JsonString(path) << ", \"format\": " << JsonString(p.Format)
+            << ", \"formatName\": " << JsonString(name)
+            << ", \"formatDetail\": " << JsonString(p.FormatDetail)
+            << ", \"caption\": " << JsonString(p.Caption) << ", \"block\": " << p.Block + 1
+            << ", \"points\": " << p.Count() << ", \"blocks\": [";
+        for (size_t i = 0; i < p.Blocks.size(); ++i) {
+            const rp::TBlockInfo& b = p.Blocks[i];
+            out << (i ? ", " : "") << "{\"name\": " << JsonString(b.Name)
+                << ", \"points\": " << b.Points << ", \"columns\": " << b.Columns
+                << ", \"columnNames\": [";
+            for (size_t c = 0; c < b.ColumnNames.size(); ++c)
+                out << (c ? ", " : "") << JsonString(b.ColumnNames[c]);
+            out << "], \"meta\": " << JsonMeta(b.Meta) << "}";
+        }
+        out << "], \"measurement\": {\"wavelength\": " << rpcli::JsonNum(m.Wavelength)
+            << ", \"wavelength2\": " << rpcli::JsonNum(m.Wavelength2)
+            << ", \"anode\": " << JsonString(anode ? anode->Name : m.Anode)
+            << ", \"step\": " << rpcli::JsonNum(m.Step) << ", \"date\": " << JsonString(m.Date)
+            << ", \"sample\": " << JsonString(m.Sample) << "}, \"meta\": " << JsonMeta(p.Meta)
+            << "}\n";
+    } else {
+        out << "file: " << path << "\n";
+        out << "format: " << name << " (" << p.Format << ")"
+            << (p.FormatDetail.empty() ? "" : ", " + p.FormatDetail) << "\n";
+        out << "caption: " << p.Caption << "\n";
+        out << "blocks: " << p.Blocks.size() << "\n";
+        for (size_t i = 0; i < p.Blocks.size(); ++i) {
+            const rp::TBlockInfo& b = p.Blocks[i];
+            out << "  block " << i + 1 << (b.Name.empty() ? "" : " \"" + b.Name + "\"") << ": "
+                << b.Points << " points, " << b.Columns << " columns";
+            std::vector<std::string> named;
+            for (const std::string& c : b.ColumnNames)
+                if (!c.empty()) named.push_back(c);
+            if (!named.empty()) out << " (" << Joined(b.ColumnNames) << ")";
+            out << (static_cast<int>(i) == p.Block ? "  <- read" : "") << "\n";
+            for (const auto& [k, v] : b.Meta) out << "    " << k << " = " << v << "\n";
+        }
+        auto number = [](double v) { return v > 0 ? rpcli::Num(v) : std::string("-"); };
+        out << "wavelength: " << number(m.Wavelength);
+        if (m.Wavelength2 > 0) out << " / " << rpcli::Num(m.Wavelength2);
+        out << "\nanode: " << (anode ? anode->Name : m.Anode.empty() ? "-" : m.Anode) << "\n";
+        out << "step: " << (m.Step != 0 ? rpcli::Num(m.Step) : "-") << "\n";
+        out << "date: " << (m.Date.empty() ? "-" : m.Date) << "\n";
+        out << "sample: " << (m.Sample.empty() ? "-" : m.Sample) << "\n";
+        if (!p.Meta.empty()) {
+            out << "metadata:\n";
+            for (const auto& [k, v] : p.Meta) out << "  " << k << " = " << v << "\n";
+        }
+    }
+    stream << out.str();
+    return 0;
+}
+
 int RunInfo(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     bool all = args.Flag("all");
     bool json = args.Flag("json");
+    const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
     if (files.size() != 1) {
@@ -69,9 +154,13 @@ int RunInfo(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         return 2;
     }
     const std::string& path = files[0];
+    const std::string ext =
+        input.Format.empty() ? rp::LowerExtension(path) : rp::NormalizeExtension(input.Format);
+    if (rpcli::IsStdStream(path) || rp::BinaryRecordSize(ext) == 0)
+        return InfoOfProfile(path, input, json, io.out);
+    rp::RequireRegularFile(path);
+    const rp::TBinaryHeaderCheck check = rp::InspectBinaryProfile(path, ext);
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        throw rp::InOutError("Не удалось открыть файл \"" + path + "\": файл не найден");
 
     rp::TKV_DRecordSet rs;
     rs.Open(path, 0, true);
@@ -106,7 +195,8 @@ int RunInfo(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     if (json) {
         out << "{\"file\": " << JsonString(path)
             << ", \"kind\": " << JsonString(rp::FileKindModeName(rs.Kind()))
-            << ", \"kindCode\": " << rs.Kind() << ", \"fileSize\": " << size << ", \"header\": {";
+            << ", \"kindCode\": " << rs.Kind() << ", \"fileSize\": " << size
+            << ", \"signatureOk\": " << (check.SignatureOk ? "true" : "false") << ", \"header\": {";
         for (int i = 0; i < header.FieldCount(); ++i)
             out << (i ? ", " : "") << JsonString(header.FieldAt(i)->Name) << ": "
                 << Number(header.FieldAt(i)->Value);
@@ -126,6 +216,9 @@ int RunInfo(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     } else {
         out << "file: " << path << "\n";
         out << "kind: " << rp::FileKindModeName(rs.Kind()) << "\n";
+        if (!check.SignatureOk)
+            out << "signature: " << check.Signature
+                << ", not 12882 (\"R2\"): not a profile of this kind; the loaders refuse it\n";
         out << "size: " << size << " bytes (" << inFile << " records of " << recordSize
             << " bytes after the header)\n";
         out << "header:\n";
@@ -138,6 +231,8 @@ int RunInfo(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         if (static_cast<uint64_t>(count) > inFile)
             out << " (records past the end of the file read as zeros)";
         out << "\n";
+        if (static_cast<uint64_t>(count) > inFile)
+            out << "only " << inFile << " records in the file: the loaders refuse it\n";
         if (!records.empty()) {
             out << "index";
             for (int i = 0; i < data.FieldCount(); ++i) out << "\t" << data.FieldAt(i)->Name;
@@ -161,17 +256,24 @@ namespace rpcli {
 void RegisterInfoCommands(CliCommands& commands) {
     commands.Add({
         "info",
-        "show the kind, header and records of a binary profile file",
-        "usage: rprofile-cli info [--all] [--json] FILE\n"
+        "show what a profile file holds: header and records, or blocks and metadata",
+        "usage: rprofile-cli info [--all] [--json] [--block N] [--format EXT] FILE\n"
         "\n"
-        "Reads a .da1, .da2, .da3 or .s2d file through the record set (the way the data windows\n"
-        "read it, without changing it) and prints its kind, the header fields by name, the record\n"
+        "A .da1, .da2, .da3 or .s2d file is read through the record set (the way the data\n"
+        "windows read it, without changing it): its kind, the header fields by name, the record\n"
         "count and the first and last records, each with its stored fields and the computed X\n"
-        "(position, degrees 2θ) and Y (intensity).\n"
+        "(position, degrees 2θ) and Y (intensity). A wrong signature or a record count past the\n"
+        "end of the file is reported (the profile loaders refuse such files).\n"
+        "\n"
+        "Any other profile: its format, its blocks (scans) with their point counts and columns,\n"
+        "the measurement as its metadata give it (wavelength, anode, step, date, sample; of the\n"
+        "block of --block) and the metadata themselves.\n"
         "\n"
         "  --all   list every record\n"
-        "  --json  print one JSON object: file, kind, kindCode, fileSize, header, recordCount,\n"
-        "          recordsInFile, fields, records",
+        "  --json  print one JSON object: file, kind, kindCode, fileSize, signatureOk, header,\n"
+        "          recordCount, recordsInFile, fields, records; for other files: file, format,\n"
+        "          formatName, formatDetail, caption, block, points, blocks, measurement, meta\n" +
+            rpcli::ProfileInputHelp(),
         RunInfo,
         kBatchReport,
     });

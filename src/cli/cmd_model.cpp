@@ -4,13 +4,14 @@
 // window runs it.
 #include <ostream>
 
+#include "cli/CliInput.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
-#include "core/files/TextFormats.h"
 #include "core/fitting/FitResult.h"
 #include "core/fitting/Kvp.h"
 #include "core/fitting/ModelProfile.h"
+#include "core/formats/ProfileFormats.h"
 #include "core/model/UKV_GetXY.h"
 
 namespace {
@@ -66,6 +67,7 @@ int RunDivide(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const std::string residualOut = args.Value("residual");
     const char sep = args.Flag("comma") ? ',' : '.';
     const bool quiet = args.Flag("quiet");
+    const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     const std::vector<std::string> files = args.Positional();
     if (files.size() != 2) {
@@ -80,9 +82,6 @@ int RunDivide(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     if (options.Weight < 0 || options.Weight == rp::wtColumn)
         throw rp::Error("unknown weight '" + weight + "' (one|sqrt)");
     options.Passes = static_cast<int>(passes);
-    if (!rp::HasReaderForExtension(files[1]))
-        throw rp::Error("нет чтения для файлов с расширением \"" + rp::LowerExtension(files[1]) +
-                        "\" (читаются .txt, .tf1, .tx5, .frm, .drn, .da3, .s2d): " + files[1]);
 
     rp::TProfileModel model;
     rp::TKvpGrid grid;
@@ -90,7 +89,7 @@ int RunDivide(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const rp::TModelGrid g = rp::ParseKvpGrid(grid, sep);
     rp::TKV_GetXYBuffer source("Исходный массив");
     source.Name = "KV_Source";
-    rp::LoadByExtension(source, files[1]);
+    rpcli::LoadProfile(source, files[1], input);
 
     rp::TKV_GetXYBuffer xy("Модельный массив данных"), residual("Невязка");
     xy.Name = "XY";
@@ -100,8 +99,8 @@ int RunDivide(const std::vector<std::string>& argv, rpcli::CliContext& io) {
                            if (!quiet) io.out << line << "\n";
                        });
     if (!save.empty()) rp::SaveKvp(save, model, grid, sep);
-    if (!modelOut.empty()) rp::SaveByExtension(xy, modelOut);
-    if (!residualOut.empty()) rp::SaveByExtension(residual, residualOut);
+    if (!modelOut.empty()) rpcli::SaveProfile(xy, modelOut, input, io.out);
+    if (!residualOut.empty()) rpcli::SaveProfile(residual, residualOut, input, io.out);
     return 0;
 }
 
@@ -116,12 +115,13 @@ void RegisterModelCommands(CliCommands& commands) {
         "usage: rprofile-cli model [--quiet] MODEL.kvp OUT\n"
         "\n"
         "Reads the elements and the grid (PROFILE: Count points from X1 with step) of MODEL.kvp\n"
-        "and writes the sum of the elements at the grid points to OUT by its extension (.txt,\n"
-        ".dat, .tf1, .tf2, .tf3, .tx5, .frm, .da1, .da2, .da3, .s2d; any other writes text format\n"
-        "1). Numbers in the model file may use a decimal point or comma; elements that cannot be\n"
-        "read are named on the error stream.\n"
-        "\n"
-        "  --quiet  print nothing on success",
+        "and writes the sum of the elements at the grid points to OUT by its extension (" +
+            rp::WritableExtensionsText() +
+            ";\nany other writes text format 1). Numbers in the model file may use a decimal point "
+            "or comma; elements that cannot be\n"
+            "read are named on the error stream.\n"
+            "\n"
+            "  --quiet  print nothing on success",
         RunModel,
     });
     commands.Add({
@@ -131,8 +131,8 @@ void RegisterModelCommands(CliCommands& commands) {
         "                           [--save MODEL.kvp] [--model OUT] [--residual OUT] [--comma]\n"
         "                           [--quiet] MODEL.kvp IN\n"
         "\n"
-        "Reads the model (elements and grid) from MODEL.kvp and the measured profile from IN (by\n"
-        "extension: .txt, .tf1, .tx5, .frm, .drn, .da3, .s2d), then runs N passes (default 20):\n"
+        "Reads the model (elements and grid) from MODEL.kvp and the measured profile from IN,\n"
+        "then runs N passes (default 20):\n"
         "in pass i every element takes its correction step against the residual (measured minus\n"
         "model) with the scale 1/sqrt(1.5*i + 15), and the residual is computed again. Prints\n"
         "the protocol: the pass number, then each element's caption and its \"name = value\"\n"
@@ -150,7 +150,8 @@ void RegisterModelCommands(CliCommands& commands) {
         "  --residual OUT  write the residual at the measured points to OUT\n"
         "  --comma         write numbers with a decimal comma (as a Russian-locale workbench "
         "does)\n"
-        "  --quiet         print no protocol",
+        "  --quiet         print no protocol\n" +
+            ProfileInputHelp(),
         RunDivide,
         CliBatch{CliBatch::kReport, 1},
     });

@@ -12,7 +12,7 @@
 #include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/files/Anodes.h"
-#include "core/files/TextFormats.h"
+#include "core/formats/Measurement.h"
 #include "core/peaks/FourierPeak.h"
 #include "core/peaks/LineProfile.h"
 #include "core/peaks/UKV_CalcMax.h"
@@ -30,12 +30,13 @@ int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io)
     const bool json = args.Flag("json");
     const bool framed = args.Has("y-frame");
     const double fraction = args.Number("y-frame", 0);
+    const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
     if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
 
     rp::TKV_GetXYBuffer xy;
-    LoadProfile(xy, files[0]);
+    LoadProfile(xy, files[0], input);
     rp::TKV_CalcMaxStandart st("CalcMaxSt");
     rp::TKV_CalcMaxCT ct("CalcMaxCT");
     rp::TKV_CalcMaxPar par("CalcMaxPar");
@@ -108,15 +109,15 @@ int RunFourier(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
     const long long count = args.Integer("count", rp::kFourierCountDefault);
-    const std::string anodeName = args.Value("anode", "Cu");
+    const std::string anodeName = args.Value("anode");
     const std::string background = args.Value("background", "none");
     const std::string standardFile = args.Value("standard");
+    const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
     if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
     if (count < 1 || count > 100000) throw rp::Error("--count must be a positive number");
-    const rp::TAnodeRec& anode = FindAnode(anodeName);
-    const double lambda = rp::GetLalfa1(anode.Z);
+    if (!anodeName.empty()) FindAnode(anodeName);  // a bad name fails before the reading
 
     // The background: a keyword, or else a profile file whose points are interpolated.
     rp::TFourierSettings settings;
@@ -141,7 +142,13 @@ int RunFourier(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     }
 
     rp::TKV_GetXYBuffer xy;
-    LoadProfile(xy, files[0]);
+    LoadProfile(xy, files[0], input);
+    // Without --anode, the anode of the file's wavelength when it gives one, else Cu.
+    const rp::TAnodeRec* fileAnode = rp::AnodeOfWavelength(xy.FWavelength);
+    const rp::TAnodeRec& anode = FindAnode(!anodeName.empty() ? anodeName
+                                           : fileAnode        ? fileAnode->Name
+                                                              : "Cu");
+    const double lambda = rp::GetLalfa1(anode.Z);
     rp::TKV_CalcMaxStandart st("CalcMaxSt");
     rp::TKV_CalcMaxCT ct("CalcMaxCT");
     st.SetSource(&xy);
@@ -193,8 +200,8 @@ void RegisterPeaksCommands(CliCommands& commands) {
         "peak-estimate",
         "position, height, area and width of one maximum by the three estimators",
         "usage: rprofile-cli peak-estimate IN [--y-frame FRACTION] [--json]\n\n"
-        "Runs the estimators of a single maximum on the profile IN (.txt .tf1 .tx5 .frm .drn\n"
-        ".da3 .s2d) and prints one row for each:\n"
+        "Runs the estimators of a single maximum on the profile IN and prints one row for\n"
+        "each:\n"
         "  standard  the highest point of the data (first of equal heights), its index\n"
         "  centroid  the centre of gravity sum(x*y)/sum(y); YMax is the integral of the profile\n"
         "  parabola  the vertex of the least-squares parabola, its full width at half height\n"
@@ -202,7 +209,8 @@ void RegisterPeaksCommands(CliCommands& commands) {
         "--y-frame F  fit the centroid and the parabola only to the points above F times the\n"
         "             height found by the standard estimator (e.g. 0.65)\n"
         "--json       print the results as one JSON object\n"
-        "Exit code 1 when the profile has no maximum to measure.",
+        "Exit code 1 when the profile has no maximum to measure.\n" +
+            ProfileInputHelp(),
         RunPeakEstimate,
         kBatchReport,
     });
@@ -224,8 +232,11 @@ void RegisterPeaksCommands(CliCommands& commands) {
         "--standard F   instrumental correction (Stokes): the line of a standard in F, expanded\n"
         "               at the same column lengths, divides the coefficients; M is left out\n"
         "               (- in the table, null in JSON) where the standard's falls below 0.02\n"
-        "--anode NAME   Cr, Fe, Co, Ni, Cu (default), Mo or Ag\n"
-        "--json         print the results as one JSON object (with the cosine and sine parts A, B)",
+        "--anode NAME   Cr, Fe, Co, Ni, Cu, Mo or Ag; default the anode of the file's\n"
+        "               wavelength, else Cu\n"
+        "--json         print the results as one JSON object (with the cosine and sine parts A, "
+        "B)\n" +
+            ProfileInputHelp(),
         RunFourier,
         kBatchReport,
     });

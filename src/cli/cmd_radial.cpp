@@ -2,10 +2,11 @@
 #include <ostream>
 #include <string>
 
+#include "cli/CliInput.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
-#include "core/files/TextFormats.h"
+#include "core/formats/ProfileFormats.h"
 #include "core/radial/RadialStages.h"
 
 namespace {
@@ -39,17 +40,15 @@ int RunRadial(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const double rmin = args.Number("rmin", 2.1);
     if (!args.Has("stage")) throw rp::Error("--stage is required (see --help)");
     const Stage stage = ParseStage(args.Value("stage"));
+    const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
     if (files.size() != 2) throw rp::Error("expected an input and an output file (see --help)");
-    if (!rp::HasReaderForExtension(files[0]))
-        throw rp::Error("no reader for the extension of " + files[0] +
-                        " (readable: .txt .tf1 .tx5 .frm .drn .da3 .s2d)");
 
     rp::TKV_Radial rad;
     rad.Sep = '.';
     rad.SetMaterial(material);
-    rp::LoadByExtension(rad.Work(), files[0]);
+    rpcli::LoadProfile(rad.Work(), files[0], input);
     rad.Start();
     rad.Absorption(mu, alpha, polarisation);
     if (stage >= Stage::Normalised) rad.Normalise();
@@ -58,17 +57,19 @@ int RunRadial(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     if (stage == Stage::Rdf) rad.RadialDistribution(rho, damping);
     if (stage == Stage::Pair) rad.PairFunction(rho, rmin, damping);
     rad.Work().SetCaption(rad.Title());
-    rp::SaveByExtension(rad.Work(), files[1]);
+    rpcli::SaveProfile(rad.Work(), files[1], input, io.out);
 
-    io.out << rad.Title() << ": " << rad.Work().Count() << " points written to " << files[1]
+    // With the profile on the output stream the report goes to the error stream.
+    std::ostream& report = rpcli::IsStdStream(files[1]) ? io.err : io.out;
+    report << rad.Title() << ": " << rad.Work().Count() << " points written to " << files[1]
            << "\n";
-    io.out << "material " << materialText << ", mu " << rp::FormatGeneral(mu, '.') << ", alpha "
+    report << "material " << materialText << ", mu " << rp::FormatGeneral(mu, '.') << ", alpha "
            << rp::FormatGeneral(alpha, '.') << (polarisation ? " deg, with polarisation" : " deg")
            << "\n";
     if (stage >= Stage::Normalised)
-        io.out << "normalisation factor K = " << rp::FormatGeneral(rad.K(), '.', 12) << "\n";
+        report << "normalisation factor K = " << rp::FormatGeneral(rad.K(), '.', 12) << "\n";
     if (stage >= Stage::Rdf)
-        io.out << "rho0 " << rp::FormatGeneral(rho, '.')
+        report << "rho0 " << rp::FormatGeneral(rho, '.')
                << (stage == Stage::Pair ? ", r_min " + rp::FormatGeneral(rmin, '.') : "") << "\n";
     return 0;
 }
@@ -102,7 +103,8 @@ void RegisterRadialCommands(CliCommands& commands) {
         "--lorch       multiply the integrand by the Lorch function sin(pi s/s_max)/(pi s/s_max)\n"
         "              against the ripples of the cut-off at the last point\n"
         "--rmin X      smallest distance of the pair function (default 2.1)\n"
-        "The results are small numbers: write them to .tf1 (6 decimals) rather than .txt (3).",
+        "The results are small numbers: write them to .tf1 (6 decimals) rather than .txt (3).\n" +
+            ProfileInputHelp(),
         RunRadial,
         kBatchInOut,
     });

@@ -134,6 +134,7 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const std::string part = args.Value("part");
     const long long overlap = args.Integer("overlap", 10);
     const std::string list = args.Value("files-from");
+    const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);  // --block, --columns
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
     if (merge) return RunMerge(files, out, io);
@@ -173,8 +174,8 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     std::vector<rp::TSeriesRow> rows;
     rp::FitSeries(
         files, start, o, plan,
-        [](rp::TKV_GetXY& xy, const std::string& file) {
-            rpcli::LoadProfile(xy, file, rpcli::kDatIsText);
+        [&input](rp::TKV_GetXY& xy, const std::string& file) {
+            rpcli::LoadProfile(xy, file, input);
         },
         [&](const rp::TSeriesRow& r) {
             if (out.json) {

@@ -7,38 +7,43 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliInput.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/files/Anodes.h"
-#include "core/files/TextFormats.h"
+#include "core/formats/Measurement.h"
 #include "core/preprocessing/UKVCalcExp.h"
 #include "core/preprocessing/WaveletTransform.h"
 
 namespace {
 
-const char* const kFormatsHelp =
-    "IN is read by its extension (.txt, .tf1, .tx5, .frm, .drn, .da3, .s2d); OUT is written\n"
-    "by its extension (.txt, .dat, .tf1, .tf2, .tf3, .tx5, .frm, .da1, .da2, .da3, .s2d; any\n"
-    "other extension writes text format 1). OUT may be IN itself.";
+std::string FormatsHelp() {
+    return "OUT may be IN itself; IN or OUT \"-\" is standard input or output (then the\n"
+           "protocol lines go to standard error).\n" +
+           rpcli::ProfileInputHelp();
+}
 
 struct InOut {
     std::string in, out;
+    rpcli::TProfileInput input;
+    // Where the protocol lines go: the error stream when the profile goes to the output.
+    std::ostream& Report(rpcli::CliContext& io) const {
+        return rpcli::IsStdStream(out) ? io.err : io.out;
+    }
 };
 
-InOut TakeFiles(const rpcli::Args& args, const std::string& command) {
+InOut TakeFiles(rpcli::Args& args, const std::string& command) {
+    rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
     if (files.size() != 2)
         throw rp::Error("expected IN and OUT (see rprofile-cli " + command + " --help)");
-    return {files[0], files[1]};
+    return {files[0], files[1], input};
 }
 
-void LoadProfile(rp::TKV_GetXY& xy, const std::string& file) {
-    if (!rp::HasReaderForExtension(file))
-        throw rp::Error("no reader for the extension of " + file +
-                        " (readable: .txt .tf1 .tx5 .frm .drn .da3 .s2d)");
-    rp::LoadByExtension(xy, file);
+void LoadProfile(rp::TKV_GetXY& xy, const InOut& files) {
+    rpcli::LoadProfile(xy, files.in, files.input);
 }
 
 int IntOption(rpcli::Args& args, const std::string& name, long long fallback, long long low,
@@ -72,17 +77,17 @@ void PrintLines(const rp::TKV_TextList& lines, std::ostream& out) {
 
 // Runs `step` from the profile of IN into a new array and writes that to OUT.
 void RunStepOnFiles(rp::TKV_Calc& step, const InOut& files, rp::TKV_GetXYBuffer& data,
-                    std::ostream& out) {
+                    rpcli::CliContext& io) {
     rp::TKV_GetXYBuffer result;
     result.Name = data.Name;
     result.SetCaption(data.Caption());
     step.SetSource(&data);
     step.SetDistance(&result);
     step.Execute();
-    rp::SaveByExtension(result, files.out);
+    rpcli::SaveProfile(result, files.out, files.input, io.out);
     rp::TKV_TextList lines;
     step.ADD_TEXT(lines);
-    PrintLines(lines, out);
+    PrintLines(lines, files.Report(io));
 }
 
 int RunSmooth(const std::vector<std::string>& argv, rpcli::CliContext& io) {
@@ -93,11 +98,11 @@ int RunSmooth(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     InOut files = TakeFiles(args, "smooth");
     rp::TKV_GetXYBuffer data;
     data.Name = "KV_XY";
-    LoadProfile(data, files.in);
+    LoadProfile(data, files);
     rp::TKV_SmoothALL step;
     step.SetSmoothMode(mode);
     step.SetWidthOfBase(width);
-    RunStepOnFiles(step, files, data, io.out);
+    RunStepOnFiles(step, files, data, io);
     return 0;
 }
 
@@ -115,7 +120,7 @@ int RunBackground(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     InOut files = TakeFiles(args, "background");
     rp::TKV_GetXYBuffer data;
     data.Name = "KV_XY";
-    LoadProfile(data, files.in);
+    LoadProfile(data, files);
     rp::TKV_DelFon step;
     // Without marks the regions are those of a fresh dialog: marks on the first and last point.
     step.SetLeftPoint(hasLeft ? left : 0);
@@ -125,8 +130,8 @@ int RunBackground(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TKV_GetXYBuffer fon("Функция фона");
     fon.Name = "R_Fon";
     if (!fonFile.empty()) step.SetFon(&fon);
-    RunStepOnFiles(step, files, data, io.out);
-    if (!fonFile.empty()) rp::SaveByExtension(fon, fonFile);
+    RunStepOnFiles(step, files, data, io);
+    if (!fonFile.empty()) rpcli::SaveProfile(fon, fonFile, files.input, io.out);
     return 0;
 }
 
@@ -144,19 +149,25 @@ const rp::TAnodeRec& FindAnode(const std::string& text) {
 
 int RunDoublet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
-    const rp::TAnodeRec& anode = FindAnode(args.Value("anode", "Cu"));
+    const std::string anodeText = args.Value("anode");
+    if (!anodeText.empty()) FindAnode(anodeText);  // a bad name fails before the reading
     const int mode = Choice("mode", args.Value("mode", "left"), {"left", "right", "none"});
     const int shift = Choice("shift", args.Value("shift", "point"), {"point", "mean"});
     InOut files = TakeFiles(args, "doublet");
     rp::TKV_GetXYBuffer data;
     data.Name = "KV_XY";
-    LoadProfile(data, files.in);
+    LoadProfile(data, files);
+    // Without --anode, the anode of the file's wavelength when it gives one, else Cu.
+    const rp::TAnodeRec* fileAnode = rp::AnodeOfWavelength(data.FWavelength);
+    const rp::TAnodeRec& anode = FindAnode(!anodeText.empty() ? anodeText
+                                           : fileAnode        ? fileAnode->Name
+                                                              : "Cu");
     rp::TKV_Dublet step;
     step.SetLalfa1(rp::GetLalfa1(anode.Z));
     step.SetLalfa2(rp::GetLalfa2(anode.Z));
     step.Setmode_dublet(mode);
     step.SetShiftMode(shift == 1 ? rp::dsMean : rp::dsPerPoint);
-    RunStepOnFiles(step, files, data, io.out);
+    RunStepOnFiles(step, files, data, io);
     return 0;
 }
 
@@ -167,11 +178,12 @@ int RunWavelet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     InOut files = TakeFiles(args, "wavelet");
     rp::TKV_GetXYBuffer data, result;
     data.Name = result.Name = "KV_XY";
-    LoadProfile(data, files.in);
+    LoadProfile(data, files);
     result.SetCaption(data.Caption());
     rp::WaveletSmoothing(data, result, order, levels);
-    rp::SaveByExtension(result, files.out);
-    io.out << "Вайвлет преобразование (порядок " << order << ", уровней " << levels << ")\n";
+    rpcli::SaveProfile(result, files.out, files.input, io.out);
+    files.Report(io) << "Вайвлет преобразование (порядок " << order << ", уровней " << levels
+                     << ")\n";
     return 0;
 }
 
@@ -194,7 +206,7 @@ void RegisterStepsCommands(CliCommands& commands) {
             "\n"
             "The end points that a window does not cover keep their values. Prints the\n"
             "step's protocol line.\n\n") +
-            kFormatsHelp,
+            FormatsHelp(),
         RunSmooth,
         kBatchInOut,
     });
@@ -217,7 +229,7 @@ void RegisterStepsCommands(CliCommands& commands) {
             "  --seed S   seed of the draws of the small positive values (default 1)\n"
             "\n"
             "Prints the step's two protocol lines.\n\n") +
-            kFormatsHelp,
+            FormatsHelp(),
         RunBackground,
         kBatchInOut,
     });
@@ -232,7 +244,7 @@ void RegisterStepsCommands(CliCommands& commands) {
             "abscissas are 2-theta in degrees, ascending.\n"
             "\n"
             "  --anode A  anode of the tube by symbol or atomic number (Cr, Fe, Co, Ni, Cu, Mo,\n"
-            "             Ag); default Cu\n"
+            "             Ag); default the anode of the file's wavelength, else Cu\n"
             "  --mode M   left: recursion from the left with intensity ratio 1/2 (default);\n"
             "             right: recursion from the right; none: no correction\n"
             "  --shift S  point: the K-alpha2 image of each point at its own angle,\n"
@@ -241,7 +253,7 @@ void RegisterStepsCommands(CliCommands& commands) {
             "             angle and mean step (only for a short fragment around one maximum)\n"
             "\n"
             "Prints the step's protocol line.\n\n") +
-            kFormatsHelp,
+            FormatsHelp(),
         RunDoublet,
         kBatchInOut,
     });
@@ -255,7 +267,7 @@ void RegisterStepsCommands(CliCommands& commands) {
             "order N (1..10, default 3) over L levels (default 3), sets every detail\n"
             "coefficient to zero and rebuilds the profile from the coarsest approximation.\n"
             "\n") +
-            kFormatsHelp,
+            FormatsHelp(),
         RunWavelet,
         kBatchInOut,
     });

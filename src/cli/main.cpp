@@ -108,6 +108,7 @@ rpcli::CliCommands AllCommands() {
     rpcli::CliCommands c;
     rpcli::RegisterInfoCommands(c);
     rpcli::RegisterConvertCommands(c);
+    rpcli::RegisterFormatsCommands(c);
     rpcli::RegisterStepsCommands(c);
     rpcli::RegisterPeaksCommands(c);
     rpcli::RegisterLineProfileCommands(c);

@@ -34,7 +34,7 @@ check "same lines with 1 and 4 threads" "$(cat "$T/j1")" "$(cat "$T/j4")"
 check "one line per file" 5 "$(wc -l < "$T/j1")"
 check "lines in input order" "0 1 2 3 4" "$(sed 's/^{"index": \([0-9]*\),.*/\1/' "$T/j1" | tr '\n' ' ' | sed 's/ $//')"
 line=$(sed -n 3p "$T/j1")
-check "the bad file's line" "{\"index\": 2, \"input\": \"$T/p2.tf1\", \"output\": null, \"ok\": false, \"error\": \"Invalid numeric input\"}" "$line"
+check "the bad file's line" "{\"index\": 2, \"input\": \"$T/p2.tf1\", \"output\": null, \"ok\": false, \"error\": \"Invalid numeric input: файл \\\"$T/p2.tf1\\\", строка 3, текст \\\"x\\\"\"}" "$line"
 # The command's own JSON object is the result; the peak moves by 0.05 per file.
 check "result of file 4" '"XMax": 43.4,' "$(sed -n 5p "$T/j1" | grep -o '"XMax": 43.4,' | head -1)"
 

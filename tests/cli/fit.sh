@@ -23,7 +23,7 @@ echo "$out" | grep -q '"rows": \[\["По графику", "43.30000", "0.96122",
 "$CLI" fit-single "$T/peak.dat" --anode Xx > "$T/out" 2>&1 && fail "unknown anode accepted"
 printf 'caption only\n' > "$T/empty.tf1"
 "$CLI" fit-single "$T/empty.tf1" > "$T/out" 2>&1 && fail "empty profile accepted"
-grep -q 'holds no points' "$T/out" || fail "empty message: $(cat "$T/out")"
+grep -q 'не содержит точек' "$T/out" || fail "empty message: $(cat "$T/out")"
 
 # ---- decompose ----
 # Two Gaussian lines (the shape's own constant 0.6931) on 301 points.
@@ -69,7 +69,7 @@ grep -q "unknown shape 'voigt' (gauss|koshi|koshi15|koshi2|pearson|pvoigt|gauss_
 "$CLI" decompose "$T/two.txt" --table "$T/exact.tf4" --background cubic > "$T/out" 2>&1 && fail "background accepted"
 grep -q "unknown background 'cubic' (none|constant|linear|quadratic)" "$T/out" || fail "background message: $(cat "$T/out")"
 "$CLI" decompose "$T/two.txt" --table "$T/exact.tf4" --weight column > "$T/out" 2>&1 && fail "missing sigma column accepted"
-grep -q "needs a third column" "$T/out" || fail "sigma column message: $(cat "$T/out")"
+grep -q "нет столбца 3" "$T/out" || fail "sigma column message: $(cat "$T/out")"
 "$CLI" decompose "$T/two.txt" --table "$T/exact.tf4" --method simplex > "$T/out" 2>&1 && fail "method accepted"
 "$CLI" decompose "$T/two.txt" > "$T/out" 2>&1 && fail "missing --table accepted"
 printf 'bad\r\n 35.6 x 0.3' > "$T/bad.tf4"

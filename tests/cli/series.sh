@@ -38,7 +38,7 @@ printf 'broken\n42.3 1\n42.31 x\n' > "$T/c/p10.tf1"
 "$CLI" fit-series "$T"/c/p*.tf1 --table "$T/start.tf4" --shape gauss --json > "$T/j" 2> "$T/err"
 check "exit status with a bad file" 1 $?
 check "one JSON line per pattern" $n "$(wc -l < "$T/j")"
-check "the bad file is marked" "{\"index\": 10, \"file\": \"$T/c/p10.tf1\", \"status\": \"failed\", \"run_in\": false, \"message\": \"Invalid numeric input\"" \
+check "the bad file is marked" "{\"index\": 10, \"file\": \"$T/c/p10.tf1\", \"status\": \"failed\", \"run_in\": false, \"message\": \"Invalid numeric input: файл \\\"$T/c/p10.tf1\\\"" \
     "$(sed -n 11p "$T/j" | cut -d, -f1-5)"
 check "the others are good" $((n - 1)) "$(grep -c '"status": "good"' "$T/j")"
 check "summary" "rprofile-cli fit-series: $n patterns: $((n - 1)) good, 0 marked as jumps, 1 failed" "$(tail -1 "$T/err")"

@@ -97,7 +97,7 @@ refused "too many levels" "Длина сигнала не может быть м
 # Bad input and bad usage.
 printf 'caption\r\n1 2\r\n3 x\r\n' > "$T/bad.tf1"
 refused "bad input" "Invalid numeric input" "$T/x7.txt" "$CLI" smooth "$T/bad.tf1" "$T/x7.txt"
-refused "unreadable extension" "no reader" "$T/x8.txt" "$CLI" wavelet "$T/q.xyz" "$T/x8.txt"
+refused "unreadable extension" "Нет чтения для файлов с расширением \".xyz\"" "$T/x8.txt" "$CLI" wavelet "$T/q.xyz" "$T/x8.txt"
 refused "one file" "expected IN and OUT" "$T/x9.txt" "$CLI" doublet "$T/cu.txt"
 refused "unknown option" "unknown option --widht" "$T/x10.txt" "$CLI" smooth --widht 3 "$T/q.txt" "$T/x10.txt"
 

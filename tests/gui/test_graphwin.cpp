@@ -28,6 +28,7 @@
 #include "ScriptedPrompts.h"
 #include "core/common/Error.h"
 #include "core/files/TextFormats.h"
+#include "core/formats/ProfileFormats.h"
 #include "gui/digitizing/BitmapDimensions.h"
 #include "gui/digitizing/ColorSwatch.h"
 #include "gui/digitizing/GraphWin.h"

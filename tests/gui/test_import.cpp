@@ -1,6 +1,7 @@
 // The import window: loading every offered format through the file dialog, the caption the
 // selection dialog lists, the point marks, saving by extension, the cursor read-out, and the
 // main window's import and "save data as" commands.
+#include <sys/stat.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include "core/common/FileUtil.h"
 #include "core/files/TextFormats.h"
 #include "core/files/max2data.h"
+#include "core/formats/ProfileFormats.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/QtText.h"
@@ -151,6 +153,7 @@ class TestImport : public MainWindowTest {
     void badFileShowsTheReadersMessage() {
         TFImport* w = NewWindow();
         Load(w, WritePeak("good.tf1"));
+        const std::vector<double> before = w->KV_XY.YVector();
         const QString bad = Path("bad.txt");
         {
             QFile f(bad);
@@ -158,12 +161,13 @@ class TestImport : public MainWindowTest {
             f.write("31.5 120\r\n31.75 oops\r\n");
         }
         Load(w, bad);
-        QCOMPARE(prompts->Texts(), QStringList{"Invalid numeric input"});
+        QCOMPARE(prompts->Texts(), QStringList{"Invalid numeric input: файл \"" + bad +
+                                               "\", строка 2, текст \"oops\""});
         QCOMPARE(prompts->Calls().last().msgKind, rpgui::MsgKind::Error);
-        // The caption and the title already name the new file; the points read stay.
+        // The caption and the title already name the new file; the points stay as they were.
         QCOMPARE(w->windowTitle(), QStringLiteral("Импорт ") + bad);
         QCOMPARE(w->Chart1->Title(), bad);
-        QCOMPARE(w->KV_XY.Count(), 1);  // the first line is a point; "31.75 oops" is not
+        QVERIFY(w->KV_XY.YVector() == before);
     }
 
     void pointMarksFollowTheCheckBox() {
@@ -232,6 +236,44 @@ class TestImport : public MainWindowTest {
         const QPoint at = w->Chart1->AxesToPixel(QPointF(32.0, 700)).toPoint();
         QTest::mouseMove(w->Chart1->Canvas(), at);
         QCOMPARE(w->Chart1->Hint(), QStringLiteral("|  N=2  X=32,0000  Y=1310,0000 Ywork=1310"));
+    }
+
+    void openShowsInstrumentFilesAndColumnTextsInAnImportWindow() {
+        // A column text of another program: the main window's Open shows it with a chart.
+        const QString csv = Path("scan.csv");
+        {
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("2theta;I\r\n31,5;120\r\n31,75;480\r\n32;1310\r\n");
+        }
+        auto* w = qobject_cast<TFImport*>(main->LoadFile(csv));
+        QVERIFY(w);
+        QVERIFY(prompts->Texts().isEmpty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Импорт ") + csv);
+        QCOMPARE(w->KV_XY.YVector(), (std::vector<double>{120, 480, 1310}));
+        // The program's own .dat keeps its text window; a .dat of an instrument does not.
+        const QString own = WritePeak("own.dat");
+        QVERIFY(!qobject_cast<TFImport*>(main->LoadFile(own)));
+        const QString rigaku = Path("rigaku.dat");
+        {
+            QFile f(rigaku);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(
+                "*TYPE = Raw\r\n*GROUP_COUNT = 1\r\n*BEGIN\r\n*START = 20\r\n"
+                "*STEP = 0.5\r\n*COUNT = 3\r\n 5, 7, 6\r\n*END\r\n*EOF\r\n");
+        }
+        auto* r = qobject_cast<TFImport*>(main->LoadFile(rigaku));
+        QVERIFY(r);
+        QCOMPARE(r->KV_XY.XVector(), (std::vector<double>{20, 20.5, 21}));
+        // A FIFO is refused at once (opening it would wait for a writer), naming the file.
+        const QString fifo = Path("pipe.txt");
+        QCOMPARE(::mkfifo(rpgui::ToFileName(fifo).c_str(), 0600), 0);
+        prompts->Clear();
+        QCOMPARE(main->LoadFile(fifo), nullptr);
+        QCOMPARE(prompts->Texts().size(), 1);
+        QVERIFY(prompts->Texts()[0].contains(fifo));
+        // The open dialog offers the table's formats after its own five.
+        QVERIFY(TMainForm::OpenDialogFilter().contains(QStringLiteral("(*.xrdml)|*.xrdml")));
     }
 
     void mainWindowCommands() {

@@ -40,6 +40,7 @@
 
 #include "core/common/Error.h"
 #include "core/files/TextFormats.h"
+#include "core/formats/ProfileFormats.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"

@@ -6,6 +6,7 @@
 #include "../core/support_written_formats.h"
 #include "MainWindowTest.h"
 #include "core/files/TextFormats.h"
+#include "core/formats/ProfileFormats.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/QtText.h"
 #include "gui/windows/Uimport.h"
@@ -27,7 +28,7 @@ class TestRoundTrip : public MainWindowTest {
             const QString path = Path(QStringLiteral("p") + QString::fromStdString(f.ext));
             rp::SaveByExtension(written, ToFileName(path));
 
-            // Open: a data window for the kinds it shows, a text window for the others.
+            // Open: a data window for the binary kinds, a text window for the others.
             TKVFormCommon* opened = main->LoadFile(path);
             QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
             if (auto* w = qobject_cast<TFKV_datachart*>(opened)) {
@@ -48,7 +49,7 @@ class TestRoundTrip : public MainWindowTest {
             }
             CloseChildWindows(main);
         }
-        QCOMPARE(dataWindows, 3);  // .da1, .da2, .da3
+        QCOMPARE(dataWindows, 4);  // .da1, .da2, .da3, .s2d
         QVERIFY(imports >= 6);     // .txt, .tf1, .tx5, .frm, .da3, .s2d at least
     }
 };

@@ -25,6 +25,7 @@
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
 #include "core/files/TextFormats.h"
+#include "core/formats/ProfileFormats.h"
 #include "core/series/SeriesResult.h"
 #include "gui/fitting/UCalcMaxDiv.h"
 #include "gui/peaks/KVStringGrid.h"
@@ -144,8 +145,9 @@ class TestSeries : public MainWindowTest {
             const QString status = w->Table->item(i, 2)->text();
             if (i == kBad) {
                 QCOMPARE(status, QStringLiteral("сбой"));
-                QCOMPARE(w->Table->item(i, w->Table->columnCount() - 1)->text(),
-                         QStringLiteral("Invalid numeric input"));
+                QVERIFY(w->Table->item(i, w->Table->columnCount() - 1)
+                            ->text()
+                            .startsWith(QStringLiteral("Invalid numeric input: файл")));
                 continue;
             }
             QCOMPARE(status, QStringLiteral("норма"));

@@ -673,7 +673,7 @@ class TestShell : public MainWindowTest {
     // ---- helpers for other windows ------------------------------------------------------
     void filterParsingAndDefaultExtension() {
         const auto f = rpgui::ParseFilter(TMainForm::OpenDialogFilter());
-        QCOMPARE(f.size(), 5);
+        QVERIFY(f.size() > 5);  // the quoted five, then the format table's
         QCOMPARE(f[0].description, QStringLiteral("Profiles New Extended(*.da3)"));
         QCOMPARE(f[0].masks, QStringList{"*.da3"});
         QCOMPARE(f[4].masks, QStringList{"*.*"});

@@ -7,26 +7,23 @@
 #include <system_error>
 
 #include "core/common/Error.h"
+#include "core/common/ReadableFile.h"
 
 namespace fs = std::filesystem;
 
 namespace rp {
 
 std::string ReadWholeFile(const std::string& path, size_t maxBytes) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec))
-        throw Error("Не удалось открыть файл \"" + path + "\": это папка");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("Не удалось открыть файл \"" + path + "\": " + std::strerror(errno));
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0) throw Error("Не удалось прочитать файл \"" + path + "\"");
-    if (static_cast<unsigned long long>(size) > maxBytes)
-        throw Error("Файл \"" + path + "\" слишком велик");
-    std::string data(static_cast<size_t>(size), '\0');
-    in.read(data.data(), size);
-    data.resize(static_cast<size_t>(in.gcount()));
+    TReadableFile file(path);  // regular files only; opening never blocks
+    if (file.Size() > maxBytes) throw Error("Файл \"" + path + "\" слишком велик");
+    std::string data(static_cast<size_t>(file.Size()), '\0');
+    size_t have = 0;
+    while (have < data.size()) {
+        size_t got = file.Read(&data[have], data.size() - have);
+        if (got == 0) break;  // the file became shorter while it was read
+        have += got;
+    }
+    data.resize(have);
     return data;
 }
 

@@ -7,7 +7,8 @@
 
 namespace rp {
 
-// Reads a whole file; raises rp::Error naming the file when it is missing, a directory or
+// Reads a whole regular file (opening never blocks: a FIFO or a device is refused at once);
+// raises rp::Error naming the file when it is missing, a directory, not a regular file or
 // unreadable. `maxBytes` bounds what is read (larger files raise an error).
 std::string ReadWholeFile(const std::string& path, size_t maxBytes = size_t(1) << 31);
 

@@ -10,6 +10,8 @@
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
 #include "core/common/TextCodec.h"
+#include "core/files/ColumnText.h"
+#include "core/files/TextChunks.h"
 #include "core/files/TextScan.h"
 #include "core/files/max2data.h"
 
@@ -113,11 +115,6 @@ std::string DecodeLine(std::string_view line) {
     return DecodeText8(line);
 }
 
-// Text of a file; a file that cannot be opened raises an error naming it.
-std::string ReadFileBytes(const std::string& fileName) {
-    return ReadWholeFile(fileName);
-}
-
 // Delphi-like helpers for the line-wise .drn reader.
 std::string_view TrimView(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
@@ -150,36 +147,9 @@ double DrnNumber(std::string_view text) {
     throw ConvertError("'" + shown + "' is not a valid floating point value");
 }
 
-// The pairs of free-format numbers until only blanks and line breaks remain; a missing last
-// ordinate reads as 0.
-void ReadPairs(TKV_GetXY& a, TextScanner& sc) {
-    while (!sc.AtEndIgnoringBlanks()) {
-        double x = sc.ReadReal();
-        double y = sc.ReadReal();
-        a.AddXY(x, y);
-    }
-}
-
-// True when `line` holds exactly two numbers.
-bool IsTwoNumberLine(std::string_view line) {
-    TextScanner sc(line);
-    int count = 0;
-    while (!sc.AtEndIgnoringBlanks()) {
-        try {
-            sc.ReadReal();
-        } catch (const InOutError&) {
-            return false;
-        }
-        if (++count > 2) return false;
-    }
-    return count == 2;
-}
-
-std::string UpperExtension(const std::string& fileName) {
-    std::string ext = LowerExtension(fileName);
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return ext;
+[[noreturn]] void TooManyPoints(const std::string& fileName, size_t maxPoints) {
+    throw Error("Файл \"" + fileName + "\" содержит больше " + std::to_string(maxPoints) +
+                " точек: такие файлы не читаются");
 }
 
 }  // namespace
@@ -318,32 +288,31 @@ void SaveToFRM(const TKV_GetXY& a, const std::string& fileName) {
 
 // ---- readers ---------------------------------------------------------------------------
 
-void ReadTF1(TKV_GetXY& a, std::string_view bytes, bool append) {
-    if (!append) a.Clear();
-    TextScanner sc(bytes);
-    a.SetCaption(DecodeLine(sc.ReadLine()));
-    ReserveFor(a, bytes.size() / 26);
-    ReadPairs(a, sc);
-}
+namespace {
 
-void ReadTXT(TKV_GetXY& a, std::string_view bytes, const std::string& fileName, bool append) {
-    if (!append) a.Clear();
-    TextScanner sc(bytes);
-    TextScanner probe = sc;
-    std::string_view first = probe.ReadLine();
-    if (IsTwoNumberLine(first))
-        a.SetCaption(BaseNameWithoutExtension(fileName));
-    else {
-        a.SetCaption(DecodeLine(first));
-        sc = probe;
+// The pairs of free-format numbers until only blanks and line breaks remain; a missing last
+// ordinate reads as 0.
+void ReadPairs(TKV_GetXY& a, TextScanner& sc, const std::string& fileName, size_t maxPoints) {
+    size_t n = 0;
+    while (!sc.AtEndIgnoringBlanks()) {
+        double x = sc.ReadReal();
+        double y = sc.ReadReal();
+        if (n++ >= maxPoints) TooManyPoints(fileName, maxPoints);
+        a.AddXY(x, y);
     }
-    ReserveFor(a, bytes.size() / 26);
-    ReadPairs(a, sc);
 }
 
-void ReadTX5(TKV_GetXY& a, std::string_view bytes, bool append) {
+void TF1From(TKV_GetXY& a, TextScanner& sc, bool append, size_t sizeHint,
+             const std::string& fileName, size_t maxPoints) {
     if (!append) a.Clear();
-    TextScanner sc(bytes);
+    a.SetCaption(DecodeLine(sc.ReadLine()));
+    ReserveFor(a, std::min<size_t>(sizeHint / 26, maxPoints));
+    ReadPairs(a, sc, fileName, maxPoints);
+}
+
+void TX5From(TKV_GetXY& a, TextScanner& sc, bool append, size_t sizeHint,
+             const std::string& fileName, size_t maxPoints) {
+    if (!append) a.Clear();
     a.SetCaption(DecodeLine(sc.ReadLine()));
     sc.SkipLine();
     long long n = sc.ReadRequiredInteger();
@@ -353,7 +322,8 @@ void ReadTX5(TKV_GetXY& a, std::string_view bytes, bool append) {
     double step = sc.ReadRequiredReal();
     sc.SkipLine();
     sc.SkipLine();
-    if (n > 0) ReserveFor(a, std::min<size_t>(static_cast<size_t>(n), bytes.size() / 2 + 1));
+    if (n > 0 && static_cast<unsigned long long>(n) > maxPoints) TooManyPoints(fileName, maxPoints);
+    if (n > 0) ReserveFor(a, std::min<size_t>(static_cast<size_t>(n), sizeHint / 2 + 1));
     // A file that ends before its n values is an error, not a run of zeros.
     for (long long i = 0; i < n; ++i) {
         double v = sc.ReadRequiredReal();
@@ -362,23 +332,24 @@ void ReadTX5(TKV_GetXY& a, std::string_view bytes, bool append) {
     }
 }
 
-void ReadFRM(TKV_GetXY& a, std::string_view bytes, bool append) {
+void FRMFrom(TKV_GetXY& a, TextScanner& sc, bool append, size_t sizeHint,
+             const std::string& fileName, size_t maxPoints) {
     if (!append) a.Clear();
-    TextScanner sc(bytes);
     a.SetCaption(DecodeLine(sc.ReadLine()));
     double x0 = sc.ReadRequiredReal();
     long long n = sc.ReadRequiredInteger();
     double step = sc.ReadRequiredReal();
-    if (n > 0) ReserveFor(a, std::min<size_t>(static_cast<size_t>(n), bytes.size() / 2 + 1));
+    if (n > 0 && static_cast<unsigned long long>(n) > maxPoints) TooManyPoints(fileName, maxPoints);
+    if (n > 0) ReserveFor(a, std::min<size_t>(static_cast<size_t>(n), sizeHint / 2 + 1));
     for (long long i = 0; i < n; ++i) {
         double v = sc.ReadRequiredReal();
         a.AddXY(x0 + static_cast<double>(i) * step, v);
     }
 }
 
-void ReadDRN(TKV_GetXY& a, std::string_view bytes, bool append) {
+void DRNFrom(TKV_GetXY& a, TextScanner& sc, bool append, const std::string& fileName,
+             size_t maxPoints) {
     if (!append) a.Clear();
-    TextScanner sc(bytes);
     int state = 0;
     double x0 = 0;
     int k = 0;
@@ -404,6 +375,7 @@ void ReadDRN(TKV_GetXY& a, std::string_view bytes, bool append) {
                 }
                 std::string_view value = TrimView(Sub(line, 0, Pos(" ", line)));
                 double v = DrnNumber(value);
+                if (xs.size() >= maxPoints) TooManyPoints(fileName, maxPoints);
                 xs.push_back(k);
                 ys.push_back(v);
                 ++k;
@@ -428,77 +400,66 @@ void ReadDRN(TKV_GetXY& a, std::string_view bytes, bool append) {
     AddLoadedPoints(a, xs, ys);
 }
 
-void LoadFromTF1(TKV_GetXY& a, const std::string& fileName, bool append) {
-    ReadTF1(a, ReadFileBytes(fileName), append);
+// A file read in pieces through a scanner (regular files only).
+struct TFileScanner {
+    TFileScanner(const std::string& fileName)
+        : chunks(fileName, kDefaultMaxLineBytes), scanner(chunks, fileName) {}
+    size_t Size() const { return static_cast<size_t>(chunks.Size()); }
+    TTextChunks chunks;
+    TextScanner scanner;
+};
+
+}  // namespace
+
+void ReadTF1(TKV_GetXY& a, std::string_view bytes, bool append) {
+    TextScanner sc(bytes);
+    TF1From(a, sc, append, bytes.size(), std::string(), kDefaultMaxPoints);
+}
+
+void ReadTXT(TKV_GetXY& a, std::string_view bytes, const std::string& fileName, bool append) {
+    TLoadedProfile p = ReadColumnTextBytes(bytes, fileName);
+    OrderByX(p);
+    PutIntoArray(a, std::move(p), append);
+}
+
+void ReadTX5(TKV_GetXY& a, std::string_view bytes, bool append) {
+    TextScanner sc(bytes);
+    TX5From(a, sc, append, bytes.size(), std::string(), kDefaultMaxPoints);
+}
+
+void ReadFRM(TKV_GetXY& a, std::string_view bytes, bool append) {
+    TextScanner sc(bytes);
+    FRMFrom(a, sc, append, bytes.size(), std::string(), kDefaultMaxPoints);
+}
+
+void ReadDRN(TKV_GetXY& a, std::string_view bytes, bool append) {
+    TextScanner sc(bytes);
+    DRNFrom(a, sc, append, std::string(), kDefaultMaxPoints);
+}
+
+void LoadFromTF1(TKV_GetXY& a, const std::string& fileName, bool append, size_t maxPoints) {
+    TFileScanner f(fileName);
+    TF1From(a, f.scanner, append, f.Size(), fileName, maxPoints);
 }
 void LoadFromTXT(TKV_GetXY& a, const std::string& fileName, bool append) {
-    ReadTXT(a, ReadFileBytes(fileName), fileName, append);
+    TLoadedProfile p = LoadColumnText(fileName);
+    OrderByX(p);
+    PutIntoArray(a, std::move(p), append);
 }
-void LoadFromTX5(TKV_GetXY& a, const std::string& fileName, bool append) {
-    ReadTX5(a, ReadFileBytes(fileName), append);
+void LoadFromTX5(TKV_GetXY& a, const std::string& fileName, bool append, size_t maxPoints) {
+    TFileScanner f(fileName);
+    TX5From(a, f.scanner, append, f.Size(), fileName, maxPoints);
 }
-void LoadFromFRM(TKV_GetXY& a, const std::string& fileName, bool append) {
-    ReadFRM(a, ReadFileBytes(fileName), append);
+void LoadFromFRM(TKV_GetXY& a, const std::string& fileName, bool append, size_t maxPoints) {
+    TFileScanner f(fileName);
+    FRMFrom(a, f.scanner, append, f.Size(), fileName, maxPoints);
 }
-void LoadFromDRN(TKV_GetXY& a, const std::string& fileName, bool append) {
-    ReadDRN(a, ReadFileBytes(fileName), append);
+void LoadFromDRN(TKV_GetXY& a, const std::string& fileName, bool append, size_t maxPoints) {
+    TFileScanner f(fileName);
+    DRNFrom(a, f.scanner, append, fileName, maxPoints);
 }
 void LoadFromS2D(TKV_GetXY& a, const std::string& fileName, bool append) {
     LoadBinaryProfile(a, fileName, append);
-}
-
-// ---- dispatchers -----------------------------------------------------------------------
-
-bool HasReaderForExtension(const std::string& fileName) {
-    std::string ext = UpperExtension(fileName);
-    return ext == ".FRM" || ext == ".TX5" || ext == ".TXT" || ext == ".TF1" || ext == ".DA3" ||
-           ext == ".DRN" || ext == ".S2D";
-}
-
-void LoadByExtension(TKV_GetXY& a, const std::string& fileName, bool append) {
-    std::string ext = UpperExtension(fileName);
-    if (ext == ".FRM")
-        LoadFromFRM(a, fileName, append);
-    else if (ext == ".TX5")
-        LoadFromTX5(a, fileName, append);
-    else if (ext == ".TXT")
-        LoadFromTXT(a, fileName, append);
-    else if (ext == ".TF1")
-        LoadFromTF1(a, fileName, append);
-    else if (ext == ".DA3")
-        LoadFromDA3(a, fileName, append);
-    else if (ext == ".DRN")
-        LoadFromDRN(a, fileName, append);
-    else if (ext == ".S2D")
-        LoadFromS2D(a, fileName, append);
-}
-
-void SaveByExtension(const TKV_GetXY& a, const std::string& fileName) {
-    std::string ext = UpperExtension(fileName);
-    if (ext == ".TXT")
-        SaveToTXT(a, fileName);
-    else if (ext == ".TX5")
-        SaveToTX5(a, fileName);
-    else if (ext == ".DAT")
-        SaveToDAT(a, fileName);
-    else if (ext == ".TF1")
-        SaveToTF1(a, fileName);
-    else if (ext == ".TF2")
-        SaveToTF2(a, fileName);
-    else if (ext == ".TF3")
-        SaveToTF3(a, fileName);
-    else if (ext == ".DA1")
-        SaveToDA1(a, fileName);
-    else if (ext == ".DA2")
-        SaveToDA2(a, fileName);
-    else if (ext == ".DA3")
-        SaveToDA3(a, fileName);
-    else if (ext == ".S2D")
-        SaveToS2D(a, fileName);
-    else if (ext == ".FRM")
-        SaveToFRM(a, fileName);
-    else
-        SaveToTF1(a, fileName);
 }
 
 }  // namespace rp

@@ -1,6 +1,6 @@
 #pragma once
 // Text profile files: writers and readers of .txt, .dat, .tf1, .tf2, .tf3, .tx5, .frm and
-// the read-only .drn, and the two dispatchers that pick a reader or a writer by extension.
+// the read-only .drn. The dispatch by extension is the format table's (formats/ProfileFormats.h).
 //
 // Every writer writes through a temporary file and a rename, so a failed save leaves an
 // existing file as it was. Numbers are written with a point, lines end with CR LF, captions
@@ -9,10 +9,13 @@
 // Readers with `append` false clear the array first; points are added with AddXY. A reader
 // that meets bad input raises rp::InOutError("Invalid numeric input") (free-format numbers)
 // or rp::ConvertError (.drn values); the points read before the error stay in the array.
-// A file that cannot be opened raises rp::Error naming the file.
+// A file that cannot be opened, or is not a regular file, raises rp::Error naming the file.
+// The readers of files pull the text in pieces (memory in proportion to the points) and
+// refuse more than `maxPoints` points.
 #include <string>
 #include <string_view>
 
+#include "core/files/ProfileData.h"
 #include "core/model/UKV_GetXY.h"
 
 namespace rp {
@@ -38,13 +41,18 @@ std::string FormatTX5(const TKV_GetXY& a);
 std::string FormatFRM(const TKV_GetXY& a);
 
 // Readers. LoadFromTF1: line 1 is the caption, then X Y pairs in free format.
-void LoadFromTF1(TKV_GetXY& a, const std::string& fileName, bool append = false);
-// Plain two-column text: as LoadFromTF1, except that a first line holding exactly two
-// numbers is data; the caption is then the file name without folder and extension.
+void LoadFromTF1(TKV_GetXY& a, const std::string& fileName, bool append = false,
+                 size_t maxPoints = kDefaultMaxPoints);
+// Plain two-column text and any other column text (files/ColumnText.h): a first line of
+// numbers is data; the caption is then the file name without folder and extension. Reads the
+// whole file before it touches the array, so bad input leaves the array as it was.
 void LoadFromTXT(TKV_GetXY& a, const std::string& fileName, bool append = false);
-void LoadFromTX5(TKV_GetXY& a, const std::string& fileName, bool append = false);
-void LoadFromFRM(TKV_GetXY& a, const std::string& fileName, bool append = false);
-void LoadFromDRN(TKV_GetXY& a, const std::string& fileName, bool append = false);
+void LoadFromTX5(TKV_GetXY& a, const std::string& fileName, bool append = false,
+                 size_t maxPoints = kDefaultMaxPoints);
+void LoadFromFRM(TKV_GetXY& a, const std::string& fileName, bool append = false,
+                 size_t maxPoints = kDefaultMaxPoints);
+void LoadFromDRN(TKV_GetXY& a, const std::string& fileName, bool append = false,
+                 size_t maxPoints = kDefaultMaxPoints);
 // .da3 files are read by LoadFromDA3 of files/max2data.h (the binary file classes);
 // LoadFromS2D reads an .s2d file (or any other binary kind) through the same classes.
 void LoadFromS2D(TKV_GetXY& a, const std::string& fileName, bool append = false);
@@ -57,15 +65,5 @@ void ReadTXT(TKV_GetXY& a, std::string_view bytes, const std::string& fileName,
 void ReadTX5(TKV_GetXY& a, std::string_view bytes, bool append = false);
 void ReadFRM(TKV_GetXY& a, std::string_view bytes, bool append = false);
 void ReadDRN(TKV_GetXY& a, std::string_view bytes, bool append = false);
-
-// By the extension in upper case: .FRM, .TX5, .TXT, .TF1, .DA3, .DRN and .S2D; any other
-// extension reads nothing and reports nothing.
-void LoadByExtension(TKV_GetXY& a, const std::string& fileName, bool append = false);
-// True when LoadByExtension has a reader for the file's extension.
-bool HasReaderForExtension(const std::string& fileName);
-
-// By the extension in upper case: .TXT, .TX5, .DAT, .TF1, .TF2, .TF3, .DA1, .DA2, .DA3,
-// .S2D, .FRM; any other extension writes text format (1).
-void SaveByExtension(const TKV_GetXY& a, const std::string& fileName);
 
 }  // namespace rp

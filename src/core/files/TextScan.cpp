@@ -1,11 +1,12 @@
 #include "core/files/TextScan.h"
 
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "core/common/Error.h"
+#include "core/files/ColumnText.h"
+#include "core/files/NumberScan.h"
+#include "core/files/TextChunks.h"
 
 namespace rp {
 
@@ -17,49 +18,15 @@ namespace {
 inline bool IsSeparator(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
-inline bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-[[noreturn]] void ThrowInvalid() {
-    throw InOutError(kInvalidNumericInput);
-}
 
 }  // namespace
 
 bool ParseTextNumber(std::string_view run, double& out) {
     const char* b = run.data();
     const char* e = b + run.size();
-    const char* p = b;
-    if (p < e && (*p == '+' || *p == '-')) ++p;
-    int digits = 0;
-    while (p < e && IsDigit(*p)) ++p, ++digits;
-    if (p < e && *p == '.') {
-        ++p;
-        while (p < e && IsDigit(*p)) ++p, ++digits;
-    }
-    if (digits == 0) return false;
-    if (p < e && (*p == 'e' || *p == 'E')) {
-        ++p;
-        if (p < e && (*p == '+' || *p == '-')) ++p;
-        const char* ed = p;
-        while (p < e && IsDigit(*p)) ++p;
-        if (p == ed) return false;
-    }
-    if (p != e) return false;
-    // from_chars takes no '+'; its syntax equals the one checked above.
-    const char* start = (*b == '+') ? b + 1 : b;
+    if (b == e) return false;
     double v = 0;
-    auto r = std::from_chars(start, e, v, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) {
-        // Tell underflow (reads as 0) from overflow (not a number of the files).
-        std::string s(start, e);
-        double probe = std::strtod(s.c_str(), nullptr);
-        if (std::isinf(probe)) return false;
-        out = probe;
-        return true;
-    }
-    if (r.ec != std::errc() || r.ptr != e) return false;
+    if (ScanNumber(b, e, v) != e) return false;
     out = v;
     return true;
 }
@@ -80,37 +47,70 @@ TextScanner::TextScanner(std::string_view text) : p_(text.data()), e_(text.data(
         p_ += 3;
 }
 
+TextScanner::TextScanner(TTextChunks& chunks, std::string fileName)
+    : p_(nullptr), e_(nullptr), chunks_(&chunks), fileName_(std::move(fileName)), detailed_(true) {}
+
+void TextScanner::ThrowInvalid(std::string_view run, bool atEnd) const {
+    if (!detailed_) throw InOutError(kInvalidNumericInput);
+    if (atEnd) throw InOutError(InvalidNumericInputAt(fileName_, line_) + ", конец файла");
+    throw InOutError(InvalidNumericInputAt(fileName_, line_, run));
+}
+
+void TextScanner::CountBreak() {
+    if (*p_ == '\n' || (*p_ == '\r' && (p_ + 1 == e_ || p_[1] != '\n'))) ++line_;
+}
+
+bool TextScanner::Refill() {
+    if (!chunks_) return false;
+    std::string_view piece = chunks_->Next();
+    if (piece.empty()) {
+        if (chunks_->LineTooLong())
+            throw Error("Файл \"" + fileName_ + "\": строка длиннее " +
+                        std::to_string(chunks_->MaxLineBytes() >> 20) +
+                        " МБ — такие файлы не читаются");
+        chunks_ = nullptr;
+        p_ = e_ = nullptr;
+        return false;
+    }
+    p_ = piece.data();
+    e_ = piece.data() + piece.size();
+    return true;
+}
+
+void TextScanner::SkipSeparators() {
+    while (true) {
+        while (p_ < e_ && IsSeparator(*p_)) {
+            CountBreak();
+            ++p_;
+        }
+        if (p_ < e_ || !Refill()) return;
+    }
+}
+
 bool TextScanner::AtEndIgnoringBlanks() {
-    while (p_ < e_ && IsSeparator(*p_)) ++p_;
+    SkipSeparators();
     return p_ == e_;
 }
 
 std::string_view TextScanner::NextRun() {
-    while (p_ < e_ && IsSeparator(*p_)) ++p_;
+    SkipSeparators();
     const char* b = p_;
     while (p_ < e_ && !IsSeparator(*p_)) ++p_;
     return std::string_view(b, static_cast<size_t>(p_ - b));
 }
 
 double TextScanner::ReadReal(bool* atEnd) {
-    while (p_ < e_ && IsSeparator(*p_)) ++p_;
+    SkipSeparators();
     if (atEnd) *atEnd = p_ == e_;
     if (p_ == e_) return 0;
-    // Fast path: a plain number that from_chars takes whole (from_chars takes no "+", and its
-    // "inf" and "nan" are no numbers of the files).
-    char c = *p_;
-    if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
-        double v = 0;
-        auto r = std::from_chars(p_, e_, v, std::chars_format::general);
-        if (r.ec == std::errc() && (r.ptr == e_ || IsSeparator(*r.ptr)) && std::isfinite(v)) {
-            p_ = r.ptr;
-            return v;
-        }
-    }
-    // Anything else (a "+", underflow, a bad run) through the full check.
-    std::string_view run = NextRun();
     double v = 0;
-    if (!ParseTextNumber(run, v)) ThrowInvalid();
+    const char* t = ScanNumber(p_, e_, v);
+    if (!t || (t != e_ && !IsSeparator(*t))) {
+        const char* b = p_;
+        while (p_ < e_ && !IsSeparator(*p_)) ++p_;
+        ThrowInvalid(std::string_view(b, static_cast<size_t>(p_ - b)));
+    }
+    p_ = t;
     return v;
 }
 
@@ -119,28 +119,30 @@ long long TextScanner::ReadInteger(bool* atEnd) {
     if (atEnd) *atEnd = run.empty();
     if (run.empty()) return 0;
     long long v = 0;
-    if (!ParseTextInteger(run, v)) ThrowInvalid();
+    if (!ParseTextInteger(run, v)) ThrowInvalid(run);
     return v;
 }
 
 double TextScanner::ReadRequiredReal() {
     bool end = false;
     double v = ReadReal(&end);
-    if (end) ThrowInvalid();
+    if (end) ThrowInvalid({}, true);
     return v;
 }
 
 long long TextScanner::ReadRequiredInteger() {
     bool end = false;
     long long v = ReadInteger(&end);
-    if (end) ThrowInvalid();
+    if (end) ThrowInvalid({}, true);
     return v;
 }
 
 std::string_view TextScanner::ReadLine() {
+    if (p_ == e_) Refill();
     const char* b = p_;
     while (p_ < e_ && *p_ != '\r' && *p_ != '\n') ++p_;
     std::string_view line(b, static_cast<size_t>(p_ - b));
+    if (p_ < e_) ++line_;
     if (p_ < e_ && *p_ == '\r') ++p_;
     if (p_ < e_ && *p_ == '\n') ++p_;
     return line;

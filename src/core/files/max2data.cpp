@@ -15,6 +15,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/common/ReadableFile.h"
 
 namespace fs = std::filesystem;
 
@@ -91,14 +92,12 @@ void TMemoryFile::WriteAt(uint64_t offset, const void* buf, size_t n) {
 }
 
 TDiskFile::TDiskFile(const std::string& path, TOpenMode mode) : TRandomFile(path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) FailOpen(path, "это папка");
     const char* how = mode == TOpenMode::ReadWrite  ? "r+b"
                       : mode == TOpenMode::ReadOnly ? "rb"
                                                     : "w+b";
-    errno = 0;
-    FFile = mode == TOpenMode::Create ? CreateForWriting(path) : std::fopen(path.c_str(), how);
-    if (!FFile) FailOpen(path, ErrnoText(errno));
+    // Creating goes through the safe creation above; reading only takes regular files, and
+    // opening never waits (a FIFO or a device is refused at once).
+    FFile = mode == TOpenMode::Create ? CreateForWriting(path) : OpenRegularFileStream(path, how);
     // Unbuffered: every write reaches the system at once, so its failure is seen at once.
     std::setvbuf(FFile, nullptr, _IONBF, 0);
     FReadOnly = mode == TOpenMode::ReadOnly;

@@ -98,6 +98,8 @@ class TKV_GetXY : public TKV_GetXY_Main {
     virtual void SetActive(bool b) { FActive = b; }
     bool Exp_List_Enable = true;
     int FFileKind = 0;
+    // Wavelength (Kα1, Å) the file of the points gave, for the anode choices; 0 when none.
+    double FWavelength = 0;
 
     virtual int Count() const = 0;
     virtual double GetChartXMax() const = 0;

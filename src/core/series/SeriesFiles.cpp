@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "core/common/Error.h"
-#include "core/files/TextFormats.h"
+#include "core/formats/ProfileFormats.h"
 
 namespace fs = std::filesystem;
 

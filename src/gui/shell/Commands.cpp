@@ -14,6 +14,10 @@ void TCommandRegistry::Document(const char* upperExtension, DocumentFactory fact
     FDocuments.emplace_back(QString::fromUtf8(upperExtension).toUpper(), std::move(factory));
 }
 
+void TCommandRegistry::DocumentByContent(DocumentResolver resolver) {
+    FResolvers.push_back(std::move(resolver));
+}
+
 void TCommandRegistry::StartupForm(int slot, std::function<void()> create) {
     FStartup.emplace_back(slot, std::move(create));
 }

@@ -21,8 +21,10 @@
 // program goes on. At run time (tests) TMainForm::SetCommandHandler replaces a handler.
 //
 // Document(".DA3", factory) names the window of an extension (upper case with the dot;
-// LoadFile opens every other extension in a text window). StartupForm(slot, create) adds a
-// form created at start-up after the main window, in the order of its slot.
+// LoadFile opens every other extension in a text window); DocumentByContent(resolver) lets an
+// existing file be claimed by its content first (instrument files, non-regular files).
+// StartupForm(slot, create) adds a form created at start-up after the main window, in the order of
+// its slot.
 #include <QString>
 #include <functional>
 #include <utility>
@@ -38,6 +40,9 @@ class TKVFormCommon;
 using CommandHandler = std::function<void(TMainForm& mainForm)>;
 using CommandEnabled = std::function<bool(TMainForm& mainForm)>;
 using DocumentFactory = std::function<TKVFormCommon*()>;
+// Claims an existing file by what it holds, before its extension decides: returns the
+// factory of its window (which may raise to refuse the file), or none to let others decide.
+using DocumentResolver = std::function<DocumentFactory(const QString& fileName)>;
 
 // Slots of the start-up forms, created in this order after the main window.
 enum StartupSlot { StartSelectData = 1, StartDemoOpti39 = 2, StartOther = 100 };
@@ -52,16 +57,19 @@ class TCommandRegistry {
   public:
     void Command(const char* action, CommandHandler handler, CommandEnabled enabled = {});
     void Document(const char* upperExtension, DocumentFactory factory);
+    void DocumentByContent(DocumentResolver resolver);
     void StartupForm(int slot, std::function<void()> create);
 
     const std::vector<RegisteredCommand>& Commands() const { return FCommands; }
     const std::vector<std::pair<QString, DocumentFactory>>& Documents() const { return FDocuments; }
+    const std::vector<DocumentResolver>& ContentDocuments() const { return FResolvers; }
     // The start-up creators sorted by slot (stable within a slot).
     std::vector<std::function<void()>> StartupForms() const;
 
   private:
     std::vector<RegisteredCommand> FCommands;
     std::vector<std::pair<QString, DocumentFactory>> FDocuments;
+    std::vector<DocumentResolver> FResolvers;
     std::vector<std::pair<int, std::function<void()>>> FStartup;
 };
 

@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "core/formats/ProfileFormats.h"
 #include "gui/shell/About.h"
 #include "gui/shell/AppHint.h"
 #include "gui/shell/AppInfo.h"
@@ -647,7 +648,10 @@ TKVFormCommon* TMainForm::LoadFile(const QString& fileName) {
     const QString ext = fileName.endsWith(QLatin1Char('.'))
                             ? QStringLiteral(".")
                             : (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toUpper());
-    const DocumentFactory factory = FDocuments.value(ext);
+    DocumentFactory factory;
+    for (const DocumentResolver& claim : ProgramCommands().ContentDocuments())
+        if ((factory = claim(fileName))) break;
+    if (!factory) factory = FDocuments.value(ext);
     TKVFormCommon* form = nullptr;
     if (!RunGuarded([&] { form = factory ? factory() : new TChildForm(); }) || !form)
         return nullptr;
@@ -715,9 +719,11 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 // ---- the shell's commands ------------------------------------------------------------------
 
 QString TMainForm::OpenDialogFilter() {
-    return QStringLiteral(
+    // The quoted entries, then the format table's (instrument files and the rest).
+    return ToQString(rp::WithTableFormats(
         "Profiles New Extended(*.da3)|*.da3|Profiles Extended(*.da2)|*.da2|Profiles "
-        "(*.da1)|*.da1|Text file (*.txt)|*.txt|Any file (*.*)|*.*");
+        "(*.da1)|*.da1|Text file (*.txt)|*.txt|Any file (*.*)|*.*",
+        false));
 }
 
 QString TMainForm::SaveDialogFilter() {

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "core/files/FileDialogs.h"
-#include "core/files/TextFormats.h"
+#include "core/formats/ProfileFormats.h"
 #include "gui/shell/PromptService.h"
 #include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"

@@ -12,7 +12,7 @@
 #include <exception>
 
 #include "core/files/FileDialogs.h"
-#include "core/files/TextFormats.h"
+#include "core/formats/ProfileFormats.h"
 #include "core/model/NearestPoint.h"
 #include "gui/shell/ActionUtil.h"
 #include "gui/shell/BusyRun.h"
@@ -127,8 +127,9 @@ void TFImport::cb_plotClick() {
 void TFImport::LoadFromFile(const QString& fileName) {
     // Read on a worker thread into a buffer of its own (a long file shows its progress
     // dialog); the window's array takes the points on the GUI thread.
-    // Cancel leaves the window as it was; a reader's failure names the new file and keeps the
-    // points read before it, as a read into the array itself would.
+    // Cancel leaves the window as it was; a reader's failure names the new file in the
+    // caption and the title and leaves the points as they were (the loader reads the whole
+    // file before it gives any point).
     const std::string name8 = QFile::encodeName(fileName).toStdString();
     rp::TKV_GetXYBuffer read;
     bool ended = false;
@@ -143,9 +144,9 @@ void TFImport::LoadFromFile(const QString& fileName) {
     setWindowTitle(QStringLiteral("Импорт ") + fileName);
     Chart1->SetTitle(fileName);
     KV_XY.Name = "KV_XY";
-    // (An extension without a reader reads nothing and leaves the points as they were.)
-    if (rp::HasReaderForExtension(name8)) rp::CopyByMode(KV_XY, read, rp::cmWhole);
     if (failure) std::rethrow_exception(failure);
+    rp::CopyByMode(KV_XY, read, rp::cmWhole);
+    KV_XY.FWavelength = read.FWavelength;
     // The name the selection dialog lists: the file name cut before its first ".".
     const QString name = QFileInfo(fileName).fileName();
     KV_XY.SetCaption(name.section(QLatin1Char('.'), 0, 0).toStdString());
@@ -154,7 +155,7 @@ void TFImport::LoadFromFile(const QString& fileName) {
 }
 
 void TFImport::ALoadExecute() {
-    const QString name = DM().ExecuteFileDialog(rp::Open_Import());
+    const QString name = DM().ExecuteFileDialog(rp::ImportDialog());
     if (name.isEmpty()) return;
     LoadFromFile(name);
 }

@@ -33,6 +33,8 @@ class TFImport : public TKVFormCommon {
     // becomes the file name cut before its first ".". Reader errors are raised (the caption
     // and the title already name the file then).
     void LoadFromFile(const QString& fileName);
+    // What the main window's Open does with an instrument file or a column text.
+    void LoadDocument(const QString& fileName) override { LoadFromFile(fileName); }
 
     // Handlers.
     void ALoadExecute();

@@ -4,7 +4,11 @@
 // Readers start from an array holding one point (1, 2) with the caption "Массив данных".
 // A file that cannot be opened leaves it exactly so. A file that opens but holds bad text
 // stops the reader with the message; the array was cleared and keeps the points read before
-// the error (and the caption from line 1, where the format has one).
+// the error (and the caption from line 1, where the format has one) — except the column-text
+// reader of .txt, which reads the whole file first and leaves the array as it was.
+//
+// These are the readers and writers themselves; the format table's checks on top of them
+// (signatures, counts, no points) are tested with the table (tests/core/formats).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -49,14 +53,29 @@ struct Start : TKV_GetXYBuffer {
     Start() : TKV_GetXYBuffer("Массив данных") { AddXY(1, 2); }
 };
 
-// The reader the program uses for a file name: the dispatcher, or the record set for the
-// binary kinds the dispatcher has no entry for.
+// The reader of each extension.
 void Load(TKV_GetXY& a, const std::string& path) {
-    std::string ext = fs::path(path).extension().string();
-    if (ext == ".da1" || ext == ".da2")
-        LoadBinaryProfile(a, path);
-    else
-        LoadByExtension(a, path);
+    const std::string ext = fs::path(path).extension().string();
+    if (ext == ".tf1") return LoadFromTF1(a, path);
+    if (ext == ".txt") return LoadFromTXT(a, path);
+    if (ext == ".tx5") return LoadFromTX5(a, path);
+    if (ext == ".frm") return LoadFromFRM(a, path);
+    if (ext == ".drn") return LoadFromDRN(a, path);
+    if (ext == ".da3") return LoadFromDA3(a, path);
+    LoadBinaryProfile(a, path);  // .da1, .da2, .s2d
+}
+
+// The writer of each extension (text format 1 for any other).
+void Save(const TKV_GetXY& a, const std::string& path) {
+    const std::string ext = fs::path(path).extension().string();
+    using Writer = void (*)(const TKV_GetXY&, const std::string&);
+    const std::pair<const char*, Writer> writers[] = {
+        {".txt", SaveToTXT}, {".dat", SaveToDAT}, {".tf2", SaveToTF2}, {".tf3", SaveToTF3},
+        {".tx5", SaveToTX5}, {".frm", SaveToFRM}, {".da1", SaveToDA1}, {".da2", SaveToDA2},
+        {".da3", SaveToDA3}, {".s2d", SaveToS2D}};
+    for (const auto& [e, w] : writers)
+        if (ext == e) return w(a, path);
+    SaveToTF1(a, path);
 }
 
 // The message of a load (empty when it succeeded); anything but rp::Error fails the test.
@@ -138,7 +157,7 @@ TEST_F(BadInput, TextAndBinaryReaders) {
         // Empty files: the text formats without a count read nothing; those that need one
         // report; the binary kinds read a record count of 0.
         {"empty", "e.tf1", "", nullptr, 0, ""},
-        {"empty", "e.txt", "", nullptr, 0, ""},
+        {"empty", "e.txt", "", nullptr, 0, "e"},
         {"empty", "e.tx5", "", kInvalid, 0, ""},
         {"empty", "e.frm", "", kInvalid, 0, ""},
         {"empty", "e.drn", "", nullptr, 0, kKept},
@@ -160,7 +179,7 @@ TEST_F(BadInput, TextAndBinaryReaders) {
 
         // Garbage bytes.
         {"garbage", "g.tf1", junk, kInvalid, 0, kAny},
-        {"garbage", "g.txt", junk, kInvalid, 0, kAny},
+        {"garbage", "g.txt", junk, nullptr, 0, kAny},  // lines of words only: no data
         {"garbage", "g.tx5", junk, kInvalid, 0, kAny},
         {"garbage", "g.frm", junk, kInvalid, 0, kAny},
         {"garbage", "g.drn", junk, kNotFloat, 0, kKept},
@@ -184,7 +203,7 @@ TEST_F(BadInput, TextAndBinaryReaders) {
 
         // NaN and infinity are no numbers of the files; overflow neither; underflow reads 0.
         {"nan", "nan.tf1", "c\r\n1 nan\r\n", kInvalid, 0, "c"},
-        {"infinity", "inf.txt", "1 2\r\n3 inf\r\n", kInvalid, 1, "inf"},
+        {"infinity", "inf.txt", "1 2\r\n3 inf\r\n", kInvalid, kUnchanged, kKept},
         {"Infinity", "inf.tx5", "Export\r\n1\r\n2\r\n10\r\n0.5\r\nExport\r\nInfinity\r\n1",
          kInvalid, 0, "Export"},
         {"NAN", "nan.frm", "c\r\n10 2 0.5\r\n NAN 1", kInvalid, 0, "c"},
@@ -221,11 +240,11 @@ TEST_F(BadInput, TextAndBinaryReaders) {
 
     // The values that were read.
     Start a;
-    LoadByExtension(a, Write("far.da3", Da3File(65535, {{25000, 4000, 10, 1}})));
+    Load(a, Write("far.da3", Da3File(65535, {{25000, 4000, 10, 1}})));
     EXPECT_DOUBLE_EQ(a.GetX(a.Count() - 1), 25.0);  // the one record (sorted last)
     EXPECT_DOUBLE_EQ(a.GetY(a.Count() - 1), 40.0);
     EXPECT_EQ(a.GetX(0), 0);
-    LoadByExtension(a, Write("cut.tf1", "c\r\n10 1\r\n11"));
+    Load(a, Write("cut.tf1", "c\r\n10 1\r\n11"));
     EXPECT_EQ(a.GetY(1), 0);  // the missing last ordinate
 }
 
@@ -322,7 +341,7 @@ TEST_F(BadInput, WritersThatFailKeepTheOldFile) {
         const std::string nowhere = Path(std::string("no/such/folder/f") + ext);
         for (const std::string& path : {folder, nowhere}) {
             try {
-                SaveByExtension(good, path);
+                Save(good, path);
                 ADD_FAILURE() << "saved into " << path;
             } catch (const Error& e) {
                 EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
@@ -354,7 +373,7 @@ TEST_F(BadInput, WritersThatFailKeepTheOldFile) {
         for (auto [x, y] : r.points) a.AddXY(x, y);
         const std::string path = Write(std::string("old") + r.ext, "old contents");
         try {
-            SaveByExtension(a, path);
+            Save(a, path);
             ADD_FAILURE() << "saved";
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << e.what();
@@ -372,7 +391,7 @@ TEST_F(BadInput, WritersThatFailKeepTheOldFile) {
         const std::string path = locked + "/p.tf1";
         std::ofstream(path) << "old contents";
         fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_THROW(SaveByExtension(good, path), Error);
+        EXPECT_THROW(Save(good, path), Error);
         EXPECT_EQ(Read(path), "old contents");
     }
 }
@@ -385,11 +404,11 @@ TEST_F(BadInput, NotANumberInTextFiles) {
     a.AddXY(11, std::numeric_limits<double>::quiet_NaN());
     a.AddXY(12, std::numeric_limits<double>::infinity());
     const std::string path = Path("nan.tf1");
-    SaveByExtension(a, path);
+    Save(a, path);
     const std::string text = Read(path);
     EXPECT_NE(text.find("NAN"), std::string::npos);
     EXPECT_NE(text.find("INF"), std::string::npos);
     TKV_GetXYBuffer back;
-    EXPECT_THROW(LoadByExtension(back, path), InOutError);
+    EXPECT_THROW(Load(back, path), InOutError);
     EXPECT_EQ(back.Count(), 1);  // the point before the first value that is not a number
 }

@@ -2,7 +2,9 @@
 // Helpers shared by the binary-file, record-set and dataset tests: byte images built field by
 // field and the fixtures under tests/data/binary.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,29 @@ namespace binsupport {
 
 using ::ReadBytes;
 using ::ScratchDir;
+
+// While it lives, every write that would make a file longer fails (EFBIG), as on a full
+// disk: the file-size limit of the process is 0 and SIGXFSZ is ignored.
+class FileWritesFail {
+  public:
+    FileWritesFail() {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit none = old_;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileWritesFail() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileWritesFail(const FileWritesFail&) = delete;
+    FileWritesFail& operator=(const FileWritesFail&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*previous_)(int) = SIG_DFL;
+};
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

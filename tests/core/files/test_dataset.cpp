@@ -342,13 +342,13 @@ TEST(DataSetEdit, RequiredFieldsAndSetsThatCannotChange) {
 }
 
 TEST(DataSetEdit, FailedWritesReachTheCaller) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     binsupport::ScratchDir dir;
     std::string path = dir.File("full.da3");
-    std::filesystem::create_symlink("/dev/full", path);
+    binsupport::WriteBytes(path, "");
     TKV_DDataSet ds;
     ds.FileName = path;
     ds.Open();
+    binsupport::FileWritesFail full;
     ds.Append();
     ds.FieldByName("WAVE").SetAsInteger(1);
     std::string msg = ErrorText([&] { ds.Post(); });

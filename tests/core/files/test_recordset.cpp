@@ -395,13 +395,13 @@ TEST(RecordSetOpen, PhysicalValuesAndReadOnlySetsRefuseChanges) {
 }
 
 TEST(RecordSetOpen, FailedWritesAreReported) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     binsupport::ScratchDir dir;
     std::string path = dir.File("full.da3");
-    std::filesystem::create_symlink("/dev/full", path);
+    binsupport::WriteBytes(path, "");
     TKV_DRecordSet rs;
     rs.Open(path, 0);
     ASSERT_TRUE(rs.FileOpen());
+    binsupport::FileWritesFail full;
     try {
         rs.InsertRecord();
         FAIL() << "no error";

@@ -11,6 +11,7 @@
 #include "core/files/TextFormats.h"
 #include "core/files/UKV_DRecordSet.h"
 #include "core/files/max2data.h"
+#include "core/formats/ProfileFormats.h"
 #include "support_error.h"
 #include "support_scratch.h"
 #include "support_written_formats.h"

@@ -182,7 +182,7 @@ TEST_F(TextFiles, TxtRoundTripKeepsTheFirstPoint) {
     FillScan(a, 300);
     SaveToTXT(a, Path("nacl scan.txt"));
     TKV_GetXYBuffer b;
-    LoadByExtension(b, Path("nacl scan.txt"));
+    LoadFromTXT(b, Path("nacl scan.txt"));
     EXPECT_EQ(b.Caption(), "nacl scan");
     ASSERT_EQ(b.Count(), 300);
     EXPECT_TRUE(VectorsNear(b.XVector(), a.XVector(), 1e-5));
@@ -196,8 +196,8 @@ TEST_F(TextFiles, TxtRoundTripKeepsTheFirstPoint) {
 }
 
 TEST_F(TextFiles, TxtWithACaptionLine) {
-    // A first line that is not exactly two numbers is the caption (read as Windows-1251 or
-    // UTF-8).
+    // A first line that is not numbers is the caption (read as Windows-1251 or UTF-8); a first
+    // line of three numbers is data of three columns.
     struct Case {
         std::string bytes, caption;
         size_t points;
@@ -205,7 +205,7 @@ TEST_F(TextFiles, TxtWithACaptionLine) {
         {"Образец 7\r\n1 2\r\n3 4\r\n", "Образец 7", 2},
         {"\xCE\xE1\xF0\xE0\xE7\xE5\xF6\r\n1 2\r\n", "Образец", 1},
         {"2theta counts\n1\t2\n3 4", "2theta counts", 2},
-        {"1 2 3\r\n4 5\r\n", "1 2 3", 1},
+        {"1 2 3\r\n4 5\r\n", "t", 2},
         {"\xEF\xBB\xBF"
          "10.5 20\r\n11 21\r\n",
          "bom", 2},
@@ -234,7 +234,7 @@ TEST_F(TextFiles, FrmRoundTrip) {
     FillScan(a, 95);
     SaveToFRM(a, Path("p.frm"));
     TKV_GetXYBuffer b;
-    LoadByExtension(b, Path("p.frm"));
+    LoadFromFRM(b, Path("p.frm"));
     EXPECT_EQ(b.Caption(), "NaCl 01 образец Ку");
     ASSERT_EQ(b.Count(), 95);
     double step = (a.GetX(94) - a.GetX(0)) / 94;
@@ -263,7 +263,6 @@ TEST_F(TextFiles, BadInputStopsWithTheMessageAndKeepsThePointsRead) {
         {"word.tf1", "head\r\n1 2\r\n3 abc\r\n5 6\r\n", {1}, "head"},
         {"comma.tf1", "head\r\n1 2\r\n3,5 4\r\n", {1}, "head"},
         {"huge.tf1", "head\r\n1 2\r\n3 4\r\n" + huge + " 1\r\n", {1, 3}, "head"},
-        {"letters.txt", "1 2\r\n" + std::string(2'000'000, 'x') + "\r\n", {1}, "letters"},
         {"trunc.tx5",
          "Export\r\n1\r\n5\r\n 10.0000\r\n  0.5000\r\nExport\r\n       5\r\n       7",
          {10, 10.5},
@@ -280,11 +279,21 @@ TEST_F(TextFiles, BadInputStopsWithTheMessageAndKeepsThePointsRead) {
     for (const Case& c : cases) {
         std::string path = Write(c.name, c.bytes);
         Points a({{-1, -1}});
+        const std::string ext = fs::path(path).extension().string();
         try {
-            LoadByExtension(a, path);
+            if (ext == ".tf1")
+                LoadFromTF1(a, path);
+            else if (ext == ".tx5")
+                LoadFromTX5(a, path);
+            else
+                LoadFromFRM(a, path);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const InOutError& e) {
-            EXPECT_STREQ(e.what(), "Invalid numeric input") << c.name;
+            // The message of the free format, with the file and the line where it stopped.
+            EXPECT_EQ(std::string(e.what()).rfind(
+                          "Invalid numeric input: файл \"" + path + "\", строка ", 0),
+                      0u)
+                << e.what();
         }
         EXPECT_EQ(a.XVector(), c.xs) << c.name;
         EXPECT_EQ(a.Caption(), c.caption) << c.name;
@@ -292,17 +301,17 @@ TEST_F(TextFiles, BadInputStopsWithTheMessageAndKeepsThePointsRead) {
 }
 
 TEST_F(TextFiles, EmptyTextFilesReadNothingWithoutError) {
-    for (const char* name : {"e.txt", "e.tf1", "e.drn"}) {
-        Points a({{1, 1}});
-        LoadByExtension(a, Write(name, ""));
-        EXPECT_EQ(a.Count(), 0) << name;
-    }
+    Points a({{1, 1}}), b({{1, 1}}), c({{1, 1}});
+    LoadFromTXT(a, Write("e.txt", ""));
+    LoadFromTF1(b, Write("e.tf1", ""));
+    LoadFromDRN(c, Write("e.drn", ""));
+    EXPECT_EQ(a.Count() + b.Count() + c.Count(), 0);
 }
 
 TEST_F(TextFiles, MissingFileRaisesAnErrorNamingIt) {
     Points a({{1, 1}});
     try {
-        LoadByExtension(a, Path("absent.tx5"));
+        LoadFromTX5(a, Path("absent.tx5"));
         FAIL();
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("absent.tx5"), std::string::npos);
@@ -325,7 +334,7 @@ TEST(DrnReader, CompleteFileScalesPositionsAndCounts) {
 
 TEST(DrnReader, FileEndingEarlyKeepsIndexesAndCounts) {
     TKV_GetXYBuffer a;
-    LoadByExtension(a, kData + "early_end.drn");
+    LoadFromDRN(a, kData + "early_end.drn");
     EXPECT_EQ(a.XVector(), (std::vector<double>{0, 1, 2}));
     EXPECT_EQ(a.YVector(), (std::vector<double>{7, 8, 9}));
 }
@@ -354,60 +363,4 @@ TEST_F(TextFiles, DrnStartPositionAndBadHeader) {
     EXPECT_THROW(
         LoadFromDRN(a, Write("z.drn", "P: 1\r\nSTART\r\n3 x\r\n\r\nStep - 50 T Texp - 0\r\n")),
         Error);
-}
-
-// ---- dispatchers --------------------------------------------------------------------------
-
-TEST_F(TextFiles, SaveByExtensionPicksTheWriter) {
-    Points a({{10, 5}, {10.5, 7.4}, {11, 9}});
-    struct Case {
-        const char* name;
-        std::string (*format)(const TKV_GetXY&);
-    } cases[] = {
-        {"a.txt", FormatTXT},      {"a.TX5", FormatTX5},      {"a.dat", FormatDAT},
-        {"a.Tf1", FormatTF1},      {"a.tf2", FormatTF2},      {"a.tf3", FormatTF3},
-        {"a.frm", FormatFRM},      {"a.xyz", FormatTF1},      {"noext", FormatTF1},
-        {"a.tf4", FormatTF1},      {"a.da1", SaveToDA1Image}, {"a.DA2", SaveToDA2Image},
-        {"a.da3", SaveToDA3Image}, {"a.s2d", SaveToS2DImage},
-    };
-    for (const Case& c : cases) {
-        SaveByExtension(a, Path(c.name));
-        EXPECT_EQ(ReadWholeFile(Path(c.name)), c.format(a)) << c.name;
-    }
-}
-
-TEST_F(TextFiles, LoadByExtensionIgnoresUnknownExtensions) {
-    std::string path = Write("a.dat", "    25.50000;     1234.568\r\n");
-    Points a({{1, 1}}, "kept");
-    LoadByExtension(a, path);
-    EXPECT_EQ(a.Count(), 1);
-    EXPECT_EQ(a.Caption(), "kept");
-    EXPECT_FALSE(HasReaderForExtension(path));
-    EXPECT_TRUE(HasReaderForExtension("X.TX5"));
-    EXPECT_TRUE(HasReaderForExtension("x.s2d"));
-
-    SaveToTX5(a, Path("UPPER.TX5"));
-    LoadByExtension(a, Path("UPPER.TX5"));
-    EXPECT_EQ(a.Caption(), "Export");
-}
-
-TEST_F(TextFiles, BinaryProfilesLoadByExtension) {
-    // .da3 keeps positions to 0.001 degree and intensities to 0.01. An .s2d file stores whole
-    // counts over a measuring time of one second.
-    Points a({{20.0, 150.25}, {20.02, 4000.5}, {20.04, 151.75}});
-    struct Case {
-        const char* name;
-        double tolX;
-        std::vector<double> ys;
-    } cases[] = {{"p.da3", 1e-3, {150.25, 4000.5, 151.75}}, {"p.s2d", 1e-6, {150, 4000, 152}}};
-    for (const Case& c : cases) {
-        SaveByExtension(a, Path(c.name));
-        Points b({{1, 1}});
-        LoadByExtension(b, Path(c.name));
-        ASSERT_EQ(b.Count(), 3) << c.name;
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(b.GetX(i), a.GetX(i), c.tolX) << c.name << " " << i;
-            EXPECT_NEAR(b.GetY(i), c.ys[i], 1e-6) << c.name << " " << i;
-        }
-    }
 }

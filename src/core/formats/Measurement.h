@@ -1,0 +1,23 @@
+#pragma once
+// What the metadata of a file say about the measurement: the wavelength, the anode, the step,
+// the date and the sample, under the keys the instrument formats use (Bruker RAW, UXD, XRDML,
+// Philips, pdCIF, CPI, ...), and the anode of the program's table that fits them.
+#include <string>
+#include <vector>
+
+#include "core/files/Anodes.h"
+#include "core/files/ProfileData.h"
+
+namespace rp {
+
+// From the metadata and the abscissas (a constant step is taken from them when no key gives
+// one). A file that names only its anode gets that anode's Kα1 and Kα2 from the table.
+TMeasurement MeasurementOf(const TMetaList& meta, const std::vector<double>& x);
+
+// The anode of the table named by the measurement, or else the one whose Kα1 lies within
+// 0.002 Å of its wavelength; none when neither fits.
+const TAnodeRec* AnodeOf(const TMeasurement& m);
+// The anode whose Kα1 lies within 0.002 Å of `wavelength` (none for 0 or no match).
+const TAnodeRec* AnodeOfWavelength(double wavelength);
+
+}  // namespace rp

@@ -1,0 +1,124 @@
+#include "core/instrument/InstrumentFiles.h"
+
+#include <cstdint>
+
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/instrument/BrukerRaw4.h"
+#include "core/instrument/XylibFiles.h"
+
+namespace rp {
+
+namespace {
+
+constexpr size_t kMaxInstrumentFileBytes = size_t(1) << 30;
+
+unsigned U16(const std::string& b, size_t at) {
+    return at + 2 <= b.size() ? static_cast<unsigned>(static_cast<unsigned char>(b[at]) |
+                                                      (static_cast<unsigned char>(b[at + 1]) << 8))
+                              : 0;
+}
+
+// xylib copies 2048 counts from the data offset of a 9216-byte buffer without a bound.
+void CheckMca(const std::string& bytes, const std::string& name) {
+    const size_t size = 2 * 512 + 2048 * 4;
+    if (bytes.size() < size)
+        throw Error("Файл \"" + name +
+                    "\" (Canberra MCA) короче 9216 байт: " + std::to_string(bytes.size()));
+    const unsigned offset = U16(bytes, 24);
+    if (offset + 2048u * 4u > size)
+        throw Error("Файл \"" + name + "\" (Canberra MCA): данные с байта " +
+                    std::to_string(offset) + " не помещаются в файл");
+}
+
+// The text between <tag ...> and </tag>, the first one after `from`; empty when none.
+std::string XmlText(const std::string& b, const std::string& tag, size_t from = 0) {
+    size_t open = b.find("<" + tag, from);
+    while (open != std::string::npos) {
+        char after = open + 1 + tag.size() < b.size() ? b[open + 1 + tag.size()] : '\0';
+        if (after == '>' || after == ' ' || after == '\t' || after == '\r' || after == '\n') break;
+        open = b.find("<" + tag, open + 1);
+    }
+    if (open == std::string::npos) return {};
+    size_t gt = b.find('>', open);
+    if (gt == std::string::npos || b[gt - 1] == '/') return {};
+    size_t close = b.find("</" + tag + ">", gt);
+    if (close == std::string::npos) return {};
+    std::string v = b.substr(gt + 1, close - gt - 1);
+    while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.erase(0, 1);
+    while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.pop_back();
+    return v;
+}
+
+void AddIfGiven(TMetaList& meta, const std::string& key, const std::string& value) {
+    if (!value.empty()) meta.emplace_back(key, value);
+}
+
+void SupplementXrdml(const std::string& b, TProfileFile& f) {
+    size_t wl = b.find("<usedWavelength");
+    if (wl != std::string::npos) {
+        AddIfGiven(f.Meta, "kAlpha1", XmlText(b, "kAlpha1", wl));
+        AddIfGiven(f.Meta, "kAlpha2", XmlText(b, "kAlpha2", wl));
+    }
+    AddIfGiven(f.Meta, "anodeMaterial", XmlText(b, "anodeMaterial"));
+    size_t sample = b.find("<sample");
+    if (sample != std::string::npos) AddIfGiven(f.Meta, "sample id", XmlText(b, "id", sample));
+    AddIfGiven(f.Meta, "startTimeStamp", XmlText(b, "startTimeStamp"));
+}
+
+// SIETRONICS XRD SCAN / start / end / step / anode / wavelength / date / ... / sample.
+void SupplementCpi(const std::string& b, TProfileFile& f) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (lines.size() < 10 && start < b.size()) {
+        size_t end = b.find('\n', start);
+        std::string line =
+            b.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ') line.pop_back();
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    if (lines.size() < 9) return;
+    AddIfGiven(f.Meta, "anode", lines[4]);
+    AddIfGiven(f.Meta, "wavelength", lines[5]);
+    AddIfGiven(f.Meta, "date", lines[6]);
+    if (lines[8] != "SCANDATA") AddIfGiven(f.Meta, "sample", lines[8]);
+}
+
+}  // namespace
+
+TProfileFile ReadInstrumentBytes(std::string bytes, const std::string& name,
+                                 const std::string& format, std::string* detail) {
+    if (format == "canberra_mca") CheckMca(bytes, name);
+    std::string given = bytes;
+    if (format == "canberra_cnf") bytes.append(64, '\0');  // reads just past the end stay inside
+    TProfileFile f = ReadXylibBytes(bytes, name, format, detail);
+    if (format == "xrdml") SupplementXrdml(given, f);
+    if (format == "cpi") SupplementCpi(given, f);
+    return f;
+}
+
+TProfileFile ReadInstrumentFile(const std::string& path, const std::string& format,
+                                std::string* detail) {
+    return ReadInstrumentBytes(ReadWholeFile(path, kMaxInstrumentFileBytes), path, format, detail);
+}
+
+bool InstrumentRecognises(const std::string& format, std::string_view head) {
+    return XylibRecognises(format, head);
+}
+
+bool IsBrukerRawHead(std::string_view head) {
+    return IsBrukerRaw4(head) || XylibRecognises("bruker_raw", head);
+}
+
+TProfileFile ReadBrukerRaw(const std::string& path, std::string* detail) {
+    std::string bytes = ReadWholeFile(path, kMaxInstrumentFileBytes);
+    if (IsBrukerRaw4(bytes)) {
+        if (detail) *detail = "ver. 4";
+        return ReadBrukerRaw4(bytes, path);
+    }
+    return ReadXylibBytes(bytes, path, "bruker_raw", detail);
+}
+
+}  // namespace rp

@@ -1,0 +1,122 @@
+// Every instrument format and column text read from a fixture written from its layout,
+// compared point by point with the values written, block by block, with what the metadata
+// say of the wavelength and the anode.
+#include <gtest/gtest.h>
+
+#include "core/common/Error.h"
+#include "core/formats/Measurement.h"
+#include "core/formats/ProfileFormats.h"
+#include "profile_fixtures.h"
+#include "support_tolerance.h"
+#include "test_formats_support.h"
+
+using namespace rp;
+using fixtures::TFixture;
+
+namespace {
+
+std::vector<TFixture> AllFixtures() {
+    std::vector<TFixture> all = fixtures::InstrumentFixtures();
+    for (TFixture& f : fixtures::ColumnTextFixtures()) all.push_back(f);
+    return all;
+}
+
+}  // namespace
+
+TEST(InstrumentFormats, EachFixtureReadsBackPointByPoint) {
+    fixtures::TScratch dir;
+    for (const TFixture& f : AllFixtures()) {
+        SCOPED_TRACE(f.Name);
+        const std::string path = dir.Write(f.Name, f.Bytes);
+        const TProfileFormat* row = FormatForReading(path);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->Id, f.Format);
+        for (size_t b = 0; b < f.Blocks.size(); ++b) {
+            SCOPED_TRACE("block " + std::to_string(b + 1));
+            const fixtures::TBlock& want = f.Blocks[b];
+            TLoadOptions o;
+            o.Block = static_cast<int>(b);
+            if (!want.Sigma.empty()) o.Columns = {1, 2, 3};
+            TLoadedProfile p;
+            try {
+                p = LoadProfileFile(path, o);
+            } catch (const Error& e) {
+                ADD_FAILURE() << e.what();
+                continue;
+            }
+            EXPECT_EQ(p.Format, f.Format);
+            EXPECT_EQ(p.Blocks.size(), f.Blocks.size());
+            EXPECT_TRUE(VectorsNear(p.X, want.X, f.Tolerance));
+            EXPECT_TRUE(VectorsNear(p.Y, want.Y, f.Tolerance));
+            EXPECT_EQ(p.Sigma, want.Sigma);
+            EXPECT_NEAR(p.Measurement.Wavelength, f.Wavelength, 1e-5);
+            const TAnodeRec* anode = AnodeOf(p.Measurement);
+            EXPECT_EQ(anode ? anode->Name : "", f.Anode);
+        }
+    }
+}
+
+TEST(InstrumentFormats, MetadataOfTheMeasurement) {
+    fixtures::TScratch dir;
+    struct Case {
+        TFixture fixture;
+        double step;
+        const char* date;
+        const char* sample;
+    } cases[] = {
+        {fixtures::BrukerRaw3(), 0.25, "05/12/01 10:00:00", "quartz"},
+        {fixtures::BrukerRaw4(), 0.25, "2021-03-04 10:11:12", "quartz"},
+        {fixtures::Xrdml(), 0.25, "2020-01-02T03:04:05+01:00", "quartz"},
+        {fixtures::Uxd(), 0.25, "", "quartz"},
+        {fixtures::Cpi(), 0.25, "1-1-1900", "quartz sample"},
+        {fixtures::PhilipsUdf(), 0.25, "", "quartz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture.Name);
+        TLoadedProfile p = LoadProfileFile(dir.Write(c.fixture.Name, c.fixture.Bytes));
+        EXPECT_NEAR(p.Measurement.Step, c.step, 1e-9);
+        EXPECT_EQ(p.Measurement.Date, c.date);
+        EXPECT_EQ(p.Measurement.Sample, c.sample);
+    }
+    // A wavelength alone picks its anode; one the table does not hold picks none.
+    EXPECT_EQ(AnodeOfWavelength(1.7890)->Name, "Co");
+    EXPECT_EQ(AnodeOfWavelength(1.0), nullptr);
+    EXPECT_EQ(AnodeOfWavelength(0), nullptr);
+}
+
+TEST(InstrumentFormats, BrokenFilesAreRefusedWithTheirReason) {
+    fixtures::TScratch dir;
+    std::string mca = fixtures::CanberraMca("x.mca", "").Bytes;
+    mca[24] = static_cast<char>(0xF0);  // data offset past the end of the file
+    mca[25] = static_cast<char>(0x23);
+    std::string raw4 = fixtures::BrukerRaw4().Bytes;
+    raw4.resize(raw4.size() - 40);  // the last range cut short
+    std::string vms = fixtures::Vamas().Bytes;
+    vms.resize(vms.size() / 2);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"bad.raw", "RAW9 not a scan", "не похож на файл формата"},
+        {"bad.xrdml", "<?xml version=\"1.0\"?><other/>", "не похож на файл формата"},
+        {"bad.rd", std::string(300, 'x'), "не похож на файл формата"},
+        {"offset.mca", mca, "не помещаются в файл"},
+        {"short.mca", "tiny", "короче 9216 байт"},
+        {"cut.raw", raw4, "обрывается"},
+        {"cut.vms", vms, "VAMAS"},
+        {"bad.cpi", "SIETRONICS XRD SCAN\n", "Sietronics"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write(c.name, c.bytes);
+        try {
+            LoadProfileFile(path);
+            ADD_FAILURE() << "read";
+        } catch (const Error& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(c.message), std::string::npos) << m;
+            EXPECT_NE(m.find(path), std::string::npos) << m;
+        }
+    }
+}
