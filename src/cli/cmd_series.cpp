@@ -12,6 +12,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/fitting/DecomposeFit.h"
 #include "core/fitting/FitResult.h"
 #include "core/fitting/SumModel.h"
 #include "core/model/ShapeTable.h"
@@ -46,6 +47,17 @@ void ParseRange(const std::string& text, rp::TSeriesFitOptions& o) {
     if (!rp::TryParseNumber(a, o.RangeMin, '.') || !rp::TryParseNumber(b, o.RangeMax, '.'))
         throw rp::Error("--range wants two abscissas A B, not \"" + text + "\"");
     o.HasRange = true;
+}
+
+// rp::Error naming the known keys when `key` is not one of `list`.
+void CheckChoice(const std::vector<rp::TDecomposeChoice>& list, const std::string& key,
+                 const char* what) {
+    std::string known;
+    for (const rp::TDecomposeChoice& c : list) {
+        if (key == c.key) return;
+        known += (known.empty() ? "" : "|") + std::string(c.key);
+    }
+    throw rp::Error("unknown " + std::string(what) + " '" + key + "' (" + known + ")");
 }
 
 // "K/N" of --part, K from 1.
@@ -144,6 +156,8 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     }
 
     if (files.empty()) throw rp::Error("no pattern files (see --help)");
+    CheckChoice(rp::DecomposeShapes(), o.Shape, "shape");
+    CheckChoice(rp::DecomposeMethods(), o.Method, "method");
     if (table.empty() == startCsv.empty())
         throw rp::Error("give the start as --table START.tf4 or --start RESULT.csv");
     o.Background = rp::FindBackgroundKey(background);

@@ -326,7 +326,13 @@ class TestSeries : public MainWindowTest {
                  w->EditFrom->setText(QStringLiteral("44"));
                  w->EditTo->setText(QStringLiteral("43"));
              },
-             w->ACalc, QStringLiteral("the range must run from a smaller to a larger abscissa")},
+             w->ACalc, QStringLiteral("Диапазон должен идти от меньшей абсциссы к большей")},
+            {"jump threshold",
+             [&] {
+                 w->CBRange->setChecked(false);
+                 w->EditJump->setText(QStringLiteral("1"));
+             },
+             w->ACalc, QStringLiteral("Порог скачка R_wp должен быть больше 1")},
             {"no decomposition window", [] {}, w->AFromDiv,
              QStringLiteral("Нет открытого окна разделения")},
             {"nothing to export", [] {}, w->ACsv, QStringLiteral("Нет результатов серии")},

@@ -37,8 +37,8 @@ TPatternFit FitPattern(const TSeriesStart& start, const std::vector<double>& x,
                        const TProgressSink& progress) {
     const int m = static_cast<int>(start.Lines.size());
     if (m < 1 || m > kDecomposeMaxLines)
-        throw Error("the start model must have 1 to " + std::to_string(kDecomposeMaxLines) +
-                    " lines");
+        throw Error("В стартовой модели должно быть от 1 до " + std::to_string(kDecomposeMaxLines) +
+                    " линий");
     // The decomposition's table of the start, every number in full (its own writer rounds
     // to five decimals).
     size_t columns = 3;

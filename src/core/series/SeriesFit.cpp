@@ -36,16 +36,16 @@ std::string Keys(const std::vector<TDecomposeChoice>& list) {
 std::string Inadmissible(const TPatternFit& f, double xmin, double xmax) {
     for (size_t k = 0; k < f.Lines.size(); ++k) {
         const TSeriesLine& l = f.Lines[k];
-        const std::string line = "line " + std::to_string(k + 1);
+        const std::string line = "линии №" + std::to_string(k + 1);
         if (!std::isfinite(l.Position) || !std::isfinite(l.Height) || !std::isfinite(l.Fwhm))
-            return "the fit of " + line + " gave a value that is not a number";
-        if (!(l.Fwhm > 0)) return "the fit gave " + line + " a width that is not above zero";
-        if (l.Height < 0) return "the fit gave " + line + " a negative height";
+            return "Подгонка дала параметры " + line + ", не являющиеся числами";
+        if (!(l.Fwhm > 0)) return "Подгонка дала " + line + " неположительную полуширину";
+        if (l.Height < 0) return "Подгонка дала " + line + " отрицательную интенсивность";
         if (l.Position < xmin || l.Position > xmax)
-            return "the fit moved " + line + " out of the fitted points (to " +
+            return "Подгонка увела положение " + line + " за пределы точек профиля (" +
                    FormatGeneral(l.Position, '.', 6) + ")";
     }
-    if (!std::isfinite(f.Rwp)) return "the fit's R_wp is not a number";
+    if (!std::isfinite(f.Rwp)) return "R_wp подгонки не является числом";
     return "";
 }
 
@@ -71,13 +71,13 @@ TSeriesStart StartFromTable(const std::string& bytes, const std::string& source)
         throw Error(source + ": " + e.what());
     }
     const int m = std::min(table.RowCount() - 1, kDecomposeMaxLines);
-    if (m < 1) throw Error(source + ": the table holds no lines");
+    if (m < 1) throw Error(source + ": в табличке нет линий");
     TSeriesStart s;
     for (int k = 1; k <= m; ++k) {
         std::vector<double> l;
         for (int c = 1; c < table.ColCount(); ++c) l.push_back(ParseNumber(table.Cell(c, k), '.'));
         if (l.size() < 3 || l[2] == 0)
-            throw Error(source + ": the width of line " + std::to_string(k) + " is zero");
+            throw Error(source + ": полуширина линии №" + std::to_string(k) + " равна нулю");
         s.Lines.push_back(l);
     }
     return s;
@@ -127,17 +127,17 @@ TSeriesStart StartNearest(const std::vector<TSeriesRow>& rows,
 
 void CheckSeriesOptions(const TSeriesFitOptions& o) {
     if (!Known(DecomposeShapes(), o.Shape))
-        throw Error("unknown shape \"" + o.Shape + "\" (" + Keys(DecomposeShapes()) + ")");
+        throw Error("Неизвестная форма линий \"" + o.Shape + "\" (" + Keys(DecomposeShapes()) +
+                    ")");
     if (!Known(DecomposeMethods(), o.Method))
-        throw Error("unknown method \"" + o.Method + "\" (" + Keys(DecomposeMethods()) + ")");
+        throw Error("Неизвестный метод \"" + o.Method + "\" (" + Keys(DecomposeMethods()) + ")");
     if (o.HasRange && !(o.RangeMin < o.RangeMax))
-        throw Error("the range must run from a smaller to a larger abscissa");
+        throw Error("Диапазон должен идти от меньшей абсциссы к большей");
     if (o.Background < bgNone || o.Background > bgQuadratic)
-        throw Error("unknown background (" + Keys(DecomposeBackgrounds()) + ")");
-    if (o.Weight != wtOne && o.Weight != wtSqrt)
-        throw Error("the weights of a series are one or sqrt");
-    if (!(o.JumpFactor > 1)) throw Error("the jump factor must be above 1");
-    if (o.Iterations < 0) throw Error("the iteration limit must not be negative");
+        throw Error("Неизвестный порядок фона (" + Keys(DecomposeBackgrounds()) + ")");
+    if (o.Weight != wtOne && o.Weight != wtSqrt) throw Error("Веса серии: σ = 1 или σ = √y");
+    if (!(o.JumpFactor > 1)) throw Error("Порог скачка R_wp должен быть больше 1");
+    if (o.Iterations < 0) throw Error("Предел итераций не может быть отрицательным");
 }
 
 TSeriesRow EmptySeriesRow(size_t lines, const TSeriesFitOptions& o) {
@@ -153,7 +153,7 @@ TSeriesRow EmptySeriesRow(size_t lines, const TSeriesFitOptions& o) {
 TSeriesFitter::TSeriesFitter(TSeriesStart start, TSeriesFitOptions options)
     : FStart(std::move(start)), FOptions(std::move(options)) {
     CheckSeriesOptions(FOptions);
-    if (FStart.Lines.empty()) throw Error("the start model has no lines");
+    if (FStart.Lines.empty()) throw Error("В стартовой модели нет линий");
 }
 
 bool TSeriesFitter::IsJump(double rwp) const {
@@ -186,7 +186,7 @@ TSeriesRow TSeriesFitter::Fit(const std::vector<double>& x, const std::vector<do
     CutToRange(x, y, FOptions, xs, ys);
     if (xs.empty())
         return Failed(file, index,
-                      FOptions.HasRange ? "no points in the range" : "the pattern has no points");
+                      FOptions.HasRange ? "В диапазоне нет точек профиля" : "В профиле нет точек");
     TPatternFit f;
     try {
         f = FitPattern(FStart, xs, ys, FOptions, progress);
@@ -215,9 +215,9 @@ TSeriesRow TSeriesFitter::Fit(const std::vector<double>& x, const std::vector<do
     }
     if (IsJump(r.Rwp)) {
         r.Status = TPatternStatus::Jump;
-        r.Message = "R_wp " + FormatGeneral(r.Rwp, '.', 4) + " is above " +
+        r.Message = "R_wp = " + FormatGeneral(r.Rwp, '.', 4) + " более чем в " +
                     FormatGeneral(FOptions.JumpFactor, '.', 4) +
-                    " times that of the patterns before";
+                    " раза выше медианы R_wp предыдущих профилей";
     } else {
         r.Status = TPatternStatus::Good;
         FStart = StartOfRow(r);

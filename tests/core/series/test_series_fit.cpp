@@ -210,7 +210,7 @@ TEST(SeriesFit, RangeLimitsThePoints) {
     rp::TSeriesFitter empty(StartNearTruth(), o);
     const rp::TSeriesRow none = empty.Fit(x, y, "p0", 0);
     EXPECT_EQ(none.Status, rp::TPatternStatus::Failed);
-    EXPECT_EQ(none.Message, "no points in the range");
+    EXPECT_EQ(none.Message, "В диапазоне нет точек профиля");
 }
 
 // Reading ahead on several threads gives the rows of one thread; reverse fits from the end.
