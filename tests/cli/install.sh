@@ -22,7 +22,7 @@ fi
 printf 'P3\n3 2\n255\n0 0 0 255 255 255 0 0 0\n255 255 255 0 0 0 255 255 255\n' > "$T/p.ppm"
 "$T/usr/bin/rprofile-cli" digitize --quiet "$T/p.ppm" "$T/p.txt" --method picture ||
   fail "the installed digitize does not read a picture"
-ldd "$T/usr/bin/rprofile-cli" | grep -q libQt && fail "the installed CLI links Qt"
+ldd "$T/usr/bin/rprofile-cli" | grep -qE "libQt|openblas" && fail "the installed CLI links Qt or OpenBLAS (loaded only when needed)"
 
 # A broken installed table is the one reported, by its name: the installed copy comes first.
 cmp -s "$share/data/system/lineall.dbf" "$(dirname "$0")/../../data/system/lineall.dbf" ||
