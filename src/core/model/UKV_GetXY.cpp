@@ -316,6 +316,14 @@ int TKV_GetXYforSeries::IndexOfX(double x) const {
     return static_cast<int>(lo);
 }
 
+std::vector<double> TKV_GetXYforSeries::XVector() const {
+    return FSeries ? FSeries->XValues() : std::vector<double>();
+}
+
+std::vector<double> TKV_GetXYforSeries::YVector() const {
+    return FSeries ? FSeries->YValues() : std::vector<double>();
+}
+
 double TKV_GetXYforSeries::GetChartXMax() const {
     IChart* c = ParentChart();
     return c ? c->BottomMax() : 0;

@@ -142,8 +142,8 @@ class TKV_GetXY : public TKV_GetXY_Main {
 
     // Bulk copy of the points (for computations that work on plain vectors).
     void GetXYVectors(std::vector<double>& x, std::vector<double>& y) const;
-    std::vector<double> XVector() const;
-    std::vector<double> YVector() const;
+    virtual std::vector<double> XVector() const;
+    virtual std::vector<double> YVector() const;
 
   private:
     bool FActive = false;
@@ -173,7 +173,9 @@ class TKV_GetXYforSeries : public TKV_GetXY, private ISeriesListener {
     void SetX(int i, double v) override;
     void AddXY(double x, double y) override;
     void Clear() override;
-    int IndexOfX(double x) const override;  // the same answer by a binary search
+    int IndexOfX(double x) const override;         // the same answer by a binary search
+    std::vector<double> XVector() const override;  // copies of the series' lists
+    std::vector<double> YVector() const override;
     void Refresh() override;
 
   private:
