@@ -131,9 +131,10 @@ void BM_WaveletDecomposeReconstruct(benchmark::State& state) {
 }
 BENCHMARK(BM_WaveletDecomposeReconstruct)->Arg(1000000);
 
-// Side-by-side comparison (bench/compare_pywt.py): with RPROFILE_BENCH_SIGNAL naming a file
-// of raw little-endian doubles, the same two measurements run on exactly those ordinates,
-// with the order and levels of RPROFILE_BENCH_ORDER and RPROFILE_BENCH_LEVELS (3 and 5).
+// Side-by-side comparison (bench/compare.py): with RPROFILE_BENCH_SIGNAL naming a file of raw
+// little-endian doubles, the wavelet measurements run on exactly those ordinates, with the
+// order and levels of RPROFILE_BENCH_ORDER and RPROFILE_BENCH_LEVELS (3 and 5), and the median
+// smoothing step over RPROFILE_BENCH_WIDTH points (11).
 std::vector<double> ReadSignalFile(const char* path) {
     std::vector<double> v;
     if (FILE* f = std::fopen(path, "rb")) {
@@ -173,6 +174,22 @@ const bool kFileBenchmarks = [] {
             rp::TDecomposition d = rp::Decompose(signal, order, levels);
             rp::TVector y = rp::Reconstruct(d);
             benchmark::DoNotOptimize(y.data());
+        }
+        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(signal.size()));
+    })->Unit(benchmark::kMillisecond);
+    static int width = EnvInt("RPROFILE_BENCH_WIDTH", 11);
+    benchmark::RegisterBenchmark("FileMedianSmoothing", [](benchmark::State& state) {
+        rp::TKV_GetXYBuffer src, dst;
+        std::vector<double> x(signal.size());
+        for (size_t i = 0; i < x.size(); ++i) x[i] = 10 + static_cast<double>(i) * 1e-4;
+        src.OwnSeries().Assign(x, signal);
+        rp::TKV_SmoothMed step;
+        step.SetWidthOfBase(width);
+        step.SetSource(&src);
+        step.SetDistance(&dst);
+        for (auto _ : state) {
+            step.Execute();
+            benchmark::DoNotOptimize(dst.GetY(1));
         }
         state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(signal.size()));
     })->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the program need.
+# Installs the Debian packages that the build, the tests and the program need, and any
+# packages named as arguments (bench/compare.py asks for its peers so).
 # Asks dpkg which are missing first; with nothing missing it changes nothing.
 set -euo pipefail
 
@@ -28,6 +29,8 @@ for list in "$(dirname "$0")"/packages.d/*.txt; do
     [ -n "$p" ] && PACKAGES+=("$p")
   done < "$list"
 done
+
+PACKAGES+=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

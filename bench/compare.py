@@ -1,0 +1,438 @@
+#!/usr/bin/python3
+"""Every side-by-side measurement of the workbench in one table: work | ours | peer | ratio | goal.
+
+Each row runs its two sides interleaved, A B A B, for --rounds rounds, and reports the median
+and the minimum of each side; the ratio is taken from the medians. The peers are Fityk's
+cfityk (decomposition target per evaluation with Nelder-Mead, a single-line fit with
+Levenberg-Marquardt, the start of a process), PyWavelets, scipy.signal.medfilt and
+scipy.ndimage.median_filter, numpy.loadtxt and a bare std::from_chars pass; rows without an
+outside peer compare ours with our own reference (10^6 points against 10^4, descending
+against ascending, 10^5 against 10^4 for the growth of the array operations).
+
+Our side comes from the Google Benchmark programs of build/bench (bench_xy_array,
+bench_decompose, bench_steps, bench_text_formats, bench_fourier, bench_chart) and from
+rprofile-cli processes. Inputs are generated into a scratch folder that is removed at the end.
+The peers are Debian packages; missing ones are installed through scripts/setup-deps.sh.
+
+usage: /usr/bin/python3 bench/compare.py [--build DIR] [--rounds N] [--only GROUP,...]
+  --build DIR  the build folder (default: build/ of the source tree; ./test.sh makes it)
+  --rounds N   interleaved rounds per row (default 5)
+  --only G,... only these groups of rows: decomposition, single_fit, fit_single, text, arrays,
+               fourier, smoothing, chart
+Exit status 1 when a goal is missed.
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PEERS = ["fityk", "python3-numpy", "python3-scipy", "python3-pywt", "hyperfine"]
+
+
+# ---- measuring ----
+
+def gbench(program, pattern, env=None, min_time="0.3"):
+    """Real time per iteration in seconds of every benchmark of `program` matching `pattern`."""
+    out = subprocess.run(
+        [program, "--benchmark_filter=" + pattern, "--benchmark_format=json",
+         "--benchmark_min_time=" + min_time],
+        env=dict(os.environ, **(env or {})), check=True, capture_output=True, text=True).stdout
+    unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+    return {b["name"]: b["real_time"] * unit[b["time_unit"]]
+            for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"}
+
+
+def wall(cmd, **kw):
+    """Wall time in seconds of one run of a command (its output discarded)."""
+    t0 = time.perf_counter()
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
+    return time.perf_counter() - t0
+
+
+def short_runs(cmd_a, cmd_b, runs):
+    """Wall times of short processes, A and B alternately `runs` times each (hyperfine without
+    a shell: its own spawn cost is measured and taken off)."""
+    ta, tb = [], []
+    with tempfile.TemporaryDirectory() as d:
+        for i in range(runs):
+            for cmd, out in ((cmd_a, ta), (cmd_b, tb)):
+                path = os.path.join(d, "r.json")
+                subprocess.run(["hyperfine", "-N", "--style", "none", "--warmup", "1", "--runs", "3",
+                                "--export-json", path, cmd], check=True,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                with open(path) as f:
+                    out.extend(json.load(f)["results"][0]["times"])
+    return ta, tb
+
+
+def inproc(fn, repeats=3):
+    """The fastest of `repeats` calls of fn, in seconds."""
+    best = None
+    for _ in range(repeats):
+        t0 = time.perf_counter()
+        fn()
+        t = time.perf_counter() - t0
+        best = t if best is None or t < best else best
+    return best
+
+
+# ---- the table ----
+
+class Row:
+    def __init__(self, work, ours, peer, ratio, goal, met):
+        self.work, self.ours, self.peer, self.ratio, self.goal, self.met = \
+            work, ours, peer, ratio, goal, met
+
+
+def fmt_time(v):
+    if v is None:
+        return "-"
+    if v >= 1:
+        return "%.2f s" % v
+    if v >= 1e-3:
+        return "%.2f ms" % (v * 1e3)
+    return "%.1f us" % (v * 1e6)
+
+
+def med_min(values):
+    return "%s (min %s)" % (fmt_time(statistics.median(values)), fmt_time(min(values)))
+
+
+def speedup_row(work, ours, peer, goal_factor, peer_name):
+    """Ours against a peer: the ratio is how many times faster ours is (peer / ours)."""
+    r = statistics.median(peer) / statistics.median(ours)
+    goal = ("ours >= %g x faster" % goal_factor) if goal_factor else "faster"
+    met = r >= (goal_factor or 1.0)
+    return Row(work, med_min(ours), "%s: %s" % (peer_name, med_min(peer)), "%.2f x" % r, goal, met)
+
+
+def relative_row(work, ours, ref, limit, ref_name, limit_text):
+    """Ours against our own reference: the ratio is ours / reference (at most `limit`)."""
+    r = statistics.median(ours) / statistics.median(ref)
+    return Row(work, med_min(ours), "%s: %s" % (ref_name, med_min(ref)), "%.2f" % r, limit_text,
+               r <= limit)
+
+
+def absolute_row(work, ours, limit, limit_text, peer="-", ratio="-", extra_ok=True):
+    return Row(work, med_min(ours), peer, ratio, limit_text,
+               statistics.median(ours) < limit and extra_ok)
+
+
+def print_table(rows):
+    head = ("work", "ours", "peer", "ratio", "goal")
+    cells = [head] + [(r.work, r.ours, r.peer, r.ratio,
+                       (r.goal + ("" if r.met is None else ("  met" if r.met else "  MISSED"))))
+                      for r in rows]
+    widths = [max(len(c[i]) for c in cells) for i in range(5)]
+    line = lambda c: "| " + " | ".join(c[i].ljust(widths[i]) for i in range(5)) + " |"
+    print(line(head))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for c in cells[1:]:
+        print(line(c))
+
+
+# ---- inputs ----
+
+def write_text(path, x, y, fmt="%.6f %.4f"):
+    import numpy as np
+    np.savetxt(path, np.c_[x, y], fmt=fmt)
+
+
+def make_inputs(d):
+    import numpy as np
+    rng = np.random.default_rng(42)
+    inputs = {}
+    # A diffraction-like signal of 10^6 samples: sloping background, five peaks, noise.
+    n = 1000000
+    x = 10 + np.arange(n) * (100.0 / n)
+    y = 50 + 0.3 * x + rng.normal(0, 3, n)
+    for c in (28.4, 47.3, 56.1, 69.1, 76.4):
+        y += 800 * np.exp(-(((x - c) / 0.08) ** 2))
+    inputs["signal"] = np.ascontiguousarray(y, dtype="<f8")
+    inputs["signal_file"] = os.path.join(d, "signal.f64")
+    with open(inputs["signal_file"], "wb") as f:
+        f.write(inputs["signal"].tobytes())
+    # The same profile as text, ascending and descending.
+    inputs["asc"] = os.path.join(d, "asc.txt")
+    inputs["desc"] = os.path.join(d, "desc.txt")
+    write_text(inputs["asc"], x, y)
+    write_text(inputs["desc"], x[::-1], y[::-1])
+    # One asymmetric maximum of 10^6 points for fit-single.
+    xp = np.linspace(41.3, 45.3, n)
+    t = xp - 43.3
+    k = np.where(t > 0, 1 / 0.15 ** 2, 1 / 0.1 ** 2)
+    yp = 900 / (1 + k * t * t) ** 2 + 20 + rng.normal(0, 2, n)
+    inputs["peak"] = os.path.join(d, "peak.txt")
+    write_text(inputs["peak"], xp, yp, "%.7f %.4f")
+    # The decomposition of twelve Cauchy^1.5 lines on 5000 points (and its start).
+    xs = 20 + 80.0 * np.arange(5000) / 4999
+    ys = np.full(5000, 20.0)
+    for kk in range(1, 13):
+        p, h, w = 20 + 80.0 * kk / 13, 100 + 37 * kk, 0.2 + 0.03 * kk
+        ys += h / (1 + 0.5874 / (w / 2) ** 2 * (xs - p) ** 2) ** 1.5
+    ys += 3 * (rng.random(5000) - 0.5)
+    inputs["decomp"] = os.path.join(d, "decomp.dat")
+    write_text(inputs["decomp"], xs, ys, "%.5f %.4f")
+    inputs["lines"] = os.path.join(d, "lines.tf4")
+    with open(inputs["lines"], "w") as f:
+        f.write("start")
+        for kk in range(1, 13):
+            f.write("\r\n %.6f %.6f %.6f" % (20 + 80.0 * kk / 13 + 0.03, (100 + 37 * kk) * 0.9,
+                                            (0.2 + 0.03 * kk) * 1.1))
+        f.write("\r\n")
+    # One Gaussian on nacl01 (the strongest maximum), for both programs.
+    inputs["nacl"] = "/usr/share/doc/fityk/examples/nacl01.dat"
+    inputs["one_tf4"] = os.path.join(d, "one.tf4")
+    with open(inputs["one_tf4"], "w") as f:
+        f.write("nacl01\r\n 24.71180 66424.0 0.2\r\n")
+    inputs["one_fit"] = os.path.join(d, "one.fit")
+    with open(inputs["one_fit"], "w") as f:
+        f.write("@0 < '%s'\n%%p = Gaussian(~66424, ~24.7118, ~0.1)\nF += %%p\nfit\n"
+                % inputs["nacl"])
+    return inputs
+
+
+# ---- the rows ----
+
+def rows_decomposition(ctx):
+    """Decomposition target per evaluation: the difference of two runs of different evaluation
+    counts over the difference of the counts each program reports (start and load drop out)."""
+    cli, inp = ctx.cli, ctx.inputs
+    n1, n2 = 500, 2500
+
+    def ours(evals):
+        t0 = time.perf_counter()
+        out = subprocess.run([cli, "decompose", inp["decomp"], "--table", inp["lines"], "--shape",
+                              "koshi15", "--method", "opti46", "--start-step", "0.001",
+                              "--error", "-1", "--iterations", str(evals)],
+                             check=True, capture_output=True, text=True).stdout
+        t = time.perf_counter() - t0
+        for line in out.splitlines():
+            if line.startswith("# target"):
+                return t, int(line.split()[4])
+        raise RuntimeError("rprofile-cli decompose did not report its evaluations")
+
+    def fityk(evals):
+        script = os.path.join(ctx.dir, "nm%d.fit" % evals)
+        with open(script, "w") as f:
+            f.write("set verbosity = -1\n@0 < '%s'\n" % inp["decomp"])
+            f.write("set fitting_method = nelder_mead_simplex\nset nm_convergence = 0\n")
+            f.write("set function_cutoff = 0\n")
+            for kk in range(1, 13):
+                f.write("F += Pearson7(height=~%.6f, center=~%.6f, hwhm=~%.6f, shape=1.5)\n" %
+                        ((100 + 37 * kk) * 0.9, 20 + 80.0 * kk / 13 + 0.03,
+                         (0.2 + 0.03 * kk) * 1.1 / 2))
+            f.write("set max_wssr_evaluations = %d\nset verbosity = 0\nfit\n" % evals)
+        t0 = time.perf_counter()
+        out = subprocess.run(["cfityk", "-I", "-n", "-q", script], check=True,
+                             capture_output=True, text=True)
+        t = time.perf_counter() - t0
+        for line in (out.stdout + out.stderr).splitlines():
+            if "nelder_mead_simplex:" in line and "evaluations" in line:
+                return t, int(line.split("nelder_mead_simplex:")[1].split()[0])
+        raise RuntimeError("cfityk did not report its evaluations")
+
+    o, p = [], []
+    for _ in range(ctx.rounds):
+        (a1, e1), (b1, f1) = ours(n1), fityk(n1)
+        (a2, e2), (b2, f2) = ours(n2), fityk(n2)
+        o.append((a2 - a1) / (e2 - e1))
+        p.append((b2 - b1) / (f2 - f1))
+    return [speedup_row("decomposition target per evaluation, 12 lines x 5000 points "
+                        "(Nelder-Mead)", o, p, 10, "cfityk")]
+
+
+def rows_single_fit(ctx):
+    cli, inp = ctx.cli, ctx.inputs
+    ours_cmd = "%s decompose %s --table %s --shape gauss --method lm" % (
+        cli, inp["nacl"], inp["one_tf4"])
+    peer_cmd = "cfityk -q -n %s" % inp["one_fit"]
+    o, p = short_runs(ours_cmd, peer_cmd, ctx.rounds * 4)
+    rows = [relative_row("single-line fit of nacl01, whole process (Levenberg-Marquardt)", o, p,
+                         1.2, "cfityk", "ours <= 1.2 x cfityk")]
+    o, p = short_runs("%s --version" % cli, "cfityk -q -n -c 'info version'", ctx.rounds * 4)
+    rows.append(relative_row("start-up of a command (--version)", o, p, float("inf"), "cfityk",
+                             "(reported)"))
+    rows[-1].met = None
+    return rows
+
+
+def rows_fit_single(ctx):
+    o = [wall([ctx.cli, "fit-single", ctx.inputs["peak"]]) for _ in range(ctx.rounds)]
+    return [absolute_row("fit-single on 10^6 points, whole process", o, 1.0, "< 1 s")]
+
+
+def rows_text(ctx):
+    import numpy as np
+    bench = ctx.bench("bench_text_formats")
+    ours, bare, peer = [], [], []
+    path = None
+    for _ in range(ctx.rounds):
+        r = gbench(bench, "^BM_(Load|ParseNumbersOnly)/txt$")
+        ours.append(r["BM_Load/txt"])
+        bare.append(r["BM_ParseNumbersOnly/txt"])
+        path = path or os.path.join(tempfile.gettempdir(), "rp_bench_profile.txt")
+        peer.append(inproc(lambda: np.loadtxt(path), repeats=1))
+    rows = [speedup_row("reading 10^6 text points (.txt)", ours, peer, 3, "numpy.loadtxt"),
+            relative_row("reading 10^6 text points against parsing their numbers", ours, bare,
+                         1.2, "bare from_chars pass", "ours <= 1.2 x bare pass")]
+    # Descending abscissas: the same profile read in the other order (whole processes).
+    desc, asc = [], []
+    for _ in range(ctx.rounds):
+        desc.append(wall([ctx.cli, "convert", ctx.inputs["desc"],
+                          os.path.join(ctx.dir, "d.dat")]))
+        asc.append(wall([ctx.cli, "convert", ctx.inputs["asc"], os.path.join(ctx.dir, "a.dat")]))
+    rows.append(relative_row("reading a .txt of 10^6 points whose abscissas descend (convert)",
+                             desc, asc, 1.5, "ascending", "<= 1.5 x ascending"))
+    return rows
+
+
+def rows_arrays(ctx):
+    bench = ctx.bench("bench_xy_array")
+    times = {}
+    for _ in range(ctx.rounds):
+        for name, t in gbench(bench, "^BM_(AddXY|Deviation)/order:[012]/points:1000+$",
+                              min_time="0.1").items():
+            times.setdefault(name, []).append(t)
+    rows = []
+    for op, what in (("AddXY", "AddXY of n points"), ("Deviation", "Deviation n x n")):
+        for order, oname in ((0, "ascending"), (1, "descending"), (2, "random")):
+            if op == "Deviation":
+                oname = {0: "other in order", 1: "other reversed", 2: "other shuffled"}[order]
+            t = lambda n: times["BM_%s/order:%d/points:%d" % (op, order, n)]
+            growth = statistics.median(t(100000)) / statistics.median(t(10000))
+            rows.append(Row("%s, %s, n = 10^5" % (what, oname), med_min(t(100000)),
+                            "10^3: %s, 10^4: %s" % (fmt_time(statistics.median(t(1000))),
+                                                    fmt_time(statistics.median(t(10000)))),
+                            "x%.1f per decade" % growth, "< 0.1 s, O(n log n) (x <= 20)",
+                            statistics.median(t(100000)) < 0.1 and growth <= 20))
+    return rows
+
+
+def rows_fourier(ctx):
+    bench = ctx.bench("bench_fourier")
+    o = [gbench(bench, "^BM_FourierCoefficients/1000000/50$", min_time="0.1")
+         ["BM_FourierCoefficients/1000000/50"] for _ in range(ctx.rounds)]
+    return [absolute_row("fourier on 10^6 points, 50 coefficients", o, 0.3, "< 0.3 s")]
+
+
+def rows_smoothing(ctx):
+    import numpy as np
+    import pywt
+    import scipy.ndimage
+    import scipy.signal
+    bench = ctx.bench("bench_steps")
+    env = {"RPROFILE_BENCH_SIGNAL": ctx.inputs["signal_file"], "RPROFILE_BENCH_ORDER": "3",
+           "RPROFILE_BENCH_LEVELS": "5", "RPROFILE_BENCH_WIDTH": "11"}
+    y = ctx.inputs["signal"]
+    med, nd, mf, wav, tr, pw = [], [], [], [], [], []
+    for _ in range(ctx.rounds):
+        r = gbench(bench, "^File(MedianSmoothing|WaveletSmoothing|DecomposeReconstruct)$", env=env)
+        med.append(r["FileMedianSmoothing"])
+        tr.append(r["FileDecomposeReconstruct"])
+        nd.append(inproc(lambda: scipy.ndimage.median_filter(y, 11)))
+        mf.append(inproc(lambda: scipy.signal.medfilt(y, 11), repeats=1))
+        wav.append(r["FileWaveletSmoothing"])
+        pw.append(inproc(lambda: pywt.waverec(pywt.wavedec(y, "db3", mode="symmetric", level=5),
+                                              "db3", mode="symmetric")))
+    rows = [speedup_row("median smoothing, width 11, 10^6 points", med, nd, 5,
+                        "scipy.ndimage.median_filter"),
+            speedup_row("median smoothing, width 11, 10^6 points", med, mf, None,
+                        "scipy.signal.medfilt"),
+            speedup_row("wavelet transform db3, 5 levels, 10^6 points (decompose + rebuild)",
+                        tr, pw, None, "PyWavelets wavedec+waverec"),
+            speedup_row("wavelet smoothing of a profile, same (with reading and writing the "
+                        "array)", wav, pw, None, "PyWavelets wavedec+waverec")]
+    for row in rows[2:]:  # no goal of their own: reported
+        row.goal, row.met = "(reported)", None
+    # The same values: our median of a profile against scipy's inside the windows' reach.
+    n = 20000
+    xs = 10 + np.arange(n) * 0.005
+    src, dst = os.path.join(ctx.dir, "m.txt"), os.path.join(ctx.dir, "m_out.txt")
+    write_text(src, xs, y[:n], "%.6f %.3f")  # values the output writes back exactly
+    subprocess.run([ctx.cli, "smooth", "--method", "median", "--width", "11", src, dst],
+                   check=True, stdout=subprocess.DEVNULL)
+    ours = np.loadtxt(dst)[:, 1]
+    theirs = scipy.ndimage.median_filter(np.loadtxt(src)[:, 1], 11)
+    ctx.notes.append("median values equal scipy.ndimage.median_filter's at the %d centres: %s" % (
+        n - 11, "yes" if np.array_equal(ours[6:n - 5], theirs[6:n - 5]) else "NO"))
+    return rows
+
+
+def rows_chart(ctx):
+    bench = ctx.bench("bench_chart")
+    if not bench:
+        return []
+    times = {}
+    for _ in range(ctx.rounds):
+        for name, t in gbench(bench, "^BM_Chart(Zoom)?Frame/", min_time="0.2").items():
+            times.setdefault(name, []).append(t)
+    rows = []
+    for style, sname in ((0, "line"), (1, "points"), (2, "line with points")):
+        for kind, kname in (("Frame", "frame"), ("ZoomFrame", "frame after a zoom")):
+            big = times["BM_Chart%s/points:1000000/style:%d" % (kind, style)]
+            small = times["BM_Chart%s/points:10000/style:%d" % (kind, style)]
+            row = relative_row("chart %s (800 x 500), %s, 10^6 points" % (kname, sname), big,
+                               small, 3 if kind == "Frame" else float("inf"), "10^4 points",
+                               "<= 3 x 10^4" if kind == "Frame" else "(reported)")
+            if kind != "Frame":
+                row.met = None
+            rows.append(row)
+    return rows
+
+
+class Context:
+    def __init__(self, build, rounds, scratch):
+        self.build, self.rounds, self.dir = build, rounds, scratch
+        self.cli = os.path.join(build, "src", "cli", "rprofile-cli")
+        self.inputs = {}
+        self.notes = []
+
+    def bench(self, name):
+        path = os.path.join(self.build, "bench", name)
+        return path if os.access(path, os.X_OK) else None
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--rounds", type=int, default=5)
+    ap.add_argument("--only", default="")
+    args = ap.parse_args()
+
+    subprocess.run([os.path.join(ROOT, "scripts", "setup-deps.sh")] + PEERS, check=True)
+    ctx = Context(os.path.abspath(args.build), max(1, args.rounds), tempfile.mkdtemp())
+    needed = [ctx.cli] + [os.path.join(ctx.build, "bench", b) for b in (
+        "bench_xy_array", "bench_decompose", "bench_steps", "bench_text_formats", "bench_fourier")]
+    missing = [p for p in needed if not os.access(p, os.X_OK)]
+    if missing:
+        sys.exit("compare: not built: %s (run ./test.sh or scripts/build.sh)" % ", ".join(missing))
+    groups = [rows_decomposition, rows_single_fit, rows_fit_single, rows_text, rows_arrays,
+              rows_fourier, rows_smoothing, rows_chart]
+    try:
+        ctx.inputs = make_inputs(ctx.dir)
+        rows = []
+        only = [g for g in args.only.split(",") if g]
+        for group in groups:
+            if only and group.__name__[len("rows_"):] not in only:
+                continue
+            rows.extend(group(ctx))
+    finally:
+        shutil.rmtree(ctx.dir, ignore_errors=True)
+    print("%d interleaved rounds per row; times are medians (and minima); %s, %d cores, load %s" % (
+        ctx.rounds, os.uname().machine, os.cpu_count(),
+        " ".join("%.1f" % v for v in os.getloadavg())))
+    print_table(rows)
+    for note in ctx.notes:
+        print("check: " + note)
+    sys.exit(0 if all(r.met is not False for r in rows) else 1)
+
+
+if __name__ == "__main__":
+    main()
