@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/common/ParallelFor.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define RP_TARGET_KERNELS 1
@@ -279,8 +281,11 @@ double SquaredResidual(const double* y, const double* model, const double* w, si
     return PlainResidual(y, model, w, n);
 }
 
-double SquaredMisfit(TKV_GetXY_Func& line, const double* x, const double* y, const double* w,
-                     double* work, size_t n) {
+namespace {
+
+// The misfit of one stretch of points, on one thread.
+double MisfitPart(TKV_GetXY_Func& line, const double* x, const double* y, const double* w,
+                  double* work, size_t n) {
 #if RP_TARGET_KERNELS
     if (KernelPath() >= TKernelPath::Avx2) {
         bool sided = false;
@@ -295,6 +300,25 @@ double SquaredMisfit(TKV_GetXY_Func& line, const double* x, const double* y, con
 #endif
     line.EvaluateBatch(x, work, n);
     return PlainResidual(work, y, w, n);
+}
+
+}  // namespace
+
+double SquaredMisfit(TKV_GetXY_Func& line, const double* x, const double* y, const double* w,
+                     double* work, size_t n) {
+    if (n < kMisfitPartsFrom) return MisfitPart(line, x, y, w, work, n);
+    // Fixed parts (their starts on multiples of 8 points), added in their order.
+    double part[kMisfitParts];
+    auto start = [n](size_t k) {
+        return k == kMisfitParts ? n : (n * k / kMisfitParts) & ~size_t{7};
+    };
+    ParallelFor(kMisfitParts, [&](size_t k) {
+        const size_t a = start(k), b = start(k + 1);
+        part[k] = MisfitPart(line, x + a, y + a, w ? w + a : nullptr, work + a, b - a);
+    });
+    double s = 0;
+    for (double v : part) s += v;
+    return s;
 }
 
 }  // namespace rp

@@ -18,6 +18,11 @@
 // - Plain: the lines' own AccumulateBatch / EvaluateBatch and one running sum.
 // Shapes without a kernel (Gauss, Pearson VII, compound profiles) take the plain evaluation
 // on every path.
+//
+// A misfit over kMisfitPartsFrom points or more (a profile of a million points, fitted
+// thousands of times) is summed in kMisfitParts fixed parts on the calling thread and the
+// helper threads of core/common/ParallelFor.h, the parts added in their order: its value
+// does not depend on how many threads there are.
 #include <cstddef>
 
 #include "core/common/KernelPath.h"
@@ -30,6 +35,9 @@ void AccumulateLine(TKV_GetXY_Func& line, const double* x, double* y, size_t n);
 
 // Sum over i < n of w[i] * (y[i] - model[i])^2 (w null: every weight 1).
 double SquaredResidual(const double* y, const double* model, const double* w, size_t n);
+
+inline constexpr size_t kMisfitPartsFrom = 131072;
+inline constexpr size_t kMisfitParts = 16;
 
 // Sum over i < n of w[i] * (line(x[i]) - y[i])^2 (w null: every weight 1); `work` is scratch
 // of n doubles that may receive the line's values.

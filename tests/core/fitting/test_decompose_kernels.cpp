@@ -138,3 +138,38 @@ TEST(DecomposeKernels, ResidualSumsAgreeOnEveryPath) {
         rp::LimitKernelPath(TKernelPath::Avx512);
     }
 }
+
+// A misfit over many points is the sum of its fixed parts in their order, whichever threads
+// computed them: the same value every time, within rounding of the one running sum.
+TEST(DecomposeKernels, LongMisfitsAreSummedInFixedParts) {
+    const size_t n = rp::kMisfitPartsFrom + 12345;
+    std::vector<double> x(n), y(n), work(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = 41.3 + 4.0 * static_cast<double>(i) / static_cast<double>(n);
+        y[i] = 20 + 5 * std::sin(static_cast<double>(i));
+    }
+    rp::TKV_GetXY_Koshi2_A f;
+    f.SetWidth_Left(0.2);
+    f.SetWidth_Right(0.3);
+    f.SetPosition(43.3);
+    f.SetMultiplier(900);
+    for (TKernelPath path : Paths()) {
+        rp::LimitKernelPath(path);
+        double parts = 0, running = 0;
+        for (size_t k = 0; k < rp::kMisfitParts; ++k) {
+            const size_t a = (n * k / rp::kMisfitParts) & ~size_t{7};
+            const size_t b =
+                k + 1 == rp::kMisfitParts ? n : (n * (k + 1) / rp::kMisfitParts) & ~size_t{7};
+            parts += rp::SquaredMisfit(f, x.data() + a, y.data() + a, nullptr, work.data(), b - a);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const double d = f.GetY_for_X(x[i]) - y[i];
+            running += d * d;
+        }
+        for (int repeat = 0; repeat < 20; ++repeat)
+            ASSERT_EQ(rp::SquaredMisfit(f, x.data(), y.data(), nullptr, work.data(), n), parts)
+                << rp::KernelPathName(path);
+        EXPECT_TRUE(NearRel(parts, running, 1e-13));
+    }
+    rp::LimitKernelPath(TKernelPath::Avx512);
+}

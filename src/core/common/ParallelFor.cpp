@@ -1,0 +1,127 @@
+#include "core/common/ParallelFor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace rp {
+
+namespace {
+
+// One loop: the caller keeps it on its stack until every part is done and no helper holds
+// it any more.
+struct TJob {
+    const std::function<void(size_t)>* fn;
+    size_t count;
+    std::atomic<size_t> next{0}, done{0};
+    std::atomic<int> users{0};
+};
+
+// Parts of a loop until none is left.
+void Take(TJob& job) {
+    for (;;) {
+        const size_t k = job.next.fetch_add(1, std::memory_order_relaxed);
+        if (k >= job.count) return;
+        (*job.fn)(k);
+        job.done.fetch_add(1, std::memory_order_release);
+    }
+}
+
+class TPool {
+  public:
+    TPool() {
+        const unsigned hw = std::thread::hardware_concurrency();
+        const int helpers = std::min<int>(kParallelHelpers, hw > 1 ? static_cast<int>(hw) - 1 : 0);
+        for (int i = 0; i < helpers; ++i) FThreads.emplace_back([this] { Work(); });
+    }
+    ~TPool() {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FStop = true;
+        }
+        FWake.notify_all();
+        for (std::thread& t : FThreads) t.join();
+    }
+
+    int Threads() const { return static_cast<int>(FThreads.size()) + 1; }
+
+    void Run(size_t count, const std::function<void(size_t)>& fn) {
+        TJob job;
+        job.fn = &fn;
+        job.count = count;
+        {
+            std::unique_lock<std::mutex> lock(FMutex, std::try_to_lock);
+            if (!lock.owns_lock() || FJob || FThreads.empty()) {
+                lock = std::unique_lock<std::mutex>();
+                for (size_t k = 0; k < count; ++k) fn(k);  // the pool serves another loop
+                return;
+            }
+            FJob = &job;
+            FGeneration.fetch_add(1, std::memory_order_release);
+        }
+        FWake.notify_all();
+        Take(job);
+        while (job.done.load(std::memory_order_acquire) < count) std::this_thread::yield();
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FJob = nullptr;  // no helper takes it up from now on
+        }
+        while (job.users.load(std::memory_order_acquire) > 0) std::this_thread::yield();
+    }
+
+  private:
+    void Work() {
+        uint64_t seen = 0;
+        for (;;) {
+            // The loops of a fit follow one another closely: look out for the next one for a
+            // moment before sleeping.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+            while (FGeneration.load(std::memory_order_acquire) == seen &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            std::unique_lock<std::mutex> lock(FMutex);
+            FWake.wait(lock, [&] { return FStop || FGeneration.load() != seen; });
+            if (FStop) return;
+            seen = FGeneration.load();
+            TJob* job = FJob;
+            if (!job) continue;  // that loop is over already
+            job->users.fetch_add(1, std::memory_order_relaxed);
+            lock.unlock();
+            Take(*job);
+            job->users.fetch_sub(1, std::memory_order_release);
+        }
+    }
+
+    std::vector<std::thread> FThreads;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    bool FStop = false;
+    TJob* FJob = nullptr;
+    std::atomic<uint64_t> FGeneration{0};
+};
+
+TPool& Pool() {
+    static TPool pool;
+    return pool;
+}
+
+}  // namespace
+
+void ParallelFor(size_t count, const std::function<void(size_t)>& fn) {
+    if (count == 0) return;
+    if (count == 1) {
+        fn(0);
+        return;
+    }
+    Pool().Run(count, fn);
+}
+
+int ParallelThreads() {
+    return Pool().Threads();
+}
+
+}  // namespace rp
