@@ -89,6 +89,16 @@ bool IsOption(const std::string& a) {
     return a.size() > 2 && a.rfind("--", 0) == 0;
 }
 
+// Where a name leads, so that two spellings of one file ("a.txt", "./a.txt", a link) compare
+// equal; a file that does not exist yet is placed by its folder.
+std::string Place(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    if (ec) return fs::path(path).lexically_normal().string();
+    const fs::path canonical = fs::weakly_canonical(absolute, ec);
+    return (ec ? absolute.lexically_normal() : canonical).string();
+}
+
 std::string Stem(const std::string& input) {
     return fs::path(input).stem().string();
 }
@@ -261,7 +271,8 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
     }
     // The tasks are small (names and options); the files are read one by one by the workers.
     std::vector<FileTask> tasks(inputs.size());
-    std::map<std::string, size_t> outputs;
+    std::map<std::string, size_t> outputs, inputPlaces;
+    for (size_t i = 0; i < inputs.size(); ++i) inputPlaces.emplace(Place(inputs[i]), i);
     for (size_t i = 0; i < inputs.size(); ++i) {
         FileTask& t = tasks[i];
         t.input = inputs[i];
@@ -273,7 +284,13 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
             t.output = (fs::path(o.out) / name).string();
         }
         if (!t.output.empty()) {
-            auto [it, fresh] = outputs.emplace(t.output, i);
+            // An output over an input (--out into the inputs' folder) would replace measured
+            // data, perhaps before another worker has read it.
+            const std::string place = Place(t.output);
+            if (auto in = inputPlaces.find(place); in != inputPlaces.end())
+                throw rp::Error("the output " + t.output + " would replace the input " +
+                                inputs[in->second] + " (choose another --out)");
+            auto [it, fresh] = outputs.emplace(place, i);
             if (!fresh)
                 throw rp::Error("the inputs " + inputs[it->second] + " and " + t.input +
                                 " would both write " + t.output);

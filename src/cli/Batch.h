@@ -17,6 +17,8 @@
 //              {dir} (its folder), {index} (its place in the list from 0) or {index:W}
 //              (zero-padded to W digits). The same placeholders expand in option values
 //              (e.g. decompose's --model 'fit/{name}.model.txt').
+// An output that would replace one of the inputs (--out into the inputs' own folder) is
+// refused like the other errors of the arguments.
 // -j N, --jobs N  worker threads (default and 0: every core).
 // --json       one JSON line per file: index, input, output, ok, then result or error.
 #include <string>

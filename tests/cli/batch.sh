@@ -64,6 +64,16 @@ bad_args() {  # bad_args DESCRIPTION EXPECTED-MESSAGE ARGS...
 }
 bad_args "two inputs, one output" "would both write" smooth --out "$T/none/{ext}" "$T/p0.tf1" "$T/p1.tf1"
 bad_args "same name from two folders" "would both write" smooth --out "$T/none" "$T/p0.tf1" "$T/sm/p0.tf1"
+# An output in place of an input would destroy the measured data: refused, the inputs kept.
+mkdir "$T/keep"
+cp "$T/p0.tf1" "$T/p1.tf1" "$T/keep/"
+printf 'x y\n42.3 1\n42.4 2\n' > "$T/keep/p9.txt"
+before=$(md5sum "$T/keep/"*)
+bad_args "output over its input" "would replace the input" smooth --out "$T/keep/." "$T/keep/p0.tf1" "$T/keep/p1.tf1"
+bad_args "output over another input" "output $T/keep/p0.tf1 would replace the input $T/keep/p0.tf1" smooth \
+    --out "$T/keep/p{index:1}.tf1" "$T/keep/p1.tf1" "$T/keep/p0.tf1"
+bad_args "report over a .txt input" "would replace the input" peak-estimate --out "$T/keep" "$T/keep/p9.txt"
+check "inputs untouched" "$before" "$(md5sum "$T/keep/"*)"
 bad_args "unknown placeholder" "unknown placeholder {nme}" smooth --out "$T/none/{nme}" "$T/p0.tf1"
 bad_args "unknown option" "unknown option --widht" smooth --widht 3 --out "$T/none" "$T/p0.tf1"
 bad_args "bad -j" "-j wants a number" smooth -j x --out "$T/none" "$T/p0.tf1"
