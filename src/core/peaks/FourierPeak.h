@@ -7,7 +7,8 @@
 // Harmonic n belongs to the column length L = n/Δs (Å); M_n = √(A_n² + B_n²)/|A_0| is the
 // modulus normalised to harmonic 0. The integrals are exact for the profile drawn as straight
 // segments between its points, so harmonics close to the sampling limit stay meaningful.
-// No background is subtracted: the profile is taken as it is given.
+// FourierCoefficients takes the profile as it is given; RefreshFourier first takes off the
+// background of its settings and divides by a standard's coefficients when one is given.
 #include <complex>
 #include <string>
 #include <vector>
