@@ -35,6 +35,7 @@
 #include "core/common/FileUtil.h"
 #include "core/files/TextFormats.h"
 #include "core/files/max2data.h"
+#include "core/formats/ProfileFormats.h"
 #include "core/preprocessing/UKVCalcExp.h"
 #include "gui/fitting/UCalcMaxOne.h"
 #include "gui/peaks/KVStringGrid.h"
