@@ -40,73 +40,34 @@ bool SlowValue(const char* b, const char* e, int magnitude, bool negative, doubl
 
 }  // namespace
 
-const char* ScanNumber(const char* p, const char* e, double& out, bool decimalComma) {
-    const char* start = p;
-    bool negative = false;
-    if (p < e && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    uint64_t m = 0;  // up to 19 significant digits
-    int sig = 0;     // digits in m
-    int exp10 = 0;   // the value is m * 10^exp10 (before the exponent part)
-    int lead = 0;    // decimal exponent of the leading digit + 1 (for the slow path)
-    bool digits = false, truncated = false;
-    while (p < e && IsDigit(*p)) {
-        digits = true;
-        int d = *p++ - '0';
-        if (m == 0 && d == 0) continue;
-        ++lead;
-        if (sig < 19) {
-            m = m * 10 + static_cast<uint64_t>(d);
-            ++sig;
-        } else {
-            truncated = true;
-            ++exp10;
+namespace {
+
+// Decimal exponent of the leading digit of the mantissa in [b, e) (digits, one mark, digits),
+// plus `exp10` of an exponent part; for telling underflow from overflow on the slow path.
+int Magnitude(const char* b, const char* e, int exp10) {
+    int position = 0;  // digits before the mark
+    const char* mark = e;
+    for (const char* q = b; q < e; ++q)
+        if (!IsDigit(*q)) {
+            mark = q;
+            break;
         }
+    position = static_cast<int>(mark - b);
+    for (const char* q = b; q < e; ++q) {
+        if (q == mark) continue;
+        if (*q != '0') return (q < mark ? position - static_cast<int>(q - b) - 1
+                                        : -static_cast<int>(q - mark)) +
+                              exp10;
     }
-    if (p < e && (*p == '.' || (decimalComma && *p == ','))) {
-        ++p;
-        while (p < e && IsDigit(*p)) {
-            digits = true;
-            int d = *p++ - '0';
-            if (m == 0 && d == 0) {
-                --exp10;
-                if (sig == 0) --lead;
-                continue;
-            }
-            if (sig < 19) {
-                m = m * 10 + static_cast<uint64_t>(d);
-                ++sig;
-                --exp10;
-            } else {
-                truncated = true;
-            }
-        }
-    }
-    if (!digits) return nullptr;
-    if (p < e && (*p == 'e' || *p == 'E')) {
-        ++p;
-        bool expNegative = false;
-        if (p < e && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
-        if (p == e || !IsDigit(*p)) return nullptr;
-        int x = 0;
-        while (p < e && IsDigit(*p)) {
-            if (x < 100000) x = x * 10 + (*p - '0');
-            ++p;
-        }
-        exp10 += expNegative ? -x : x;
-        lead += expNegative ? -x : x;
-    }
-    if (m == 0) {
-        out = negative ? -0.0 : 0.0;
-        return p;
-    }
-    if (!truncated && m <= kExactMantissa && exp10 >= -22 && exp10 <= 22) {
-        // Both operands exact: one correctly rounded operation.
-        double v = static_cast<double>(m);
-        v = exp10 < 0 ? v / kPow10[-exp10] : v * kPow10[exp10];
-        out = negative ? -v : v;
-        return p;
-    }
-    return SlowValue(start, p, lead - 1, negative, out) ? p : nullptr;
+    return exp10;
+}
+
+}  // namespace
+
+const char* ScanNumberSlow(const char* start, const char* digits, const char* mantissaEnd,
+                           const char* end, int exponent, bool negative, double& out) {
+    const int magnitude = Magnitude(digits, mantissaEnd, exponent);
+    return SlowValue(start, end, magnitude, negative, out) ? end : nullptr;
 }
 
 }  // namespace rp

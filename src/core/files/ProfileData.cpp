@@ -37,34 +37,50 @@ std::string MetaValue(const TMetaList& meta, const std::string& key) {
     return {};
 }
 
-void OrderByX(TLoadedProfile& p) {
+double OrderByX(TLoadedProfile& p) {
     const std::vector<double>& x = p.X;
+    const size_t n = x.size();
+    // One pass: NaN, ascending, strictly descending, evenly spaced.
+    bool nan = false, ascending = true, descending = true, even = n >= 2;
+    const double step = n >= 2 ? (x[n - 1] - x[0]) / static_cast<double>(n - 1) : 0;
+    const double tolerance = 1e-6 * std::fabs(step) + 1e-12;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::isnan(x[i])) nan = true;
+        if (i == 0) continue;
+        const double d = x[i] - x[i - 1];
+        if (d < 0) ascending = false;
+        if (d >= 0) descending = false;
+        if (std::fabs(d - step) > tolerance) even = false;
+    }
     // No order exists with a NaN among the abscissas (the loader refuses such files).
-    if (std::any_of(x.begin(), x.end(), [](double v) { return std::isnan(v); })) return;
-    if (std::is_sorted(x.begin(), x.end())) return;
-    // Strictly descending (the common reversed scan): reversing keeps equal points in order
-    // trivially, since there are none.
-    bool descending = std::adjacent_find(x.begin(), x.end(), std::less_equal<double>()) == x.end();
+    if (nan) return 0;
+    p.Ordered = true;
+    if (ascending) return even && step != 0 ? step : 0;
     if (descending) {
+        // Strictly descending (the common reversed scan): reversing keeps equal points in
+        // order trivially, since there are none.
         std::reverse(p.X.begin(), p.X.end());
         std::reverse(p.Y.begin(), p.Y.end());
         std::reverse(p.Sigma.begin(), p.Sigma.end());
-        return;
+        return even && step != 0 ? -step : 0;
     }
-    std::vector<size_t> order(x.size());
+    std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return x[a] < x[b]; });
     Permute(p.X, order);
     Permute(p.Y, order);
     Permute(p.Sigma, order);
+    return 0;
 }
 
 void PutIntoArray(TKV_GetXY& a, TLoadedProfile&& p, bool append) {
     if (!append) a.Clear();
     a.SetCaption(p.Caption);
     auto* bound = dynamic_cast<TKV_GetXYforSeries*>(&a);
-    bool ordered = std::is_sorted(p.X.begin(), p.X.end()) &&
-                   std::none_of(p.X.begin(), p.X.end(), [](double v) { return std::isnan(v); });
+    const bool ordered =
+        p.Ordered ||
+        (std::is_sorted(p.X.begin(), p.X.end()) &&
+         std::none_of(p.X.begin(), p.X.end(), [](double v) { return std::isnan(v); }));
     if (bound && bound->Series() && a.Count() == 0 && ordered) {
         bound->Series()->Assign(std::move(p.X), std::move(p.Y));
         return;

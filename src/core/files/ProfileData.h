@@ -93,13 +93,15 @@ struct TLoadedProfile {
     std::vector<TBlockInfo> Blocks;
     TMetaList Meta;  // the file's own metadata (each block's own is in Blocks)
     TMeasurement Measurement;
+    bool Ordered = false;  // set by OrderByX: X ascending, no NaN
     size_t Count() const { return X.size(); }
 };
 
 // Puts the points in the order an XY array keeps them: by X, points of equal X in file order
 // (what adding them one by one with AddXY gives). Sigma follows its points. An ascending
 // file costs one pass; a descending one is reversed once. Abscissas with a NaN stay as they are.
-void OrderByX(TLoadedProfile& p);
+// Returns the constant step of the ordered abscissas, or 0 when they are not evenly spaced.
+double OrderByX(TLoadedProfile& p);
 
 // Gives the points and the caption of `p` (already in the array's order, see OrderByX) to
 // the array: unless `append`, its points are replaced. An empty bound array takes the vectors

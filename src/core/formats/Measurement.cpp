@@ -63,18 +63,9 @@ const TAnodeRec* AnodeByName(const std::string& name) {
     return nullptr;
 }
 
-double ConstantStep(const std::vector<double>& x) {
-    if (x.size() < 2) return 0;
-    double step = (x.back() - x.front()) / static_cast<double>(x.size() - 1);
-    if (step == 0) return 0;
-    for (size_t i = 1; i < x.size(); ++i)
-        if (std::fabs((x[i] - x[i - 1]) - step) > 1e-6 * std::fabs(step) + 1e-12) return 0;
-    return step;
-}
-
 }  // namespace
 
-TMeasurement MeasurementOf(const TMetaList& meta, const std::vector<double>& x) {
+TMeasurement MeasurementOf(const TMetaList& meta, double step) {
     TMeasurement m;
     m.Wavelength =
         FirstNumber(meta, {"USED_LAMBDA", "ALPHA1", "LAMDA1", "K_ALPHA1", "WL1", "kAlpha1",
@@ -88,7 +79,7 @@ TMeasurement MeasurementOf(const TMetaList& meta, const std::vector<double>& x) 
                      "tube anode material", "anodeMaterial", "diffrn_source_target",
                      "diffrn_radiation_type", "AnodeMaterial", "TARGET", "HW_XG_TARGET_NAME"}));
     m.Step = FirstNumber(meta, {"STEP_SIZE", "STEPSIZE", "STEP", "ScanStepSize", "MEAS_SCAN_STEP"});
-    if (m.Step == 0) m.Step = ConstantStep(x);
+    if (m.Step == 0) m.Step = step;
     std::string date =
         First(meta, {"MEASURE_DATE", "DATE_TIME_MEASURE", "DATEMEASURED", "date and time",
                      "startTimeStamp", "Acquisition Date", "pd_meas_datetime_initiated", "date",

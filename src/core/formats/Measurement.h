@@ -10,9 +10,9 @@
 
 namespace rp {
 
-// From the metadata and the abscissas (a constant step is taken from them when no key gives
-// one). A file that names only its anode gets that anode's Kα1 and Kα2 from the table.
-TMeasurement MeasurementOf(const TMetaList& meta, const std::vector<double>& x);
+// From the metadata; `step` (the points' own constant step, 0 when uneven) when no key gives
+// one. A file that names only its anode gets that anode's Kα1 and Kα2 from the table.
+TMeasurement MeasurementOf(const TMetaList& meta, double step);
 
 // The anode of the table named by the measurement, or else the one whose Kα1 lies within
 // 0.002 Å of its wavelength; none when neither fits.

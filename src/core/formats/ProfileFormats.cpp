@@ -388,15 +388,17 @@ TLoadedProfile LoadProfileFile(const std::string& path, const TLoadOptions& opti
     p.FormatDetail = detail;
     if (p.Caption.empty()) p.Caption = BaseNameWithoutExtension(path);
     if (p.X.empty()) throw Error("Файл \"" + path + "\" не содержит точек");
-    if (std::any_of(p.X.begin(), p.X.end(), [](double v) { return !std::isfinite(v); }))
+    // (The column reader gives finite numbers only; the other readers are checked.)
+    if (!f->ReadColumns &&
+        std::any_of(p.X.begin(), p.X.end(), [](double v) { return !std::isfinite(v); }))
         throw Error("Файл \"" + path + "\": не все значения X — числа");
-    OrderByX(p);
+    const double step = OrderByX(p);
     TMetaList meta = p.Meta;
     if (p.Block < static_cast<int>(p.Blocks.size())) {
         const TMetaList& own = p.Blocks[static_cast<size_t>(p.Block)].Meta;
         meta.insert(meta.begin(), own.begin(), own.end());  // the block's own keys first
     }
-    p.Measurement = MeasurementOf(meta, p.X);
+    p.Measurement = MeasurementOf(meta, step);
     return p;
 }
 
