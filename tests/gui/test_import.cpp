@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -19,12 +23,15 @@
 #include "core/files/TextFormats.h"
 #include "core/files/max2data.h"
 #include "core/formats/ProfileFormats.h"
+#include "gui/fitting/UCalcMaxOne.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/QtText.h"
 #include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVComb.h"
 #include "gui/windows/Uimport.h"
 
+using rpgui::TFCalcMaxOne;
 using rpgui::TFImport;
 using rpgui::TMainForm;
 
@@ -274,6 +281,70 @@ class TestImport : public MainWindowTest {
         QVERIFY(prompts->Texts()[0].contains(fifo));
         // The open dialog offers the table's formats after its own five.
         QVERIFY(TMainForm::OpenDialogFilter().contains(QStringLiteral("(*.xrdml)|*.xrdml")));
+    }
+
+    void blocksColumnsAndTheWavelengthOfAFile() {
+        // Two ranges of a UXD file with its wavelength: the block is a choice of the window.
+        const QString uxd = Path("scan.uxd");
+        {
+            QFile f(uxd);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(
+                "_FILEVERSION=1\r\n_WL1=1.789190\r\n_DRIVE='COUPLED'\r\n_STEPSIZE=0.5\r\n"
+                "_START=20\r\n_COUNTS\r\n 5 7 6\r\n_DRIVE='COUPLED'\r\n_STEPSIZE=1\r\n"
+                "_START=40\r\n_COUNTS\r\n 1 2\r\n");
+        }
+        TFImport* w = NewWindow();
+        Load(w, uxd);
+        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+        QCOMPARE(w->cb_block->count(), 2);
+        QVERIFY(w->cb_block->isEnabled());
+        QCOMPARE(w->KV_XY.XVector(), (std::vector<double>{20, 20.5, 21}));
+        QVERIFY(w->lb_format->text().contains(QStringLiteral("Bruker/Siemens UXD")));
+        QVERIFY(w->lb_lambda->text().contains(QStringLiteral("1,78919")));
+        QVERIFY(w->lb_lambda->text().contains(QStringLiteral("Co")));
+        w->cb_block->setCurrentIndex(1);
+        QCOMPARE(w->KV_XY.XVector(), (std::vector<double>{40, 41}));
+        QCOMPARE(w->KV_XY.YVector(), (std::vector<double>{1, 2}));
+
+        // The single-maximum window given this array starts from the file's anode.
+        w->cb_block->setCurrentIndex(0);
+        auto* one = new TFCalcMaxOne;
+        main->AddChild(one);
+        one->SetData(w->KV_XY, QStringLiteral("scan"), rp::cmWhole);
+        QCOMPARE(one->KVL->ComboText(), QStringLiteral("27"));  // cobalt
+        qobject_cast<QMdiSubWindow*>(one->parentWidget())->close();
+
+        // A text of three columns: any pair, and the deviations kept beside the points.
+        const QString xye = Path("s.xye");
+        {
+            QFile f(xye);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("# 2theta I esd\r\n21 7 2\r\n20 5 1\r\n");
+        }
+        Load(w, xye);
+        QCOMPARE(w->cb_block->count(), 1);
+        QVERIFY(!w->cb_block->isEnabled());
+        QCOMPARE(w->se_x->value(), 1);
+        QCOMPARE(w->se_y->value(), 2);
+        QVERIFY(w->KV_Sigma.empty());
+        w->se_sigma->setValue(3);
+        QCOMPARE(w->KV_Sigma, (std::vector<double>{1, 2}));  // in the order of the points
+        QCOMPARE(w->KV_XY.XVector(), (std::vector<double>{20, 21}));
+        w->se_y->setValue(3);
+        QCOMPARE(w->KV_XY.YVector(), (std::vector<double>{1, 2}));
+        w->se_x->setValue(0);  // the index as abscissa
+        QCOMPARE(w->KV_XY.XVector(), (std::vector<double>{0, 1}));
+        QVERIFY(prompts->Texts().isEmpty());
+        QVERIFY(w->lb_lambda->text().contains(QStringLiteral("не указана")));
+        // With RPROFILE_SCREENSHOT_DIR set: the window over the UXD file's first range.
+        const QString shots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            Load(w, uxd);
+            QTest::qWait(50);  // the panel's layout takes its new texts
+            QDir().mkpath(shots);
+            QVERIFY(main->grab().save(QDir(shots).filePath("import_blocks.png")));
+        }
     }
 
     void mainWindowCommands() {

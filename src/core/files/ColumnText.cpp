@@ -180,10 +180,10 @@ class TColumnReader {
         check(y, 1, "Y");
         if (s > 0) check(s, 1, "отклонения");
         FNeed = std::max({x, y, s});
-        FSlot.assign(static_cast<size_t>(FNeed) + 1, -1);
-        if (x > 0) FSlot[static_cast<size_t>(x)] = 0;
-        FSlot[static_cast<size_t>(y)] = 1;
-        if (s > 0) FSlot[static_cast<size_t>(s)] = 2;
+        FSlot.assign(static_cast<size_t>(FNeed) + 1, 0);
+        if (x > 0) FSlot[static_cast<size_t>(x)] |= 1;
+        FSlot[static_cast<size_t>(y)] |= 2;
+        if (s > 0) FSlot[static_cast<size_t>(s)] |= 4;
         FIndexAsX = x == 0;
         FHasSigma = s > 0;
         // The points the rest of the file can hold if its lines are like this one.
@@ -219,14 +219,18 @@ class TColumnReader {
                 }
             }
             if (r == e || IsBreak(*r) || (sep && *r == sep)) Missing(col, q, e);
-            const int slot = FSlot[static_cast<size_t>(col)];
-            if (slot >= 0) {
-                const char* t = ScanNumber(r, e, v[slot], FComma);
+            const int roles = FSlot[static_cast<size_t>(col)];
+            if (roles != 0) {
+                double value = 0;
+                const char* t = ScanNumber(r, e, value, FComma);
                 if (!t || !FieldEnd(t, e, sep)) {
                     const char* f = r;
                     while (f < e && !FieldEnd(f, e, sep)) ++f;
                     Bad(std::string_view(r, static_cast<size_t>(f - r)));
                 }
+                if (roles & 1) v[0] = value;
+                if (roles & 2) v[1] = value;
+                if (roles & 4) v[2] = value;
                 r = t;
             } else {
                 while (!FieldEnd(r, e, sep)) ++r;
@@ -252,7 +256,7 @@ class TColumnReader {
     bool FComma = true;
     int FColumns = 0;
     int FNeed = 0;
-    std::vector<int> FSlot;  // per column from 1: 0 X, 1 Y, 2 deviation, -1 not read
+    std::vector<int> FSlot;  // per column from 1: its roles, 1 X, 2 Y, 4 deviation (0: not read)
     bool FIndexAsX = false;
     bool FHasSigma = false;
 };

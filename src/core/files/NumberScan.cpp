@@ -55,9 +55,10 @@ int Magnitude(const char* b, const char* e, int exp10) {
     position = static_cast<int>(mark - b);
     for (const char* q = b; q < e; ++q) {
         if (q == mark) continue;
-        if (*q != '0') return (q < mark ? position - static_cast<int>(q - b) - 1
-                                        : -static_cast<int>(q - mark)) +
-                              exp10;
+        if (*q != '0')
+            return (q < mark ? position - static_cast<int>(q - b) - 1
+                             : -static_cast<int>(q - mark)) +
+                   exp10;
     }
     return exp10;
 }

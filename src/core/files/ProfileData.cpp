@@ -78,9 +78,8 @@ void PutIntoArray(TKV_GetXY& a, TLoadedProfile&& p, bool append) {
     a.SetCaption(p.Caption);
     auto* bound = dynamic_cast<TKV_GetXYforSeries*>(&a);
     const bool ordered =
-        p.Ordered ||
-        (std::is_sorted(p.X.begin(), p.X.end()) &&
-         std::none_of(p.X.begin(), p.X.end(), [](double v) { return std::isnan(v); }));
+        p.Ordered || (std::is_sorted(p.X.begin(), p.X.end()) &&
+                      std::none_of(p.X.begin(), p.X.end(), [](double v) { return std::isnan(v); }));
     if (bound && bound->Series() && a.Count() == 0 && ordered) {
         bound->Series()->Assign(std::move(p.X), std::move(p.Y));
         return;

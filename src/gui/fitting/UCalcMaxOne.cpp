@@ -1,4 +1,5 @@
 #include "gui/fitting/UCalcMaxOne.h"
+#include "gui/widgets/AnodeChoice.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -156,6 +157,11 @@ void TFCalcMaxOne::ARefreshExecute() {
                      .split(QChar('\n'));
     AddMemoLines(lines);
     XY.Refresh();
+}
+
+void TFCalcMaxOne::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {
+    TFCalcMax::SetData(array, caption, copyMode);
+    SelectAnodeOfWavelength(*KVL, array.FWavelength);
 }
 
 }  // namespace rpgui

@@ -26,6 +26,9 @@ class TFCalcMaxOne : public TFCalcMax {
 
     // "Обновить": estimators, fits, table rows 1..7, memo lines and curves.
     void ARefreshExecute() override;
+    // The base's hand-over; the anode choice then starts from the wavelength of the array's
+    // file, when it gives one.
+    void SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) override;
 
     TKVLookupComboBox* KVL = nullptr;       // anode: items the symbols, values the atomic numbers
     TKVLookupComboBox* CBMethod = nullptr;  // "Метод": opti (Hooke-Jeeves), lm

@@ -1,4 +1,5 @@
 #include "gui/peaks/UCalcMaxFur.h"
+#include "gui/widgets/AnodeChoice.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -437,6 +438,11 @@ QString TFCalcMaxFur::ReadOutFur(const TChartMouse& m) const {
     return QStringLiteral("  n=") + QString::number(n) + QStringLiteral("  L=") +
            FormatFixed(SeriesFur.X(n), 2, 15) + QStringLiteral(" Å  M=") +
            FormatFixed(SeriesFur.Y(n), 4, 15);
+}
+
+void TFCalcMaxFur::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {
+    TFCalcMax::SetData(array, caption, copyMode);
+    SelectAnodeOfWavelength(*KVLAnode, array.FWavelength);
 }
 
 }  // namespace rpgui

@@ -43,6 +43,9 @@ class TFCalcMaxFur : public TFCalcMax {
     ~TFCalcMaxFur() override;
 
     void ARefreshExecute() override;
+    // The base's hand-over; the anode choice then starts from the wavelength of the array's
+    // file, when it gives one.
+    void SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) override;
 
     // The read-out over the coefficient chart: "  n=…  L=… Å  M=…" of the nearest point.
     QString ReadOutFur(const TChartMouse& m) const;

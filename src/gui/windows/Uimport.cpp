@@ -2,16 +2,21 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "core/files/FileDialogs.h"
+#include "core/formats/Measurement.h"
 #include "core/formats/ProfileFormats.h"
 #include "core/model/NearestPoint.h"
 #include "gui/shell/ActionUtil.h"
@@ -20,6 +25,7 @@
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
 #include "gui/widgets/KVChart.h"
@@ -65,7 +71,35 @@ TFImport::TFImport(QWidget* parent) : TKVFormCommon(parent) {
     cb_plot->setObjectName(QStringLiteral("cb_plot"));
     cb_plot->setChecked(false);
     panelLayout->addWidget(cb_plot);
+    // The choices of a file of several blocks or columns, and what the file says.
+    auto* choices = new QFormLayout;
+    cb_block = new QComboBox(panel);
+    cb_block->setObjectName(QStringLiteral("cb_block"));
+    choices->addRow(QStringLiteral("Блок"), cb_block);
+    auto spin = [&](const char* name, const QString& none) {
+        auto* s = new QSpinBox(panel);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setSpecialValueText(none);
+        return s;
+    };
+    se_x = spin("se_x", QStringLiteral("номер"));
+    se_y = spin("se_y", QString());
+    se_sigma = spin("se_sigma", QStringLiteral("нет"));
+    choices->addRow(QStringLiteral("Столбец X"), se_x);
+    choices->addRow(QStringLiteral("Столбец Y"), se_y);
+    choices->addRow(QStringLiteral("Столбец σ"), se_sigma);
+    panelLayout->addLayout(choices);
+    lb_format = new QLabel(panel);
+    lb_format->setObjectName(QStringLiteral("lb_format"));
+    lb_format->setWordWrap(true);
+    lb_lambda = new QLabel(panel);
+    lb_lambda->setObjectName(QStringLiteral("lb_lambda"));
+    lb_lambda->setWordWrap(true);
+    panelLayout->addWidget(lb_format);
+    panelLayout->addWidget(lb_lambda);
     panelLayout->addStretch(1);
+    panel->setFixedWidth(230);
+    cb_block->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     row->addWidget(panel);
     row->addWidget(Chart1, 1);
     SetCentralWidget(body);
@@ -89,6 +123,9 @@ TFImport::TFImport(QWidget* parent) : TKVFormCommon(parent) {
     connect(ASave, &QAction::triggered, this, [this] { RunGuarded([this] { ASaveExecute(); }); });
     connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
     connect(cb_plot, &QCheckBox::toggled, this, [this] { cb_plotClick(); });
+    connect(cb_block, &QComboBox::currentIndexChanged, this, [this] { ChoiceChanged(); });
+    for (QSpinBox* s : {se_x, se_y, se_sigma})
+        connect(s, &QSpinBox::valueChanged, this, [this] { ChoiceChanged(); });
     connect(Chart1, &TKVChart::ChartMouseMove, this,
             [this](const TChartMouse& m) { Chart1MouseMove(m); });
 
@@ -114,6 +151,7 @@ TFImport::TFImport(QWidget* parent) : TKVFormCommon(parent) {
     AddMergeMenu(picture, 10);
 
     cb_plotClick();  // the point marks start hidden
+    ShowChoices();
 }
 
 TFImport::~TFImport() = default;
@@ -125,18 +163,27 @@ void TFImport::cb_plotClick() {
 }
 
 void TFImport::LoadFromFile(const QString& fileName) {
-    // Read on a worker thread into a buffer of its own (a long file shows its progress
-    // dialog); the window's array takes the points on the GUI thread.
-    // Cancel leaves the window as it was; a reader's failure names the new file in the
-    // caption and the title and leaves the points as they were (the loader reads the whole
-    // file before it gives any point).
+    Read(fileName, rp::TLoadOptions());
+}
+
+void TFImport::ReadWith(const rp::TLoadOptions& options) {
+    if (FFileName.isEmpty()) return;
+    Read(FFileName, options);
+}
+
+void TFImport::Read(const QString& fileName, const rp::TLoadOptions& options) {
+    // Read on a worker thread (a long file shows its progress dialog); the window's array
+    // takes the points on the GUI thread. Cancel leaves the window as it was; a reader's
+    // failure names the new file in the caption and the title and leaves the points as they
+    // were (the loader reads the whole file before it gives any point).
     const std::string name8 = QFile::encodeName(fileName).toStdString();
-    rp::TKV_GetXYBuffer read;
+    rp::TLoadedProfile read;
     bool ended = false;
     std::exception_ptr failure;
     try {
-        ended = RunBusy(this, QStringLiteral("Чтение файла ") + QFileInfo(fileName).fileName(),
-                        [&](const rp::TProgressSink&) { rp::LoadByExtension(read, name8, false); });
+        ended =
+            RunBusy(this, QStringLiteral("Чтение файла ") + QFileInfo(fileName).fileName(),
+                    [&](const rp::TProgressSink&) { read = rp::LoadProfileFile(name8, options); });
     } catch (...) {
         failure = std::current_exception();
     }
@@ -144,14 +191,85 @@ void TFImport::LoadFromFile(const QString& fileName) {
     setWindowTitle(QStringLiteral("Импорт ") + fileName);
     Chart1->SetTitle(fileName);
     KV_XY.Name = "KV_XY";
-    if (failure) std::rethrow_exception(failure);
-    rp::CopyByMode(KV_XY, read, rp::cmWhole);
-    KV_XY.FWavelength = read.FWavelength;
+    if (failure) {
+        ShowChoices();  // back to the choices of the points shown
+        std::rethrow_exception(failure);
+    }
+    FFileName = fileName;
+    FOptions = options;
+    KV_Sigma = read.Sigma;
+    const double wavelength = read.Measurement.Wavelength;
+    rp::PutIntoArray(KV_XY, std::move(read));
+    KV_XY.FWavelength = wavelength;
+    FLoaded = std::move(read);  // what is left: blocks, metadata, measurement
+    FLoaded.X.clear();
+    FLoaded.Y.clear();
+    FLoaded.Sigma.clear();
     // The name the selection dialog lists: the file name cut before its first ".".
     const QString name = QFileInfo(fileName).fileName();
     KV_XY.SetCaption(name.section(QLatin1Char('.'), 0, 0).toStdString());
     KV_XY.Refresh();
+    ShowChoices();
     NotifyStateChanged();
+}
+
+void TFImport::ShowChoices() {
+    FShowing = true;
+    const std::vector<rp::TBlockInfo>& blocks = FLoaded.Blocks;
+    cb_block->clear();
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        QString item = QString::number(i + 1);
+        if (!blocks[i].Name.empty()) item += QStringLiteral(": ") + ToQString(blocks[i].Name);
+        item +=
+            QStringLiteral(" (") + QString::number(blocks[i].Points) + QStringLiteral(" точек)");
+        cb_block->addItem(item);
+    }
+    cb_block->setCurrentIndex(blocks.empty() ? -1 : FLoaded.Block);
+    cb_block->setEnabled(blocks.size() > 1);
+    const int columns = blocks.empty() ? 0 : blocks[static_cast<size_t>(FLoaded.Block)].Columns;
+    // The columns read: the automatic choice shown as the numbers it took.
+    const rp::TColumnChoice& c = FOptions.Columns;
+    const int x = c.X != rp::TColumnChoice::kAuto ? c.X : columns >= 2 ? 1 : 0;
+    const int y = c.Y != rp::TColumnChoice::kAuto ? c.Y : x == 1 ? 2 : 1;
+    se_x->setRange(0, std::max(columns, 0));
+    se_y->setRange(columns > 0 ? 1 : 0, std::max(columns, 0));
+    se_sigma->setRange(0, std::max(columns, 0));
+    se_x->setValue(x);
+    se_y->setValue(y);
+    se_sigma->setValue(c.Sigma);
+    for (QSpinBox* s : {se_x, se_y, se_sigma}) s->setEnabled(columns >= 2);
+    const rp::TProfileFormat* f = rp::FindFormat(FLoaded.Format);
+    lb_format->setText(f ? QStringLiteral("Формат:\n") + ToQString(f->Name) +
+                               (FLoaded.FormatDetail.empty()
+                                    ? QString()
+                                    : QStringLiteral(", ") + ToQString(FLoaded.FormatDetail))
+                         : QString());
+    const rp::TMeasurement& m = FLoaded.Measurement;
+    const rp::TAnodeRec* anode = rp::AnodeOf(m);
+    QString lambda;
+    if (m.Wavelength > 0) {
+        lambda = QStringLiteral("λ = ") + FormatFixed(m.Wavelength, 5, 8) + QStringLiteral(" Å");
+        if (anode) lambda += QStringLiteral(", анод ") + ToQString(anode->Name);
+    } else if (f) {
+        lambda = QStringLiteral("Длина волны в файле не указана");
+    }
+    lb_lambda->setText(lambda);
+    FShowing = false;
+}
+
+void TFImport::ChoiceChanged() {
+    if (FShowing || FFileName.isEmpty()) return;
+    rp::TLoadOptions o = FOptions;
+    const bool blockChanged = cb_block->currentIndex() != FLoaded.Block;
+    o.Block = std::max(cb_block->currentIndex(), 0);
+    if (blockChanged) {
+        o.Columns = rp::TColumnChoice();  // the columns of another block start automatic
+    } else {
+        o.Columns.X = se_x->value();
+        o.Columns.Y = se_y->value();
+        o.Columns.Sigma = se_sigma->value();
+    }
+    RunGuarded([&] { ReadWith(o); });
 }
 
 void TFImport::ALoadExecute() {

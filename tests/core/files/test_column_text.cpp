@@ -111,6 +111,9 @@ TEST(ColumnText, ChosenColumnsIndexAndDeviations) {
     EXPECT_TRUE(p.Sigma.empty());
     p = Read(text, Columns(3, 1));  // any pair
     EXPECT_EQ(p.X, (std::vector<double>{3, 4, 5}));
+    p = Read(text, Columns(2, 3, 3));  // one column in two roles
+    EXPECT_EQ(p.Y, (std::vector<double>{3, 4, 5}));
+    EXPECT_EQ(p.Sigma, (std::vector<double>{3, 4, 5}));
     // One column: the index is X, the values Y (text format 2).
     p = Read("Y Text Format (2) of Data for KV_XY\r\n  5.000000\r\n  7.000000\r\n");
     EXPECT_EQ(p.X, (std::vector<double>{0, 1}));

@@ -1,0 +1,16 @@
+#pragma once
+// The anode choice of a window that starts from the wavelength of the file its array came
+// from (rp::TKV_GetXY::FWavelength):
+//
+//     TFCalcMax::SetData(array, caption, copyMode);
+//     SelectAnodeOfWavelength(*KVL, array.FWavelength);   // KVL: items the anodes, values Z
+//
+// A wavelength that fits no anode of the table (or none at all) leaves the choice as it is.
+namespace rpgui {
+
+class TKVLookupComboBox;
+
+// True when an anode was chosen.
+bool SelectAnodeOfWavelength(TKVLookupComboBox& anodes, double wavelength);
+
+}  // namespace rpgui
