@@ -294,6 +294,10 @@ class TestFourier : public MainWindowTest {
             QVERIFY(std::fabs(w->XYStrain.GetY(k - 1) - e) < 0.02 * e);
         }
         QVERIFY(w->XYDist.Count() > 0);
+        // The strain, the same at every L, stands at its height above a zero axis.
+        QCOMPARE(w->ChartStrain->LeftMin(), 0.0);
+        QVERIFY(w->ChartStrain->LeftMax() > e && w->ChartStrain->LeftMax() < 1.2 * e);
+        QCOMPARE(w->ChartSize->LeftMin(), 0.0);
         QVERIFY(w->Memo1->toPlainText().contains(
             QStringLiteral("Уоррен–Авербах: Гаусс в s (111), 222 (222)")));
         QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("⟨L⟩_area = ")));

@@ -20,6 +20,8 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kCoefficientFloor = 0.01;
 // The initial slope of A^S is fitted to the points above this.
 constexpr double kSlopeFloor = 0.7;
+// A p(L) below minus this fraction of its largest magnitude is reported as not a distribution.
+constexpr double kNegativeDistribution = 0.1;
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -275,6 +277,20 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
             w.Distribution[k] =
                 w.LArea * (w.Size[k + 2] - 2 * w.Size[k] + before) / (4 * step * step);
     }
+    // A distribution of lengths is not negative: a markedly negative p(L) means that A^S bends
+    // the wrong way (flat at small L: a Gaussian-like line, cut tails or a background left
+    // in), and the user should not read it as a distribution.
+    double pMax = 0, pMin = 0;
+    for (double p : w.Distribution)
+        if (std::isfinite(p)) {
+            pMax = std::max(pMax, p);
+            pMin = std::min(pMin, p);
+        }
+    if (pMin < -kNegativeDistribution * std::max(pMax, -pMin))
+        w.Notes.push_back(
+            "Распределение p(L) местами отрицательно (A^S(L) вогнута при малых L: линия, "
+            "близкая к гауссовой, обрезанные хвосты или невычтенный фон) — там оно не имеет "
+            "физического смысла");
     double area = 0;
     size_t k = 1;
     for (; k < n && std::isfinite(w.Size[k]) && w.Size[k] > 0; ++k)

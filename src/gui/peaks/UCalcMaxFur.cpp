@@ -10,7 +10,9 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/common/Error.h"
 #include "core/files/Anodes.h"
@@ -389,6 +391,13 @@ void TFCalcMaxFur::AWarrenExecute() {
         if (std::isfinite(w.Distribution[k])) XYDist.AddXY(w.L[k], w.Distribution[k]);
     }
     for (TKVChart* c : {ChartSize, ChartStrain, ChartDist}) c->ResetView();
+    // A^S and the rms strain are positive quantities: their axes start at zero, so that a
+    // strain nearly the same at every L reads as such instead of as ticks of one value.
+    for (auto [chart, xy] : {std::pair{ChartSize, &XYSize}, std::pair{ChartStrain, &XYStrain}}) {
+        double top = 0;
+        for (int i = 0; i < xy->Count(); ++i) top = std::max(top, xy->GetY(i));
+        if (top > 0) chart->SetLeftRange(0, 1.08 * top);
+    }
     for (rp::TKV_GetXYforSeries* a : {&XYSize, &XYStrain, &XYDist}) a->Refresh();
     const QString title = Chart1->Title().isEmpty() ? ToQString(XY.Caption()) : Chart1->Title();
     QStringList memo;

@@ -228,6 +228,23 @@ TEST(WarrenAverbach, RecoversColumnLengthsAndStrainFromTwoOrders) {
         const double p = std::exp(-z * z / 2) / (L * d.w * std::sqrt(2 * kPi));
         EXPECT_NEAR(w.Distribution[k], p, 0.15 * 0.0064) << "L = " << L;
     }
+    for (const std::string& note : w.Notes) EXPECT_EQ(note.find("p(L)"), std::string::npos) << note;
+}
+
+TEST(WarrenAverbach, SaysWhenTheDistributionComesOutNegative) {
+    // Gaussian orders: A^S(L) is a Gaussian too, flat at small L, so its second derivative,
+    // the "distribution", is negative there.
+    const double s1 = 0.4277, s2 = 2 * s1, e = 0.002, sS = 0.0015;
+    auto order = [&](double s0) {
+        const double sigma = std::hypot(sS, s0 * e);
+        return Sample(s0, 8 * sigma, 0.002, [sigma](double x) { return Gauss(x, sigma); });
+    };
+    TWarrenAverbachOptions o;
+    o.Count = 12;
+    const TWarrenAverbach w = WarrenAverbach(order(s1), order(s2), {1, 1, 1}, kLambda, o);
+    bool said = false;
+    for (const std::string& note : w.Notes) said = said || note.find("p(L)") != std::string::npos;
+    EXPECT_TRUE(said);
 }
 
 TEST(WarrenAverbach, RefusesLinesThatAreNotTwoOrders) {
