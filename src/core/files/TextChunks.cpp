@@ -21,7 +21,9 @@ bool StartsWithBom(const char* p, size_t n) {
 TTextChunks::TTextChunks(const std::string& path, size_t maxLineBytes)
     : FFile(std::make_unique<TReadableFile>(path)), FMaxLine(std::max<size_t>(maxLineBytes, 1)) {
     FSize = FFile->Size();
-    FBuf.resize(std::min(kPiece, FMaxLine + 2));
+    // A small file needs no piece of full size (the buffer grows when a line does not fit).
+    const size_t piece = FSize > 0 && FSize < kPiece ? static_cast<size_t>(FSize) + 1 : kPiece;
+    FBuf.resize(std::min(piece, FMaxLine + 2));
 }
 
 TTextChunks::TTextChunks(std::string_view bytes)
