@@ -158,12 +158,19 @@ inline constexpr double kPi = 3.14159265358979323846;
 // The rational families also give Value2, the same operations on two doubles at once (SSE2:
 // every operation is the correctly rounded IEEE one, so the results equal the scalar ones bit
 // for bit); the others have no vector form and are evaluated point by point.
+// e^-u. Past u = 746 the value is 0 (e^-745.14 is below the smallest subnormal), returned
+// without the library's slow underflow path: the far tails of narrow lines, which are most of
+// their points, cost as little as the rest.
+inline double ExpNeg(double u) {
+    return u > 746 ? 0.0 : std::exp(-u);
+}
+
 struct Gauss {
     static constexpr bool kHasExtra = false;
     static constexpr bool kSimd = false;
     static double Coef(double w, double) { return 0.6931 / HalfWidthSquared(w); }
-    static double Value(double u, double) { return std::exp(-u); }
-    static double Slope(double u, double) { return -std::exp(-u); }
+    static double Value(double u, double) { return ExpNeg(u); }
+    static double Slope(double u, double) { return -ExpNeg(u); }
     static double HalfU(double) { return kLn2; }
     static double Integral(double) { return std::sqrt(kPi); }
 };
@@ -255,12 +262,12 @@ struct PVoigt {
     static constexpr bool kSimd = false;
     static double Coef(double w, double) { return 1 / HalfWidthSquared(w); }
     static double Value(double u, double eta) {
-        return (1 - eta) * std::exp(-kLn2 * u) + eta / (1 + u);
+        return (1 - eta) * ExpNeg(kLn2 * u) + eta / (1 + u);
     }
     static double Slope(double u, double eta) {
-        return -(1 - eta) * kLn2 * std::exp(-kLn2 * u) - eta / ((1 + u) * (1 + u));
+        return -(1 - eta) * kLn2 * ExpNeg(kLn2 * u) - eta / ((1 + u) * (1 + u));
     }
-    static double ExtraSlope(double u, double) { return 1 / (1 + u) - std::exp(-kLn2 * u); }
+    static double ExtraSlope(double u, double) { return 1 / (1 + u) - ExpNeg(kLn2 * u); }
     static double CoefExtraSlope(double, double) { return 0; }
     static double HalfU(double) { return 1; }
     static double Integral(double eta) { return (1 - eta) * std::sqrt(kPi / kLn2) + eta * kPi; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -327,4 +328,17 @@ TEST(ProfileFunctions, CompoundDestroyedBeforeItsComponents) {
     }
     g.SetWidth_LR(2);  // the component outlives the profile without dangling links
     EXPECT_EQ(g.GetY_for_X(0), 1);
+}
+
+// The Gaussian's far tails (arguments past the smallest subnormal) take a short cut to 0: the
+// values are bit for bit the library's exponential on both sides of it.
+TEST(ProfileFunctions, GaussTailsAreTheLibrarysExponential) {
+    for (double u = 700; u < 800; u += 1e-3) {
+        const double a = rp::shape::Gauss::Value(u, 0), b = std::exp(-u);
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << u;
+        const double c = rp::shape::Gauss::Slope(u, 0), d = -std::exp(-u);
+        ASSERT_EQ(std::memcmp(&c, &d, sizeof c), 0) << u;
+    }
+    EXPECT_TRUE(std::isnan(rp::shape::Gauss::Value(std::nan(""), 0)));
+    EXPECT_EQ(rp::shape::Gauss::Value(INFINITY, 0), 0.0);
 }
