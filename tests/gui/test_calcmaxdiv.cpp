@@ -580,7 +580,7 @@ class TestCalcMaxDiv : public MainWindowTest {
     }
 
     // A decomposition of a real two-phase powder pattern (SiC + Zn), shown for looking at the
-    // window (the picture is written when RPROFILE_SHOT_DIR is set).
+    // window (the picture is written when RPROFILE_SCREENSHOT_DIR is set).
     void realPattern() {
         rp::TKV_GetXYBuffer src;
         if (!LoadColumns(QStringLiteral("/usr/share/fityk/samples/SiC_Zn.dat"), src, 34.5, 45.0))
@@ -612,7 +612,7 @@ class TestCalcMaxDiv : public MainWindowTest {
         QVERIFY2(end < 0.2 * start, qPrintable(QString::number(end / start)));
         QVERIFY2(std::fabs(Cell(w, 1, 5) - 43.2) < 0.05, qPrintable(w->SG->Cell(1, 5)));
 
-        const QString shots = qEnvironmentVariable("RPROFILE_SHOT_DIR");
+        const QString shots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
         if (shots.isEmpty()) return;
         QTest::qWait(200);
         QVERIFY(w->grab().save(shots + QStringLiteral("/calcmaxdiv.png")));
@@ -653,7 +653,7 @@ class TestCalcMaxDiv : public MainWindowTest {
         QCOMPARE(w->SG->Cell(0, 7), QStringLiteral("Фон"));
         QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("Фон: a0 = ")));
 
-        const QString shots = qEnvironmentVariable("RPROFILE_SHOT_DIR");
+        const QString shots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
         if (shots.isEmpty()) return;
         QTest::qWait(200);
         QVERIFY(w->grab().save(shots + QStringLiteral("/calcmaxdiv_lm.png")));

@@ -205,10 +205,10 @@ class TestCalcMaxOne : public MainWindowTest {
             v->Memo1->toPlainText().contains(QStringLiteral("Полуширина максимума не определена")));
     }
 
-    // Screenshots for looking at the window (written when RPROFILE_SHOT_DIR is set).
+    // Screenshots for looking at the window (written when RPROFILE_SCREENSHOT_DIR is set).
     void screenshot() {
-        const QString dir = qEnvironmentVariable("RPROFILE_SHOT_DIR");
-        if (dir.isEmpty()) QSKIP("RPROFILE_SHOT_DIR not set");
+        const QString dir = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("RPROFILE_SCREENSHOT_DIR not set");
         rp::TKV_GetXYBuffer src;
         if (!LoadColumns(QStringLiteral("/usr/share/fityk/samples/SiC_Zn.dat"), src, 42.4, 44.0))
             FillPeak(src);

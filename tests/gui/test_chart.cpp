@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -750,8 +751,10 @@ void TestChart::drawsARealPattern() {
     QVERIFY(chart->BottomMin() <= x.front() && chart->BottomMax() >= x.back());
 
     const QImage image = chart->grab().toImage();
-    if (qEnvironmentVariableIsSet("RPROFILE_CHART_PNG"))
-        image.save(qEnvironmentVariable("RPROFILE_CHART_PNG"));
+    if (const QString shots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        image.save(QDir(shots).filePath("chart_pattern.png"));
+    }
     int red = 0;
     for (int j = 0; j < image.height(); ++j)
         for (int i = 0; i < image.width(); ++i) {

@@ -1,6 +1,6 @@
 // The profile-division window: opening with a chosen array by the main window's command,
 // the copy modes into the measured array, five division passes in the memo, and failures
-// that change nothing. With RPROFILE_SHOT_DIR set, it also writes screenshots of both
+// that change nothing. With RPROFILE_SCREENSHOT_DIR set, it also writes screenshots of both
 // windows on a real powder pattern.
 #include <QAction>
 #include <QCheckBox>
@@ -169,9 +169,9 @@ class TestDivision : public MainWindowTest {
         QCOMPARE(w->Model.Func(0).GetParam(0), 30.0);
     }
 
-    // Screenshots of both windows on a real powder pattern (only with RPROFILE_SHOT_DIR).
+    // Screenshots of both windows on a real powder pattern (only with RPROFILE_SCREENSHOT_DIR).
     void screenshots() {
-        const QString out = qEnvironmentVariable("RPROFILE_SHOT_DIR");
+        const QString out = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
         const QString pattern = QStringLiteral("/usr/share/fityk/samples/nacl01.dat");
         if (out.isEmpty() || !QFile::exists(pattern)) QSKIP("no screenshot folder or pattern");
         QDir().mkpath(out);

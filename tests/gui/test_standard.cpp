@@ -495,7 +495,7 @@ class TestStandard : public MainWindowTest {
         rp::TKV_GetXYBuffer flatArray(w->KV_Source.XVector(), flat);
         QCOMPARE(w->KV_Calc.YVector(), Smoothed(flatArray, 1, 7));
 
-        const QByteArray shots = qgetenv("RPROFILE_SHOT_DIR");
+        const QByteArray shots = qgetenv("RPROFILE_SCREENSHOT_DIR");
         if (!shots.isEmpty()) {
             QMdiSubWindow* sub = main->MdiArea()->activeSubWindow();
             sub->resize(1360, 820);

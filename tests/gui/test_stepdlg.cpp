@@ -464,7 +464,7 @@ class TestStepDialogs : public QObject {
             double ymax = 0;
             for (double y : d.R_Data.YVector()) ymax = std::max(ymax, y);
             if (d.Chart1->LeftMax() < ymax || d.Chart1->LeftMin() > 0) return int(mrAbort);
-            const QByteArray shots = qgetenv("RPROFILE_SHOT_DIR");
+            const QByteArray shots = qgetenv("RPROFILE_SCREENSHOT_DIR");
             if (!shots.isEmpty() &&
                 !d.grab().save(QString::fromLocal8Bit(shots) + "/" + c.name + ".png"))
                 return int(mrAbort);

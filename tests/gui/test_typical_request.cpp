@@ -52,7 +52,7 @@ using namespace rpgui;
 
 namespace {
 
-const char* const kPattern = "/usr/share/doc/fityk/examples/SiC_Zn.dat";
+const char* const kPattern = "/usr/share/fityk/samples/SiC_Zn.dat";
 // The fragment typed into the array selection: the strongest maximum of the pattern.
 const char* const kFrom = "41,5";
 const char* const kTo = "45";

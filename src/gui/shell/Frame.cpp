@@ -509,7 +509,7 @@ QMdiSubWindow* TMainForm::AddChild(TKVFormCommon* form) {
     // Inside the visible area, at a readable size, one cascade step after the last window.
     const QRect area = FMdi->viewport()->rect();
     if (area.width() > 100 && area.height() > 100)
-        sub->setGeometry(NewChildGeometry(area, form->sizeHint(), int(ChildForms().size())));
+        sub->setGeometry(NewChildGeometry(area, WantedSize(*form), int(ChildForms().size())));
     else
         sub->resize(form->sizeHint().expandedTo(QSize(520, 360)));
     connect(form, &TKVFormCommon::StateChanged, this, [this] { UpdateActions(); });
@@ -519,6 +519,11 @@ QMdiSubWindow* TMainForm::AddChild(TKVFormCommon* form) {
     FMdi->setActiveSubWindow(sub);
     SyncActiveChild();
     return sub;
+}
+
+QSize TMainForm::WantedSize(const TKVFormCommon& form) {
+    // The size a window asked for in its constructor, or what its layout needs if more.
+    return form.sizeHint().expandedTo(form.size());
 }
 
 QList<TKVFormCommon*> TMainForm::ChildForms() const {
@@ -610,7 +615,7 @@ void TMainForm::Cascade() {
     for (TKVFormCommon* f : ChildForms())
         if (QMdiSubWindow* s = SubWindowOf(f); s && !s->isMinimized()) {
             subs << s;
-            wanted << f->sizeHint();
+            wanted << WantedSize(*f);
         }
     QMdiSubWindow* active = FMdi->activeSubWindow();
     const QList<QRect> places = CascadeGeometry(FMdi->viewport()->rect(), wanted);

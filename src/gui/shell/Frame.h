@@ -126,6 +126,7 @@ class TMainForm : public QMainWindow {
     void ArrangeIcons();
     void FillRecentMenu();
     void Cascade();
+    static QSize WantedSize(const TKVFormCommon& form);
     TChildForm* ActiveText() const;
     QMdiSubWindow* SubWindowOf(const TKVFormCommon* form) const;
 

@@ -1,0 +1,181 @@
+// Every window of the program on a real powder pattern, in a main window of 1280 × 800 and
+// of 1920 × 1080: each child window opens inside the work area, each dialog over the main
+// window below its menu. With RPROFILE_SCREENSHOT_DIR set, a picture of each is written there
+// (<window>_<width>x<height>.png) for looking at them.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+
+#include "MainWindowTest.h"
+#include "ScriptedModal.h"
+#include "core/common/FileUtil.h"
+#include "core/files/TextFormats.h"
+#include "core/files/max2data.h"
+#include "gui/preprocessing/USelectCalc.h"
+#include "gui/preprocessing/Ukv_StandartCalc.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/QtText.h"
+#include "gui/shell/USelectData.h"
+#include "gui/widgets/KVComb.h"
+#include "gui/windows/Uimport.h"
+
+using namespace rpgui;
+
+namespace {
+
+const char* const kPattern = "/usr/share/fityk/samples/SiC_Zn.dat";
+
+}  // namespace
+
+class TestScreenshots : public MainWindowTest {
+    Q_OBJECT
+  public:
+    TestScreenshots() : MainWindowTest(1280, 800) {}
+
+  private:
+    rp::TKV_GetXYBuffer FPattern;
+    QString FShots;
+    QSize FSize;
+
+    void Save(QWidget* w, const QString& name) {
+        QCoreApplication::processEvents();
+        if (FShots.isEmpty()) return;
+        const QString file = QDir(FShots).filePath(
+            QStringLiteral("%1_%2x%3.png").arg(name).arg(FSize.width()).arg(FSize.height()));
+        QVERIFY(w->grab().save(file));
+    }
+    // The active child window lies inside the work area; the main window's picture is saved.
+    void Child(const QString& name) {
+        QMdiSubWindow* sub = main->MdiArea()->currentSubWindow();
+        QVERIFY2(sub, qPrintable(name));
+        const QRect area = main->MdiArea()->viewport()->rect();
+        QVERIFY2(area.contains(sub->geometry()), qPrintable(name));
+        Save(main, name);
+    }
+    // A modal form shown by `open`: placed over the main window, inside its work area, saved.
+    void Modal(const QString& name, const std::function<void()>& open) {
+        ScriptedModal modal;
+        bool shown = false;
+        modal.Queue([&](TKVFormCommon& f) {
+            f.PlaceOverOwner();
+            f.show();
+            QCoreApplication::processEvents();
+            const QRect area(main->MdiArea()->mapToGlobal(QPoint(0, 0)), main->MdiArea()->size());
+            shown = area.contains(f.frameGeometry()) || area.contains(f.geometry());
+            Save(&f, name);
+            return int(mrCancel);
+        });
+        open();
+        QVERIFY2(shown, qPrintable(name));
+    }
+
+  private slots:
+    void initTestCase() {
+        if (!QFile::exists(kPattern)) QSKIP("the fityk sample pattern is not installed");
+        MainWindowTest::initTestCase();
+        rp::ReadTXT(FPattern, rp::ReadWholeFile(kPattern), kPattern);
+        FPattern.SetCaption("SiC_Zn");
+        FShots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
+        if (!FShots.isEmpty()) QDir().mkpath(FShots);
+        QDir::setCurrent(QStringLiteral(RPROFILE_DATA_DIR));  // system/lineall.dbf
+    }
+
+    void everyWindow_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void everyWindow() {
+        QFETCH(QSize, size);
+        FSize = size;
+        main->resize(size);
+        QCoreApplication::processEvents();
+
+        // Document windows.
+        const QString da3 = Path("SiC_Zn.da3"), da1 = Path("SiC_Zn.da1"), txt = Path("notes.txt");
+        rp::SaveToDA3(FPattern, ToFileName(da3));
+        rp::TKV_GetXYBuffer below60;  // what a .da1 header can place (2θ up to 65.535)
+        FPattern.SetXMin(20);
+        FPattern.SetXMax(60);
+        below60.AddFragment(FPattern);
+        rp::SaveToDA1(below60, ToFileName(da1));
+        QFile t(txt);
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write("Образец SiC + Zn\r\n");
+        t.close();
+        for (const auto& [file, name] :
+             {std::pair{da3, "data_da3"}, {da1, "data_da1"}, {txt, "text"}}) {
+            QVERIFY(main->LoadFile(file));
+            Child(QString::fromLatin1(name));
+        }
+        main->Execute(QStringLiteral("AImport"));
+        if (auto* w = qobject_cast<TFImport*>(main->ActiveChild())) w->LoadFromFile(da3);
+        Child("import");
+
+        // The processing windows on the pattern.
+        ChooseArray(FPattern);
+        const struct {
+            const char* command;
+            const char* name;
+        } onArray[] = {{"ACalcStnd", "standard"}, {"ACalcMaxOne", "single_max"},
+                       {"ADiv", "decomposition"}, {"ADivKvorn", "division"},
+                       {"ARadialRasp", "radial"}, {"AMif22", "mif22"},
+                       {"AFur", "fourier"}};
+        for (const auto& c : onArray) {
+            main->Execute(QString::fromLatin1(c.command));
+            Child(QString::fromLatin1(c.name));
+        }
+        const struct {
+            const char* command;
+            const char* name;
+        } utilities[] = {{"AScanFoto", "digitize_plate"},
+                         {"AScanLenta", "digitize_strip"},
+                         {"AScanPicture", "digitize_picture"},
+                         {"AModelProfile", "model"},
+                         {"ACalc_DTeta", "calculator"},
+                         {"Abd1", "line_table"},
+                         {"ASeries", "series"}};
+        for (const auto& c : utilities) {
+            main->Execute(QString::fromLatin1(c.command));
+            Child(QString::fromLatin1(c.name));
+        }
+        main->Execute(QStringLiteral("ActionCascade"));
+        Child("cascade");
+
+        // Dialogs: the array selection, the five step dialogs, About, the demonstration.
+        Modal("select_array", [&] {
+            rp::TKV_GetXY* a = nullptr;
+            QString caption;
+            int mode = 0;
+            SelectArray(QStringLiteral("Выбор массива для обработки"), main->ActiveChild(), false,
+                        a, caption, mode);
+        });
+        ChooseArray(FPattern, rp::cmWhole);
+        main->Execute(QStringLiteral("ACalcStnd"));
+        auto* standard = qobject_cast<Tf_Standart_calc*>(main->ActiveChild());
+        QVERIFY(standard);
+        const struct {
+            const char* key;
+            const char* name;
+        } steps[] = {{"0", "step_background"},
+                     {"1", "step_background_manual"},
+                     {"2", "step_smoothing"},
+                     {"4", "step_wavelet"},
+                     {"3", "step_doublet"}};
+        for (const auto& s : steps) {
+            standard->OperationBox->SetComboText(QString::fromLatin1(s.key));
+            Modal(QString::fromLatin1(s.name), [&] { standard->BBExec->click(); });
+        }
+        Modal("about", [&] { main->Execute(QStringLiteral("AAbout")); });
+        Modal("demo_optimization", [&] { main->Execute(QStringLiteral("AModel1")); });
+        prompts->Clear();
+    }
+};
+
+QTEST_MAIN(TestScreenshots)
+#include "test_screenshots.moc"
