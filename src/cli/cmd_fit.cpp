@@ -227,9 +227,7 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TKV_GetXYBuffer xy;
     std::vector<double> sigma;
     LoadForFit(files[0], o.Weight, input, xy, sigma);
-    rp::TStringGrid table = rp::DecomposeTable('.');
-    rp::LoadTableFile(table, tableFile, rp::toSkipRow0 | rp::toSkipCol0, rp::kDecomposeMaxLines + 1,
-                      '.');
+    rp::TStringGrid table = rp::LoadLineTable(tableFile, rp::kDecomposeMaxLines + 1, '.');
     if (table.RowCount() - 1 > rp::kDecomposeMaxLines) {
         io.err << "rprofile-cli decompose: " << tableFile << ": only the first "
                << rp::kDecomposeMaxLines << " lines are used\n";

@@ -183,9 +183,7 @@ std::vector<rp::TBreadthLine> LinesFromJson(const std::string& file) {
 // The lines of a decomposition's result table (.tf4: number, position, intensity, full width
 // at half height), their breadths from the shape of the lines.
 std::vector<rp::TBreadthLine> LinesFromTable(const std::string& file, const std::string& shape) {
-    rp::TStringGrid table = rp::DecomposeTable('.');
-    rp::LoadTableFile(table, file, rp::toSkipRow0 | rp::toSkipCol0, 10000, '.');
-    return rp::BreadthLinesFromTable(table, shape, '.');
+    return rp::BreadthLinesFromTable(rp::LoadLineTable(file, 10000, '.'), shape, '.');
 }
 
 int RunWilliamsonHall(const std::vector<std::string>& argv, rpcli::CliContext& io) {

@@ -52,6 +52,12 @@ echo "$out" | grep -q '"caption": "\*\*\*\*\*\*\*\*  Метод оптимиза
 echo "$out" | grep -q '"method": "opti46", "evaluations": ' || fail "json method: $out"
 echo "$out" | grep -q '"protocol": \["  I=1  E=' || fail "json protocol: $out"
 
+# A table with a shape's extra column (pseudo-Voigt mixing) is read one line per row.
+printf 'pv\r\n 35.6 400 0.3 0.1\r\n 36.3 250 0.25 0.1' > "$T/pv.tf4"
+out=$("$CLI" decompose "$T/two.txt" --table "$T/pv.tf4" --shape pvoigt --method lm) || fail "pvoigt table"
+echo "$out" | awk -F'\t' '$1 ~ /^[0-9]+$/ { n++ } $1 == 2 { ok = ($2 > 36.29 && $2 < 36.31) }
+  END { exit !(n == 2 && ok) }' || fail "pvoigt table lines: $out"
+
 # At most twelve lines are taken from a table.
 awk 'BEGIN { printf "many"; for (k = 0; k < 14; k++) printf "\r\n %g 10 0.3", 30 + k }' > "$T/many.tf4"
 "$CLI" decompose "$T/two.txt" --table "$T/many.tf4" --iterations 100 > "$T/out" 2> "$T/err" \

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <sstream>
 
 #include "core/common/Error.h"
+#include "core/common/FileUtil.h"
 #include "core/common/Format.h"
 #include "core/fitting/DecomposeKernels.h"
 
@@ -190,6 +192,40 @@ void CompleteTable(TStringGrid& table, const std::string& shapeKey, char sep) {
                 1 + j, r,
                 p.Role == prWidthRight ? table.Cell(3, r) : FormatFixed(p.Default, 5, 12, sep));
         }
+}
+
+namespace {
+
+// The count of numbers (blank-separated words) on every line after the title, or -1 when the
+// lines differ (empty lines do not count).
+int WordsPerLine(const std::string& bytes) {
+    std::istringstream in(bytes);
+    std::string line;
+    std::getline(in, line);
+    int count = -1;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        int n = 0;
+        for (std::string w; words >> w;) ++n;
+        if (n == 0) continue;
+        if (count >= 0 && n != count) return -1;
+        count = n;
+    }
+    return count;
+}
+
+}  // namespace
+
+TStringGrid ReadLineTable(const std::string& bytes, int maxRows, char sep) {
+    TStringGrid table = DecomposeTable(sep);
+    const int n = WordsPerLine(bytes);
+    if (n > kDecomposeCols - 1) table.SetColCount(1 + n);
+    ReadTableFile(table, bytes, toSkipRow0 | toSkipCol0, maxRows, sep);
+    return table;
+}
+
+TStringGrid LoadLineTable(const std::string& fileName, int maxRows, char sep) {
+    return ReadLineTable(ReadWholeFile(fileName, size_t(1) << 24), maxRows, sep);
 }
 
 // ---- TDecomposeFit ----

@@ -359,4 +359,40 @@ TEST(DecomposeFit, TableFileKeepsAtMostTheRowLimit) {
     }
 }
 
+// A table of lines read without a window: as many columns as its lines hold numbers, so that
+// the extra columns of a shape (right width, exponent, mixing) stay in their lines.
+TEST(DecomposeFit, LineTablesReadOneLinePerRow) {
+    // A pseudo-Voigt table as the window saves it, five numbers a line.
+    rp::TDecomposeFit f;
+    f.SetShapeKey("pvoigt_a");
+    rp::TStringGrid t = rp::DecomposeTable('.');
+    t.SetColCount(6);
+    t.SetRowCount(3);
+    const std::vector<std::vector<std::string>> rows = {{"35.6", "400", "0.3", "0.4", "0.2"},
+                                                        {"36.3", "250", "0.25", "0.3", "0.7"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 5; ++c) t.SetCell(c + 1, r + 1, rows[size_t(r)][size_t(c)]);
+    const std::string saved = rp::FormatTableFile(t, "pv", rp::toSkipRow0 | rp::toSkipCol0, '.');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int lines, columns;
+        double lastMixing;  // of line 2 in pvoigt_a (NaN: the shape's default)
+    } cases[] = {
+        {"saved with the shape's columns", saved, 2, 6, 0.7},
+        {"three numbers a line", "t\r\n 35.6 400 0.3\r\n 36.3 250 0.25\r\n", 2, 4, 0.5},
+        {"ragged lines: free format", "t\r\n 35.6 400\r\n 0.3 36.3\r\n 250 0.25\r\n", 2, 4, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const rp::TStringGrid g = rp::ReadLineTable(c.bytes, rp::kDecomposeMaxLines + 1, '.');
+        EXPECT_EQ(rp::TableLineCount(g), c.lines);
+        EXPECT_EQ(g.ColCount(), c.columns);
+        f.TableToFunc(g, c.lines, '.');
+        EXPECT_EQ(f.P(2), 36.3);
+        EXPECT_EQ(f.W(2), 0.25);
+        EXPECT_EQ(f.Base(2, 4), c.lastMixing);
+    }
+}
+
 }  // namespace
