@@ -1,6 +1,7 @@
 #include "core/instrument/InstrumentFiles.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
@@ -29,6 +30,48 @@ void CheckMca(const std::string& bytes, const std::string& name) {
     if (offset + 2048u * 4u > size)
         throw Error("Файл \"" + name + "\" (Canberra MCA): данные с байта " +
                     std::to_string(offset) + " не помещаются в файл");
+}
+
+// The lines of a text as xylib's line reader gives them: trimmed, without what follows the
+// comment character, empty ones left out.
+std::vector<std::string> ValidLines(const std::string& b, char comment) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= b.size()) {
+        size_t end = b.find('\n', start);
+        std::string line =
+            b.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        size_t cut = line.find(comment);
+        if (cut != std::string::npos) line.erase(cut);
+        while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ') line.pop_back();
+        size_t lead = 0;
+        while (lead < line.size() && static_cast<unsigned char>(line[lead]) <= ' ') ++lead;
+        if (lead < line.size()) lines.push_back(line.substr(lead));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+// xylib adds the block of a UXD range once per data keyword: a second keyword without a new
+// _DRIVE would hand it the same block twice (and free it twice).
+void CheckUxd(const std::string& bytes, const std::string& name) {
+    bool added = false;
+    for (const std::string& line : ValidLines(bytes, ';')) {
+        if (StartsWith(line, "_DRIVE")) {
+            added = false;
+        } else if (StartsWith(line, "_COUNT") || StartsWith(line, "_CPS") ||
+                   StartsWith(line, "_2THETACOUNTS") || StartsWith(line, "_2THETACPS")) {
+            if (added)
+                throw Error("Файл \"" + name + "\" (UXD): строка «" + line +
+                            "» второй раз после одного _DRIVE");
+            added = true;
+        }
+    }
 }
 
 // The text between <tag ...> and </tag>, the first one after `from`; empty when none.
@@ -91,6 +134,7 @@ void SupplementCpi(const std::string& b, TProfileFile& f) {
 TProfileFile ReadInstrumentBytes(std::string bytes, const std::string& name,
                                  const std::string& format, std::string* detail) {
     if (format == "canberra_mca") CheckMca(bytes, name);
+    if (format == "uxd") CheckUxd(bytes, name);
     std::string given = bytes;
     if (format == "canberra_cnf") bytes.append(64, '\0');  // reads just past the end stay inside
     TProfileFile f = ReadXylibBytes(bytes, name, format, detail);

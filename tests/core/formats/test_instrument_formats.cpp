@@ -3,6 +3,8 @@
 // say of the wavelength and the anode.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/common/Error.h"
 #include "core/formats/Measurement.h"
 #include "core/formats/ProfileFormats.h"
@@ -117,6 +119,49 @@ TEST(InstrumentFormats, BrokenFilesAreRefusedWithTheirReason) {
             const std::string m = e.what();
             EXPECT_NE(m.find(c.message), std::string::npos) << m;
             EXPECT_NE(m.find(path), std::string::npos) << m;
+        }
+    }
+}
+
+// Every fixture broken in many ways (bytes changed, cut short, lines doubled): each read
+// either gives points or a message; none crashes or fails in another way. Run under the
+// sanitizers, this also finds reads past the end of a buffer.
+TEST(InstrumentFormats, BrokenFixturesGiveAMessageOrPoints) {
+    fixtures::TScratch dir;
+    std::mt19937 rng(17);
+    for (const TFixture& f : AllFixtures()) {
+        SCOPED_TRACE(f.Name);
+        for (int round = 0; round < 60; ++round) {
+            std::string bytes = f.Bytes;
+            std::uniform_int_distribution<size_t> at(0, bytes.size() - 1);
+            switch (round % 4) {
+                case 0:  // a few bytes changed anywhere
+                    for (int k = 0; k < 1 + round % 7; ++k)
+                        bytes[at(rng)] = static_cast<char>(rng() & 0xFF);
+                    break;
+                case 1:  // cut short
+                    bytes.resize(at(rng));
+                    break;
+                case 2:  // a piece repeated
+                    bytes.insert(at(rng), bytes.substr(at(rng) % bytes.size(), 1 + rng() % 64));
+                    break;
+                default:  // large values in the binary fields: 0xFF runs
+                    for (int k = 0; k < 4; ++k) bytes[at(rng)] = static_cast<char>(0xFF);
+            }
+            const std::string path = dir.Write(f.Name, bytes);
+            for (int block = 0; block < 2; ++block) {
+                TLoadOptions o;
+                o.Block = block;
+                try {
+                    const TLoadedProfile p = LoadProfileFile(path, o);
+                    EXPECT_EQ(p.X.size(), p.Y.size());
+                } catch (const Error&) {
+                    // a message: fine
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << "round " << round
+                                  << ": not a message of the program: " << e.what();
+                }
+            }
         }
     }
 }
