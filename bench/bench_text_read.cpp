@@ -6,8 +6,9 @@
 //   BM_TextRead_Array/<file>            rp::LoadByExtension into an XY array (what a window
 //                                       and the CLI do)
 //
-// Files: own_txt (this program's .txt, "X 12.5, blank, Y 12.3"), own_txt_descending (the same
-// points from the last to the first), comma_semicolon_csv ("20,00000;1234,567": a decimal
+// Files: own_txt (this program's .txt, "X 12.5, blank, Y 12.3"), own_txt_descending and
+// own_tf1_descending (the same points from the last to the first, in .txt and in text format
+// 1, whose free-format reader is another), comma_semicolon_csv ("20,00000;1234,567": a decimal
 // comma and semicolons). The goals: Array/own_txt within 1.2x of FromCharsPass/own_txt, and
 // Array/comma_semicolon_csv within 1.5x of Array/own_txt (bench/compare_text_read.py also
 // times numpy.loadtxt on the same file).
@@ -54,23 +55,25 @@ const std::string& FileOf(const std::string& name) {
     rp::TKV_GetXYBuffer a;
     a.Name = "KV_XY";
     FillScan(a, kPoints);
-    std::string text = rp::FormatTXT(a);
+    const bool tf1 = name == "own_tf1_descending";
+    std::string text = tf1 ? rp::FormatTF1(a) : rp::FormatTXT(a);
     std::string path;
     if (name == "own_txt") {
         path = PathOf("own.txt");
-    } else if (name == "own_txt_descending") {
-        // The lines in the opposite order.
+    } else if (name == "own_txt_descending" || tf1) {
+        // The lines of the points in the opposite order (a .tf1 keeps its header first).
+        const size_t first = tf1 ? text.find('\n') + 1 : 0;
         std::vector<std::string_view> lines;
-        for (size_t at = 0; at < text.size();) {
+        for (size_t at = first; at < text.size();) {
             size_t end = text.find('\n', at) + 1;
             lines.emplace_back(text.data() + at, end - at);
             at = end;
         }
-        std::string down;
+        std::string down = text.substr(0, first);
         down.reserve(text.size());
         for (auto l = lines.rbegin(); l != lines.rend(); ++l) down += *l;
         text.swap(down);
-        path = PathOf("down.txt");
+        path = PathOf(tf1 ? "down.tf1" : "down.txt");
     } else {
         for (char& c : text) c = c == '.' ? ',' : c;
         for (size_t at = 12; at < text.size(); at += 27) text[at] = ';';  // the blank after X
@@ -136,6 +139,8 @@ BENCHMARK_CAPTURE(BM_TextRead_FromCharsPass, own_txt, "own_txt")->Unit(benchmark
 BENCHMARK_CAPTURE(BM_TextRead_Loader, own_txt, "own_txt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TextRead_Array, own_txt, "own_txt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TextRead_Array, own_txt_descending, "own_txt_descending")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextRead_Array, own_tf1_descending, "own_tf1_descending")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TextRead_Loader, comma_semicolon_csv, "comma_semicolon_csv")
     ->Unit(benchmark::kMillisecond);

@@ -105,12 +105,6 @@ void WriteFile(const std::string& fileName, const std::string& bytes) {
     SaveFileAtomically(fileName, bytes);
 }
 
-// Number of points that a reader of `size` bytes may expect, for reserving storage.
-void ReserveFor(TKV_GetXY& a, size_t points) {
-    if (auto* s = dynamic_cast<TKV_GetXYforSeries*>(&a))
-        if (s->Series()) s->Series()->Reserve(static_cast<size_t>(s->Count()) + points);
-}
-
 std::string DecodeLine(std::string_view line) {
     return DecodeText8(line);
 }
@@ -292,22 +286,54 @@ namespace {
 
 // The pairs of free-format numbers until only blanks and line breaks remain; a missing last
 // ordinate reads as 0.
-void ReadPairs(TKV_GetXY& a, TextScanner& sc, const std::string& fileName, size_t maxPoints) {
-    size_t n = 0;
-    while (!sc.AtEndIgnoringBlanks()) {
-        double x = sc.ReadReal();
-        double y = sc.ReadReal();
-        if (n++ >= maxPoints) TooManyPoints(fileName, maxPoints);
-        a.AddXY(x, y);
+// Points kept apart and added at once at the end, as adding them one by one would (so a
+// descending file costs no insertion at the front for every point); on an error the points
+// read before it are added, and the error goes on.
+class TPendingPoints {
+  public:
+    explicit TPendingPoints(TKV_GetXY& a, size_t expected = 0) : FArray(a) {
+        FX.reserve(expected);
+        FY.reserve(expected);
     }
+    void Add(double x, double y) {
+        FX.push_back(x);
+        FY.push_back(y);
+    }
+    size_t Count() const { return FX.size(); }
+    template <class Read>
+    void ReadAll(Read read) {
+        try {
+            read();
+        } catch (...) {
+            AddLoadedPoints(FArray, FX, FY);
+            throw;
+        }
+        AddLoadedPoints(FArray, FX, FY);
+    }
+
+  private:
+    TKV_GetXY& FArray;
+    std::vector<double> FX, FY;
+};
+
+void ReadPairs(TKV_GetXY& a, TextScanner& sc, const std::string& fileName, size_t maxPoints,
+               size_t expected) {
+    TPendingPoints points(a, expected);
+    points.ReadAll([&] {
+        while (!sc.AtEndIgnoringBlanks()) {
+            double x = sc.ReadReal();
+            double y = sc.ReadReal();
+            if (points.Count() >= maxPoints) TooManyPoints(fileName, maxPoints);
+            points.Add(x, y);
+        }
+    });
 }
 
 void TF1From(TKV_GetXY& a, TextScanner& sc, bool append, size_t sizeHint,
              const std::string& fileName, size_t maxPoints) {
     if (!append) a.Clear();
     a.SetCaption(DecodeLine(sc.ReadLine()));
-    ReserveFor(a, std::min<size_t>(sizeHint / 26, maxPoints));
-    ReadPairs(a, sc, fileName, maxPoints);
+    ReadPairs(a, sc, fileName, maxPoints, std::min<size_t>(sizeHint / 26, maxPoints));
 }
 
 void TX5From(TKV_GetXY& a, TextScanner& sc, bool append, size_t sizeHint,
@@ -323,13 +349,16 @@ void TX5From(TKV_GetXY& a, TextScanner& sc, bool append, size_t sizeHint,
     sc.SkipLine();
     sc.SkipLine();
     if (n > 0 && static_cast<unsigned long long>(n) > maxPoints) TooManyPoints(fileName, maxPoints);
-    if (n > 0) ReserveFor(a, std::min<size_t>(static_cast<size_t>(n), sizeHint / 2 + 1));
+    TPendingPoints points(a,
+                          n > 0 ? std::min<size_t>(static_cast<size_t>(n), sizeHint / 2 + 1) : 0);
     // A file that ends before its n values is an error, not a run of zeros.
-    for (long long i = 0; i < n; ++i) {
-        double v = sc.ReadRequiredReal();
-        sc.SkipLine();
-        a.AddXY(x0 + static_cast<double>(i) * step, v);
-    }
+    points.ReadAll([&] {
+        for (long long i = 0; i < n; ++i) {
+            double v = sc.ReadRequiredReal();
+            sc.SkipLine();
+            points.Add(x0 + static_cast<double>(i) * step, v);
+        }
+    });
 }
 
 void FRMFrom(TKV_GetXY& a, TextScanner& sc, bool append, size_t sizeHint,
@@ -340,11 +369,14 @@ void FRMFrom(TKV_GetXY& a, TextScanner& sc, bool append, size_t sizeHint,
     long long n = sc.ReadRequiredInteger();
     double step = sc.ReadRequiredReal();
     if (n > 0 && static_cast<unsigned long long>(n) > maxPoints) TooManyPoints(fileName, maxPoints);
-    if (n > 0) ReserveFor(a, std::min<size_t>(static_cast<size_t>(n), sizeHint / 2 + 1));
-    for (long long i = 0; i < n; ++i) {
-        double v = sc.ReadRequiredReal();
-        a.AddXY(x0 + static_cast<double>(i) * step, v);
-    }
+    TPendingPoints points(a,
+                          n > 0 ? std::min<size_t>(static_cast<size_t>(n), sizeHint / 2 + 1) : 0);
+    points.ReadAll([&] {
+        for (long long i = 0; i < n; ++i) {
+            double v = sc.ReadRequiredReal();
+            points.Add(x0 + static_cast<double>(i) * step, v);
+        }
+    });
 }
 
 void DRNFrom(TKV_GetXY& a, TextScanner& sc, bool append, const std::string& fileName,
