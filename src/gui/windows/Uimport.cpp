@@ -197,14 +197,17 @@ void TFImport::Read(const QString& fileName, const rp::TLoadOptions& options) {
     }
     FFileName = fileName;
     FOptions = options;
-    KV_Sigma = read.Sigma;
-    const double wavelength = read.Measurement.Wavelength;
+    // What the read gave besides the points, kept for the panel.
+    FLoaded = rp::TLoadedProfile();
+    FLoaded.Format = read.Format;
+    FLoaded.FormatDetail = read.FormatDetail;
+    FLoaded.Block = read.Block;
+    FLoaded.Blocks = read.Blocks;
+    FLoaded.Meta = read.Meta;
+    FLoaded.Measurement = read.Measurement;
+    KV_Sigma = std::move(read.Sigma);
     rp::PutIntoArray(KV_XY, std::move(read));
-    KV_XY.FWavelength = wavelength;
-    FLoaded = std::move(read);  // what is left: blocks, metadata, measurement
-    FLoaded.X.clear();
-    FLoaded.Y.clear();
-    FLoaded.Sigma.clear();
+    KV_XY.FWavelength = FLoaded.Measurement.Wavelength;
     // The name the selection dialog lists: the file name cut before its first ".".
     const QString name = QFileInfo(fileName).fileName();
     KV_XY.SetCaption(name.section(QLatin1Char('.'), 0, 0).toStdString());
