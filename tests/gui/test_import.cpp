@@ -17,6 +17,7 @@
 #include <cmath>
 #include <memory>
 
+#include "../core/formats/profile_fixtures.h"
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
 #include "core/common/FileUtil.h"
@@ -33,6 +34,7 @@
 
 using rpgui::TFCalcMaxOne;
 using rpgui::TFImport;
+using rpgui::TKVFormCommon;
 using rpgui::TMainForm;
 
 namespace {
@@ -344,6 +346,36 @@ class TestImport : public MainWindowTest {
             QTest::qWait(50);  // the panel's layout takes its new texts
             QDir().mkpath(shots);
             QVERIFY(main->grab().save(QDir(shots).filePath("import_blocks.png")));
+        }
+    }
+
+    void openAndImportReadEveryInstrumentFormat() {
+        // Every instrument file and column text of the format table: Open shows it in an
+        // import window, and the import window's own load reads the same points.
+        std::vector<fixtures::TFixture> all = fixtures::InstrumentFixtures();
+        for (const fixtures::TFixture& f : fixtures::ColumnTextFixtures()) all.push_back(f);
+        for (const fixtures::TFixture& f : all) {
+            const QString path = Path(QString::fromStdString(f.Name));
+            {
+                QFile out(path);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(f.Bytes.data(), static_cast<qint64>(f.Bytes.size()));
+            }
+            prompts->Clear();
+            TKVFormCommon* opened = main->LoadFile(path);
+            QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+            if (f.Format == "dat") {  // the program's own .dat keeps its text window
+                QVERIFY(!qobject_cast<TFImport*>(opened));
+                continue;
+            }
+            auto* shown = qobject_cast<TFImport*>(opened);
+            QVERIFY2(shown, qPrintable(path));
+            QCOMPARE(shown->KV_XY.Count(), static_cast<int>(f.Blocks[0].Y.size()));
+            TFImport* w = NewWindow();
+            Load(w, path);
+            QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+            QVERIFY(w->KV_XY.YVector() == shown->KV_XY.YVector());
+            CloseChildWindows(main);
         }
     }
 
