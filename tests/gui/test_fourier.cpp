@@ -306,33 +306,40 @@ class TestFourier : public MainWindowTest {
 
     // Williamson–Hall from a decomposition's table of Gaussian lines with D = 200 Å and
     // ε = 0.001.
+    // The table as three numbers a line, and as saved with a shape's extra column (one line a
+    // row either way).
     void williamsonHallPage() {
         const double lambda = rp::GetLalfa1(29);
-        QFile f(Path(QStringLiteral("lines.tf4")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QByteArray text = "lines";
-        for (double s : {0.4277, 0.4939, 0.6985, 0.8191, 0.8554}) {
-            const double th = std::asin(s * lambda / 2);
-            const double breadth = (1 / 200.0 + 2 * 0.001 * s) * lambda / std::cos(th) * 180 / kPi;
-            text += QByteArray("\r\n ") + QByteArray::number(2 * th * 180 / kPi, 'f', 8) + " 100 " +
-                    QByteArray::number(breadth * std::sqrt(4 * std::log(2.0) / kPi), 'f', 8);
+        for (const QByteArray& extra : {QByteArray(), QByteArray(" 0.5")}) {
+            QFile f(Path(QStringLiteral("lines.tf4")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray text = "lines";
+            for (double s : {0.4277, 0.4939, 0.6985, 0.8191, 0.8554}) {
+                const double th = std::asin(s * lambda / 2);
+                const double breadth =
+                    (1 / 200.0 + 2 * 0.001 * s) * lambda / std::cos(th) * 180 / kPi;
+                text += QByteArray("\r\n ") + QByteArray::number(2 * th * 180 / kPi, 'f', 8) +
+                        " 100 " +
+                        QByteArray::number(breadth * std::sqrt(4 * std::log(2.0) / kPi), 'f', 8) +
+                        extra;
+            }
+            f.write(text);
+            f.close();
+            rp::TKV_GetXYBuffer src;
+            FillGaussianInS(src, lambda);
+            TFCalcMaxFur* w = NewWindow(src);
+            w->KVLShape->SetComboText(QStringLiteral("gauss"));
+            prompts->QueueFile(Path(QStringLiteral("lines.tf4")), 1);
+            w->BBHall->click();
+            QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+            QCOMPARE(w->XYHall.Count(), 5);
+            QCOMPARE(w->XYHallFit.Count(), 2);
+            QVERIFY(std::fabs(w->XYHallFit.GetY(0) - 1 / 200.0) < 1e-6);
+            const QString memo = w->Memo1->toPlainText();
+            QVERIFY2(memo.contains(QStringLiteral("Размер D = 200,0 ± ")), qPrintable(memo));
+            QVERIFY(memo.contains(QStringLiteral("Микродеформация ε = 0,001000 ± ")));
+            if (extra.isEmpty()) Screenshot(w, QStringLiteral("fourier-williamson-hall"));
         }
-        f.write(text);
-        f.close();
-        rp::TKV_GetXYBuffer src;
-        FillGaussianInS(src, lambda);
-        TFCalcMaxFur* w = NewWindow(src);
-        w->KVLShape->SetComboText(QStringLiteral("gauss"));
-        prompts->QueueFile(Path(QStringLiteral("lines.tf4")), 1);
-        w->BBHall->click();
-        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
-        QCOMPARE(w->XYHall.Count(), 5);
-        QCOMPARE(w->XYHallFit.Count(), 2);
-        QVERIFY(std::fabs(w->XYHallFit.GetY(0) - 1 / 200.0) < 1e-6);
-        const QString memo = w->Memo1->toPlainText();
-        QVERIFY2(memo.contains(QStringLiteral("Размер D = 200,0 ± ")), qPrintable(memo));
-        QVERIFY(memo.contains(QStringLiteral("Микродеформация ε = 0,001000 ± ")));
-        Screenshot(w, QStringLiteral("fourier-williamson-hall"));
     }
 
     void coefficientChartReadOut() {

@@ -16,7 +16,9 @@
 
 #include "core/common/Error.h"
 #include "core/files/Anodes.h"
+#include "core/files/FileDialogs.h"
 #include "core/files/Tf4Table.h"
+#include "core/fitting/DecomposeFit.h"
 #include "core/model/NearestPoint.h"
 #include "core/peaks/FourierPeak.h"
 #include "core/peaks/WilliamsonHall.h"
@@ -410,10 +412,12 @@ void TFCalcMaxFur::AWarrenExecute() {
 }
 
 void TFCalcMaxFur::AHallExecute() {
-    // The decomposition's table: line number, position, intensity, full width at half height.
-    rp::TStringGrid grid(4, 2);
-    if (!DM().LoadTableFile(grid, rp::toSkipRow0 | rp::toSkipCol0, 10000)) return;
-    RunHall(grid, QStringLiteral("табличка линий"));
+    // The decomposition's table: position, intensity, full width at half height, and perhaps
+    // the extra columns of its shape, one line per row.
+    const QString name = DM().ExecuteFileDialog(rp::OpenTable());
+    if (name.isEmpty()) return;
+    RunHall(rp::LoadLineTable(ToFileName(name), 10000, DecimalSeparator()),
+            QStringLiteral("табличка линий"));
 }
 
 void TFCalcMaxFur::RunHall(const rp::TStringGrid& table, const QString& source) {
