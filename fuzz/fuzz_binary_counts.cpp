@@ -10,10 +10,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "core/files/TextFormats.h"
 #include "core/files/UKV_DDataSet.h"
 #include "core/files/UKV_DRecordSet.h"
 #include "core/files/max2data.h"
+#include "core/formats/ProfileFormats.h"
 
 using namespace rp;
 
@@ -50,11 +50,19 @@ bool Finite(const TKV_GetXY& a) {
     return true;
 }
 
-void CheckLoad(const std::string& path, void (*load)(TKV_GetXY&, const std::string&, bool),
-               int& count, bool saveBack) {
+using TLoader = void (*)(TKV_GetXY&, const std::string&);
+
+void ByRecordSet(TKV_GetXY& a, const std::string& path) {
+    LoadBinaryProfile(a, path);
+}
+void ByExtension(TKV_GetXY& a, const std::string& path) {
+    LoadByExtension(a, path);
+}
+
+void CheckLoad(const std::string& path, TLoader load, int& count, bool saveBack) {
     TKV_GetXYBuffer a;
     a.AddXY(1, 2);
-    if (!rpfuzz::Reported([&] { load(a, path, false); })) {
+    if (!rpfuzz::Reported([&] { load(a, path); })) {
         rpfuzz::Require(a.Count() == 1 && a.GetX(0) == 1, "a failed load keeps the array");
         return;
     }
@@ -103,9 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool large = Large(flags);
     const int path3 = ((flags >> 3) & 0x0F) % 3;
     int count = -1;
-    if (!large || path3 == 0) CheckLoad(path, LoadBinaryProfile, count, !large);
+    if (!large || path3 == 0) CheckLoad(path, ByRecordSet, count, !large);
     if ((!large || path3 == 1) && HasReaderForExtension(path))
-        CheckLoad(path, LoadByExtension, count, !large);
+        CheckLoad(path, ByExtension, count, !large);
     if (!large || path3 == 2) CheckDataSet(path);
     return 0;
 }

@@ -35,8 +35,8 @@ fi
 
 "$root/scripts/build.sh" fuzz  # the preset "fuzz": fuzz/out/build
 
-all=(fuzz_binary_files fuzz_recordset fuzz_binary_counts fuzz_text_tf1 fuzz_text_tx5 fuzz_text_frm fuzz_text_drn
-     fuzz_tf4 fuzz_kvp fuzz_digitize fuzz_picture fuzz_dbf)
+all=(fuzz_binary_files fuzz_recordset fuzz_binary_counts fuzz_file_open fuzz_text_tf1 fuzz_text_tx5
+     fuzz_text_frm fuzz_text_drn fuzz_tf4 fuzz_kvp fuzz_digitize fuzz_picture fuzz_dbf)
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=("${all[@]}")
 
@@ -92,7 +92,7 @@ forks() {
 }
 max_len() {
   case "$1" in
-    fuzz_binary_files | fuzz_recordset | fuzz_binary_counts | fuzz_digitize) echo 2048 ;;
+    fuzz_binary_files | fuzz_recordset | fuzz_binary_counts | fuzz_file_open | fuzz_digitize) echo 2048 ;;
     *) echo 16384 ;;
   esac
 }
