@@ -206,8 +206,8 @@ std::vector<std::string> FourierMemoLines(const TFourierResult& r, const std::st
     lines.push_back("Центр тяжести: 2θ = " + ang(r.Centre) + "°, интеграл = " + inten(r.Integral));
     lines.push_back("Анод " + anodeName + ": λ = " + FormatFixed(r.Lambda, 5, 8, sep) + " Å");
     lines.push_back("Интервал: 2θ = " + ang(r.TwoThetaMin) + " … " + ang(r.TwoThetaMax) +
-                    "°, s = 2·sinθ/λ = " + recip(r.SMin) + " … " + recip(r.SMax) + " Å⁻¹, " +
-                    std::to_string(r.Points) + " точек");
+                    "°, s = 2·sinθ/λ = " + recip(r.SMin) + " … " + recip(r.SMax) +
+                    " Å⁻¹, точек: " + std::to_string(r.Points));
     double step = r.SMax > r.SMin ? 1 / (r.SMax - r.SMin) : 0;
     lines.push_back(
         "Центр разложения s0 = " + recip(r.SCentre) +
