@@ -478,6 +478,39 @@ class TestCalcMaxDiv : public MainWindowTest {
         QCOMPARE(v->LineCount(), 3);
         QCOMPARE(v->SG->Cell(3, 3), QStringLiteral("0,350000"));
 
+        // Tables of shapes with other columns load one line a row: a pseudo-Voigt table (its
+        // mixing a fourth number) into a window of three, and that table of three into a
+        // window showing the pseudo-Voigt's columns (the mixing blank: its default).
+        TFCalcMaxDiv* pv = NewWindow(src);
+        pv->KVLForm->SetComboText(QStringLiteral("pvoigt"));
+        SetTable(pv, {{35.6, 400, 0.3}, {36.3, 250, 0.25}});
+        pv->SG->SetCell(4, 1, QStringLiteral("0,2"));
+        pv->SG->SetCell(4, 2, QStringLiteral("0,7"));
+        const QString pvFile = Path(QStringLiteral("pv.tf4"));
+        prompts->QueueFile(pvFile);
+        pv->ATSave->trigger();
+        struct Load {
+            QString file, shape;
+            int columns;
+            QString mixing2;
+        } loads[] = {{pvFile, QStringLiteral("koshi15"), 4, QString()},
+                     {file, QStringLiteral("pvoigt"), 5, QString()},
+                     {pvFile, QStringLiteral("pvoigt"), 5, QStringLiteral("0,700000")}};
+        for (const Load& l : loads) {
+            TFCalcMaxDiv* u = NewWindow(src);
+            u->KVLForm->SetComboText(l.shape);
+            u->SpinEdit3->setValue(12);
+            prompts->Clear();
+            prompts->QueueFile(l.file);
+            u->ATLoad->trigger();
+            QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join('|')));
+            QCOMPARE(u->SG->ColCount(), l.columns);
+            QCOMPARE(u->SG->Cell(1, 1), QStringLiteral("35,600000"));
+            QCOMPARE(u->SG->Cell(1, 2), QStringLiteral("36,300000"));
+            QCOMPARE(u->SG->Cell(3, 2), QStringLiteral("0,250000"));
+            if (l.columns > 4) QCOMPARE(u->SG->Cell(4, 2), l.mixing2);
+        }
+
         // A file without lines leaves the table as it was.
         const QString none = Path(QStringLiteral("none.tf4"));
         {

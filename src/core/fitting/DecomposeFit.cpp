@@ -216,16 +216,16 @@ int WordsPerLine(const std::string& bytes) {
 
 }  // namespace
 
-TStringGrid ReadLineTable(const std::string& bytes, int maxRows, char sep) {
-    TStringGrid table = DecomposeTable(sep);
+void ReadLineTable(TStringGrid& table, const std::string& bytes, int maxRows, char sep) {
     const int n = WordsPerLine(bytes);
-    if (n > kDecomposeCols - 1) table.SetColCount(1 + n);
+    table.SetColCount(n > kDecomposeCols - 1 ? 1 + n : kDecomposeCols);
     ReadTableFile(table, bytes, toSkipRow0 | toSkipCol0, maxRows, sep);
-    return table;
 }
 
 TStringGrid LoadLineTable(const std::string& fileName, int maxRows, char sep) {
-    return ReadLineTable(ReadWholeFile(fileName, size_t(1) << 24), maxRows, sep);
+    TStringGrid table = DecomposeTable(sep);
+    ReadLineTable(table, ReadWholeFile(fileName, size_t(1) << 24), maxRows, sep);
+    return table;
 }
 
 // ---- TDecomposeFit ----

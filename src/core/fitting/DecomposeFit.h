@@ -130,12 +130,13 @@ void RenumberTable(TStringGrid& table);
 // shape's default exponent or mixing), so that a saved table holds every number.
 void CompleteTable(TStringGrid& table, const std::string& shapeKey, char sep);
 // A table file of lines (.tf4: a title line, then per line its position, intensity, widths
-// and the shape's other parameters) read into a table of the decomposition, at most `maxRows`
-// rows after the header. When every line of the file holds the same count of numbers, the
-// table gets as many columns, so that a table saved with a shape's extra columns reads back
-// one line per row; otherwise the file is read as three numbers a line in free format. Raises
-// what ReadTableFile raises.
-TStringGrid ReadLineTable(const std::string& bytes, int maxRows, char sep);
+// and the shape's other parameters) read into rows 1 … maxRows of `table` (row 0 kept). When
+// every line of the file holds the same count of numbers, the table gets as many columns, so
+// that a table saved with a shape's extra columns reads back one line per row; otherwise it
+// gets the three of a line and the file is read in free format. Raises what ReadTableFile
+// raises, with the rows read so far in the table.
+void ReadLineTable(TStringGrid& table, const std::string& bytes, int maxRows, char sep);
+// The same into a new table of the decomposition, from a file.
 TStringGrid LoadLineTable(const std::string& fileName, int maxRows, char sep);
 
 class TDecomposeFit {

@@ -64,9 +64,9 @@ void CutToRange(const std::vector<double>& x, const std::vector<double>& y,
 }  // namespace
 
 TSeriesStart StartFromTable(const std::string& bytes, const std::string& source) {
-    TStringGrid table;
+    TStringGrid table = DecomposeTable('.');
     try {
-        table = ReadLineTable(bytes, kDecomposeMaxLines + 1, '.');
+        ReadLineTable(table, bytes, kDecomposeMaxLines + 1, '.');
     } catch (const Error& e) {
         throw Error(source + ": " + e.what());
     }

@@ -17,6 +17,8 @@
 #include <algorithm>
 
 #include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/files/FileDialogs.h"
 #include "core/model/NearestPoint.h"
 #include "gui/fitting/FitChoices.h"
 #include "gui/peaks/KVStringGrid.h"
@@ -481,15 +483,22 @@ void TFCalcMaxDiv::ATSaveExecute() {
 
 void TFCalcMaxDiv::ATLoadExecute() {
     CommitTableEdit();
+    const QString name = DM().ExecuteFileDialog(rp::OpenTable());
+    if (name.isEmpty()) return;
     rp::TStringGrid grid = SG->ToGrid();
-    auto adopt = [this, &grid] {
+    const int columns = grid.ColCount();  // the shape's
+    auto adopt = [this, &grid, columns] {
+        // One line a row whatever columns the file had; then the shape's columns again (numbers
+        // beyond them dropped, missing ones blank: the shape's defaults).
+        grid.SetColCount(columns);
         rp::RenumberTable(grid);
         SG->FromGrid(grid);
         FitTableColumns();
         SetLineCount(rp::TableLineCount(grid));
     };
     try {
-        if (!DM().LoadTableFile(grid, rp::toSkipRow0 | rp::toSkipCol0, SpinEdit3->value())) return;
+        rp::ReadLineTable(grid, rp::ReadWholeFile(ToFileName(name)), SpinEdit3->value(),
+                          DecimalSeparator());
     } catch (...) {
         // The lines read before the fault stay, as the reader leaves them; a file that gave
         // none leaves the table as it was.

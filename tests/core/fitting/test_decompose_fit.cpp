@@ -385,7 +385,8 @@ TEST(DecomposeFit, LineTablesReadOneLinePerRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const rp::TStringGrid g = rp::ReadLineTable(c.bytes, rp::kDecomposeMaxLines + 1, '.');
+        rp::TStringGrid g = rp::DecomposeTable('.');
+        rp::ReadLineTable(g, c.bytes, rp::kDecomposeMaxLines + 1, '.');
         EXPECT_EQ(rp::TableLineCount(g), c.lines);
         EXPECT_EQ(g.ColCount(), c.columns);
         f.TableToFunc(g, c.lines, '.');
