@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "core/preprocessing/ProcessingCycle.h"
 #include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/shell/ActionUtil.h"
+#include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
 #include "gui/shell/UDM.h"
@@ -278,6 +280,10 @@ int TFSelectCalc::RunDialogFon(rp::TKV_GetXY& input, rp::TKV_GetXY& output,
 int TFSelectCalc::Run(rp::TKV_GetXY& input, rp::TKV_GetXY& output, rp::TKV_TextList& protocol,
                       QString& header, const char* separator, rp::TKV_GetXY* background) {
     SetSource(input);
+    // Most of the main window's work area, so that the chart is large on a large screen
+    // (ShowModal centres the dialog on its owner inside that area).
+    if (TMainForm* main = MainForm(); main && main->isVisible())
+        resize(size().expandedTo(main->MdiArea()->size() * 0.85));
     // Showing the dialog drops what the recalculation at loading wrote: the protocol gets
     // only the lines of recalculations made while the dialog is open.
     FStepLines.clear();
