@@ -41,21 +41,38 @@ class TStdinFile {
         if (!::mkdtemp(dir.data())) throw rp::Error("cannot make a folder for standard input");
         FDir = dir;
         FPath = dir + "/stdin" + ext;
-        std::ofstream out(FPath, std::ios::binary);
-        std::vector<char> buf(1 << 16);
-        while (std::cin.read(buf.data(), static_cast<std::streamsize>(buf.size())) ||
-               std::cin.gcount() > 0)
-            out.write(buf.data(), std::cin.gcount());
-        out.flush();
-        if (!out) throw rp::Error("cannot keep standard input in " + FPath);
+        try {
+            Copy();
+        } catch (...) {
+            Remove();
+            throw;
+        }
     }
-    ~TStdinFile() {
-        std::error_code ec;
-        std::filesystem::remove_all(FDir, ec);
-    }
+    ~TStdinFile() { Remove(); }
     const std::string& Path() const { return FPath; }
 
   private:
+    // Standard input past this is refused (an endless stream would fill the folder).
+    static constexpr unsigned long long kMaxBytes = 4ULL << 30;
+
+    void Copy() {
+        std::ofstream out(FPath, std::ios::binary);
+        std::vector<char> buf(1 << 16);
+        unsigned long long total = 0;
+        while (std::cin.read(buf.data(), static_cast<std::streamsize>(buf.size())) ||
+               std::cin.gcount() > 0) {
+            total += static_cast<unsigned long long>(std::cin.gcount());
+            if (total > kMaxBytes)
+                throw rp::Error("standard input is longer than 4 GiB: such input is not read");
+            out.write(buf.data(), std::cin.gcount());
+        }
+        out.flush();
+        if (!out) throw rp::Error("cannot keep standard input in " + FPath);
+    }
+    void Remove() {
+        std::error_code ec;
+        std::filesystem::remove_all(FDir, ec);
+    }
     std::string FDir, FPath;
 };
 
