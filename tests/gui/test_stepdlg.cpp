@@ -115,6 +115,7 @@ class TestStepDialogs : public QObject {
         prompts = std::make_unique<ScriptedPrompts>();
         modal = std::make_unique<ScriptedModal>();
         input.Clear();
+        input.FWavelength = 0;
         FillProfile(input);
         output.Clear();
         output.AddXY(1, 1);  // something a run must replace or keep
@@ -401,6 +402,28 @@ class TestStepDialogs : public QObject {
         step.SetShiftMode(rp::dsMean);
         step.Execute();
         QCOMPARE(Ys(output), Ys(expected));
+    }
+
+    // A profile from a file that gave its wavelength (cobalt's Kα1 here) starts on that anode,
+    // its wavelengths shown; a wavelength of no anode keeps the first one.
+    void doubletStartsFromTheWavelengthOfTheFile() {
+        const struct {
+            double wavelength;
+            QString z, kalpha1;
+        } cases[] = {{1.78897, "27", "1,78892000"}, {0.5, "24", "2,28962000"}};
+        for (const auto& c : cases) {
+            input.FWavelength = c.wavelength;
+            TFSelectDublet dlg;
+            QString header, z, kalpha1;
+            Run(dlg, false, header, [&](TFSelectCalc& f) {
+                auto& d = As<TFSelectDublet>(f);
+                z = d.KVL->ComboText();
+                kalpha1 = d.LbL1->text();
+                return int(mrCancel);
+            });
+            QCOMPARE(z, c.z);
+            QCOMPARE(kalpha1, c.kalpha1);
+        }
     }
 
     void waveletSettingsAndItsErrors() {

@@ -235,6 +235,8 @@ void TFSelectCalc::ParamsChanged() {
 void TFSelectCalc::SetSource(rp::TKV_GetXY& array) {
     R_Data.Clear();
     R_Data.AddAll(array);
+    R_Data.FWavelength = array.FWavelength;
+    SourceSet();
     R_Calc.Clear();
     R_Left.Clear();
     R_Right.Clear();

@@ -56,6 +56,9 @@ class TFSelectCalc : public TKVFormCommon {
     virtual QString GetParams();
     // Recomputes R_Calc (and R_Fon) from R_Data and the current settings; base: nothing.
     virtual void Recalculate();
+    // Called by SetSource once R_Data holds the new input, before its recalculation: the
+    // place to take settings from the input (the anode of its wavelength); base: nothing.
+    virtual void SourceSet() {}
 
     // ---- input and marks ------------------------------------------------------------------
     // R_Data := a copy of `array`; R_Calc and the marks are cleared; the yellow mark goes on

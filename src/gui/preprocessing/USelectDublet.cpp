@@ -9,6 +9,7 @@
 #include "core/files/Anodes.h"
 #include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/shell/NumberFormat.h"
+#include "gui/widgets/AnodeChoice.h"
 #include "gui/widgets/KVComb.h"
 
 namespace rpgui {
@@ -75,6 +76,10 @@ void TFSelectDublet::ApplyAnode() {
     LbL2->setText(FormatFixed(KV_Dublet.Lalfa2(), 8, 15));
     KV_Dublet.Setmode_dublet(RGType->ItemIndex());
     KV_Dublet.SetShiftMode(RGShift->ItemIndex() == 1 ? rp::dsMean : rp::dsPerPoint);
+}
+
+void TFSelectDublet::SourceSet() {
+    if (SelectAnodeOfWavelength(*KVL, R_Data.FWavelength)) ApplyAnode();
 }
 
 void TFSelectDublet::RGTypeClick() {

@@ -3,7 +3,8 @@
 // table order) gives the Kα1 and Kα2 wavelengths shown in LbL1 and LbL2 and passed to the
 // Rachinger step; RGShift chooses where the Kα2 image of a point lies: at each point's own
 // angle ("по каждой точке", the default) or one mean shift for the profile. Choosing an anode
-// or a shift does not recalculate: "Пересчитать" does.
+// or a shift does not recalculate: "Пересчитать" does. A profile from a file that gives its
+// wavelength (an instrument file) starts with the anode of that wavelength.
 #include "gui/preprocessing/USelectCalc.h"
 
 namespace rpgui {
@@ -32,6 +33,8 @@ class TFSelectDublet : public TFSelectCalc {
 
   protected:
     void RGTypeClick() override;
+    // The anode whose Kα1 is the wavelength the input's file gave, when it gave one.
+    void SourceSet() override;
 };
 
 }  // namespace rpgui

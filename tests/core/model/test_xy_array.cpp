@@ -231,6 +231,7 @@ TEST(XYArray, CopyByModeReplacesByTheModeAndNeverCopiesOntoItself) {
     chart.bmin = 5;
     chart.bmax = 8.5;
     src.SetLink_Chart(&chart);
+    src.FWavelength = 1.78897;  // the file's wavelength goes with the points
     const struct {
         int mode;
         std::vector<double> x;
@@ -246,6 +247,7 @@ TEST(XYArray, CopyByModeReplacesByTheModeAndNeverCopiesOntoItself) {
         dest.AddXY(-1, -1);
         CopyByMode(dest, src, c.mode);
         EXPECT_EQ(dest.XVector(), c.x);
+        EXPECT_EQ(dest.FWavelength, src.FWavelength);
     }
 
     TKV_GetXYforSeries sameSeries;
