@@ -259,7 +259,8 @@ void RegisterSeriesCommands(CliCommands& commands) {
             "--json        one JSON line per pattern as it is fitted\n"
             "--merge       join the tables of the parts: each pattern's row from its own part,\n"
             "              the joins checked (a run-in that did not reach the track is reported)\n"
-            "Exit status 1 when a pattern failed.",
+            "Exit status 1 when a pattern failed.\n" +
+            ProfileInputHelp(),
         RunFitSeries,
     });
 }
