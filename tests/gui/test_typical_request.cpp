@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -76,20 +77,40 @@ TDialogStep Step(std::function<void(T&)> act) {
 // Runs `trigger` (a click that runs a command and returns when the command has ended); the
 // modal dialogs the command shows are worked by `steps`, in order. Progress dialogs are
 // waited for; any other modal widget is taken for a message nobody expected, noted and
-// closed. Returns the number of steps that found their dialog.
+// closed. A dialog still open long after its step was done (a click or key that did not
+// reach it) is noted and closed too, so that the test fails with its name instead of
+// waiting for ever. Returns the number of steps that found their dialog.
 int Drive(const std::function<void()>& trigger, const std::vector<TDialogStep>& steps) {
     size_t next = 0;
-    QPointer<QWidget> last;
+    QPointer<QWidget> last, unexposed;
+    QElapsedTimer sinceStep, sinceShown;
     QTimer timer;
     timer.setInterval(25);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == last || qobject_cast<QProgressDialog*>(modal)) return;
-        // Under a real display the window shows a moment after it is asked to.
-        if (!modal->isVisible() || !modal->windowHandle() || !modal->windowHandle()->isExposed())
+        if (modal && modal == last && modal->isVisible() && sinceStep.elapsed() > 60000) {
+            gUnexpected << QStringLiteral("left open after its step: ") +
+                               QString::fromLatin1(modal->metaObject()->className());
+            last = nullptr;
+            modal->close();
             return;
+        }
+        if (!modal || modal == last || qobject_cast<QProgressDialog*>(modal)) return;
+        // Under a real display the window shows a moment after it is asked to. On a loaded
+        // machine Xvfb's exposure of a dialog can go missing altogether (the dialog stays an
+        // unpainted black box); its widgets take the test's clicks and keys all the same, so
+        // after a few seconds it is worked unexposed.
+        if (!modal->isVisible() || !modal->windowHandle()) return;
+        if (!modal->windowHandle()->isExposed()) {
+            if (unexposed != modal) {
+                unexposed = modal;
+                sinceShown.start();
+            }
+            if (sinceShown.elapsed() < 3000) return;
+        }
         if (next < steps.size() && steps[next].take(modal)) {
             last = modal;  // a dialog reused for the next call is seen again once hidden
+            sinceStep.start();
             ++next;
             return;
         }
