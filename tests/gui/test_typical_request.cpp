@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -74,6 +75,16 @@ TDialogStep Step(std::function<void(T&)> act) {
     }};
 }
 
+// What a file dialog shows: its typed name and whether its button takes it.
+QString FileDialogState(QFileDialog& d) {
+    auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* box = d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* accept = box ? qobject_cast<QPushButton*>(box->buttons().value(0)) : nullptr;
+    return QStringLiteral(" (name '%1', button %2)")
+        .arg(edit ? edit->text() : QString(),
+             accept ? (accept->isEnabled() ? "enabled" : "disabled") : "absent");
+}
+
 // Runs `trigger` (a click that runs a command and returns when the command has ended); the
 // modal dialogs the command shows are worked by `steps`, in order. Progress dialogs are
 // waited for; any other modal widget is taken for a message nobody expected, noted and
@@ -89,8 +100,10 @@ int Drive(const std::function<void()>& trigger, const std::vector<TDialogStep>& 
     QObject::connect(&timer, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal == last && modal->isVisible() && sinceStep.elapsed() > 60000) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
             gUnexpected << QStringLiteral("left open after its step: ") +
-                               QString::fromLatin1(modal->metaObject()->className());
+                               QString::fromLatin1(modal->metaObject()->className()) +
+                               (files ? FileDialogState(*files) : QString());
             last = nullptr;
             modal->close();
             return;
@@ -156,13 +169,19 @@ void ClickMenu(QMenuBar* bar, const QStringList& path) {
 }
 
 // A real file dialog answered as a user would: the full name typed into its name field, Enter.
+// Under Xvfb on a loaded machine the dialog has been seen to let an Enter pass without taking
+// the name (it stayed open with the name typed); a user presses Enter again.
 void TypeFileName(QFileDialog& d, const QString& path) {
     auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
     Click(edit);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, path);
-    QTest::keyClick(edit, Qt::Key_Return);
+    QPointer<QFileDialog> dialog(&d);
+    for (int i = 0; i < 20 && dialog && dialog->isVisible(); ++i) {
+        QTest::keyClick(edit, Qt::Key_Return);
+        (void)QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 1000);
+    }
 }
 
 // A field of the array selection: selected with the mouse, retyped from the keyboard.
@@ -249,7 +268,7 @@ class TestTypicalRequest : public QObject {
             },
             [&](QFileDialog& d) { TypeFileName(d, da3); }));
         auto* data = qobject_cast<TFKV_DA3*>(FMain->ActiveChild());
-        QVERIFY(data);
+        QVERIFY2(data, qPrintable(gUnexpected.join(" | ")));
         QCOMPARE(data->windowTitle(), da3);
 
         // "Стандартная обработка" on a typed fragment.
