@@ -31,6 +31,8 @@ int RunLines(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const std::string element = args.Value("element");
     if (args.Has("element") && element.empty()) throw rp::Error("--element needs a symbol or Z");
     std::string file = args.Value("file");
+    const double wait = args.Number("wait", 3);
+    if (!(wait >= 0 && wait <= 3600)) throw rp::Error("--wait must be 0 .. 3600 seconds");
     args.CheckAllUsed();
     if (!args.Positional().empty()) throw rp::Error("unexpected argument " + args.Positional()[0]);
     if (file.empty()) {
@@ -45,6 +47,7 @@ int RunLines(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     table.FileName = file;
     table.ReadWrite = false;
     table.Exclusive = false;
+    table.WaitBusy = static_cast<int>(wait * 1000);
     table.Open();
     const std::vector<int> rows = rp::LineRecords(table, element);
     if (!element.empty() && rows.empty())
@@ -100,7 +103,7 @@ void RegisterLinesCommands(CliCommands& commands) {
     commands.Add({
         "lines",
         "characteristic X-ray lines of the elements (system/lineall.dbf)",
-        "usage: rprofile-cli lines [--element SYMBOL|Z] [--file TABLE.dbf] [--json]\n\n"
+        "usage: rprofile-cli lines [--element SYMBOL|Z] [--file TABLE.dbf] [--wait S] [--json]\n\n"
         "Prints the table of X-ray emission lines: element, Z, line (Ka1, Kb1, La1, ...), IUPAC\n"
         "name, energy in keV, wavelength in angstrom and the relative intensity within the "
         "series,\n"
@@ -109,9 +112,10 @@ void RegisterLinesCommands(CliCommands& commands) {
         "  --file     another DBF table instead of system/lineall.dbf, which is looked for in the\n"
         "             current folder, then in data/ beside the program, in the installed\n"
         "             share/rprofile/data and in the source tree's data folder\n"
+        "  --wait     seconds to wait for a table held by the workbench's line-table window\n"
+        "             (default 3); then it is reported as busy (exit code 1)\n"
         "  --json     one JSON array of objects named by the fields (numbers as numbers)\n"
-        "Records marked deleted are not listed. A table held by the workbench's line-table window\n"
-        "is waited for up to 3 s, then reported as busy (exit code 1).",
+        "Records marked deleted are not listed.",
         RunLines,
     });
 }

@@ -55,11 +55,13 @@ grep -q 'повреждена' "$T/err" || fail "truncated: $(cat "$T/err")"
 echo "not a table" >"$T/text.dbf"
 "$CLI" lines --file "$T/text.dbf" >/dev/null 2>&1 && fail "text accepted"
 
-# A table held exclusively (as the line-table window holds it) is waited for, then busy.
+# A table held exclusively (as the line-table window holds it) is waited for (--wait), then
+# busy; a bad wait is refused.
 cp "$src" "$T/held.dbf"
 exec 9<"$T/held.dbf"
 flock -x 9 || fail "flock"
-"$CLI" lines --file "$T/held.dbf" >/dev/null 2>"$T/err" && fail "held table read"
+"$CLI" lines --file "$T/held.dbf" --wait -1 >/dev/null 2>&1 && fail "negative wait"
+"$CLI" lines --file "$T/held.dbf" --wait 0.2 >/dev/null 2>"$T/err" && fail "held table read"
 grep -q 'занят' "$T/err" || fail "busy: $(cat "$T/err")"
 exec 9<&-
 "$CLI" lines --file "$T/held.dbf" --element Cu >/dev/null || fail "released table"
