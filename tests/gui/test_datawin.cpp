@@ -424,6 +424,20 @@ class TestDataWin : public MainWindowTest {
         QCOMPARE(prompts->Texts(), QStringList({"KVD: Поле 'MULT' не найдено"}));
         QCOMPARE(w->KVD.RecordCount(), 1);
         QCOMPARE(QString::fromStdString(w->KVD.FileName), Path("fresh.da3"));
+        // A text named like the window's kind: refused by its signature, the file it had kept.
+        QFile text(Path("text.da3"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("20.00 100\n20.02 105\n20.04 103\n20.06 99\n20.08 101\n");
+        text.close();
+        prompts->Clear();
+        prompts->QueueFile(Path("text.da3"));
+        w->ALoad->trigger();
+        QCOMPARE(prompts->Texts().size(), 1);
+        QVERIFY2(prompts->Texts()[0].contains(QStringLiteral("не профиль .da3")),
+                 qPrintable(prompts->Texts()[0]));
+        QVERIFY(w->KVD.Active());
+        QCOMPARE(QString::fromStdString(w->KVD.FileName), Path("fresh.da3"));
+        QCOMPARE(w->windowTitle(), Path("fresh.da3"));
     }
 
     void da1Window() {

@@ -1,5 +1,7 @@
 #include "core/files/BinaryChecks.h"
 
+#include <filesystem>
+
 #include <cstdio>
 
 #include "core/common/Error.h"
@@ -60,6 +62,13 @@ void CheckBinaryProfileFile(const std::string& path, const std::string& extensio
         throw Error(name + " обрезан: в заголовке записей " + std::to_string(c.Claimed) +
                     ", а в файле " + std::to_string(c.Present) + " (по " +
                     std::to_string(c.RecordSize) + " байт после заголовка)");
+}
+
+void CheckBinarySignature(const std::string& path, const std::string& extension) {
+    std::error_code ec;
+    if (BinaryRecordSize(extension) == 0 || !std::filesystem::is_regular_file(path, ec)) return;
+    const TBinaryHeaderCheck c = InspectBinaryProfile(path, extension);
+    if (c.FileSize >= 2 && !c.SignatureOk) CheckBinaryProfileFile(path, extension);
 }
 
 }  // namespace rp

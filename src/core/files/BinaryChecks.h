@@ -28,4 +28,9 @@ TBinaryHeaderCheck InspectBinaryProfile(const std::string& path, const std::stri
 // the count claims more records than the file holds ("в заголовке записей N, а в файле M").
 void CheckBinaryProfileFile(const std::string& path, const std::string& extension);
 
+// The signature check alone, for what opens the file through the record set (which has its
+// own rules for short files and counts): raises the message above when a regular file holds
+// its first two bytes and they are not the signature; anything else is left to the opener.
+void CheckBinarySignature(const std::string& path, const std::string& extension);
+
 }  // namespace rp

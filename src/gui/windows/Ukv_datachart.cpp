@@ -12,11 +12,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/files/BinaryChecks.h"
 #include "core/files/DataWindowRules.h"
+#include "core/formats/ProfileFormats.h"
 #include "gui/shell/AppHint.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
 #include "gui/widgets/KVChart.h"
@@ -273,6 +276,10 @@ void TFKV_datachart::SetFileDialogs(const QString& filter, const QString& defaul
 
 void TFKV_datachart::Load(const QString& fileName) {
     if (KVD.Active()) KVD.CheckBrowseMode();  // what was typed reaches the old file
+    // A file of another kind under a binary kind's extension (a text named .da3) is refused
+    // before the window lets go of its file, as the Open command refuses it.
+    const std::string path = ToFileName(fileName);
+    rp::CheckBinarySignature(path, rp::FormatExtension(path));
     const bool wasOpen = KVD.Active();
     const std::string previous = KVD.FileName;
     KVD.Close();

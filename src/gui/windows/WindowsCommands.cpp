@@ -38,7 +38,7 @@ DocumentFactory ClaimByContent(const QString& fileName) {
         const rp::TBinaryHeaderCheck c = rp::InspectBinaryProfile(path, ext);
         if (c.FileSize >= 2 && !c.SignatureOk)
             return [path, ext]() -> TKVFormCommon* {
-                rp::CheckBinaryProfileFile(path, ext);  // raises the message of the signature
+                rp::CheckBinarySignature(path, ext);  // raises the message of the signature
                 return nullptr;
             };
         return {};
