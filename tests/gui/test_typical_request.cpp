@@ -121,6 +121,11 @@ int Drive(const std::function<void()>& trigger, const std::vector<TDialogStep>& 
             }
             if (sinceShown.elapsed() < 3000) return;
         }
+        // A dialog Xvfb never exposed is not made the active window either (there is no
+        // window manager), and keys typed without focus are taken differently (a file dialog
+        // then keeps a folder its completion selected on the way, and Enter opens that folder
+        // instead of taking the name): it is made active, as a window manager would.
+        if (QApplication::activeWindow() != modal) QApplication::setActiveWindow(modal);
         if (next < steps.size() && steps[next].take(modal)) {
             last = modal;  // a dialog reused for the next call is seen again once hidden
             sinceStep.start();
@@ -169,19 +174,14 @@ void ClickMenu(QMenuBar* bar, const QStringList& path) {
 }
 
 // A real file dialog answered as a user would: the full name typed into its name field, Enter.
-// Under Xvfb on a loaded machine the dialog has been seen to let an Enter pass without taking
-// the name (it stayed open with the name typed); a user presses Enter again.
 void TypeFileName(QFileDialog& d, const QString& path) {
     auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
     Click(edit);
+    QTRY_VERIFY(edit->hasFocus());
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, path);
-    QPointer<QFileDialog> dialog(&d);
-    for (int i = 0; i < 20 && dialog && dialog->isVisible(); ++i) {
-        QTest::keyClick(edit, Qt::Key_Return);
-        (void)QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 1000);
-    }
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 // A field of the array selection: selected with the mouse, retyped from the keyboard.
