@@ -14,7 +14,7 @@
 
 namespace rp {
 
-inline constexpr int kParallelHelpers = 3;
+inline constexpr int kParallelHelpers = 7;
 
 // fn must be safe to call for distinct k at once; an exception it throws is not allowed.
 void ParallelFor(size_t count, const std::function<void(size_t)>& fn);
