@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "core/common/ProcessMemory.h"
 #include "core/model/Series.h"
 #include "gui/widgets/KVChart.h"
 
@@ -80,6 +81,7 @@ BENCHMARK(BM_ChartZoomFrame)
 }  // namespace
 
 int main(int argc, char** argv) {
+    rp::KeepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

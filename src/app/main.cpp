@@ -1,8 +1,10 @@
 // rprofile: the workbench. `rprofile FILE...` opens each file as the Open command does.
+#include "core/common/ProcessMemory.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
 
 int main(int argc, char** argv) {
+    rp::KeepFreedMemory();
     rpgui::TApplication app(argc, argv);
     rpgui::InitApplication(app);
     rpgui::TMainForm* mainForm = rpgui::StartUp();

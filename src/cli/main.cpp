@@ -6,6 +6,7 @@
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/ProcessMemory.h"
 #include "core/common/Version.h"
 
 namespace rpcli {
@@ -137,6 +138,7 @@ void PrintHelp(const rpcli::CliCommands& commands) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rp::KeepFreedMemory();
     std::vector<std::string> args(argv + 1, argv + argc);
     const rpcli::CliCommands commands = AllCommands();
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {

@@ -84,11 +84,12 @@ const TVector& FilterOfOrder(int order) {
     return WaveletFilters()[static_cast<size_t>(order - 1)];
 }
 
-// The kernels work on blocks of outputs: for each filter tap, one pass over the block. Every
-// output still sums its terms in the order of the formulas (from 0, tap by tap from the
-// first), so the results are those of the straightforward loops; the passes over a block are
-// plain element-wise loops that the compiler turns into vector code. Results are appended to
-// the output vectors block by block (no zero-filled vector written twice).
+// The kernels work on blocks of outputs: one loop over the block whose body sums every tap
+// of an output in registers (the tap loops are unrolled, the filter length being a template
+// constant), which the compiler turns into vector code over neighbouring outputs. Every
+// output sums its terms in the order of the formulas (from 0, tap by tap from the first), so
+// the results are those of the straightforward loops bit for bit. Results are appended to the
+// output vectors block by block (no zero-filled vector written twice).
 constexpr size_t kBlock = 256;
 
 // approx[i] = Σ_m e[2i+m]·h[m]; detail[i] = Σ_k (e[2i+2k]·h[F−1−2k] − e[2i+2k+1]·h[F−2−2k]),
@@ -108,18 +109,17 @@ void AnalysisKernel(const double* e, const double* h, size_t m, TVector& approx,
             od[t] = p[2 * t + 1];
         }
         for (size_t i = 0; i < kBlock; ++i) {
-            sa[i] = 0.0 + ev[i] * hc[0];
-            sd[i] = 0.0 + (ev[i] * hc[F - 1] - od[i] * hc[F - 2]);
-        }
-        for (int k = 0; k < H; ++k) {
-            const double ce = hc[2 * k], co = hc[2 * k + 1];
-            if (k > 0)
-                for (size_t i = 0; i < kBlock; ++i) sa[i] += ev[i + k] * ce;
-            for (size_t i = 0; i < kBlock; ++i) sa[i] += od[i + k] * co;
-        }
-        for (int k = 1; k < H; ++k) {
-            const double c1 = hc[F - 1 - 2 * k], c2 = hc[F - 2 - 2 * k];
-            for (size_t i = 0; i < kBlock; ++i) sd[i] += ev[i + k] * c1 - od[i + k] * c2;
+            double a = 0.0 + ev[i] * hc[0];
+            a += od[i] * hc[1];
+            for (int k = 1; k < H; ++k) {
+                a += ev[i + k] * hc[2 * k];
+                a += od[i + k] * hc[2 * k + 1];
+            }
+            double d = 0.0 + (ev[i] * hc[F - 1] - od[i] * hc[F - 2]);
+            for (int k = 1; k < H; ++k)
+                d += ev[i + k] * hc[F - 1 - 2 * k] - od[i + k] * hc[F - 2 - 2 * k];
+            sa[i] = a;
+            sd[i] = d;
         }
         approx.insert(approx.end(), sa, sa + kBlock);
         detail.insert(detail.end(), sd, sd + kBlock);
@@ -202,23 +202,18 @@ void SynthesisKernel(const double* a, const double* d, const double* h, size_t n
         const double* pd = WithDetail ? d + i0 : nullptr;
         double s0[kBlock], s1[kBlock], out[2 * kBlock];
         for (size_t i = 0; i < kBlock; ++i) {
-            s0[i] = 0.0;
-            s1[i] = 0.0;
-        }
-        for (int j = 0; j < F / 2; ++j) {
-            const double e0 = hc[F - 2 - 2 * j], e1 = hc[F - 1 - 2 * j];
-            if (WithDetail) {
-                const double o0 = hc[2 * j + 1], o1 = hc[2 * j];
-                for (size_t i = 0; i < kBlock; ++i) {
-                    s0[i] += pa[i + j] * e0 + pd[i + j] * o0;
-                    s1[i] += pa[i + j] * e1 - pd[i + j] * o1;
-                }
-            } else {
-                for (size_t i = 0; i < kBlock; ++i) {
-                    s0[i] += pa[i + j] * e0;
-                    s1[i] += pa[i + j] * e1;
+            double e = 0.0, o = 0.0;
+            for (int j = 0; j < F / 2; ++j) {
+                if (WithDetail) {
+                    e += pa[i + j] * hc[F - 2 - 2 * j] + pd[i + j] * hc[2 * j + 1];
+                    o += pa[i + j] * hc[F - 1 - 2 * j] - pd[i + j] * hc[2 * j];
+                } else {
+                    e += pa[i + j] * hc[F - 2 - 2 * j];
+                    o += pa[i + j] * hc[F - 1 - 2 * j];
                 }
             }
+            s0[i] = e;
+            s1[i] = o;
         }
         for (size_t i = 0; i < kBlock; ++i) {
             out[2 * i] = s0[i];
