@@ -121,15 +121,18 @@ TProfileInput TakeProfileInput(Args& args) {
 }
 
 std::string ProfileInputHelp() {
-    return "Profiles are read by their extension: " + rp::ReadableExtensionsText() +
-           "\n(rprofile-cli formats lists them) and written by the extension of OUT: " +
-           rp::WritableExtensionsText() +
-           "\n(any other extension writes text format 1).\n"
-           "  --block N       the block (scan) N of a file with several, from 1 (see info)\n"
-           "  --columns X,Y[,S]  the columns of X, Y and the standard deviations, from 1\n"
-           "                  (X 0 takes the point index)\n"
-           "  --format EXT    the format of \"-\": standard input or standard output\n"
-           "  --out-format EXT  the format of \"-\" as output when it differs from --format";
+    // Every command's usage holds it: made once per process.
+    static const std::string text =
+        "Profiles are read by their extension: " + rp::ReadableExtensionsText() +
+        "\n(rprofile-cli formats lists them) and written by the extension of OUT: " +
+        rp::WritableExtensionsText() +
+        "\n(any other extension writes text format 1).\n"
+        "  --block N       the block (scan) N of a file with several, from 1 (see info)\n"
+        "  --columns X,Y[,S]  the columns of X, Y and the standard deviations, from 1\n"
+        "                  (X 0 takes the point index)\n"
+        "  --format EXT    the format of \"-\": standard input or standard output\n"
+        "  --out-format EXT  the format of \"-\" as output when it differs from --format";
+    return text;
 }
 
 rp::TLoadedProfile LoadProfileData(const std::string& file, const TProfileInput& in) {

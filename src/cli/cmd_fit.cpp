@@ -263,9 +263,10 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const double target =
         fit.Target(std::vector<double>(static_cast<size_t>(fit.VectorLength(o.Background)), 1.0));
 
+    // The model and the residual are sampled only when a file is to receive them.
     rp::TKV_GetXYBuffer model("Модельный"), residual("Невязка");
     rp::TKV_GetXY* none[rp::kDecomposeMaxLines] = {};
-    fit.UpdateGraph(model, residual, none);
+    if (!modelFile.empty() || !residualFile.empty()) fit.UpdateGraph(model, residual, none);
     if (!modelFile.empty()) rpcli::SaveProfile(model, modelFile, input, io.out);
     if (!residualFile.empty()) rpcli::SaveProfile(residual, residualFile, input, io.out);
 

@@ -231,15 +231,7 @@ TStringGrid LoadLineTable(const std::string& fileName, int maxRows, char sep) {
 // ---- TDecomposeFit ----
 
 TDecomposeFit::TDecomposeFit() : FBase(kDecomposeMaxLines + 1) {
-    for (const TShapeEntry& e : ShapeTable()) {
-        TLineSet set{&e, {}};
-        for (int k = 1; k <= kDecomposeMaxLines; ++k) {
-            std::unique_ptr<TKV_GetXY_Func> f(e.Create());
-            f->Name = LinePrefix(e.Key) + std::to_string(k);
-            set.Lines.push_back(std::move(f));
-        }
-        FSets.push_back(std::move(set));
-    }
+    for (const TShapeEntry& e : ShapeTable()) FSets.push_back(TLineSet{&e, {}});
 
     opti.Name = "opti";
     opti46.Name = "opti46";
@@ -299,6 +291,12 @@ const TDecomposeFit::TLineSet* TDecomposeFit::FindSet(const std::string& key) co
 TKV_GetXY_Func* TDecomposeFit::FindLine(const std::string& key, int k) const {
     const TLineSet* s = FindSet(key);
     if (!s || k < 1 || k > kDecomposeMaxLines) return nullptr;
+    if (s->Lines.empty())
+        for (int j = 1; j <= kDecomposeMaxLines; ++j) {
+            std::unique_ptr<TKV_GetXY_Func> f(s->Shape->Create());
+            f->Name = LinePrefix(s->Shape->Key) + std::to_string(j);
+            s->Lines.push_back(std::move(f));
+        }
     return s->Lines[static_cast<size_t>(k - 1)].get();
 }
 

@@ -230,7 +230,8 @@ class TDecomposeFit {
   private:
     struct TLineSet {
         const TShapeEntry* Shape;
-        std::vector<std::unique_ptr<TKV_GetXY_Func>> Lines;  // 1..12 at 0..11
+        // 1..12 at 0..11, made when the set is first asked for: a fit uses one shape.
+        mutable std::vector<std::unique_ptr<TKV_GetXY_Func>> Lines;
     };
     const TLineSet* FindSet(const std::string& key) const;
     void LoadParams(const TOptParams& p);
