@@ -8,7 +8,7 @@ namespace rp {
 
 void TSeriesEnvelope::Build(const double* y, size_t n) {
     FCount = n;
-    FBlocks.assign((n + kBlock - 1) / kBlock, TBlock{kNone, kNone, kNone});
+    FBlocks.assign((n + kBlock - 1) / kBlock, TBlock{kNone, kNone, kNone, 0, 0});
     for (size_t b = 0; b < FBlocks.size(); ++b) {
         TBlock& blk = FBlocks[b];
         const size_t end = std::min(n, (b + 1) * kBlock);
@@ -21,6 +21,10 @@ void TSeriesEnvelope::Build(const double* y, size_t n) {
             }
             if (blk.low == kNone || v < y[blk.low]) blk.low = k;
             if (blk.high == kNone || v > y[blk.high]) blk.high = k;
+        }
+        if (blk.low != kNone) {
+            blk.lowValue = y[blk.low];
+            blk.highValue = y[blk.high];
         }
     }
 }
@@ -76,8 +80,8 @@ size_t TSeriesEnvelope::Line(const double* x, const double* y, const TEnvelopeVi
         for (; i + kBlock <= b; i += kBlock) {
             const TBlock& blk = FBlocks[i / kBlock];
             if (gap == kNone) gap = blk.gap;
-            if (blk.low != kNone && (low == kNone || y[blk.low] < y[low])) low = blk.low;
-            if (blk.high != kNone && (high == kNone || y[blk.high] > y[high])) high = blk.high;
+            if (blk.low != kNone && (low == kNone || blk.lowValue < y[low])) low = blk.low;
+            if (blk.high != kNone && (high == kNone || blk.highValue > y[high])) high = blk.high;
         }
         for (; i < b; ++i) point(i);
         const uint32_t first = static_cast<uint32_t>(a), last = static_cast<uint32_t>(b - 1);
@@ -118,42 +122,67 @@ void TSeriesEnvelope::Marks(const double* x, const double* y, const TEnvelopeVie
     const long margin = std::max(0, view.MarkRadius);
     const long r0 = -margin, r1 = static_cast<long>(view.Rows) + margin;
     const double rowScale = view.Rows / (view.YMax - view.YMin);
-    auto row = [&](double v) { return std::floor((v - view.YMin) * rowScale); };
-    // Rows of the current column that have a mark; reset after each column.
-    std::vector<uint8_t> seen(static_cast<size_t>(r1 - r0), 0);
-    std::vector<size_t> touched;
-    auto mark = [&](size_t i) {
-        const double r = row(y[i]);
-        if (!(r >= static_cast<double>(r0) && r < static_cast<double>(r1))) return;
-        const size_t k = static_cast<size_t>(static_cast<long>(r) - r0);
-        if (seen[k]) return;
-        seen[k] = 1;
-        touched.push_back(k);
-        index.push_back(static_cast<uint32_t>(i));
+    // The row of an ordinate, unrounded: the mark's centre is on row floor(t).
+    auto rowOf = [&](double v) { return (v - view.YMin) * rowScale; };
+    // floor(t) for t in [lo, hi] (whole numbers): the truncation, less one for a negative
+    // fraction.
+    auto floorIn = [](double t) {
+        const long whole = static_cast<long>(t);
+        return whole - (static_cast<double>(whole) > t);
+    };
+    // Rows of the current column that have a mark (and the list of them, to reset the flags
+    // after each column).
+    const size_t rows = static_cast<size_t>(r1 - r0);
+    std::vector<uint8_t> seen(rows, 0);
+    std::vector<size_t> touched(rows + 1);
+    size_t touchedCount = 0;
+    // The rows between those of a block's extremes that have no mark yet in this column (up
+    // to a block's number of points): no point of the block can add a mark elsewhere.
+    auto unseenRows = [&](const TBlock& blk) {
+        size_t count = 0;
+        if (blk.low == kNone) return count;
+        const double low = rowOf(blk.lowValue), high = rowOf(blk.highValue);
+        if (!(high >= static_cast<double>(r0) && low < static_cast<double>(r1))) return count;
+        const long top = floorIn(std::min(high, static_cast<double>(r1 - 1)));
+        for (long r = floorIn(std::max(low, static_cast<double>(r0))); r <= top && count < kBlock;
+             ++r)
+            count += !seen[static_cast<size_t>(r - r0)];
+        return count;
+    };
+    // The marks of points a..b-1 in turn, the first point on each row not marked yet, until
+    // `rows` new rows have their mark. Written without branches on the rows (noise makes them
+    // unpredictable): every point is stored and the counts advance only for a new row.
+    auto markRun = [&](size_t a, size_t b, size_t rows) {
+        const size_t base = index.size();
+        index.resize(base + (b - a));
+        uint32_t* out = index.data() + base;
+        size_t count = 0;
+        for (size_t i = a; i < b && count < rows; ++i) {
+            // floor(t) lies in [r0, r1) exactly when t does (the bounds are whole).
+            const double t = rowOf(y[i]);
+            const bool inside = t >= static_cast<double>(r0) && t < static_cast<double>(r1);
+            const auto k = static_cast<size_t>(floorIn(inside ? t : static_cast<double>(r0)) - r0);
+            const bool fresh = inside && !seen[k];
+            seen[k] = static_cast<uint8_t>(seen[k] | static_cast<uint8_t>(inside));
+            out[count] = static_cast<uint32_t>(i);
+            touched[touchedCount] = k;
+            count += fresh;
+            touchedCount += fresh;
+        }
+        index.resize(base + count);
     };
     size_t lo = 0, hi = 0;
     ForColumns(x, view, -margin, view.Columns + margin, lo, hi, [&](size_t a, size_t b) {
+        // Block by block (the first and last only in part): a block whose rows all have a
+        // mark already adds none, and the rest stops once they all have one.
         for (size_t i = a; i < b;) {
-            // A whole block whose rows (between those of its extremes) all have a mark
-            // already adds none.
-            if (i % kBlock == 0 && i + kBlock <= b) {
-                const TBlock& blk = FBlocks[i / kBlock];
-                bool adds = false;
-                if (blk.low != kNone) {
-                    const double top = std::min(row(y[blk.high]), static_cast<double>(r1 - 1));
-                    for (double r = std::max(row(y[blk.low]), static_cast<double>(r0));
-                         r <= top && !adds; ++r)
-                        adds = !seen[static_cast<size_t>(static_cast<long>(r) - r0)];
-                }
-                if (!adds) {
-                    i += kBlock;
-                    continue;
-                }
-            }
-            mark(i++);
+            const size_t end = std::min(b, (i / kBlock + 1) * kBlock);
+            const size_t rows = unseenRows(FBlocks[i / kBlock]);
+            if (rows > 0) markRun(i, end, rows);
+            i = end;
         }
-        for (size_t k : touched) seen[k] = 0;
-        touched.clear();
+        for (size_t t = 0; t < touchedCount; ++t) seen[touched[t]] = 0;
+        touchedCount = 0;
     });
 }
 

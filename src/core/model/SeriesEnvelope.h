@@ -59,6 +59,9 @@ class TSeriesEnvelope {
     struct TBlock {
         uint32_t low, high;  // indices of the lowest and highest ordinate (first of equals)
         uint32_t gap;        // index of the first NaN ordinate, or kNone
+        // Their values, kept here: a new view reads the blocks in order, not the ordinates at
+        // scattered indices.
+        double lowValue, highValue;
     };
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
