@@ -169,12 +169,13 @@ TEST(SeriesEnvelope, KeepsAMarkOnEveryPixelThatHasOne) {
         const long r = v.MarkRadius;
         return c.first >= -r && c.first < v.Columns + r && c.second >= -r && c.second < v.Rows + r;
     };
-    std::set<std::pair<long, long>> all, kept;
+    // Exactly one point a pixel: the first that falls on it.
+    std::set<std::pair<long, long>> all;
+    std::vector<uint32_t> first;
     for (size_t i = 0; i < p.x.size(); ++i)
-        if (!std::isnan(p.y[i]) && inside(cell(i))) all.insert(cell(i));
-    for (uint32_t i : keep)
-        if (!std::isnan(p.y[i]) && inside(cell(i))) kept.insert(cell(i));
-    EXPECT_EQ(kept, all);
+        if (!std::isnan(p.y[i]) && inside(cell(i)) && all.insert(cell(i)).second)
+            first.push_back(static_cast<uint32_t>(i));
+    EXPECT_EQ(keep, first);
     EXPECT_LT(keep.size(), p.x.size() / 2);  // and it is an envelope, not the whole series
 }
 
