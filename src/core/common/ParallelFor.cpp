@@ -1,5 +1,9 @@
 #include "core/common/ParallelFor.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -34,8 +38,8 @@ void Take(TJob& job) {
 class TPool {
   public:
     TPool() {
-        const unsigned hw = std::thread::hardware_concurrency();
-        const int helpers = std::min<int>(kParallelHelpers, hw > 1 ? static_cast<int>(hw) - 1 : 0);
+        const int helpers =
+            std::min<int>(kParallelHelpers, static_cast<int>(UsableProcessors()) - 1);
         for (int i = 0; i < helpers; ++i) FThreads.emplace_back([this] { Work(); });
     }
     ~TPool() {
@@ -122,6 +126,18 @@ void ParallelFor(size_t count, const std::function<void(size_t)>& fn) {
 
 int ParallelThreads() {
     return Pool().Threads();
+}
+
+unsigned UsableProcessors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<unsigned>(n);
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace rp

@@ -22,4 +22,8 @@ void ParallelFor(size_t count, const std::function<void(size_t)>& fn);
 // How many threads work a loop at most (the caller and the helpers).
 int ParallelThreads();
 
+// The processors this process may run on: those of its affinity mask (narrowed by taskset or
+// a container's cpuset), else all the machine reports; at least 1.
+unsigned UsableProcessors();
+
 }  // namespace rp

@@ -18,11 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/common/ParallelFor.h"
+
 namespace rp {
 
-// The number of worker threads for `-j 0` or no -j: every core the machine reports.
+// The number of worker threads for `-j 0` or no -j: every core this process may run on.
 inline unsigned AllCores() {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return UsableProcessors();
 }
 
 template <class R>

@@ -30,3 +30,25 @@ TEST(ParallelFor, EveryPartOnceUnderConcurrentCallers) {
     for (std::thread& t : callers) t.join();
     EXPECT_EQ(ok.load(), 4);
 }
+
+#if defined(__linux__)
+#include <sched.h>
+
+// A process confined to one processor (taskset, a container's cpuset) counts one, not every
+// processor of the machine.
+TEST(ParallelFor, UsableProcessorsFollowTheAffinityMask) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(rp::UsableProcessors(), static_cast<unsigned>(CPU_COUNT(&all)));
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned confined = rp::UsableProcessors();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(confined, 1u);
+}
+#endif
