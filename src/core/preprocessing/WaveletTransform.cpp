@@ -192,6 +192,24 @@ void Analysis(size_t f, const double* e, const double* h, size_t m, TVector& app
 // y[2i] = Σ_j (A[i+j]·h[F−2−2j] + D[i+j]·h[2j+1]); y[2i+1] = Σ_j (A[i+j]·h[F−1−2j] −
 // D[i+j]·h[2j]), for n outputs read from a and d, appended to y. Without details the D terms
 // (all zero) are left out.
+// The outputs y[2i] and y[2i+1] from a + i and d + i (filter coefficients hc).
+template <int F, bool WithDetail>
+inline void SynthesisPair(const double* a, const double* d, const double* hc, double& even,
+                          double& odd) {
+    double e = 0.0, o = 0.0;
+    for (int j = 0; j < F / 2; ++j) {
+        if (WithDetail) {
+            e += a[j] * hc[F - 2 - 2 * j] + d[j] * hc[2 * j + 1];
+            o += a[j] * hc[F - 1 - 2 * j] - d[j] * hc[2 * j];
+        } else {
+            e += a[j] * hc[F - 2 - 2 * j];
+            o += a[j] * hc[F - 1 - 2 * j];
+        }
+    }
+    even = e;
+    odd = o;
+}
+
 template <int F, bool WithDetail>
 void SynthesisKernel(const double* a, const double* d, const double* h, size_t n, TVector& y) {
     double hc[F];
@@ -201,20 +219,8 @@ void SynthesisKernel(const double* a, const double* d, const double* h, size_t n
         const double* pa = a + i0;
         const double* pd = WithDetail ? d + i0 : nullptr;
         double s0[kBlock], s1[kBlock], out[2 * kBlock];
-        for (size_t i = 0; i < kBlock; ++i) {
-            double e = 0.0, o = 0.0;
-            for (int j = 0; j < F / 2; ++j) {
-                if (WithDetail) {
-                    e += pa[i + j] * hc[F - 2 - 2 * j] + pd[i + j] * hc[2 * j + 1];
-                    o += pa[i + j] * hc[F - 1 - 2 * j] - pd[i + j] * hc[2 * j];
-                } else {
-                    e += pa[i + j] * hc[F - 2 - 2 * j];
-                    o += pa[i + j] * hc[F - 1 - 2 * j];
-                }
-            }
-            s0[i] = e;
-            s1[i] = o;
-        }
+        for (size_t i = 0; i < kBlock; ++i)
+            SynthesisPair<F, WithDetail>(pa + i, WithDetail ? pd + i : nullptr, hc, s0[i], s1[i]);
         for (size_t i = 0; i < kBlock; ++i) {
             out[2 * i] = s0[i];
             out[2 * i + 1] = s1[i];
@@ -222,17 +228,8 @@ void SynthesisKernel(const double* a, const double* d, const double* h, size_t n
         y.insert(y.end(), out, out + 2 * kBlock);
     }
     for (size_t i = i0; i < n; ++i) {
-        const double* pa = a + i;
         double s0 = 0.0, s1 = 0.0;
-        for (int j = 0; j < F / 2; ++j) {
-            if (WithDetail) {
-                s0 += pa[j] * hc[F - 2 - 2 * j] + d[i + j] * hc[2 * j + 1];
-                s1 += pa[j] * hc[F - 1 - 2 * j] - d[i + j] * hc[2 * j];
-            } else {
-                s0 += pa[j] * hc[F - 2 - 2 * j];
-                s1 += pa[j] * hc[F - 1 - 2 * j];
-            }
-        }
+        SynthesisPair<F, WithDetail>(a + i, WithDetail ? d + i : nullptr, hc, s0, s1);
         y.push_back(s0);
         y.push_back(s1);
     }
