@@ -2,6 +2,8 @@
 
 #if defined(__linux__)
 #include <sched.h>
+
+#include <cerrno>
 #endif
 
 #include <algorithm>
@@ -130,11 +132,19 @@ int ParallelThreads() {
 
 unsigned UsableProcessors() {
 #if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0) return static_cast<unsigned>(n);
+    // A mask as large as the kernel's: a fixed cpu_set_t holds 1 024 processors, and the call
+    // fails on a kernel built for more.
+    for (int cpus = CPU_SETSIZE; cpus <= (1 << 20); cpus *= 2) {
+        cpu_set_t* set = CPU_ALLOC(cpus);
+        if (!set) break;
+        const size_t size = CPU_ALLOC_SIZE(cpus);
+        CPU_ZERO_S(size, set);
+        const bool ok = sched_getaffinity(0, size, set) == 0;
+        const int failure = errno;
+        const int n = ok ? CPU_COUNT_S(size, set) : 0;
+        CPU_FREE(set);
+        if (ok && n > 0) return static_cast<unsigned>(n);
+        if (ok || failure != EINVAL) break;
     }
 #endif
     return std::max(1u, std::thread::hardware_concurrency());

@@ -10,7 +10,6 @@ namespace rp {
 void KeepFreedMemory() {
 #if defined(__GLIBC__)
     // Both are set: setting either one alone stops the library's own adjustment of the other.
-    // 32 MB is the largest mapping threshold the library accepts.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif

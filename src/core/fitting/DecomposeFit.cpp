@@ -291,12 +291,15 @@ const TDecomposeFit::TLineSet* TDecomposeFit::FindSet(const std::string& key) co
 TKV_GetXY_Func* TDecomposeFit::FindLine(const std::string& key, int k) const {
     const TLineSet* s = FindSet(key);
     if (!s || k < 1 || k > kDecomposeMaxLines) return nullptr;
-    if (s->Lines.empty())
+    if (s->Lines.empty()) {
+        std::vector<std::unique_ptr<TKV_GetXY_Func>> lines;
         for (int j = 1; j <= kDecomposeMaxLines; ++j) {
             std::unique_ptr<TKV_GetXY_Func> f(s->Shape->Create());
             f->Name = LinePrefix(s->Shape->Key) + std::to_string(j);
-            s->Lines.push_back(std::move(f));
+            lines.push_back(std::move(f));
         }
+        s->Lines = std::move(lines);  // all twelve or none
+    }
     return s->Lines[static_cast<size_t>(k - 1)].get();
 }
 

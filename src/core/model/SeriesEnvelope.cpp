@@ -122,6 +122,7 @@ void TSeriesEnvelope::Marks(const double* x, const double* y, const TEnvelopeVie
     const long margin = std::max(0, view.MarkRadius);
     const long r0 = -margin, r1 = static_cast<long>(view.Rows) + margin;
     const double rowScale = view.Rows / (view.YMax - view.YMin);
+    if (!(rowScale > 0) || !std::isfinite(rowScale)) return;  // a range too wide for a double
     // The row of an ordinate, unrounded: the mark's centre is on row floor(t).
     auto rowOf = [&](double v) { return (v - view.YMin) * rowScale; };
     // floor(t) for t in [lo, hi] (whole numbers): the truncation, less one for a negative

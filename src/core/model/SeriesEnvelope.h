@@ -50,7 +50,7 @@ class TSeriesEnvelope {
 
     // The points of the marks at `view` (columns and rows of the plot and a margin of the
     // mark radius around it): ascending indices, one per pixel that holds a mark's centre.
-    // None without rows or with an empty value range.
+    // None without rows or with an empty value range (or one too wide to divide into rows).
     void Marks(const double* x, const double* y, const TEnvelopeView& view,
                std::vector<uint32_t>& index) const;
 

@@ -39,7 +39,8 @@ TEST(ParallelFor, EveryPartOnceUnderConcurrentCallers) {
 TEST(ParallelFor, UsableProcessorsFollowTheAffinityMask) {
     cpu_set_t all;
     CPU_ZERO(&all);
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (sched_getaffinity(0, sizeof all, &all) != 0)
+        GTEST_SKIP() << "more processors than a fixed mask holds";
     EXPECT_EQ(rp::UsableProcessors(), static_cast<unsigned>(CPU_COUNT(&all)));
     int first = 0;
     while (!CPU_ISSET(first, &all)) ++first;

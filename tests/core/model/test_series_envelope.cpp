@@ -203,4 +203,10 @@ TEST(SeriesEnvelope, SmallAndDegenerateViews) {
         EXPECT_TRUE(Line(p, v).empty()) << xmin << " " << xmax << " " << columns;
     }
     EXPECT_TRUE(Line(TPoints{}, rp::TEnvelopeView{0, 1, 100}).empty());
+    // Marks over the whole range of doubles: no row can be told from the next.
+    v = rp::TEnvelopeView{0, 10, 100, -1e308, 1e308, 10, 0};
+    EXPECT_TRUE(Marks(TPoints{{1, 2}, {0, 1e308}}, v).empty());
+    v.YMin = 0;
+    v.YMax = 10;
+    EXPECT_EQ(Marks(TPoints{{1, 2}, {0, 1e308}}, v), (std::vector<uint32_t>{0}));
 }
