@@ -206,12 +206,13 @@ def rows_decomposition(ctx):
     cli, inp = ctx.cli, ctx.inputs
     n1, n2 = 500, 2500
 
-    def ours(evals):
+    def ours(evals, path=None):
+        env = dict(os.environ, RPROFILE_KERNEL_PATH=path) if path else None
         t0 = time.perf_counter()
         out = subprocess.run([cli, "decompose", inp["decomp"], "--table", inp["lines"], "--shape",
                               "koshi15", "--method", "opti46", "--start-step", "0.001",
                               "--error", "-1", "--iterations", str(evals)],
-                             check=True, capture_output=True, text=True).stdout
+                             check=True, capture_output=True, text=True, env=env).stdout
         t = time.perf_counter() - t0
         for line in out.splitlines():
             if line.startswith("# target"):
@@ -238,14 +239,29 @@ def rows_decomposition(ctx):
                 return t, int(line.split("nelder_mead_simplex:")[1].split()[0])
         raise RuntimeError("cfityk did not report its evaluations")
 
-    o, p = [], []
+    # On a processor with AVX-512 the route of one with AVX2 alone is measured as well (the
+    # goal is set for those).
+    paths = [None] + (["avx2"] if has_avx512() else [])
+    o, p = {q: [] for q in paths}, []
     for _ in range(ctx.rounds):
-        (a1, e1), (b1, f1) = ours(n1), fityk(n1)
-        (a2, e2), (b2, f2) = ours(n2), fityk(n2)
-        o.append((a2 - a1) / (e2 - e1))
+        (b1, f1), (b2, f2) = fityk(n1), fityk(n2)
         p.append((b2 - b1) / (f2 - f1))
-    return [speedup_row("decomposition target per evaluation, 12 lines x 5000 points "
-                        "(Nelder-Mead)", o, p, 10, "cfityk")]
+        for q in paths:
+            (a1, e1), (a2, e2) = ours(n1, q), ours(n2, q)
+            o[q].append((a2 - a1) / (e2 - e1))
+    work = "decomposition target per evaluation, 12 lines x 5000 points (Nelder-Mead)"
+    rows = [speedup_row(work, o[None], p, 10, "cfityk")]
+    if "avx2" in o:
+        rows.append(speedup_row(work + ", AVX2 route", o["avx2"], p, 10, "cfityk"))
+    return rows
+
+
+def has_avx512():
+    try:
+        with open("/proc/cpuinfo") as f:
+            return any(l.startswith("flags") and " avx512f" in l for l in f)
+    except OSError:
+        return False
 
 
 def rows_single_fit(ctx):

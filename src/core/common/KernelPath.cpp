@@ -2,12 +2,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 namespace rp {
 
 namespace {
 
-std::atomic<int> gLimit{static_cast<int>(TKernelPath::Avx512)};
+// The limit a process starts with: RPROFILE_KERNEL_PATH=plain or avx2 caps it (a benchmark of
+// a whole process on the route of an older processor), anything else leaves the processor's.
+int StartLimit() {
+    const char* v = std::getenv("RPROFILE_KERNEL_PATH");
+    if (v && std::strcmp(v, "plain") == 0) return static_cast<int>(TKernelPath::Plain);
+    if (v && std::strcmp(v, "avx2") == 0) return static_cast<int>(TKernelPath::Avx2);
+    return static_cast<int>(TKernelPath::Avx512);
+}
+
+std::atomic<int> gLimit{StartLimit()};
 
 TKernelPath CpuPath() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

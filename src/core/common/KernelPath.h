@@ -5,6 +5,8 @@
 //
 //     if (rp::KernelPath() >= rp::TKernelPath::Avx2) { ... AVX2 code ... }
 //     rp::LimitKernelPath(rp::TKernelPath::Plain);   // force the plain code (tests)
+//
+// A process started with RPROFILE_KERNEL_PATH=avx2 (or plain) begins with that limit.
 namespace rp {
 
 enum class TKernelPath { Plain = 0, Avx2 = 1, Avx512 = 2 };
