@@ -151,14 +151,14 @@ void TSeriesEnvelope::Marks(const double* x, const double* y, const TEnvelopeVie
         return count;
     };
     // The marks of points a..b-1 in turn, the first point on each row not marked yet, until
-    // `rows` new rows have their mark. Written without branches on the rows (noise makes them
+    // `wanted` new rows have their mark. Written without branches on the rows (noise makes them
     // unpredictable): every point is stored and the counts advance only for a new row.
-    auto markRun = [&](size_t a, size_t b, size_t rows) {
+    auto markRun = [&](size_t a, size_t b, size_t wanted) {
         const size_t base = index.size();
         index.resize(base + (b - a));
         uint32_t* out = index.data() + base;
         size_t count = 0;
-        for (size_t i = a; i < b && count < rows; ++i) {
+        for (size_t i = a; i < b && count < wanted; ++i) {
             // floor(t) lies in [r0, r1) exactly when t does (the bounds are whole).
             const double t = rowOf(y[i]);
             const bool inside = t >= static_cast<double>(r0) && t < static_cast<double>(r1);
@@ -178,8 +178,8 @@ void TSeriesEnvelope::Marks(const double* x, const double* y, const TEnvelopeVie
         // mark already adds none, and the rest stops once they all have one.
         for (size_t i = a; i < b;) {
             const size_t end = std::min(b, (i / kBlock + 1) * kBlock);
-            const size_t rows = unseenRows(FBlocks[i / kBlock]);
-            if (rows > 0) markRun(i, end, rows);
+            const size_t wanted = unseenRows(FBlocks[i / kBlock]);
+            if (wanted > 0) markRun(i, end, wanted);
             i = end;
         }
         for (size_t t = 0; t < touchedCount; ++t) seen[touched[t]] = 0;

@@ -189,9 +189,6 @@ void Analysis(size_t f, const double* e, const double* h, size_t m, TVector& app
     }
 }
 
-// y[2i] = Σ_j (A[i+j]·h[F−2−2j] + D[i+j]·h[2j+1]); y[2i+1] = Σ_j (A[i+j]·h[F−1−2j] −
-// D[i+j]·h[2j]), for n outputs read from a and d, appended to y. Without details the D terms
-// (all zero) are left out.
 // The outputs y[2i] and y[2i+1] from a + i and d + i (filter coefficients hc).
 template <int F, bool WithDetail>
 inline void SynthesisPair(const double* a, const double* d, const double* hc, double& even,
@@ -210,6 +207,9 @@ inline void SynthesisPair(const double* a, const double* d, const double* hc, do
     odd = o;
 }
 
+// y[2i] = Σ_j (A[i+j]·h[F−2−2j] + D[i+j]·h[2j+1]); y[2i+1] = Σ_j (A[i+j]·h[F−1−2j] −
+// D[i+j]·h[2j]), for n outputs read from a and d, appended to y. Without details the D terms
+// (all zero) are left out.
 template <int F, bool WithDetail>
 void SynthesisKernel(const double* a, const double* d, const double* h, size_t n, TVector& y) {
     double hc[F];

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -32,8 +36,6 @@ TEST(ParallelFor, EveryPartOnceUnderConcurrentCallers) {
 }
 
 #if defined(__linux__)
-#include <sched.h>
-
 // A process confined to one processor (taskset, a container's cpuset) counts one, not every
 // processor of the machine.
 TEST(ParallelFor, UsableProcessorsFollowTheAffinityMask) {
