@@ -1,7 +1,5 @@
 #include "core/lsq/LeastSquares.h"
 
-#include <dlfcn.h>
-#include <gsl/gsl_cblas.h>
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_linalg.h>
 #include <gsl/gsl_matrix.h>
@@ -9,13 +7,9 @@
 #include <gsl/gsl_vector.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
-#include <mutex>
 
 #include "core/common/Error.h"
 
@@ -342,103 +336,3 @@ std::string StopText(TLsqStop stop) {
 }
 
 }  // namespace rp
-
-// ---- GSL's matrix products ----
-//
-// These definitions take GSL's calls of the products that cost time in a fit (the normal
-// matrix J^T J above all) before GSL's own CBLAS does: a program's own symbols come first.
-// They run on GSL's CBLAS (the next definition after the program's) until the products done
-// so far amount to a few milliseconds of its work; then the serial OpenBLAS is opened, once,
-// and takes them. So a command that fits little never loads OpenBLAS (about 2 ms at the
-// start of every process when it is linked), and a long fit gets its speed.
-#ifdef RPROFILE_OPENBLAS_LIBRARY
-
-namespace {
-
-// Floating-point operations of the products after which OpenBLAS pays for its loading.
-constexpr long long kOpenBlasAfter = 10'000'000;
-
-struct TBlas {
-    decltype(&cblas_dsyrk) dsyrk = nullptr;
-    decltype(&cblas_dgemm) dgemm = nullptr;
-    decltype(&cblas_dgemv) dgemv = nullptr;
-    decltype(&cblas_dnrm2) dnrm2 = nullptr;
-};
-
-template <class F>
-F Symbol(void* lib, const char* name) {
-    return reinterpret_cast<F>(dlsym(lib, name));
-}
-
-// GSL's own CBLAS: the definitions after the program's.
-const TBlas& GslBlas() {
-    static const TBlas b = [] {
-        TBlas t;
-        t.dsyrk = Symbol<decltype(t.dsyrk)>(RTLD_NEXT, "cblas_dsyrk");
-        t.dgemm = Symbol<decltype(t.dgemm)>(RTLD_NEXT, "cblas_dgemm");
-        t.dgemv = Symbol<decltype(t.dgemv)>(RTLD_NEXT, "cblas_dgemv");
-        t.dnrm2 = Symbol<decltype(t.dnrm2)>(RTLD_NEXT, "cblas_dnrm2");
-        if (!t.dsyrk || !t.dgemm || !t.dgemv || !t.dnrm2) {
-            std::fputs("rprofile: GSL's CBLAS is missing\n", stderr);
-            std::abort();
-        }
-        return t;
-    }();
-    return b;
-}
-
-std::atomic<long long> gWork{0};
-std::atomic<const TBlas*> gOpenBlas{nullptr};
-std::once_flag gOpenBlasOnce;
-
-// The BLAS for a product of `flops` operations: OpenBLAS once it is open, GSL's until then.
-const TBlas& Blas(long long flops) {
-    if (const TBlas* b = gOpenBlas.load(std::memory_order_acquire)) return *b;
-    if (gWork.fetch_add(flops, std::memory_order_relaxed) + flops >= kOpenBlasAfter) {
-        std::call_once(gOpenBlasOnce, [] {
-            void* lib = dlopen(RPROFILE_OPENBLAS_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-            if (!lib) return;  // not installed any more: GSL's CBLAS goes on
-            static TBlas t;
-            t.dsyrk = Symbol<decltype(t.dsyrk)>(lib, "cblas_dsyrk");
-            t.dgemm = Symbol<decltype(t.dgemm)>(lib, "cblas_dgemm");
-            t.dgemv = Symbol<decltype(t.dgemv)>(lib, "cblas_dgemv");
-            t.dnrm2 = Symbol<decltype(t.dnrm2)>(lib, "cblas_dnrm2");
-            if (t.dsyrk && t.dgemm && t.dgemv && t.dnrm2) gOpenBlas.store(&t);
-        });
-        if (const TBlas* b = gOpenBlas.load(std::memory_order_acquire)) return *b;
-    }
-    return GslBlas();
-}
-
-}  // namespace
-
-extern "C" {
-
-void cblas_dsyrk(const enum CBLAS_ORDER Order, const enum CBLAS_UPLO Uplo,
-                 const enum CBLAS_TRANSPOSE Trans, const int N, const int K, const double alpha,
-                 const double* A, const int lda, const double beta, double* C, const int ldc) {
-    Blas(static_cast<long long>(N) * N * K)
-        .dsyrk(Order, Uplo, Trans, N, K, alpha, A, lda, beta, C, ldc);
-}
-
-void cblas_dgemm(const enum CBLAS_ORDER Order, const enum CBLAS_TRANSPOSE TransA,
-                 const enum CBLAS_TRANSPOSE TransB, const int M, const int N, const int K,
-                 const double alpha, const double* A, const int lda, const double* B, const int ldb,
-                 const double beta, double* C, const int ldc) {
-    Blas(2LL * M * N * K)
-        .dgemm(Order, TransA, TransB, M, N, K, alpha, A, lda, B, ldb, beta, C, ldc);
-}
-
-void cblas_dgemv(const enum CBLAS_ORDER order, const enum CBLAS_TRANSPOSE TransA, const int M,
-                 const int N, const double alpha, const double* A, const int lda, const double* X,
-                 const int incX, const double beta, double* Y, const int incY) {
-    Blas(2LL * M * N).dgemv(order, TransA, M, N, alpha, A, lda, X, incX, beta, Y, incY);
-}
-
-double cblas_dnrm2(const int N, const double* X, const int incX) {
-    return Blas(2LL * N).dnrm2(N, X, incX);
-}
-
-}  // extern "C"
-
-#endif
