@@ -1,4 +1,5 @@
 // rprofile: the workbench. `rprofile FILE...` opens each file as the Open command does.
+#include "app/CommandWiring.h"
 #include "core/common/ProcessMemory.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
@@ -7,6 +8,7 @@ int main(int argc, char** argv) {
     rp::KeepFreedMemory();
     rpgui::TApplication app(argc, argv);
     rpgui::InitApplication(app);
+    rpgui::WireProgramCommands();
     rpgui::TMainForm* mainForm = rpgui::StartUp();
     mainForm->showMaximized();
     QStringList files = app.arguments();

@@ -23,13 +23,13 @@
 #include "UserTexts.h"
 #include "core/common/FileUtil.h"
 #include "core/common/TextCodec.h"
-#include "gui/peaks/KVStringGrid.h"
 #include "gui/peaks/UCalcMax.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVStringGrid.h"
 
 using rpgui::TFCalcMax;
 using rpgui::TMainForm;

@@ -27,14 +27,14 @@
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
 #include "gui/fitting/UCalcMaxDiv.h"
-#include "gui/peaks/KVStringGrid.h"
-#include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVRadioGroup.h"
+#include "gui/widgets/KVStringGrid.h"
 
 using rpgui::TFCalcMaxDiv;
 using rpgui::TMainForm;

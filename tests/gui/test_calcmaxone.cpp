@@ -17,13 +17,13 @@
 #include "UserTexts.h"
 #include "core/files/Anodes.h"
 #include "gui/fitting/UCalcMaxOne.h"
-#include "gui/peaks/KVStringGrid.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVStringGrid.h"
 
 using rpgui::TFCalcMaxOne;
 using rpgui::TMainForm;

@@ -12,6 +12,7 @@
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
 #include "UserTexts.h"
+#include "app/CommandWiring.h"
 #include "gui/fitting/Unit1.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
@@ -114,6 +115,7 @@ class TestDemoOpti : public QObject {
 
     void startUpCreatesItAndTheCommandShowsItModally() {
         ScriptedPrompts prompts;
+        rpgui::WireProgramCommands();
         rpgui::TMainForm* main = rpgui::StartUp();
         auto* created = rpgui::FindCommonForm<TFDemoOpti39>();
         QVERIFY(created);

@@ -21,10 +21,10 @@
 #include "gui/digitizing/UOpti2002.h"
 #include "gui/digitizing/UScanPicture.h"
 #include "gui/digitizing/Udifrac.h"
-#include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
 #include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVRadioGroup.h"
 
 using namespace rpgui;
 

@@ -20,13 +20,13 @@
 #include "ScriptedPrompts.h"
 #include "core/files/Anodes.h"
 #include "core/peaks/LineProfile.h"
-#include "gui/peaks/KVStringGrid.h"
 #include "gui/peaks/UCalcMaxFur.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVStringGrid.h"
 
 using rpgui::TFCalcMaxFur;
 using rpgui::TMainForm;

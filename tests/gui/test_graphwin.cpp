@@ -33,9 +33,9 @@
 #include "gui/digitizing/ColorSwatch.h"
 #include "gui/digitizing/GraphWin.h"
 #include "gui/digitizing/PictureView.h"
-#include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
+#include "gui/widgets/KVRadioGroup.h"
 
 using rpgui::TFGraphWin;
 

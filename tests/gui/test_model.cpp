@@ -24,12 +24,12 @@
 #include "core/common/IniFile.h"
 #include "core/model/ShapeTable.h"
 #include "gui/fitting/UModelProfile.h"
-#include "gui/peaks/KVStringGrid.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/QtText.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVStringGrid.h"
 
 using rpgui::TFModelProfile;
 using rpgui::TMainForm;

@@ -38,6 +38,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "app/CommandWiring.h"
 #include "core/common/Error.h"
 #include "core/files/TextFormats.h"
 #include "core/formats/ProfileFormats.h"
@@ -405,6 +406,7 @@ class Runner {
         Where() = QStringLiteral("start-up");
         FPreviousDir = QDir::currentPath();
         QDir::setCurrent(FFixtures.Dir());
+        rpgui::WireProgramCommands();
         FMain = rpgui::StartUp();
         FMain->resize(1400, 900);
         FMain->show();

@@ -7,6 +7,7 @@
 
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
+#include "app/CommandWiring.h"
 #include "gui/digitizing/GraphWin.h"
 #include "gui/digitizing/SaneScanner.h"
 #include "gui/shell/Application.h"
@@ -25,6 +26,7 @@ class TestScannerNoDevice : public QObject {
     void noScannerIsAClearMessage() {
         ScriptedPrompts prompts;
         ScriptedModal modal;
+        WireProgramCommands();
         TMainForm* main = StartUp();
         auto* w = new TFGraphWin;
         main->AddChild(w);

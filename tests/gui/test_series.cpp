@@ -28,7 +28,6 @@
 #include "core/formats/ProfileFormats.h"
 #include "core/series/SeriesResult.h"
 #include "gui/fitting/UCalcMaxDiv.h"
-#include "gui/peaks/KVStringGrid.h"
 #include "gui/series/SeriesRun.h"
 #include "gui/series/USeries.h"
 #include "gui/shell/Frame.h"
@@ -36,6 +35,7 @@
 #include "gui/shell/UDM.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVStringGrid.h"
 
 using rpgui::TFCalcMaxDiv;
 using rpgui::TFSeries;

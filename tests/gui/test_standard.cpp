@@ -29,7 +29,6 @@
 #include "ScriptedModal.h"
 #include "ScriptedPrompts.h"
 #include "core/preprocessing/UKVCalcExp.h"
-#include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/preprocessing/USelectDublet.h"
 #include "gui/preprocessing/USelectFon.h"
 #include "gui/preprocessing/USelectSmooth.h"
@@ -41,6 +40,7 @@
 #include "gui/shell/USelectData.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVRadioGroup.h"
 
 using namespace rpgui;
 

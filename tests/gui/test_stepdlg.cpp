@@ -20,7 +20,6 @@
 #include "ScriptedPrompts.h"
 #include "core/preprocessing/UKVCalcExp.h"
 #include "core/preprocessing/WaveletTransform.h"
-#include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/preprocessing/USelectDublet.h"
 #include "gui/preprocessing/USelectFon.h"
 #include "gui/preprocessing/USelectFon2.h"
@@ -30,6 +29,7 @@
 #include "gui/shell/UDM.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVRadioGroup.h"
 
 using namespace rpgui;
 

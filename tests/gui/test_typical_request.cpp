@@ -34,13 +34,13 @@
 #include <functional>
 #include <vector>
 
+#include "app/CommandWiring.h"
 #include "core/common/FileUtil.h"
 #include "core/files/TextFormats.h"
 #include "core/files/max2data.h"
 #include "core/formats/ProfileFormats.h"
 #include "core/preprocessing/UKVCalcExp.h"
 #include "gui/fitting/UCalcMaxOne.h"
-#include "gui/peaks/KVStringGrid.h"
 #include "gui/preprocessing/USelectCalc.h"
 #include "gui/preprocessing/Ukv_StandartCalc.h"
 #include "gui/shell/Application.h"
@@ -48,6 +48,7 @@
 #include "gui/shell/QtText.h"
 #include "gui/shell/USelectData.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVStringGrid.h"
 #include "gui/windows/Ukv_DA3.h"
 
 using namespace rpgui;
@@ -243,6 +244,7 @@ class TestTypicalRequest : public QObject {
         if (!QFile::exists(kPattern)) QSKIP("the fityk sample pattern is not installed");
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         InitApplication(*qApp);
+        WireProgramCommands();
         FMain = StartUp();
         FMain->resize(1400, 900);
         FMain->show();

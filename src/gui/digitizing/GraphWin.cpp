@@ -41,7 +41,6 @@
 #include "gui/digitizing/PictureFile.h"
 #include "gui/digitizing/PictureView.h"
 #include "gui/digitizing/UScanSource.h"
-#include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/shell/AppHint.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
@@ -49,6 +48,7 @@
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
 #include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVRadioGroup.h"
 
 namespace rpgui {
 

@@ -21,8 +21,6 @@
 #include "core/files/FileDialogs.h"
 #include "core/model/NearestPoint.h"
 #include "gui/fitting/FitChoices.h"
-#include "gui/peaks/KVStringGrid.h"
-#include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/shell/BusyRun.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
@@ -33,6 +31,8 @@
 #include "gui/widgets/ChartCommands.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVRadioGroup.h"
+#include "gui/widgets/KVStringGrid.h"
 
 namespace rpgui {
 

@@ -11,7 +11,6 @@
 
 #include "core/files/Anodes.h"
 #include "gui/fitting/FitChoices.h"
-#include "gui/peaks/KVStringGrid.h"
 #include "gui/shell/BusyRun.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
@@ -19,6 +18,7 @@
 #include "gui/shell/QtText.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVStringGrid.h"
 
 namespace rpgui {
 

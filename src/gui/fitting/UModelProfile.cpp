@@ -27,7 +27,6 @@
 
 #include "core/files/FileDialogs.h"
 #include "core/model/ShapeTable.h"
-#include "gui/peaks/KVStringGrid.h"
 #include "gui/shell/AppHint.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
@@ -38,6 +37,7 @@
 #include "gui/widgets/ChartCommands.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVStringGrid.h"
 
 namespace rpgui {
 

@@ -16,7 +16,6 @@
 #include "core/files/FileDialogs.h"
 #include "core/files/Tf4Table.h"
 #include "core/model/NearestPoint.h"
-#include "gui/peaks/KVStringGrid.h"
 #include "gui/shell/ActionUtil.h"
 #include "gui/shell/AppHint.h"
 #include "gui/shell/NumberFormat.h"
@@ -24,6 +23,7 @@
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
 #include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVStringGrid.h"
 
 namespace rpgui {
 

@@ -22,7 +22,6 @@
 #include "core/model/NearestPoint.h"
 #include "core/peaks/FourierPeak.h"
 #include "core/peaks/WilliamsonHall.h"
-#include "gui/peaks/KVStringGrid.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
@@ -31,6 +30,7 @@
 #include "gui/shell/UDM.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVStringGrid.h"
 
 namespace rpgui {
 

@@ -14,7 +14,6 @@
 
 #include "core/model/NearestPoint.h"
 #include "core/preprocessing/ProcessingCycle.h"
-#include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/shell/ActionUtil.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
@@ -22,6 +21,7 @@
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
 #include "gui/widgets/KVChart.h"
+#include "gui/widgets/KVRadioGroup.h"
 
 namespace rpgui {
 

@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "core/files/Anodes.h"
-#include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/widgets/AnodeChoice.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVRadioGroup.h"
 
 namespace rpgui {
 

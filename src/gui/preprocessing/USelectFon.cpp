@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "gui/preprocessing/KVRadioGroup.h"
+#include "gui/widgets/KVRadioGroup.h"
 
 namespace rpgui {
 

@@ -2,8 +2,8 @@
 
 #include <QFrame>
 
-#include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/shell/PromptService.h"
+#include "gui/widgets/KVRadioGroup.h"
 
 namespace rpgui {
 

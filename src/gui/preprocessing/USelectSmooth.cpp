@@ -5,7 +5,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "gui/preprocessing/KVRadioGroup.h"
+#include "gui/widgets/KVRadioGroup.h"
 
 namespace rpgui {
 

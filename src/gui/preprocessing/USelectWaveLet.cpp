@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "core/common/Error.h"
-#include "gui/preprocessing/KVRadioGroup.h"
 #include "gui/shell/PromptService.h"
+#include "gui/widgets/KVRadioGroup.h"
 
 namespace rpgui {
 

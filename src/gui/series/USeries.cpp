@@ -27,7 +27,6 @@
 #include "core/model/ShapeTable.h"
 #include "core/series/SeriesFiles.h"
 #include "gui/fitting/UCalcMaxDiv.h"
-#include "gui/peaks/KVStringGrid.h"
 #include "gui/series/SeriesRun.h"
 #include "gui/shell/ActionUtil.h"
 #include "gui/shell/Commands.h"
@@ -39,6 +38,7 @@
 #include "gui/shell/UDM_Export.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVStringGrid.h"
 
 namespace rpgui {
 

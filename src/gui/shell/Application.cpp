@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTranslator>
 #include <exception>
+#include <stdexcept>
 
 #include "core/common/Version.h"
 #include "gui/shell/AppInfo.h"
@@ -57,6 +58,9 @@ bool InstallQtTranslations(QCoreApplication& app) {
 }
 
 TMainForm* StartUp() {
+    // The composition root installs the subsystems' commands first (app/CommandWiring.h).
+    if (!ProgramCommandsWired())
+        throw std::logic_error("StartUp: the program's commands are not wired");
     TDM::Create();
     auto* main = new TMainForm();
     for (const auto& create : ProgramCommands().StartupForms()) RunGuarded(create);

@@ -2,6 +2,7 @@
 // Start and stop of the program.
 //
 //     rpgui::TApplication app(argc, argv);   // reports exceptions of event handlers
+//     rpgui::WireProgramCommands();           // the subsystems' commands (app/CommandWiring.h)
 //     rpgui::TMainForm* main = rpgui::StartUp();   // DM, MainForm, FSelectData, FDemoOpti39
 //     main->showMaximized();
 //     ... app.exec() ...
@@ -30,6 +31,8 @@ void InitApplication(QApplication& app);
 bool InstallQtTranslations(QCoreApplication& app);
 // Creates, in this order, the data module, the main window and the registered start-up
 // forms (the array-selection dialog, the minimiser demonstration). Returns the main window.
+// The program's commands must be installed first (SetProgramCommands); without them it
+// raises std::logic_error.
 TMainForm* StartUp();
 // Frees what StartUp created (the main window, the forms owned by the application, the
 // data module).

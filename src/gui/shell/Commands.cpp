@@ -32,21 +32,31 @@ std::vector<std::function<void()>> TCommandRegistry::StartupForms() const {
     return out;
 }
 
-const TCommandRegistry& ProgramCommands() {
-    static const TCommandRegistry registry = [] {
-        TCommandRegistry r;
-        RegisterProgramCommands(r);
-        return r;
-    }();
-    return registry;
-}
-
 namespace {
+struct TProgramRegistry {
+    TCommandRegistry commands;
+    bool wired = false;
+};
+TProgramRegistry& Program() {
+    static TProgramRegistry p;
+    return p;
+}
 ArraySelector& Selector() {
     static ArraySelector s;
     return s;
 }
 }  // namespace
+
+const TCommandRegistry& ProgramCommands() {
+    return Program().commands;
+}
+void SetProgramCommands(TCommandRegistry registry) {
+    Program().commands = std::move(registry);
+    Program().wired = true;
+}
+bool ProgramCommandsWired() {
+    return Program().wired;
+}
 
 void SetArraySelector(ArraySelector selector) {
     Selector() = std::move(selector);

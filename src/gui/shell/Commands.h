@@ -1,9 +1,10 @@
 #pragma once
 // The registry the main window is built from. Each GUI subsystem has one function that adds
-// its commands, document windows and start-up forms (RegisterFittingCommands, …); the shell
-// calls them all from one list (gui/shell/CommandWiring.cpp) the first time the registry is
-// read. Adding a command is one row of the command table (CommandTable.cpp) and one line in
-// its subsystem's Register function; a test checks that every row has a handler.
+// its commands, document windows and start-up forms (RegisterFittingCommands, …); the
+// program's composition root calls them all from one list (app/CommandWiring.cpp) and
+// installs the registry with SetProgramCommands before StartUp. Adding a command is one row of the
+// command table (CommandTable.cpp) and one line in its subsystem's Register function; a test checks
+// that every row has a handler.
 //
 //     void RegisterPeaksCommands(TCommandRegistry& r) {
 //         r.Command("AFur", [](TMainForm& m) {
@@ -73,10 +74,10 @@ class TCommandRegistry {
     std::vector<std::pair<int, std::function<void()>>> FStartup;
 };
 
-// The program's registry, filled by RegisterProgramCommands on first use.
+// The program's registry, as the composition root installed it (empty until then).
 const TCommandRegistry& ProgramCommands();
-// The one list of the subsystems' Register functions (gui/shell/CommandWiring.cpp).
-void RegisterProgramCommands(TCommandRegistry& registry);
+void SetProgramCommands(TCommandRegistry registry);
+bool ProgramCommandsWired();
 
 // The array selection behind AskArray: returns 1 when the user confirmed an array (then
 // array, caption and copyMode are set), 2 for Cancel, 0 after a failure.

@@ -19,11 +19,11 @@
 #include <stdexcept>
 
 #include "gui/shell/Commands.h"
+#include "gui/shell/FragmentShade.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
 #include "gui/shell/UDM.h"
-#include "gui/widgets/KVChart.h"
 
 namespace rpgui {
 
@@ -342,19 +342,20 @@ bool TFSelectData::OKButtonClick() {
 }
 
 void TFSelectData::ClearShade() {
-    if (FShaded) FShaded->ClearShadedRange();
+    if (auto* shade = dynamic_cast<IFragmentShade*>(FShaded.data())) shade->ClearShadedRange();
     FShaded = nullptr;
 }
 
 void TFSelectData::UpdateShade() {
     rp::TKV_GetXY* a = SelectedArray();
     rp::IChart* link = a ? (a->Link_Chart() ? a->Link_Chart() : a->Link_DBChart()) : nullptr;
-    auto* chart = dynamic_cast<TKVChart*>(link);
+    auto* shade = dynamic_cast<IFragmentShade*>(link);
+    auto* chart = dynamic_cast<QObject*>(link);
     if (FShaded && FShaded != chart) ClearShade();
     double lo = 0, hi = 0;
-    if (chart && RGDItemIndex() == rp::cmFragment && RGD->isEnabled() &&
+    if (shade && chart && RGDItemIndex() == rp::cmFragment && RGD->isEnabled() &&
         TryParseNumber(Lbfx1->text(), lo) && TryParseNumber(Lbfx2->text(), hi)) {
-        chart->SetShadedRange(lo, hi);
+        shade->SetShadedRange(lo, hi);
         FShaded = chart;
     } else {
         ClearShade();

@@ -39,8 +39,6 @@ class QTreeWidgetItem;
 
 namespace rpgui {
 
-class TKVChart;
-
 class TFSelectData : public TKVFormCommon {
     Q_OBJECT
   public:
@@ -111,7 +109,8 @@ class TFSelectData : public TKVFormCommon {
     int FCopyMode = rp::cmWhole;
     // Windows of the tree, by the index stored in their nodes.
     QList<QPointer<TKVFormCommon>> FWindows;
-    QPointer<TKVChart> FShaded;
+    // The chart that shades the fragment now (a QObject, so that its deletion is seen).
+    QPointer<QObject> FShaded;
 };
 
 // The dialog instance created at start-up (null before).

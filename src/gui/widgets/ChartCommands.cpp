@@ -8,7 +8,9 @@
 #include <QPixmap>
 #include <QToolBar>
 
+#include "gui/shell/ActionUtil.h"
 #include "gui/shell/PromptService.h"
+#include "gui/shell/UDM.h"
 #include "gui/widgets/KVChart.h"
 
 namespace rpgui {
@@ -158,6 +160,28 @@ void TChartCommands::AddTo(QToolBar* toolBar) const {
     toolBar->addAction(Print);
     toolBar->addSeparator();
     toolBar->addAction(ResetView);
+}
+
+TGraphActions MakeGraphActions(TChartCommands* cc, QObject* owner) {
+    TGraphActions g{};
+    g.BMP = TakeChartAction(cc->CopyBitmap, QStringLiteral("ABMP"),
+                            QStringLiteral("График в Clipboard в формате BMP"),
+                            QStringLiteral("График в Clipboard в формате BMP"));
+    g.EMF =
+        TakeChartAction(cc->CopyEmf, QStringLiteral("AEMF"),
+                        QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"),
+                        QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"));
+    g.WMF = TakeChartAction(cc->CopyWmf, QStringLiteral("AWMF"),
+                            QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"),
+                            QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"));
+    g.GSave =
+        MakeAction(owner, QStringLiteral("AGSave"), QStringLiteral("Сохранить картинку в файле"),
+                   QStringLiteral("Сохранить картинку в файле"));
+    g.GSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
+    g.GPrint = TakeChartAction(cc->PrintPreview, QStringLiteral("AGPrint"),
+                               QStringLiteral("Печать картинки"),
+                               QStringLiteral("Печать картинки с предпросмотром"));
+    return g;
 }
 
 }  // namespace rpgui

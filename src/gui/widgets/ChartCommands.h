@@ -1,6 +1,11 @@
 #pragma once
 // The chart commands that windows merge into their menus and tool bars (see KVChart.h).
 // The actions belong to the chart; a window may change their texts, hints and shortcuts.
+//
+//     // the chart's ready commands, retitled as commands of this window
+//     rpgui::TGraphActions g = rpgui::MakeGraphActions(Chart1->Commands(), this);
+//     ABMP = g.BMP;  AEMF = g.EMF;  AWMF = g.WMF;  AGSave = g.GSave;  AGPrint = g.GPrint;
+//     connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
 #include <QColor>
 #include <QIcon>
 #include <QObject>
@@ -40,5 +45,17 @@ class TChartCommands : public QObject {
     // A small tool-bar icon showing a short label such as "BMP".
     static QIcon TextIcon(const QString& label, const QColor& color);
 };
+
+// The graph commands of a chart window: the clipboard commands (ABMP, AEMF, AWMF) and the
+// print preview (AGPrint) are the chart's own, retitled; AGSave ("Сохранить картинку в файле")
+// is a new command of `owner`, which the window connects itself.
+struct TGraphActions {
+    QAction* BMP;
+    QAction* EMF;
+    QAction* WMF;
+    QAction* GSave;
+    QAction* GPrint;
+};
+TGraphActions MakeGraphActions(TChartCommands* commands, QObject* owner);
 
 }  // namespace rpgui

@@ -127,6 +127,7 @@
 #include <vector>
 
 #include "core/model/Series.h"
+#include "gui/shell/FragmentShade.h"
 
 class QCustomPlot;
 class QCPGraph;
@@ -164,7 +165,10 @@ struct TChartMouse {
     bool dragged = false;  // on release: the press became a rubber-band zoom or a pan
 };
 
-class TKVChart : public QWidget, public rp::IChart, private rp::ISeriesListener {
+class TKVChart : public QWidget,
+                 public rp::IChart,
+                 public IFragmentShade,
+                 private rp::ISeriesListener {
     Q_OBJECT
   public:
     explicit TKVChart(QWidget* parent = nullptr);
@@ -224,8 +228,8 @@ class TKVChart : public QWidget, public rp::IChart, private rp::ISeriesListener 
 
     // ---- extras over the data ----
     // Shades the band between two abscissas (in either order) over the full plot height.
-    void SetShadedRange(double x1, double x2);
-    void ClearShadedRange();
+    void SetShadedRange(double x1, double x2) override;
+    void ClearShadedRange() override;
     bool HasShadedRange() const { return FShade != nullptr; }
     // A text at (x, y) in axis values; `align` says which side of the text touches the point.
     void AddTextLabel(double x, double y, const QString& text, Qt::Alignment align,

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include "app/CommandWiring.h"
 #include "core/model/UKV_GetXY.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
@@ -15,6 +16,7 @@ bool StartMainWindow(std::unique_ptr<ScriptedPrompts>& prompts, rpgui::TMainForm
                      int height) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     prompts = std::make_unique<ScriptedPrompts>();
+    rpgui::WireProgramCommands();
     main = rpgui::StartUp();
     main->resize(width, height);
     main->show();

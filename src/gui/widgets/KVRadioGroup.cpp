@@ -1,4 +1,4 @@
-#include "gui/preprocessing/KVRadioGroup.h"
+#include "gui/widgets/KVRadioGroup.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>

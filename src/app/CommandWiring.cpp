@@ -1,4 +1,5 @@
-// The one list of the subsystems whose commands make up the main window.
+#include "app/CommandWiring.h"
+
 #include "gui/crystallography/CrystallographyCommands.h"
 #include "gui/digitizing/DigitizingCommands.h"
 #include "gui/fitting/FittingCommands.h"
@@ -22,6 +23,13 @@ void RegisterProgramCommands(TCommandRegistry& registry) {
     RegisterSeriesCommands(registry);
     RegisterCrystallographyCommands(registry);
     RegisterDigitizingCommands(registry);
+}
+
+void WireProgramCommands() {
+    if (ProgramCommandsWired()) return;
+    TCommandRegistry registry;
+    RegisterProgramCommands(registry);
+    SetProgramCommands(std::move(registry));
 }
 
 }  // namespace rpgui

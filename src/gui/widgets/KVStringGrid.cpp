@@ -1,4 +1,4 @@
-#include "gui/peaks/KVStringGrid.h"
+#include "gui/widgets/KVStringGrid.h"
 
 #include <QHeaderView>
 #include <algorithm>
