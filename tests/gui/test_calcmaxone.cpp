@@ -218,6 +218,16 @@ class TestCalcMaxOne : public MainWindowTest {
         w->ARefresh->trigger();
         QTest::qWait(200);
         QVERIFY(w->grab().save(dir + QStringLiteral("/calcmaxone.png")));
+        // Levenberg-Marquardt with σ = √y, and the fits' statistics on the results page.
+        w->CBMethod->SetComboText(QStringLiteral("lm"));
+        w->CBWeight->SetComboText(QStringLiteral("sqrt"));
+        w->ARefresh->trigger();
+        w->PageControl1->setCurrentWidget(w->TSResults);
+        QTest::qWait(100);
+        QVERIFY(w->grab().save(dir + QStringLiteral("/calcmaxone_results.png")));
+        w->PageControl1->setCurrentWidget(w->TSOptions);
+        QTest::qWait(50);
+        QVERIFY(w->grab().save(dir + QStringLiteral("/calcmaxone_options.png")));
     }
 };
 

@@ -257,6 +257,72 @@ class TestDataWin : public MainWindowTest {
         nav->Button(nbCancel)->click();
     }
 
+    // Edits, insertions and deletions reach the file at once; Ctrl+Z and Ctrl+Y take them
+    // back and forth, each step written to the file at once; the Edit menu says which.
+    void undoAndRedoOfGridEdits() {
+        const QString path = MakeDa3(QStringLiteral("undo.da3"), 20);
+        auto* w = Open<TFKV_DA3>(path);
+        QVERIFY(w);
+        const auto start = ReadDa3(path);
+        TDBGrid* grid = w->DBGrid1;
+        TKVDBNavigator* nav = w->KVDBNavigator1;
+        QApplication::setActiveWindow(main);
+        grid->setFocus();
+        QVERIFY(!w->AUndo->isEnabled() && !w->ARedo->isEnabled());
+
+        // A typed value, then an inserted record, then a deleted one.
+        grid->setCurrentIndex(grid->Model()->index(2, grid->Model()->ColumnOfField("INTENS")));
+        QTest::keyClicks(grid, QStringLiteral("5"));
+        QTest::keyClick(grid->findChild<QLineEdit*>(), Qt::Key_Return);
+        QTRY_COMPARE(w->KVDINTENS->AsInteger(), 5);
+        nav->Button(nbPost)->click();
+        const auto edited = ReadDa3(path);
+        QCOMPARE(edited[2].intens, 5);
+        nav->Button(nbInsert)->click();
+        nav->Button(nbPost)->click();
+        const auto inserted = ReadDa3(path);
+        QCOMPARE(inserted.size(), size_t(21));
+        w->KVD.SetRecNo(10);
+        prompts->QueueAnswer(Answer::Ok);
+        nav->Button(nbDelete)->click();
+        const auto deleted = ReadDa3(path);
+        QCOMPARE(deleted.size(), size_t(20));
+        QCOMPARE(w->AUndo->text(), QStringLiteral("Отменить удаление записи 11"));
+        QStringList edit;
+        for (const TMergeMenu& m : w->MergeMenus())
+            if (m.menu->title() == QStringLiteral("Правка"))
+                for (QAction* a : m.menu->actions()) edit << a->objectName();
+        QCOMPARE(edit, QStringList({"AUndo", "ARedo"}));
+
+        auto same = [](const std::vector<Da3Record>& a, const std::vector<Da3Record>& b) {
+            if (a.size() != b.size()) return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (a[i].wave != b[i].wave || a[i].intens != b[i].intens || a[i].mult != b[i].mult)
+                    return false;
+            return true;
+        };
+        // Ctrl+Z three times: each state of the file in turn, the grid and chart with it.
+        for (const auto* state : {&inserted, &edited, &start}) {
+            QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(same(ReadDa3(path), *state));
+            QCOMPARE(w->KVD.RecordCount(), int(state->size()));
+            QCOMPARE(w->KV_GetXYforSeries1.Count(), int(state->size()));
+        }
+        QVERIFY(!w->AUndo->isEnabled());
+        QCOMPARE(Cell(w, 2, "INTENS"), QString::number(start[2].intens));
+        // Ctrl+Y brings them back.
+        for (const auto* state : {&edited, &inserted, &deleted}) {
+            QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+            QVERIFY(same(ReadDa3(path), *state));
+        }
+        QVERIFY(!w->ARedo->isEnabled());
+
+        // Another file starts with no history.
+        w->Load(MakeDa3(QStringLiteral("other.da3"), 5));
+        QVERIFY(!w->AUndo->isEnabled() && !w->ARedo->isEnabled());
+        QVERIFY(same(ReadDa3(path), deleted));
+    }
+
     void pendingEditsAreNotLost() {
         const QString path = MakeDa3(QStringLiteral("pending.da3"), 5);
         auto* w = Open<TFKV_DA3>(path);
@@ -370,8 +436,8 @@ class TestDataWin : public MainWindowTest {
         QStringList bar;
         for (QAction* a : main->menuBar()->actions())
             if (a->isVisible()) bar << a->text();
-        QCOMPARE(bar.mid(bar.size() - 3), QStringList({"Данные", "Экспорт", "Картинка"}));
-        QCOMPARE(w->MergeMenus().size(), 3);
+        QCOMPARE(bar.mid(bar.size() - 4), QStringList({"Данные", "Правка", "Экспорт", "Картинка"}));
+        QCOMPARE(w->MergeMenus().size(), 4);
         QCOMPARE(w->MergeMenus()[0].group, 10);
 
         // ALoad and ANew use the window's open dialog with their titles.

@@ -730,14 +730,19 @@ void TKV_DDataSet::InternalPost() {
             Fail("Поле '" + f->GetDisplayLabel() + "' должно иметь значение");
     }
     if (FState == dsEdit) {
+        std::vector<TVariant> before;
+        if (FJournal) FRecordSet->ReadValues(FCur, before);
         AsDatabaseError([&] {
             FRecordSet->GoTo(FCur);
             ApplyModifiedFields();
         });
+        Record(TRecordChange::Edited, FCur, std::move(before));
         return;
     }
+    int inserted = FInsertPos;
     AsDatabaseError([&] {
         int n = RecordCount();
+        inserted = std::min(FInsertPos, n);
         if (FInsertPos >= n)
             FRecordSet->Last();
         else
@@ -755,6 +760,80 @@ void TKV_DDataSet::InternalPost() {
         Notify([&](IDataSetListener& l) { l.DataSetChanged(*this); });
         throw;
     }
+    Record(TRecordChange::Inserted, inserted, {});
+}
+
+void TKV_DDataSet::Record(TRecordChange::Kind kind, int index, std::vector<TVariant> before) {
+    if (!FJournal) return;
+    TRecordChange c;
+    c.kind = kind;
+    c.index = index;
+    c.before = std::move(before);
+    if (kind != TRecordChange::Deleted) FRecordSet->ReadValues(index, c.after);
+    // A post that wrote what was there already changed nothing to undo.
+    if (kind == TRecordChange::Edited && c.before == c.after) return;
+    FJournal->Written(c);
+}
+
+void TKV_DDataSet::AssignStoredValues(const std::vector<TVariant>& values) {
+    TKV_DRecord& data = FRecordSet->Data();
+    for (int i = 0; i < data.FieldCount() && static_cast<size_t>(i) < values.size(); ++i) {
+        TKV_DField* f = data.FieldAt(i);
+        if (f->IsStored() && values[static_cast<size_t>(i)].IsNumber())
+            f->Value = values[static_cast<size_t>(i)];
+    }
+}
+
+void TKV_DDataSet::AfterRestore(int index) {
+    FCur = index;
+    ClampPosition();
+    FBof = FEof = RecordCount() == 0;
+    InvalidateRows();
+    LoadCurrent();
+    Notify([&](IDataSetListener& l) { l.DataSetChanged(*this); });
+}
+
+void TKV_DDataSet::WriteRecordValues(int index, const std::vector<TVariant>& values) {
+    CheckActive();
+    if (FState != dsBrowse) Fail("Набор данных редактируется");
+    CheckCanModify();
+    if (index < 0 || index >= RecordCount()) Fail("Нет записи " + std::to_string(index + 1));
+    AsDatabaseError([&] {
+        FRecordSet->GoTo(index);
+        AssignStoredValues(values);
+        FRecordSet->Post();
+    });
+    AfterRestore(index);
+}
+
+void TKV_DDataSet::InsertRecordValues(int index, const std::vector<TVariant>& values) {
+    CheckActive();
+    if (FState != dsBrowse) Fail("Набор данных редактируется");
+    CheckCanModify();
+    const int n = RecordCount();
+    if (index < 0 || index > n) Fail("Нет места для записи " + std::to_string(index + 1));
+    AsDatabaseError([&] {
+        if (index >= n)
+            FRecordSet->Last();
+        else
+            FRecordSet->GoTo(index);
+        FRecordSet->InsertRecord();
+        AssignStoredValues(values);
+        FRecordSet->WriteRecord(index);
+    });
+    AfterRestore(index);
+}
+
+void TKV_DDataSet::DeleteRecordAt(int index) {
+    CheckActive();
+    if (FState != dsBrowse) Fail("Набор данных редактируется");
+    CheckCanModify();
+    if (index < 0 || index >= RecordCount()) Fail("Нет записи " + std::to_string(index + 1));
+    AsDatabaseError([&] {
+        FRecordSet->GoTo(index);
+        FRecordSet->DeleteRecord();
+    });
+    AfterRestore(index);
 }
 
 void TKV_DDataSet::Post() {
@@ -800,12 +879,16 @@ void TKV_DDataSet::Delete() {
     CheckCanModify();
     Fire(BeforeDelete);
     Fire(BeforeScroll);
+    std::vector<TVariant> before;
+    const int deleted = FCur;
+    if (FJournal) FRecordSet->ReadValues(FCur, before);
     WithErrorEvent(*this, OnDeleteError, [&] {
         AsDatabaseError([&] {
             FRecordSet->GoTo(FCur);
             FRecordSet->DeleteRecord();
         });
     });
+    Record(TRecordChange::Deleted, deleted, std::move(before));
     FModifiedFields.clear();
     SetState(dsBrowse);
     ClampPosition();

@@ -123,6 +123,24 @@ class IDataSetListener {
     virtual void UpdateData(TKV_DDataSet& /*ds*/) {}
 };
 
+// One change that reached the file: a record posted over its old values, a record inserted,
+// a record deleted. The values are those of the record set's data fields as ReadValues gives
+// them (the record's index last).
+struct TRecordChange {
+    enum Kind { Edited, Inserted, Deleted };
+    Kind kind = Edited;
+    int index = -1;                // the record's index in the file
+    std::vector<TVariant> before;  // Edited, Deleted: what the record held
+    std::vector<TVariant> after;   // Edited, Inserted: what it holds now
+};
+
+// Told of every change the dataset writes (the undo stack, core/files/DataSetUndo.h).
+class IDataSetJournal {
+  public:
+    virtual ~IDataSetJournal() = default;
+    virtual void Written(const TRecordChange& change) = 0;
+};
+
 using TDataSetNotifyEvent = std::function<void(TKV_DDataSet& dataSet)>;
 using TDataSetErrorEvent =
     std::function<void(TKV_DDataSet& dataSet, const Error& e, TDataAction& action)>;
@@ -218,6 +236,19 @@ class TKV_DDataSet {
     void AddListener(IDataSetListener* l);
     void RemoveListener(IDataSetListener* l);
 
+    // ---- the journal and writing recorded values back (undo and redo) ----
+    // The journal told of each posted, inserted and deleted record (not owned; null: none).
+    void SetJournal(IDataSetJournal* journal) { FJournal = journal; }
+    IDataSetJournal* Journal() const { return FJournal; }
+    // Record `index` takes `values` (as the journal recorded them), written at once; a new
+    // record with them is inserted at `index` (at the end when index is the record count); the
+    // record at `index` is deleted. The cursor goes to that record (or the one taking its
+    // place); views are told; no events fire and the journal hears nothing. The dataset must
+    // be browsing; a file that cannot be written raises the dataset's error.
+    void WriteRecordValues(int index, const std::vector<TVariant>& values);
+    void InsertRecordValues(int index, const std::vector<TVariant>& values);
+    void DeleteRecordAt(int index);
+
   protected:
     virtual void PositionAfterOpen() { InternalFirst(); }
 
@@ -255,6 +286,9 @@ class TKV_DDataSet {
     void Notify(F f);
     void ClampPosition();
     void InvalidateRows() const;
+    void Record(TRecordChange::Kind kind, int index, std::vector<TVariant> before);
+    void AssignStoredValues(const std::vector<TVariant>& values);
+    void AfterRestore(int index);
 
     std::unique_ptr<TKV_DRecordSet> FRecordSet;
     TFieldDefs FFieldDefs, FHeaderFieldDefs;
@@ -268,6 +302,7 @@ class TKV_DDataSet {
     TRowBuffer FCurBuf, FEditBuf;
     std::vector<TField*> FModifiedFields;
     std::vector<IDataSetListener*> FListeners;
+    IDataSetJournal* FJournal = nullptr;
     // Views' reads: the row buffer standing in for the active one, and the last row read.
     mutable const TRowBuffer* FDisplayBuf = nullptr;
     mutable TRowBuffer* FCalcBuf = nullptr;

@@ -205,6 +205,26 @@ TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
     connect(ANew, &QAction::triggered, this, [this] { RunGuarded([this] { ANewExecute(); }); });
     // ASave has no handler: edits reach the file through the dataset as they are posted.
     connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
+
+    // Undo and redo of the grid's edits: the keys work wherever the focus is in this window.
+    AUndo = MakeAction(this, QStringLiteral("AUndo"), QStringLiteral("Отменить"),
+                       QStringLiteral("Отменить|Отменить последнее изменение данных"));
+    AUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ARedo = MakeAction(this, QStringLiteral("ARedo"), QStringLiteral("Повторить"),
+                       QStringLiteral("Повторить|Повторить отменённое изменение данных"));
+    ARedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction* a : {AUndo, ARedo}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+    connect(AUndo, &QAction::triggered, this, [this] { RunGuarded([this] { AUndoExecute(); }); });
+    connect(ARedo, &QAction::triggered, this, [this] { RunGuarded([this] { ARedoExecute(); }); });
+    KVDUndo.OnChanged = [this] { UpdateUndoActions(); };
+    connect(DS, &TDataSource::EditingStateChanged, this, [this] { UpdateUndoActions(); });
+    connect(DS, &TDataSource::DataChanged, this, [this] { UpdateUndoActions(); });
+    UpdateUndoActions();
+
     connect(DBChart1, &TKVChart::ChartMouseMove, this,
             [this](const TChartMouse& m) { DBChart1MouseMove(m); });
 
@@ -216,6 +236,11 @@ TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
     data->addAction(ALoad);
     data->addAction(ASave);
     AddMergeMenu(data, 10);
+    auto* edit = new QMenu(QStringLiteral("Правка"), this);
+    edit->setObjectName(QStringLiteral("MenuEdit"));
+    edit->addAction(AUndo);
+    edit->addAction(ARedo);
+    AddMergeMenu(edit, 10);
     auto* exp = new QMenu(QStringLiteral("Экспорт"), this);
     exp->setObjectName(QStringLiteral("MenuExport"));
     exp->addAction(AEWord);
@@ -306,6 +331,8 @@ void TFKV_datachart::Load(const QString& fileName) {
         KVD.Append();
         KVD.Post();
     }
+    KVDUndo.Clear();  // the history belongs to the file that was open
+    UpdateUndoActions();
     NotifyStateChanged();
 }
 
@@ -338,6 +365,26 @@ void TFKV_datachart::ANewExecute() {
 
 void TFKV_datachart::AGSaveExecute() {
     RunGuarded([this] { DBChart1->SavePicture(); });
+}
+
+void TFKV_datachart::AUndoExecute() {
+    KVDUndo.Undo();
+}
+
+void TFKV_datachart::ARedoExecute() {
+    KVDUndo.Redo();
+}
+
+void TFKV_datachart::UpdateUndoActions() {
+    if (!AUndo) return;
+    const QString undo = QString::fromStdString(KVDUndo.UndoText());
+    const QString redo = QString::fromStdString(KVDUndo.RedoText());
+    AUndo->setEnabled(KVDUndo.CanUndo());
+    ARedo->setEnabled(KVDUndo.CanRedo());
+    AUndo->setText(undo.isEmpty() ? QStringLiteral("Отменить")
+                                  : QStringLiteral("Отменить ") + undo);
+    ARedo->setText(redo.isEmpty() ? QStringLiteral("Повторить")
+                                  : QStringLiteral("Повторить ") + redo);
 }
 
 void TFKV_datachart::KVDBeforeInsert() {

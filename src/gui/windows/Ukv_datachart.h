@@ -9,6 +9,10 @@
 //     rpgui::MainForm()->AddChild(w);
 //     w->Load(fileName);               // a file that does not exist yet starts with one record
 //
+// Every posted edit, insertion and deletion reaches the file at once; "Правка" → "Отменить"
+// (Ctrl+Z) and "Повторить" (Ctrl+Y) take them back and forth, each step written to the file
+// at once too (core/files/DataSetUndo.h). Opening another file starts an empty history.
+//
 // Layout: the left panel holds the navigator bar, the grid below it and the panel of the
 // insertion defaults at the bottom; the right panel holds the chart tool bar and the chart.
 // The window frees itself when closed, with its dataset (which closes the file).
@@ -16,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/files/DataSetUndo.h"
 #include "core/files/UKV_DDataSet.h"
 #include "core/model/UKV_GetXY.h"
 #include "gui/shell/UDM_Export.h"
@@ -69,6 +74,8 @@ class TFKV_datachart : public TKVFormCommon, public IOfficeExportWindow {
     void DBChart1MouseMove(const TChartMouse& m);
     void KVDBNavigator1UserDef1();
     void KVDBNavigator1UserDef2();
+    void AUndoExecute();
+    void ARedoExecute();
     // The read-out for the cursor at abscissa x (inPlot false: outside the plotting area).
     QString ReadOut(double x, bool inPlot) const;
 
@@ -81,6 +88,7 @@ class TFKV_datachart : public TKVFormCommon, public IOfficeExportWindow {
 
     // ---- components (in the order of the form) --------------------------------------------
     rp::TKV_DDataSet KVD;
+    rp::TDataSetUndo KVDUndo{KVD};  // the history of KVD's changes (undo, redo)
     TKVDataSource* DS = nullptr;
     QWidget* LeftPanel = nullptr;
     TKVDBNavigator* KVDBNavigator1 = nullptr;
@@ -109,6 +117,8 @@ class TFKV_datachart : public TKVFormCommon, public IOfficeExportWindow {
     QAction* AEMF = nullptr;
     QAction* AGSave = nullptr;
     QAction* AGPrint = nullptr;
+    QAction* AUndo = nullptr;  // "Отменить" (Ctrl+Z)
+    QAction* ARedo = nullptr;  // "Повторить" (Ctrl+Y)
 
     // The X of the record that was current when an insertion began.
     double FLastX = 0;
@@ -123,6 +133,8 @@ class TFKV_datachart : public TKVFormCommon, public IOfficeExportWindow {
     void SetGridColumns(const std::vector<TGridColumn>& columns);
 
   private:
+    void UpdateUndoActions();
+
     std::unique_ptr<TDBChartLink> FChartLink;
     QGridLayout* FSettingsLayout = nullptr;
     QSize FPreferredSize{900, 560};
