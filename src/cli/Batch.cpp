@@ -70,9 +70,13 @@ BatchOptions TakeBatchOptions(const std::vector<std::string>& args, bool takeOut
     return o;
 }
 
-// Which arguments the command takes as options: a run of the command under a probe, which
-// ends at its option check.
-std::vector<bool> ProbeOptions(const CliCommand& command, const std::vector<std::string>& args) {
+// Which arguments the command takes as options, and which of them name files it writes: a run
+// of the command under a probe, which ends at its option check.
+struct TProbed {
+    std::vector<bool> used, outputs;
+};
+
+TProbed ProbeOptions(const CliCommand& command, const std::vector<std::string>& args) {
     std::ostringstream out, err;
     CliContext io{out, err};
     ArgsProbe probe;
@@ -82,7 +86,7 @@ std::vector<bool> ProbeOptions(const CliCommand& command, const std::vector<std:
     }
     if (!probe.finished)
         throw rp::Error("the command " + command.name + " cannot run over many files");
-    return probe.used;
+    return {probe.used, probe.outputs};
 }
 
 bool IsOption(const std::string& a) {
@@ -126,9 +130,69 @@ std::string TrimEnd(std::string s) {
 }
 
 // One file of the batch: its arguments, and after the run what it printed and how it ended.
+// A file one run writes through an option (--model fit.txt), and that option.
+struct TNamedWrite {
+    std::string file, by;
+};
+
 struct FileTask {
     std::string input, output;  // output empty: the report goes to the runner's output
     std::vector<std::string> args;
+    std::vector<TNamedWrite> writes;  // the files its output options name
+    std::vector<std::string> reads;   // existing files its other options name
+};
+
+// An option of the command as the batch passes it on: the argument, and whether it holds the
+// name of a file the command writes.
+struct TOption {
+    std::string arg;
+    bool output = false;
+};
+
+// The file name an option's argument holds: "--model=fit.txt" or the value argument itself.
+std::string NamedFile(const std::string& arg) {
+    if (arg.rfind("--", 0) == 0) {
+        const size_t eq = arg.find('=');
+        return eq == std::string::npos ? std::string() : arg.substr(eq + 1);
+    }
+    return arg;
+}
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+// Every file a batch writes, checked before anything is touched: none may be one of the files
+// it reads (the inputs, the leading arguments, files named by the other options), and no two
+// writes (of two inputs, or two options of one) may go to one file.
+class TWriteCheck {
+  public:
+    void Reads(const std::string& file) { FReads.emplace(Place(file), file); }
+    void Writes(const std::string& file, const std::string& by, const std::string& input) {
+        if (file.empty() || file == "-") return;
+        const std::string place = Place(file);
+        if (auto in = FReads.find(place); in != FReads.end())
+            throw rp::Error("Файл \"" + file + "\" (" + by + ") заменил бы входной файл \"" +
+                            in->second + "\": выберите другое имя");
+        auto [it, fresh] = FWrites.emplace(place, TWrite{by, input});
+        if (!fresh) {
+            const TWrite& first = it->second;
+            throw rp::Error(first.input == input
+                                ? "Для \"" + input + "\" " + first.by + " и " + by +
+                                      " записали бы один файл \"" + file + "\""
+                                : "Входные файлы \"" + first.input + "\" и \"" + input +
+                                      "\" записали бы один файл \"" + file + "\" (" + by +
+                                      "): добавьте в имя {name} или {index}");
+        }
+    }
+
+  private:
+    struct TWrite {
+        std::string by, input;
+    };
+    std::map<std::string, std::string> FReads;
+    std::map<std::string, TWrite> FWrites;
 };
 
 struct FileResult {
@@ -209,21 +273,23 @@ unsigned TakeJobs(std::vector<std::string>& args) {
     return o.jobs;
 }
 
-std::string BatchHelp(const CliBatch& batch) {
-    const char* outputs = batch.kind == CliBatch::kInOut
-                              ? "Many files: give the inputs and --out DIR; each output is "
-                                "DIR/<input's file name>,\n"
-                              : "Many files: give the inputs; the reports follow one another, "
-                                "or with --out DIR each\n"
-                                "goes to DIR/<input's stem>.txt (.json with --json),\n";
-    return std::string(outputs) +
+std::string BatchHelp(const CliCommand& command) {
+    const std::string outputs =
+        command.batch.kind == CliBatch::kInOut
+            ? "Many files: give the inputs and --out DIR; each output is DIR/<input's file "
+              "name>,\n"
+            : "Many files: give the inputs; the reports follow one another, or with --out DIR "
+              "each\ngoes to DIR/<input's stem>." +
+                  command.name + ".txt (." + command.name + ".json with --json),\n";
+    return outputs +
            "or --out TEMPLATE, a name with {name} (the input's stem), {ext}, {dir}, {index} or\n"
            "{index:W} (its place from 0, zero-padded to W digits); the same placeholders expand "
            "in\n"
            "option values. -j N works N files at once (default: every core). --json prints one\n"
            "JSON line per file: index, input, output, ok, and result or error. A file that "
            "fails\n"
-           "is reported and the others go on; the exit status is 1 when any failed.";
+           "is reported and the others go on; the exit status is 1 when any failed. No file is\n"
+           "written when one that a run would write is one it reads, or two runs would write one.";
 }
 
 bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& args,
@@ -233,14 +299,15 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
     const bool inOut = command.batch.kind == CliBatch::kInOut;
     // An IN OUT command names its inputs only with --out; a single report needs no probe.
     if (inOut && !o.hasOut && !o.hasJobs) return false;
-    const std::vector<bool> used = ProbeOptions(command, o.rest);
+    const TProbed probed = ProbeOptions(command, o.rest);
 
-    std::vector<std::string> options, leading, inputs;
+    std::vector<TOption> options;
+    std::vector<std::string> leading, inputs;
     bool ownJson = false, runnerJson = false;
     for (size_t i = 0; i < o.rest.size(); ++i) {
         const std::string& a = o.rest[i];
-        if (used[i]) {
-            options.push_back(a);
+        if (probed.used[i]) {
+            options.push_back({a, probed.outputs[i]});
             ownJson = ownJson || a == "--json";
         } else if (a == "--json") {
             runnerJson = true;
@@ -262,44 +329,57 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
         if (in == "-") throw rp::Error("- (standard input) cannot be one of many inputs");
 
     const bool outTemplate = o.hasOut && o.out.find('{') != std::string::npos;
-    if (o.hasOut && !outTemplate) {
-        std::error_code ec;
-        fs::create_directories(o.out, ec);
-        if (!fs::is_directory(o.out))
-            throw rp::Error("--out " + o.out + ": not a folder" +
-                            (ec ? " (" + ec.message() + ")" : ""));
-    }
+    if (o.hasOut && !outTemplate && fs::exists(o.out) && !fs::is_directory(o.out))
+        throw rp::Error("--out " + o.out + ": not a folder");
     // The tasks are small (names and options); the files are read one by one by the workers.
     std::vector<FileTask> tasks(inputs.size());
-    std::map<std::string, size_t> outputs, inputPlaces;
-    for (size_t i = 0; i < inputs.size(); ++i) inputPlaces.emplace(Place(inputs[i]), i);
     for (size_t i = 0; i < inputs.size(); ++i) {
         FileTask& t = tasks[i];
         t.input = inputs[i];
         if (outTemplate) {
             t.output = ExpandTemplate(o.out, t.input, i);
         } else if (o.hasOut) {
-            const std::string name = inOut ? fs::path(t.input).filename().string()
-                                           : Stem(t.input) + (ownJson ? ".json" : ".txt");
+            // A report is named by its command, so it never takes the name of a profile
+            // beside it (scans/BT86.txt stays when the report of scans/BT86.raw is written).
+            const std::string name =
+                inOut ? fs::path(t.input).filename().string()
+                      : Stem(t.input) + "." + command.name + (ownJson ? ".json" : ".txt");
             t.output = (fs::path(o.out) / name).string();
         }
-        if (!t.output.empty()) {
-            // An output over an input (--out into the inputs' folder) would replace measured
-            // data, perhaps before another worker has read it.
-            const std::string place = Place(t.output);
-            if (auto in = inputPlaces.find(place); in != inputPlaces.end())
-                throw rp::Error("the output " + t.output + " would replace the input " +
-                                inputs[in->second] + " (choose another --out)");
-            auto [it, fresh] = outputs.emplace(place, i);
-            if (!fresh)
-                throw rp::Error("the inputs " + inputs[it->second] + " and " + t.input +
-                                " would both write " + t.output);
+        std::string by;  // the option whose value comes next
+        for (const TOption& opt : options) {
+            std::string a = opt.arg;
+            if (a.find('{') != std::string::npos) a = ExpandTemplate(a, t.input, i);
+            t.args.push_back(a);
+            const std::string file = NamedFile(a);
+            if (opt.output)
+                t.writes.push_back({file, by.empty() ? a.substr(0, a.find('=')) : by});
+            else if (IsRegularFile(file))
+                t.reads.push_back(file);  // a table, a standard, ...
+            by = IsOption(a) && a.find('=') == std::string::npos ? a : "";
         }
-        for (const std::string& a : options)
-            t.args.push_back(a.find('{') == std::string::npos ? a : ExpandTemplate(a, t.input, i));
         t.args.insert(t.args.end(), leading.begin(), leading.end());
         t.args.push_back(t.input);
         if (inOut) t.args.push_back(t.output);
+    }
+
+    // Every file the runs would write against every file they read, before any is touched: a
+    // write over an input would replace measured data, perhaps before another worker read it.
+    TWriteCheck check;
+    for (const std::string& in : inputs) check.Reads(in);
+    for (const std::string& in : leading) check.Reads(in);
+    for (const FileTask& t : tasks)
+        for (const std::string& file : t.reads) check.Reads(file);
+    for (const FileTask& t : tasks) {
+        if (!t.output.empty()) check.Writes(t.output, "--out", t.input);
+        for (const TNamedWrite& w : t.writes) check.Writes(w.file, w.by, t.input);
+    }
+    if (o.hasOut && !outTemplate) {
+        std::error_code ec;
+        fs::create_directories(o.out, ec);
+        if (!fs::is_directory(o.out))
+            throw rp::Error("--out " + o.out + ": not a folder" +
+                            (ec ? " (" + ec.message() + ")" : ""));
     }
 
     const bool reportToFile = !inOut && o.hasOut;

@@ -12,13 +12,16 @@
 // 1 when any failed.
 //
 // --out DIR    an IN OUT command writes DIR/<input's file name>; a report command writes its
-//              report to DIR/<input's stem>.txt (.json when it prints JSON). DIR is created.
+//              report to DIR/<input's stem>.<command>.txt (.json when it prints JSON), so a
+//              report never takes the name of a profile beside it. DIR is created.
 // --out TEMPLATE  a name with {name} (the input's stem), {ext} (its extension with the dot),
 //              {dir} (its folder), {index} (its place in the list from 0) or {index:W}
 //              (zero-padded to W digits). The same placeholders expand in option values
 //              (e.g. decompose's --model 'fit/{name}.model.txt').
-// An output that would replace one of the inputs (--out into the inputs' own folder) is
-// refused like the other errors of the arguments.
+// Every file the runs would write (their outputs and the files their output options name,
+// Args::OutputFile) is checked before any is touched: one that is also read (an input, a
+// leading argument, a file another option names) or that two writes would share is refused
+// like the other errors of the arguments.
 // -j N, --jobs N  worker threads (default and 0: every core).
 // --json       one JSON line per file: index, input, output, ok, then result or error.
 #include <string>
@@ -40,7 +43,7 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
 unsigned TakeJobs(std::vector<std::string>& args);
 
 // The paragraph on many files that `--help` adds to the usage of a command of this kind.
-std::string BatchHelp(const CliBatch& batch);
+std::string BatchHelp(const CliCommand& command);
 
 // The name `pattern` gives for input `input` at place `index` (see {name} ... above); an
 // unknown placeholder or an unclosed brace is an rp::Error.

@@ -1,19 +1,21 @@
 #include "cli/CliInput.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/common/TextCodec.h"
 #include "core/formats/ProfileFormats.h"
 
 namespace rpcli {
@@ -32,23 +34,35 @@ int Column(const std::string& text, const std::string& all) {
         all + "'");
 }
 
-// Standard input copied into a file of its own (the readers take files), removed afterwards.
+// Standard input copied into a file of its own (the readers take files). The copy has no name
+// in any folder from the moment it exists (an unnamed O_TMPFILE, or a name removed at once
+// where the file system has none), so nothing stays behind however the process ends; the
+// readers open it through /proc/self/fd.
 class TStdinFile {
   public:
-    explicit TStdinFile(const std::string& ext) {
+    TStdinFile() {
         const char* base = std::getenv("TMPDIR");
-        std::string dir = std::string(base && *base ? base : "/tmp") + "/rprofile-stdin-XXXXXX";
-        if (!::mkdtemp(dir.data())) throw rp::Error("cannot make a folder for standard input");
-        FDir = dir;
-        FPath = dir + "/stdin" + ext;
+        const std::string dir = base && *base ? base : "/tmp";
+        FFd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (FFd < 0) {
+            std::string name = dir + "/rprofile-stdin-XXXXXX";
+            FFd = ::mkostemp(name.data(), O_CLOEXEC);
+            if (FFd >= 0) ::unlink(name.c_str());
+        }
+        if (FFd < 0)
+            throw rp::Error("Не удалось сохранить стандартный ввод во временный файл в папке \"" +
+                            dir + "\": " + std::strerror(errno));
+        FPath = "/proc/self/fd/" + std::to_string(FFd);
         try {
             Copy();
         } catch (...) {
-            Remove();
+            ::close(FFd);
             throw;
         }
     }
-    ~TStdinFile() { Remove(); }
+    ~TStdinFile() { ::close(FFd); }
+    TStdinFile(const TStdinFile&) = delete;
+    TStdinFile& operator=(const TStdinFile&) = delete;
     const std::string& Path() const { return FPath; }
 
   private:
@@ -56,24 +70,26 @@ class TStdinFile {
     static constexpr unsigned long long kMaxBytes = 4ULL << 30;
 
     void Copy() {
-        std::ofstream out(FPath, std::ios::binary);
         std::vector<char> buf(1 << 16);
         unsigned long long total = 0;
         while (std::cin.read(buf.data(), static_cast<std::streamsize>(buf.size())) ||
                std::cin.gcount() > 0) {
-            total += static_cast<unsigned long long>(std::cin.gcount());
+            const size_t n = static_cast<size_t>(std::cin.gcount());
+            total += n;
             if (total > kMaxBytes)
                 throw rp::Error("standard input is longer than 4 GiB: such input is not read");
-            out.write(buf.data(), std::cin.gcount());
+            for (size_t done = 0; done < n;) {
+                const ssize_t w = ::write(FFd, buf.data() + done, n - done);
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0)
+                    throw rp::Error("Не удалось сохранить стандартный ввод во временный файл: " +
+                                    std::string(std::strerror(errno)));
+                done += static_cast<size_t>(w);
+            }
         }
-        out.flush();
-        if (!out) throw rp::Error("cannot keep standard input in " + FPath);
     }
-    void Remove() {
-        std::error_code ec;
-        std::filesystem::remove_all(FDir, ec);
-    }
-    std::string FDir, FPath;
+    int FFd = -1;
+    std::string FPath;
 };
 
 // Messages name "-" (standard input), not the scratch file.
@@ -136,11 +152,14 @@ std::string ProfileInputHelp() {
 }
 
 rp::TLoadedProfile LoadProfileData(const std::string& file, const TProfileInput& in) {
-    if (!IsStdStream(file)) return rp::LoadProfileFile(file, in.Options, in.Format);
+    // A named file is read by its own extension: --format names the format of "-" only.
+    if (!IsStdStream(file)) return rp::LoadProfileFile(file, in.Options);
     const std::string ext = NeedFormat(in.Format, "as input", rp::ReadableExtensionsText());
-    TStdinFile scratch(ext);
+    TStdinFile scratch;
     try {
-        return rp::LoadProfileFile(scratch.Path(), in.Options, ext);
+        rp::TLoadedProfile p = rp::LoadProfileFile(scratch.Path(), in.Options, ext);
+        if (p.Caption == rp::BaseNameWithoutExtension(scratch.Path())) p.Caption = "stdin";
+        return p;
     } catch (const rp::Error& e) {
         RethrowAsStdin(e, scratch.Path());
     }
@@ -190,10 +209,16 @@ std::string JsonNum(double v) {
 
 std::string JsonString(const std::string& s) {
     std::string out = "\"";
-    for (unsigned char c : s) {
+    for (unsigned char c : rp::ValidUtf8(s)) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
         } else if (c < 0x20) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04x", c);

@@ -57,7 +57,8 @@ const rp::TAnodeRec& FindAnode(const std::string& name);
 std::string Num(double v);
 // A JSON number, or null for an infinity or NaN.
 std::string JsonNum(double v);
-// A JSON string: quotes and backslashes escaped, control characters as \u00XX.
+// A JSON string, valid UTF-8 whatever the bytes (a byte that is not UTF-8 becomes U+FFFD):
+// quotes and backslashes escaped, control characters as \n, \r, \t or \u00XX.
 std::string JsonString(const std::string& s);
 
 }  // namespace rpcli

@@ -75,8 +75,9 @@ class ArgsProbe {
     ArgsProbe(const ArgsProbe&) = delete;
     ArgsProbe& operator=(const ArgsProbe&) = delete;
     static ArgsProbe* Current();
-    std::vector<bool> used;  // per argument: taken as an option or an option's value
-    bool finished = false;   // CheckAllUsed was reached
+    std::vector<bool> used;     // per argument: taken as an option or an option's value
+    std::vector<bool> outputs;  // per argument: it holds the value of an output option
+    bool finished = false;      // CheckAllUsed was reached
 
   private:
     ArgsProbe* FOuter;
@@ -89,6 +90,9 @@ class Args {
     bool Flag(const std::string& name);  // --name present (removed from the rest)
     // Value of --name VALUE or --name=VALUE; `fallback` when absent.
     std::string Value(const std::string& name, const std::string& fallback = "");
+    // The same for an option that names a file the command writes (--model OUT): the batch
+    // runner checks such names against the inputs and each other before any file is touched.
+    std::string OutputFile(const std::string& name);
     bool Has(const std::string& name) const;
     double Number(const std::string& name, double fallback);
     long long Integer(const std::string& name, long long fallback);
@@ -98,8 +102,10 @@ class Args {
     void CheckAllUsed() const;
 
   private:
+    // Value() that also gives the place of the argument holding the value.
+    std::string Take(const std::string& name, const std::string& fallback, size_t* at);
     std::vector<std::string> args_;
-    std::vector<bool> used_;
+    std::vector<bool> used_, outputs_;
 };
 
 }  // namespace rpcli

@@ -208,8 +208,8 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const std::string background = args.Value("background", "none");
     const std::string backgroundStart = args.Value("background-start");
     o.Weight = WeightOption(args.Value("weight", "one"));
-    const std::string modelFile = args.Value("model");
-    const std::string residualFile = args.Value("residual");
+    const std::string modelFile = args.OutputFile("model");
+    const std::string residualFile = args.OutputFile("residual");
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();

@@ -3,7 +3,6 @@
 // records (every record with --all) with X and Y as the record set computes them. Any other
 // readable file: its format, its blocks with their point counts and columns, what its
 // metadata say of the measurement (wavelength, anode, step, date, sample) and the metadata.
-#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -22,37 +21,7 @@
 
 namespace {
 
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
+using rpcli::JsonString;
 
 // Integers as they are, computed values in the general format with a point.
 std::string Number(const rp::TVariant& v) {
@@ -155,7 +124,7 @@ int RunInfo(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     }
     const std::string& path = files[0];
     const std::string ext =
-        input.Format.empty() ? rp::LowerExtension(path) : rp::NormalizeExtension(input.Format);
+        rpcli::IsStdStream(path) ? rp::NormalizeExtension(input.Format) : rp::LowerExtension(path);
     if (rpcli::IsStdStream(path) || rp::BinaryRecordSize(ext) == 0)
         return InfoOfProfile(path, input, json, io.out);
     rp::RequireRegularFile(path);

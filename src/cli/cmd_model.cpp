@@ -62,9 +62,9 @@ int RunDivide(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TDivisionOptions options;
     options.Method = args.Value("method", "kvorn");
     const std::string weight = args.Value("weight", "one");
-    const std::string save = args.Value("save");
-    const std::string modelOut = args.Value("model");
-    const std::string residualOut = args.Value("residual");
+    const std::string save = args.OutputFile("save");
+    const std::string modelOut = args.OutputFile("model");
+    const std::string residualOut = args.OutputFile("residual");
     const char sep = args.Flag("comma") ? ',' : '.';
     const bool quiet = args.Flag("quiet");
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);

@@ -112,7 +112,7 @@ int RunBackground(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const bool hasLeft = args.Has("left"), hasRight = args.Has("right");
     const int left = IntOption(args, "left", 0, INT_MIN + 1, INT_MAX);
     const int right = IntOption(args, "right", 0, INT_MIN + 1, INT_MAX);
-    const std::string fonFile = args.Value("fon");
+    const std::string fonFile = args.OutputFile("fon");
     const bool hasSeed = args.Has("seed");
     const long long seed = args.Integer("seed", 1);
     if (seed < 0 || seed > 0xFFFFFFFFLL)

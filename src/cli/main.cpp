@@ -21,7 +21,8 @@ const CliCommand* CliCommands::Find(const std::string& name) const {
     return it == FCommands.end() ? nullptr : &it->second;
 }
 
-Args::Args(const std::vector<std::string>& args) : args_(args), used_(args.size(), false) {}
+Args::Args(const std::vector<std::string>& args)
+    : args_(args), used_(args.size(), false), outputs_(args.size(), false) {}
 
 bool Args::Flag(const std::string& name) {
     for (size_t i = 0; i < args_.size(); ++i)
@@ -32,21 +33,34 @@ bool Args::Flag(const std::string& name) {
     return false;
 }
 
-std::string Args::Value(const std::string& name, const std::string& fallback) {
+std::string Args::Take(const std::string& name, const std::string& fallback, size_t* at) {
     std::string key = "--" + name;
     for (size_t i = 0; i < args_.size(); ++i) {
         if (used_[i]) continue;
         if (args_[i] == key) {
             if (i + 1 >= args_.size()) throw rp::Error("option " + key + " needs a value");
             used_[i] = used_[i + 1] = true;
+            if (at) *at = i + 1;
             return args_[i + 1];
         }
         if (args_[i].rfind(key + "=", 0) == 0) {
             used_[i] = true;
+            if (at) *at = i;
             return args_[i].substr(key.size() + 1);
         }
     }
     return fallback;
+}
+
+std::string Args::Value(const std::string& name, const std::string& fallback) {
+    return Take(name, fallback, nullptr);
+}
+
+std::string Args::OutputFile(const std::string& name) {
+    size_t at = args_.size();
+    std::string value = Take(name, "", &at);
+    if (at < args_.size()) outputs_[at] = true;
+    return value;
 }
 
 bool Args::Has(const std::string& name) const {
@@ -92,6 +106,7 @@ ArgsProbe* ArgsProbe::Current() {
 void Args::CheckAllUsed() const {
     if (ArgsProbe* probe = ArgsProbe::Current()) {
         probe->used = used_;
+        probe->outputs = outputs_;
         probe->finished = true;
         throw ArgsProbe::Done{};
     }
@@ -160,7 +175,7 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::cout << command->usage << "\n";
             if (command->batch.kind != rpcli::CliBatch::kNone)
-                std::cout << "\n" << rpcli::BatchHelp(command->batch) << "\n";
+                std::cout << "\n" << rpcli::BatchHelp(*command) << "\n";
             return 0;
         }
     rpcli::CliContext io{std::cout, std::cerr};

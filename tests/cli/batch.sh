@@ -45,8 +45,8 @@ check "result of file 4" '"XMax": 43.4,' "$(sed -n 5p "$T/j1" | grep -o '"XMax":
 check "reports in order" "$(cat "$T/a")" "$(cat "$T/b")"
 # With --out a report goes to a file per input (.json for JSON).
 "$CLI" fourier --count 4 --json --out "$T/fo" "$T/p0.tf1" "$T/p1.tf1" > "$T/out"
-check "report files" "p0.json p1.json" "$(cd "$T/fo" && echo *)"
-check "output named in the line" "\"output\": \"$T/fo/p1.json\"" "$(sed -n 2p "$T/out" | grep -o '"output": "[^"]*"')"
+check "report files" "p0.fourier.json p1.fourier.json" "$(cd "$T/fo" && echo *)"
+check "output named in the line" "\"output\": \"$T/fo/p1.fourier.json\"" "$(sed -n 2p "$T/out" | grep -o '"output": "[^"]*"')"
 
 # Leading arguments stay in front of each input (divide MODEL.kvp IN).
 printf '[MAIN]\nCount=1\n[PROFILE]\nCount=201\nX1=42.3\nstep=0.01\n[ELEM_0]\nID=1\nParam_Var_0=43.3\nParam_Var_1=900\nParam_Var_2=0.3\n' > "$T/m.kvp"
@@ -62,18 +62,42 @@ bad_args() {  # bad_args DESCRIPTION EXPECTED-MESSAGE ARGS...
     grep -qF -- "$msg" "$T/out" || check "$what: message" "$msg" "$(cat "$T/out")"
     [ -e "$T/none" ] && [ -n "$(ls "$T/none")" ] && check "$what: wrote files" "" "$(ls "$T/none")"
 }
-bad_args "two inputs, one output" "would both write" smooth --out "$T/none/{ext}" "$T/p0.tf1" "$T/p1.tf1"
-bad_args "same name from two folders" "would both write" smooth --out "$T/none" "$T/p0.tf1" "$T/sm/p0.tf1"
+bad_args "two inputs, one output" "записали бы один файл" smooth --out "$T/none/{ext}" "$T/p0.tf1" "$T/p1.tf1"
+bad_args "same name from two folders" "записали бы один файл" smooth --out "$T/none" "$T/p0.tf1" "$T/sm/p0.tf1"
 # An output in place of an input would destroy the measured data: refused, the inputs kept.
 mkdir "$T/keep"
 cp "$T/p0.tf1" "$T/p1.tf1" "$T/keep/"
 printf 'x y\n42.3 1\n42.4 2\n' > "$T/keep/p9.txt"
 before=$(md5sum "$T/keep/"*)
-bad_args "output over its input" "would replace the input" smooth --out "$T/keep/." "$T/keep/p0.tf1" "$T/keep/p1.tf1"
-bad_args "output over another input" "output $T/keep/p0.tf1 would replace the input $T/keep/p0.tf1" smooth \
+bad_args "output over its input" "заменил бы входной файл" smooth --out "$T/keep/." "$T/keep/p0.tf1" "$T/keep/p1.tf1"
+bad_args "output over another input" "Файл \"$T/keep/p0.tf1\" (--out) заменил бы входной файл \"$T/keep/p0.tf1\"" smooth \
     --out "$T/keep/p{index:1}.tf1" "$T/keep/p1.tf1" "$T/keep/p0.tf1"
-bad_args "report over a .txt input" "would replace the input" peak-estimate --out "$T/keep" "$T/keep/p9.txt"
+cp "$T/keep/p9.txt" "$T/keep/p9.peak-estimate.txt"
+printf 'N x h w\n1 43.2 900 0.3\n' > "$T/keep/t.tf4"
+cp "$T/m.kvp" "$T/keep/m.kvp"
+before=$(md5sum "$T/keep/"*)
+bad_args "report over another input" "заменил бы входной файл" peak-estimate --out "$T/keep" \
+    "$T/keep/p9.txt" "$T/keep/p9.peak-estimate.txt"
+# The files of output options, templates expanded, against the inputs, the files the other
+# options read and each other.
+bad_args "option template over its input" "(--fon) заменил бы входной файл \"$T/keep/p0.tf1\"" \
+    background --fon '{dir}/{name}{ext}' --out "$T/none" "$T/keep/p0.tf1" "$T/keep/p1.tf1"
+bad_args "option template over another input" "(--fon) заменил бы входной файл \"$T/keep/p0.tf1\"" \
+    background --fon "$T/keep/p{index:1}.tf1" --out "$T/none" "$T/keep/p1.tf1" "$T/keep/p0.tf1"
+bad_args "model over the table" "(--model) заменил бы входной файл \"$T/keep/t.tf4\"" \
+    decompose --table "$T/keep/t.tf4" --model "$T/keep/t.tf4" --json "$T/keep/p0.tf1" "$T/keep/p1.tf1"
+bad_args "refined model over the model read" "(--save) заменил бы входной файл" \
+    divide "$T/keep/m.kvp" --save "$T/keep/m.kvp" "$T/keep/p0.tf1" "$T/keep/p1.tf1"
+bad_args "one model file for two inputs" "записали бы один файл \"$T/none/m.txt\" (--model)" \
+    decompose --table "$T/keep/t.tf4" --model "$T/none/m.txt" "$T/keep/p0.tf1" "$T/keep/p1.tf1"
+bad_args "two options of one input" "--model и --residual записали бы один файл" \
+    decompose --table "$T/keep/t.tf4" --model "$T/none/{name}" --residual "$T/none/{name}" -j 1 "$T/keep/p0.tf1"
 check "inputs untouched" "$before" "$(md5sum "$T/keep/"*)"
+# A report beside a profile of its input's stem leaves that profile alone.
+printf 'x y\n42.3 5\n42.4 6\n' > "$T/keep/p0.txt"
+"$CLI" peak-estimate --out "$T/keep" "$T/keep/p0.tf1" || fail "report of p0.tf1"
+check "profile beside the report" "$(printf 'x y\n42.3 5\n42.4 6')" "$(cat "$T/keep/p0.txt")"
+[ -s "$T/keep/p0.peak-estimate.txt" ] || fail "no report p0.peak-estimate.txt"
 bad_args "unknown placeholder" "unknown placeholder {nme}" smooth --out "$T/none/{nme}" "$T/p0.tf1"
 bad_args "unknown option" "unknown option --widht" smooth --widht 3 --out "$T/none" "$T/p0.tf1"
 bad_args "bad -j" "-j wants a number" smooth -j x --out "$T/none" "$T/p0.tf1"

@@ -50,6 +50,30 @@ check "txt -> da3 -> txt" "$(cat "$T/a.txt")" "$(cat "$T/p.txt")"
 "$CLI" convert --quiet "$T/p.s2d" "$T/q.txt" || fail=1
 check "s2d -> txt" $'    12.50000       10.000\r' "$(head -n 1 "$T/q.txt")"
 
+# --format names the format of "-" only: a named input is read by its own extension.
+"$CLI" convert --quiet "$T/p.da3" - --format tf1 > "$T/r.tf1" || fail=1
+check "da3 to standard output" $'X Y Text Format (1) of Data for KV_XY\r' "$(head -n 1 "$T/r.tf1")"
+"$CLI" convert --quiet "$T/d.frm" "$T/frm.txt" || fail=1
+check "frm read as frm" "$(cat "$T/frm.txt")" "$("$CLI" convert --quiet "$T/d.frm" - --format txt)"
+
+# Standard input is kept in a file that has no name in any folder: nothing stays behind when
+# the process is killed while it reads.
+mkdir "$T/tmp"
+mkfifo "$T/fifo"
+TMPDIR="$T/tmp" "$CLI" convert --quiet - "$T/s.txt" --format txt < "$T/fifo" &
+pid=$!
+exec 3> "$T/fifo"
+printf '1 2\n3 4\n' >&3
+for _ in $(seq 100); do
+    ls -l "/proc/$pid/fd" 2> /dev/null | grep -qF "$T/tmp/" && break
+    sleep 0.1
+done
+ls -l "/proc/$pid/fd" | grep -qF "$T/tmp/" || fail "standard input is not kept in TMPDIR"
+kill -9 "$pid"
+wait "$pid" 2> /dev/null
+exec 3>&-
+check "nothing left in TMPDIR" "" "$(ls -A "$T/tmp")"
+
 # Missing arguments: usage error.
 "$CLI" convert "$T/a.txt" > /dev/null 2>&1
 check "one argument" "2" "$?"

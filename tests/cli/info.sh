@@ -38,4 +38,19 @@ for f in "$T/missing.da3" "$T/folder.da3" "$B/other.s2e"; do
     grep -qF "$f" "$T/err" || { echo "FAIL: message does not name $f"; cat "$T/err"; fail=1; }
 done
 "$CLI" info > /dev/null 2>&1 && { echo "FAIL: no file accepted"; fail=1; }
+
+# JSON is valid UTF-8 whatever bytes a file name holds (a byte that is not UTF-8 shows as
+# U+FFFD): the single report, the batch lines and a reader's message naming the file.
+odd=$(printf '%s/\xff\xfe-скан' "$T")
+printf '1 2\n3 4\n5 3\n' > "$odd.txt"
+printf 'x\n' > "$odd.da3"
+strict='import json,sys
+for line in sys.stdin.buffer:
+    d = json.loads(line.decode("utf-8"))
+    assert "\ufffd\ufffd-скан" in (d.get("file") or d.get("input")), d'
+for args in "info --json $odd.txt" "info --json -j 1 $odd.txt $odd.da3" "peak-estimate --json $odd.txt $odd.da3"; do
+    # (word splitting is wanted: the names hold no blanks)
+    # shellcheck disable=SC2086
+    "$CLI" $args 2> /dev/null | python3 -c "$strict" || { echo "FAIL: not UTF-8 JSON: $args"; fail=1; }
+done
 exit $fail

@@ -66,6 +66,24 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
+std::string ValidUtf8(std::string_view s) {
+    if (IsValidUtf8(s)) return std::string(s);
+    std::string out;
+    out.reserve(s.size() + 16);
+    uint32_t cp = 0;
+    for (size_t i = 0; i < s.size();) {
+        const int n = DecodeUtf8(s, i, cp);
+        if (n == 0) {
+            AppendUtf8(out, 0xFFFD);
+            ++i;
+        } else {
+            out.append(s.substr(i, static_cast<size_t>(n)));
+            i += static_cast<size_t>(n);
+        }
+    }
+    return out;
+}
+
 std::string Cp1251ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);

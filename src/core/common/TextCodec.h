@@ -9,6 +9,9 @@ namespace rp {
 std::string Utf8ToCp1251(std::string_view utf8);  // characters outside the code page become '?'
 std::string Cp1251ToUtf8(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
+// The bytes as valid UTF-8: each byte that starts no valid sequence becomes U+FFFD (for JSON
+// and other outputs that must be UTF-8 whatever a file name holds).
+std::string ValidUtf8(std::string_view bytes);
 std::string DecodeText8(std::string_view bytes);  // UTF-8 if valid, else Windows-1251
 
 // The encoding a text file was read in, so that it is written back the same way.

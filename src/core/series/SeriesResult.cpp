@@ -6,6 +6,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/TextCodec.h"
 
 namespace rp {
 
@@ -24,7 +25,7 @@ std::string JsonNumber(double v) {
 
 std::string JsonText(const std::string& s) {
     std::string out = "\"";
-    for (unsigned char c : s) {
+    for (unsigned char c : ValidUtf8(s)) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
