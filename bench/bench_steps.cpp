@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/preprocessing/UKVCalcExp.h"
 #include "core/preprocessing/WaveletTransform.h"
@@ -132,9 +133,10 @@ void BM_WaveletDecomposeReconstruct(benchmark::State& state) {
 BENCHMARK(BM_WaveletDecomposeReconstruct)->Arg(1000000);
 
 // Side-by-side comparison (bench/compare.py): with RPROFILE_BENCH_SIGNAL naming a file of raw
-// little-endian doubles, the wavelet measurements run on exactly those ordinates, with the
-// order and levels of RPROFILE_BENCH_ORDER and RPROFILE_BENCH_LEVELS (3 and 5), and the median
-// smoothing step over RPROFILE_BENCH_WIDTH points (11).
+// little-endian doubles, the File* measurements run on exactly those ordinates (abscissas from
+// 10 with step 1e-4), with the order and levels of RPROFILE_BENCH_ORDER and
+// RPROFILE_BENCH_LEVELS (3 and 5) and the smoothing windows of RPROFILE_BENCH_WIDTH points
+// (11). Each run writes into a fresh result array, as a command or a window's step does.
 std::vector<double> ReadSignalFile(const char* path) {
     std::vector<double> v;
     if (FILE* f = std::fopen(path, "rb")) {
@@ -152,6 +154,35 @@ int EnvInt(const char* name, int fallback) {
     return v ? std::atoi(v) : fallback;
 }
 
+// The profile of the signal file, made once.
+std::vector<double> FileAbscissas(size_t n) {
+    std::vector<double> x(n);
+    for (size_t i = 0; i < n; ++i) x[i] = 10 + static_cast<double>(i) * 1e-4;
+    return x;
+}
+rp::TKV_GetXYBuffer& FileProfile(const std::vector<double>& signal) {
+    static rp::TKV_GetXYBuffer src(FileAbscissas(signal.size()), signal);
+    return src;
+}
+
+// A step from the signal's profile into a fresh array per run.
+template <class Step>
+void RegisterFileStep(const char* name, const std::vector<double>& signal, int width) {
+    benchmark::RegisterBenchmark(name, [&signal, width](benchmark::State& state) {
+        rp::TKV_GetXYBuffer& src = FileProfile(signal);
+        for (auto _ : state) {
+            rp::TKV_GetXYBuffer dst;
+            Step step;
+            step.SetWidthOfBase(width);
+            step.SetSource(&src);
+            step.SetDistance(&dst);
+            step.Execute();
+            benchmark::DoNotOptimize(dst.GetY(1));
+        }
+        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(signal.size()));
+    })->Unit(benchmark::kMillisecond);
+}
+
 const bool kFileBenchmarks = [] {
     const char* path = std::getenv("RPROFILE_BENCH_SIGNAL");
     if (!path) return false;
@@ -159,11 +190,9 @@ const bool kFileBenchmarks = [] {
     static int order = EnvInt("RPROFILE_BENCH_ORDER", 3),
                levels = EnvInt("RPROFILE_BENCH_LEVELS", 5);
     benchmark::RegisterBenchmark("FileWaveletSmoothing", [](benchmark::State& state) {
-        rp::TKV_GetXYBuffer src, dst;
-        std::vector<double> x(signal.size());
-        for (size_t i = 0; i < x.size(); ++i) x[i] = 10 + static_cast<double>(i) * 1e-4;
-        src.OwnSeries().Assign(x, signal);
+        const rp::TKV_GetXYBuffer& src = FileProfile(signal);
         for (auto _ : state) {
+            rp::TKV_GetXYBuffer dst;
             rp::TDecomposition d = rp::WaveletSmoothing(src, dst, order, levels);
             benchmark::DoNotOptimize(d.Approx.data());
         }
@@ -178,21 +207,9 @@ const bool kFileBenchmarks = [] {
         state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(signal.size()));
     })->Unit(benchmark::kMillisecond);
     static int width = EnvInt("RPROFILE_BENCH_WIDTH", 11);
-    benchmark::RegisterBenchmark("FileMedianSmoothing", [](benchmark::State& state) {
-        rp::TKV_GetXYBuffer src, dst;
-        std::vector<double> x(signal.size());
-        for (size_t i = 0; i < x.size(); ++i) x[i] = 10 + static_cast<double>(i) * 1e-4;
-        src.OwnSeries().Assign(x, signal);
-        rp::TKV_SmoothMed step;
-        step.SetWidthOfBase(width);
-        step.SetSource(&src);
-        step.SetDistance(&dst);
-        for (auto _ : state) {
-            step.Execute();
-            benchmark::DoNotOptimize(dst.GetY(1));
-        }
-        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(signal.size()));
-    })->Unit(benchmark::kMillisecond);
+    RegisterFileStep<rp::TKV_SmoothMed>("FileMedianSmoothing", signal, width);
+    RegisterFileStep<rp::TKV_SmoothLine>("FileMovingAverage", signal, width);
+    RegisterFileStep<rp::TKV_SmoothKub>("FileCubicSmoothing", signal, 5);
     return true;
 }();
 

@@ -65,14 +65,17 @@ void BM_ParseNumbersOnly(benchmark::State& state, const char* ext) {
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
+// Into a fresh array each time, as a command or a window reads a file.
 void BM_Load(benchmark::State& state, const char* ext) {
     const std::string& path = FileOf(ext);
-    rp::TKV_GetXYBuffer a;
+    int count = 0;
     for (auto _ : state) {
+        rp::TKV_GetXYBuffer a;
         rp::LoadByExtension(a, path);
-        benchmark::DoNotOptimize(a.Count());
+        count = a.Count();
+        benchmark::DoNotOptimize(count);
     }
-    if (a.Count() != kPoints) state.SkipWithError("wrong point count");
+    if (count != kPoints) state.SkipWithError("wrong point count");
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
@@ -87,10 +90,22 @@ void BM_Save(benchmark::State& state, const char* ext) {
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
+// The bytes of a format alone (no file).
+void BM_Format(benchmark::State& state, const char* ext) {
+    rp::TKV_GetXYBuffer a;
+    a.Name = "KV_XY";
+    FillScan(a, kPoints);
+    for (auto _ : state) benchmark::DoNotOptimize(rp::FormatBytesByExtension(a, ext).size());
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
 BENCHMARK_CAPTURE(BM_ReadFileBytes, txt, ".txt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ParseNumbersOnly, txt, ".txt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, txt, ".txt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, txt, ".txt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Format, txt, ".txt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Format, tf1, ".tf1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Format, frm, ".frm")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadFileBytes, tf1, ".tf1")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ParseNumbersOnly, tf1, ".tf1")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, tf1, ".tf1")->Unit(benchmark::kMillisecond);

@@ -2,23 +2,23 @@
 """Every side-by-side measurement of the workbench in one table: work | ours | peer | ratio | goal.
 
 Each row runs its two sides interleaved, A B A B, for --rounds rounds, and reports the median
-and the minimum of each side; the ratio is taken from the medians. The peers are Fityk's
-cfityk (decomposition target per evaluation with Nelder-Mead, a single-line fit with
-Levenberg-Marquardt, the start of a process), PyWavelets, scipy.signal.medfilt and
-scipy.ndimage.median_filter, numpy.loadtxt and a bare std::from_chars pass; rows without an
-outside peer compare ours with our own reference (10^6 points against 10^4, descending
-against ascending, 10^5 against 10^4 for the growth of the array operations).
+and the minimum of each side; the ratio is taken from the medians. Below the table every row
+says what each side does. The peers are Fityk's cfityk, numpy, scipy and PyWavelets; rows
+without an outside peer compare ours with our own reference (10^6 points against 10^4,
+descending against ascending, reading alone against reading and writing).
 
-Our side comes from the Google Benchmark programs of build/bench (bench_xy_array,
-bench_decompose, bench_steps, bench_text_formats, bench_fourier, bench_chart) and from
-rprofile-cli processes. Inputs are generated into a scratch folder that is removed at the end.
-The peers are Debian packages; missing ones are installed through scripts/setup-deps.sh.
+Our side comes from the Google Benchmark programs of build/bench and from rprofile-cli
+processes. Inputs are generated into a scratch folder that is removed at the end. The peers
+are Debian packages; missing ones are installed through scripts/setup-deps.sh.
+
+Adding rows: write a function `rows_NAME(ctx)` that returns a list of Row, decorate it with
+`@group("NAME")`, and give every Row its `ours_does` and `peer_does`; the groups run in the
+order they are defined.
 
 usage: /usr/bin/python3 bench/compare.py [--build DIR] [--rounds N] [--only GROUP,...]
   --build DIR  the build folder (default: build/ of the source tree; ./test.sh makes it)
   --rounds N   interleaved rounds per row (default 5)
-  --only G,... only these groups of rows: decomposition, single_fit, fit_single, text, arrays,
-               fourier, smoothing, chart
+  --only G,... only these groups of rows (--help lists them)
 Exit status 1 when a goal is missed.
 """
 import argparse
@@ -85,9 +85,33 @@ def inproc(fn, repeats=3):
 # ---- the table ----
 
 class Row:
-    def __init__(self, work, ours, peer, ratio, goal, met):
+    """One line of the table. `ours_does` and `peer_does` say what each side runs (printed
+    under the table); `met` is None for a row without a goal of its own."""
+
+    def __init__(self, work, ours, peer, ratio, goal, met, ours_does="", peer_does=""):
         self.work, self.ours, self.peer, self.ratio, self.goal, self.met = \
             work, ours, peer, ratio, goal, met
+        self.ours_does, self.peer_does = ours_does, peer_does
+
+    def does(self, ours, peer):
+        self.ours_does, self.peer_does = ours, peer
+        return self
+
+    def reported(self):
+        """No goal of its own: the figures are shown."""
+        self.goal, self.met = "(reported)", None
+        return self
+
+
+GROUPS = []
+
+
+def group(name):
+    """Registers a function of rows under a name for --only."""
+    def register(fn):
+        GROUPS.append((name, fn))
+        return fn
+    return register
 
 
 def fmt_time(v):
@@ -135,6 +159,10 @@ def print_table(rows):
     print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
     for c in cells[1:]:
         print(line(c))
+    print()
+    print("What each side does:")
+    for r in rows:
+        print("- %s\n    ours: %s\n    peer: %s" % (r.work, r.ours_does or "-", r.peer_does or "-"))
 
 
 # ---- inputs ----
@@ -200,6 +228,7 @@ def make_inputs(d):
 
 # ---- the rows ----
 
+@group("decomposition")
 def rows_decomposition(ctx):
     """Decomposition target per evaluation: the difference of two runs of different evaluation
     counts over the difference of the counts each program reports (start and load drop out)."""
@@ -250,9 +279,14 @@ def rows_decomposition(ctx):
             (a1, e1), (a2, e2) = ours(n1, q), ours(n2, q)
             o[q].append((a2 - a1) / (e2 - e1))
     work = "decomposition target per evaluation, 12 lines x 5000 points (Nelder-Mead)"
-    rows = [speedup_row(work, o[None], p, 10, "cfityk")]
+    ours_does = ("rprofile-cli decompose --shape koshi15 --method opti46, %d and %d "
+                 "evaluations; the time difference over the difference of the counts" % (n1, n2))
+    peer_does = ("cfityk, 12 Pearson7 (shape 1.5) by nelder_mead_simplex, "
+                 "max_wssr_evaluations %d and %d, the same difference" % (n1, n2))
+    rows = [speedup_row(work, o[None], p, 10, "cfityk").does(ours_does, peer_does)]
     if "avx2" in o:
-        rows.append(speedup_row(work + ", AVX2 route", o["avx2"], p, 10, "cfityk"))
+        rows.append(speedup_row(work + ", AVX2 route", o["avx2"], p, 10, "cfityk")
+                    .does(ours_does + ", RPROFILE_KERNEL_PATH=avx2", peer_does))
     return rows
 
 
@@ -264,26 +298,51 @@ def has_avx512():
         return False
 
 
+def number_after(text, key):
+    """The first number after `key` in `text` (None when absent)."""
+    at = text.find(key)
+    if at < 0:
+        return None
+    word = text[at + len(key):].split()[0]
+    try:
+        return float(word)
+    except ValueError:
+        return None
+
+
+@group("single_fit")
 def rows_single_fit(ctx):
     cli, inp = ctx.cli, ctx.inputs
-    ours_cmd = "%s decompose %s --table %s --shape gauss --method lm" % (
+    # Both sides weight every point by sigma = sqrt(y) (cfityk's default, ours --weight sqrt).
+    ours_cmd = "%s decompose %s --table %s --shape gauss --method lm --weight sqrt" % (
         cli, inp["nacl"], inp["one_tf4"])
     peer_cmd = "cfityk -q -n %s" % inp["one_fit"]
     o, p = short_runs(ours_cmd, peer_cmd, ctx.rounds * 4)
     rows = [relative_row("single-line fit of nacl01, whole process (Levenberg-Marquardt)", o, p,
-                         1.2, "cfityk", "ours <= 1.2 x cfityk")]
-    o, p = short_runs("%s --version" % cli, "cfityk -q -n -c 'info version'", ctx.rounds * 4)
-    rows.append(relative_row("start-up of a command (--version)", o, p, float("inf"), "cfityk",
-                             "(reported)"))
-    rows[-1].met = None
+                         1.2, "cfityk", "ours <= 1.2 x cfityk").does(
+        "rprofile-cli decompose nacl01.dat, one Gaussian, --method lm, sigma = sqrt(y)",
+        "cfityk -q -n: @0 < nacl01.dat, one Gaussian, fit (its default sigma = sqrt(y))")]
+    ours_out = subprocess.run(ours_cmd.split(), check=True, capture_output=True, text=True).stdout
+    peer_out = subprocess.run(peer_cmd.split(), check=True, capture_output=True, text=True)
+    w_ours = number_after(ours_out, "WSSR =")
+    w_peer = number_after(peer_out.stdout + peer_out.stderr, "WSSR:")
+    ctx.notes.append("nacl01 single-line fit, the same weights: WSSR ours %s, cfityk %s" % (
+        w_ours, w_peer))
+    o, p = short_runs("%s --version" % cli, "cfityk --version", ctx.rounds * 4)
+    rows.append(relative_row("start-up of a process (--version)", o, p, float("inf"), "cfityk",
+                             "").reported().does("rprofile-cli --version",
+                                                 "cfityk --version"))
     return rows
 
 
+@group("fit_single")
 def rows_fit_single(ctx):
     o = [wall([ctx.cli, "fit-single", ctx.inputs["peak"]]) for _ in range(ctx.rounds)]
-    return [absolute_row("fit-single on 10^6 points, whole process", o, 1.0, "< 1 s")]
+    return [absolute_row("fit-single on 10^6 points, whole process", o, 1.0, "< 1 s").does(
+        "rprofile-cli fit-single peak.txt (reads 10^6 points, the four fits)", "-")]
 
 
+@group("text")
 def rows_text(ctx):
     import numpy as np
     bench = ctx.bench("bench_text_formats")
@@ -295,9 +354,12 @@ def rows_text(ctx):
         bare.append(r["BM_ParseNumbersOnly/txt"])
         path = path or os.path.join(tempfile.gettempdir(), "rp_bench_profile.txt")
         peer.append(inproc(lambda: np.loadtxt(path), repeats=1))
-    rows = [speedup_row("reading 10^6 text points (.txt)", ours, peer, 3, "numpy.loadtxt"),
+    load = "LoadByExtension of the .txt into a fresh array (bench_text_formats BM_Load/txt)"
+    rows = [speedup_row("reading 10^6 text points (.txt)", ours, peer, 3, "numpy.loadtxt")
+            .does(load, "numpy.loadtxt of the same file into a fresh array"),
             relative_row("reading 10^6 text points against parsing their numbers", ours, bare,
-                         1.2, "bare from_chars pass", "ours <= 1.2 x bare pass")]
+                         1.2, "bare from_chars pass", "ours <= 1.2 x bare pass")
+            .does(load, "std::from_chars over the bytes already in memory, summing them")]
     # Descending abscissas: the same profile read in the other order (whole processes).
     desc, asc = [], []
     for _ in range(ctx.rounds):
@@ -305,10 +367,35 @@ def rows_text(ctx):
                           os.path.join(ctx.dir, "d.dat")]))
         asc.append(wall([ctx.cli, "convert", ctx.inputs["asc"], os.path.join(ctx.dir, "a.dat")]))
     rows.append(relative_row("reading a .txt of 10^6 points whose abscissas descend (convert)",
-                             desc, asc, 1.5, "ascending", "<= 1.5 x ascending"))
+                             desc, asc, 1.5, "ascending", "<= 1.5 x ascending")
+                .does("rprofile-cli convert desc.txt d.dat", "rprofile-cli convert asc.txt a.dat"))
     return rows
 
 
+@group("convert")
+def rows_convert(ctx):
+    """Text out: a whole conversion against reading alone, and against numpy writing the same
+    digits."""
+    import numpy as np
+    src = ctx.inputs["asc"]
+    out_txt = os.path.join(ctx.dir, "c.txt")
+    conv, info = short_runs("%s convert %s %s" % (ctx.cli, src, out_txt),
+                            "%s info %s" % (ctx.cli, src), ctx.rounds)
+    npy = [inproc(lambda: np.savetxt(os.path.join(ctx.dir, "n.txt"), np.loadtxt(src),
+                                     fmt="%12.5f %12.3f", newline="\r\n"), repeats=1)
+           for _ in range(ctx.rounds)]
+    rows = [relative_row("convert 10^6 text points .txt -> .txt, whole process", conv, info, 2.5,
+                         "info", "<= 2.5 x info").does(
+        "rprofile-cli convert asc.txt c.txt (read, write 12.5 / 12.3 fields, CR LF)",
+        "rprofile-cli info asc.txt (reads the same points)"),
+        speedup_row("convert 10^6 text points .txt -> .txt", conv, npy, None,
+                    "numpy loadtxt + savetxt").reported().does(
+        "rprofile-cli convert asc.txt c.txt, whole process",
+        "numpy.loadtxt, then numpy.savetxt with '%12.5f %12.3f' and CR LF (the same digits)")]
+    return rows
+
+
+@group("arrays")
 def rows_arrays(ctx):
     bench = ctx.bench("bench_xy_array")
     times = {}
@@ -327,17 +414,22 @@ def rows_arrays(ctx):
                             "10^3: %s, 10^4: %s" % (fmt_time(statistics.median(t(1000))),
                                                     fmt_time(statistics.median(t(10000)))),
                             "x%.1f per decade" % growth, "< 0.1 s, O(n log n) (x <= 20)",
-                            statistics.median(t(100000)) < 0.1 and growth <= 20))
+                            statistics.median(t(100000)) < 0.1 and growth <= 20,
+                            "bench_xy_array BM_%s at 10^5 points" % op,
+                            "the same at 10^3 and 10^4 points"))
     return rows
 
 
+@group("fourier")
 def rows_fourier(ctx):
     bench = ctx.bench("bench_fourier")
     o = [gbench(bench, "^BM_FourierCoefficients/1000000/50$", min_time="0.1")
          ["BM_FourierCoefficients/1000000/50"] for _ in range(ctx.rounds)]
-    return [absolute_row("fourier on 10^6 points, 50 coefficients", o, 0.3, "< 0.3 s")]
+    return [absolute_row("fourier on 10^6 points, 50 coefficients", o, 0.3, "< 0.3 s").does(
+        "bench_fourier BM_FourierCoefficients/1000000/50", "-")]
 
 
+@group("smoothing")
 def rows_smoothing(ctx):
     import numpy as np
     import pywt
@@ -347,40 +439,80 @@ def rows_smoothing(ctx):
     env = {"RPROFILE_BENCH_SIGNAL": ctx.inputs["signal_file"], "RPROFILE_BENCH_ORDER": "3",
            "RPROFILE_BENCH_LEVELS": "5", "RPROFILE_BENCH_WIDTH": "11"}
     y = ctx.inputs["signal"]
-    med, nd, mf, wav, tr, pw = [], [], [], [], [], []
+    n = len(y)
+    names = ("FileMedianSmoothing", "FileMovingAverage", "FileCubicSmoothing",
+             "FileWaveletSmoothing", "FileDecomposeReconstruct")
+    ours = {k: [] for k in names}
+    peer = {k: [] for k in ("ndimage", "medfilt", "uniform", "savgol", "approx", "full")}
     for _ in range(ctx.rounds):
-        r = gbench(bench, "^File(MedianSmoothing|WaveletSmoothing|DecomposeReconstruct)$", env=env)
-        med.append(r["FileMedianSmoothing"])
-        tr.append(r["FileDecomposeReconstruct"])
-        nd.append(inproc(lambda: scipy.ndimage.median_filter(y, 11)))
-        mf.append(inproc(lambda: scipy.signal.medfilt(y, 11), repeats=1))
-        wav.append(r["FileWaveletSmoothing"])
-        pw.append(inproc(lambda: pywt.waverec(pywt.wavedec(y, "db3", mode="symmetric", level=5),
-                                              "db3", mode="symmetric")))
-    rows = [speedup_row("median smoothing, width 11, 10^6 points", med, nd, 5,
-                        "scipy.ndimage.median_filter"),
-            speedup_row("median smoothing, width 11, 10^6 points", med, mf, None,
-                        "scipy.signal.medfilt"),
+        r = gbench(bench, "^(%s)$" % "|".join(names), env=env)
+        for k in names:
+            ours[k].append(r[k])
+        peer["ndimage"].append(inproc(lambda: scipy.ndimage.median_filter(y, 11)))
+        peer["medfilt"].append(inproc(lambda: scipy.signal.medfilt(y, 11), repeats=1))
+        peer["uniform"].append(inproc(lambda: scipy.ndimage.uniform_filter1d(y, 11)))
+        peer["savgol"].append(inproc(lambda: scipy.signal.savgol_filter(y, 5, 3)))
+        peer["approx"].append(inproc(lambda: pywt.upcoef(
+            "a", pywt.downcoef("a", y, "db3", mode="periodization", level=5), "db3", level=5,
+            take=n)))
+        peer["full"].append(inproc(lambda: pywt.waverec(
+            pywt.wavedec(y, "db3", mode="periodization", level=5), "db3", mode="periodization")))
+    step = ("the step from a profile of 10^6 points into a fresh array (bench_steps %s: "
+            "reads the array, writes abscissas and ordinates)")
+    rows = [speedup_row("median smoothing, width 11, 10^6 points", ours["FileMedianSmoothing"],
+                        peer["ndimage"], 5, "scipy.ndimage.median_filter")
+            .does(step % "FileMedianSmoothing",
+                  "scipy.ndimage.median_filter(y, 11) into a fresh array"),
+            speedup_row("median smoothing, width 11, 10^6 points", ours["FileMedianSmoothing"],
+                        peer["medfilt"], None, "scipy.signal.medfilt")
+            .does(step % "FileMedianSmoothing", "scipy.signal.medfilt(y, 11)"),
+            speedup_row("moving average, width 11, 10^6 points", ours["FileMovingAverage"],
+                        peer["uniform"], None, "scipy.ndimage.uniform_filter1d").reported()
+            .does(step % "FileMovingAverage" + "; each mean summed over its 11 points",
+                  "scipy.ndimage.uniform_filter1d(y, 11) (a running sum)"),
+            speedup_row("five-point cubic smoothing, 10^6 points", ours["FileCubicSmoothing"],
+                        peer["savgol"], None, "scipy.signal.savgol_filter").reported()
+            .does(step % "FileCubicSmoothing",
+                  "scipy.signal.savgol_filter(y, 5, 3) (the same five-point weights)"),
+            relative_row("wavelet smoothing db3, 5 levels, 10^6 points (approximation only)",
+                         ours["FileWaveletSmoothing"], peer["approx"], 1.0,
+                         "PyWavelets downcoef+upcoef", "ours <= 1.0 x PyWavelets")
+            .does(step % "FileWaveletSmoothing" + "; periodic extension, details not kept",
+                  "pywt.upcoef('a', pywt.downcoef('a', y, 'db3', mode='periodization', "
+                  "level=5), 'db3', level=5, take=n)"),
             speedup_row("wavelet transform db3, 5 levels, 10^6 points (decompose + rebuild)",
-                        tr, pw, None, "PyWavelets wavedec+waverec"),
-            speedup_row("wavelet smoothing of a profile, same (with reading and writing the "
-                        "array)", wav, pw, None, "PyWavelets wavedec+waverec")]
-    for row in rows[2:]:  # no goal of their own: reported
-        row.goal, row.met = "(reported)", None
-    # The same values: our median of a profile against scipy's inside the windows' reach.
-    n = 20000
-    xs = 10 + np.arange(n) * 0.005
-    src, dst = os.path.join(ctx.dir, "m.txt"), os.path.join(ctx.dir, "m_out.txt")
-    write_text(src, xs, y[:n], "%.6f %.3f")  # values the output writes back exactly
-    subprocess.run([ctx.cli, "smooth", "--method", "median", "--width", "11", src, dst],
-                   check=True, stdout=subprocess.DEVNULL)
-    ours = np.loadtxt(dst)[:, 1]
-    theirs = scipy.ndimage.median_filter(np.loadtxt(src)[:, 1], 11)
+                        ours["FileDecomposeReconstruct"], peer["full"], None,
+                        "PyWavelets wavedec+waverec").reported()
+            .does("Decompose + Reconstruct of the ordinates with every detail (periodic)",
+                  "pywt.waverec(pywt.wavedec(y, 'db3', mode='periodization', level=5))")]
+    # The same values: our smoothers of a profile against scipy's inside the windows' reach.
+    m = 20000
+    xs = 10 + np.arange(m) * 0.005
+    src = os.path.join(ctx.dir, "m.txt")
+    write_text(src, xs, y[:m], "%.6f %.3f")  # values the output writes back exactly
+    yin = np.loadtxt(src)[:, 1]
+
+    def smoothed(method, width):
+        dst = os.path.join(ctx.dir, "m_%s.tf1" % method)  # six decimals
+        subprocess.run([ctx.cli, "smooth", "--method", method, "--width", str(width), src, dst],
+                       check=True, stdout=subprocess.DEVNULL)
+        return np.loadtxt(dst, skiprows=1)[:, 1]
+
+    ours_med, theirs = smoothed("median", 11), scipy.ndimage.median_filter(yin, 11)
     ctx.notes.append("median values equal scipy.ndimage.median_filter's at the %d centres: %s" % (
-        n - 11, "yes" if np.array_equal(ours[6:n - 5], theirs[6:n - 5]) else "NO"))
+        m - 11, "yes" if np.array_equal(ours_med[6:m - 5], theirs[6:m - 5]) else "NO"))
+    for method, width, ref, what in (
+            ("linear", 11, scipy.ndimage.uniform_filter1d(yin, 11), "uniform_filter1d"),
+            ("cubic", 5, scipy.signal.savgol_filter(yin, 5, 3), "savgol_filter")):
+        h = width // 2
+        got = smoothed(method, width)
+        diff = np.max(np.abs(got[h:m - h] - ref[h:m - h]) / np.abs(ref[h:m - h]))
+        ctx.notes.append("%s smoothing against scipy's %s inside the windows' reach: largest "
+                         "relative difference %.1e" % (method, what, diff))
     return rows
 
 
+@group("chart")
 def rows_chart(ctx):
     bench = ctx.bench("bench_chart")
     if not bench:
@@ -396,9 +528,10 @@ def rows_chart(ctx):
             small = times["BM_Chart%s/points:10000/style:%d" % (kind, style)]
             row = relative_row("chart %s (800 x 500), %s, 10^6 points" % (kname, sname), big,
                                small, 3 if kind == "Frame" else float("inf"), "10^4 points",
-                               "<= 3 x 10^4" if kind == "Frame" else "(reported)")
+                               "<= 3 x 10^4" if kind == "Frame" else "").does(
+                "bench_chart BM_Chart%s at 10^6 points" % kind, "the same at 10^4 points")
             if kind != "Frame":
-                row.met = None
+                row.reported()
             rows.append(row)
     return rows
 
@@ -419,8 +552,14 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
     ap.add_argument("--rounds", type=int, default=5)
-    ap.add_argument("--only", default="")
+    ap.add_argument("--only", default="",
+                    help="comma-separated groups: " + ",".join(name for name, _ in GROUPS))
     args = ap.parse_args()
+    only = [g for g in args.only.split(",") if g]
+    unknown = [g for g in only if g not in [name for name, _ in GROUPS]]
+    if unknown:
+        sys.exit("compare: unknown group %s (known: %s)" % (
+            ", ".join(unknown), ", ".join(name for name, _ in GROUPS)))
 
     subprocess.run([os.path.join(ROOT, "scripts", "setup-deps.sh")] + PEERS, check=True)
     ctx = Context(os.path.abspath(args.build), max(1, args.rounds), tempfile.mkdtemp())
@@ -429,16 +568,12 @@ def main():
     missing = [p for p in needed if not os.access(p, os.X_OK)]
     if missing:
         sys.exit("compare: not built: %s (run ./test.sh or scripts/build.sh)" % ", ".join(missing))
-    groups = [rows_decomposition, rows_single_fit, rows_fit_single, rows_text, rows_arrays,
-              rows_fourier, rows_smoothing, rows_chart]
     try:
         ctx.inputs = make_inputs(ctx.dir)
         rows = []
-        only = [g for g in args.only.split(",") if g]
-        for group in groups:
-            if only and group.__name__[len("rows_"):] not in only:
-                continue
-            rows.extend(group(ctx))
+        for name, rows_of in GROUPS:
+            if not only or name in only:
+                rows.extend(rows_of(ctx))
     finally:
         shutil.rmtree(ctx.dir, ignore_errors=True)
     print("%d interleaved rounds per row; times are medians (and minima); %s, %d cores, load %s" % (
