@@ -51,6 +51,7 @@ class CliCommands {
 // The command files' Register functions.
 void RegisterConvertCommands(CliCommands& commands);
 void RegisterDigitizeCommands(CliCommands& commands);
+void RegisterFindPeaksCommands(CliCommands& commands);
 void RegisterFitCommands(CliCommands& commands);
 void RegisterFormatsCommands(CliCommands& commands);
 void RegisterHexcalcCommands(CliCommands& commands);

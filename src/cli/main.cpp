@@ -128,6 +128,7 @@ rpcli::CliCommands AllCommands() {
     rpcli::RegisterStepsCommands(c);
     rpcli::RegisterPeaksCommands(c);
     rpcli::RegisterLineProfileCommands(c);
+    rpcli::RegisterFindPeaksCommands(c);
     rpcli::RegisterFitCommands(c);
     rpcli::RegisterModelCommands(c);
     rpcli::RegisterRadialCommands(c);

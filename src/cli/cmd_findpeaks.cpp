@@ -1,0 +1,136 @@
+// rprofile-cli find-peaks: the maxima of a profile that stand above its noise, as a list and
+// as the start table of a decomposition.
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "cli/CliInput.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/files/Tf4Table.h"
+#include "core/fitting/DecomposeFit.h"
+#include "core/model/ShapeTable.h"
+#include "core/peaks/PeakSearch.h"
+
+namespace {
+
+using rpcli::JsonNum;
+using rpcli::JsonString;
+using rpcli::Num;
+
+// --range A B: the two values after the option, taken out of the arguments.
+std::vector<std::string> TakeRange(const std::vector<std::string>& argv,
+                                   rp::TPeakSearchOptions& o) {
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < argv.size(); ++i) {
+        if (argv[i] == "--range") {
+            if (i + 2 >= argv.size()) throw rp::Error("--range needs two numbers A B");
+            o.From = rp::ParseNumber(argv[i + 1], '.');
+            o.To = rp::ParseNumber(argv[i + 2], '.');
+            if (!(o.From < o.To)) throw rp::Error("--range A B needs A < B");
+            i += 2;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    return rest;
+}
+
+std::string Json(const std::string& file, const rp::TPeakSearchOptions& o,
+                 const rp::TPeakSearchResult& r) {
+    std::ostringstream out;
+    out << "{\"file\": " << JsonString(file) << ", \"points\": " << r.Points
+        << ", \"step\": " << JsonNum(r.Step) << ", \"noise\": " << JsonNum(r.Noise)
+        << ", \"typical_fwhm\": " << JsonNum(r.TypicalFwhm) << ", \"scale\": " << JsonNum(r.Scale)
+        << ", \"min_snr\": " << JsonNum(o.MinSnr) << ", \"peaks\": [";
+    for (size_t k = 0; k < r.Peaks.size(); ++k) {
+        const rp::TFoundPeak& p = r.Peaks[k];
+        out << (k ? ", " : "") << "{\"position\": " << JsonNum(p.Position)
+            << ", \"height\": " << JsonNum(p.Height) << ", \"fwhm\": " << JsonNum(p.Fwhm)
+            << ", \"snr\": " << JsonNum(p.Snr) << "}";
+    }
+    out << "]}\n";
+    return out.str();
+}
+
+std::string Text(const std::string& file, const rp::TPeakSearchOptions& o,
+                 const rp::TPeakSearchResult& r) {
+    std::ostringstream out;
+    out << "# " << file << ": " << r.Points << " points, step " << Num(r.Step) << ", noise "
+        << Num(r.Noise) << ", typical FWHM " << Num(r.TypicalFwhm) << ", scale " << Num(r.Scale)
+        << ", SNR >= " << Num(o.MinSnr) << ": " << r.Peaks.size() << " maxima\n"
+        << "# position\theight\tfwhm\tsnr\n";
+    for (const rp::TFoundPeak& p : r.Peaks)
+        out << Num(p.Position) << "\t" << Num(p.Height) << "\t" << Num(p.Fwhm) << "\t" << Num(p.Snr)
+            << "\n";
+    return out.str();
+}
+
+int RunFindPeaks(const std::vector<std::string>& argv, rpcli::CliContext& io) {
+    rp::TPeakSearchOptions o;
+    rpcli::Args args(TakeRange(argv, o));
+    const bool json = args.Flag("json");
+    o.MinSnr = args.Number("min-snr", o.MinSnr);
+    o.Fwhm = args.Number("fwhm", 0);
+    const std::string tableFile = args.Value("table");
+    const std::string shape = args.Value("shape");
+    const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
+    args.CheckAllUsed();
+    const std::vector<std::string> files = args.Positional();
+    if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
+    if (!(o.MinSnr > 0)) throw rp::Error("--min-snr must be a positive number");
+    if (o.Fwhm < 0) throw rp::Error("--fwhm must not be negative");
+    if (!shape.empty() && !rp::FindShapeKey(shape))
+        throw rp::Error("unknown shape '" + shape + "' (" + rp::ShapeKeys() + ")");
+
+    const rp::TLoadedProfile profile = rpcli::LoadProfileData(files[0], input);
+    const rp::TPeakSearchResult r = rp::FindPeaks(profile.X, profile.Y, o);
+    if (!tableFile.empty()) {
+        rp::TStringGrid table = rp::PeakTable(
+            r.Peaks, shape.empty() ? rp::DecomposeTableHeader() : rp::DecomposeTableHeader(shape),
+            '.');
+        if (!shape.empty()) rp::CompleteTable(table, shape, '.');
+        rp::SaveTableFile(table, tableFile, profile.Caption.empty() ? files[0] : profile.Caption,
+                          rp::toSkipRow0 | rp::toSkipCol0 | rp::toCellsAsNumbers, '.');
+    }
+    io.out << (json ? Json(files[0], o, r) : Text(files[0], o, r));
+    return 0;
+}
+
+}  // namespace
+
+namespace rpcli {
+
+void RegisterFindPeaksCommands(CliCommands& commands) {
+    commands.Add({
+        "find-peaks",
+        "the maxima that stand above the noise, as a decomposition's start table",
+        "usage: rprofile-cli find-peaks IN [--range A B] [--min-snr K] [--fwhm W]\n"
+        "       [--table OUT.tf4 [--shape KEY]] [--json]\n\n"
+        "Finds the maxima of the profile IN by its smoothed second derivative: the profile is\n"
+        "convolved with the negative second derivative of a Gaussian (the Ricker wavelet, one\n"
+        "scale of a continuous wavelet transform), so a constant or linear background gives no\n"
+        "response. The noise sigma of the points comes from their second differences (1.4826 x\n"
+        "the median absolute deviation, in blocks of 101 points); a maximum of the response\n"
+        "whose ratio to the response's noise (SNR) is at least K is a peak. The scale is 1.5 x\n"
+        "the typical sigma of the peaks (from the inflection points of the strongest ones); each\n"
+        "peak is then followed to the scale of twice its own sigma, where its position is the\n"
+        "vertex of the parabola through the response, and its FWHM and height are those of the\n"
+        "Gaussian with the same inflection points and response (start values of a fit: for a\n"
+        "Cauchy-like line the FWHM comes out about a third too small).\n"
+        "Prints position, height, FWHM and SNR of every peak in ascending position.\n"
+        "--range A B   search only the points with A <= x <= B\n"
+        "--min-snr K   the least signal-to-noise ratio of a peak (default 4)\n"
+        "--fwhm W      the typical FWHM in units of x instead of the one found\n"
+        "--table OUT   write the peaks as a table of lines (.tf4: a title line, then per line\n"
+        "              position, intensity and FWHM), the start table of `decompose --table`;\n"
+        "              with --shape KEY the shape's further columns at their defaults\n"
+        "--json        the result as one JSON object: points, step, noise, typical_fwhm,\n"
+        "              scale, min_snr and peaks with position, height, fwhm and snr\n" +
+            ProfileInputHelp(),
+        RunFindPeaks,
+    });
+}
+
+}  // namespace rpcli

@@ -1,0 +1,324 @@
+#include "core/peaks/PeakSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <numeric>
+#include <string>
+
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+
+namespace rp {
+
+namespace {
+
+constexpr double kFwhmPerSigma = 2.3548200450309493;  // 2 sqrt(2 ln 2)
+constexpr double kScaleRatio = 1.189207115002721;     // 2^(1/4): the tracking step
+constexpr double kDetectionWidths = 1.5;              // detection scale / typical sigma
+constexpr double kLocationWidths = 2.0;               // location scale / a peak's own sigma
+constexpr double kWideLobe = 1.5;                     // own sigma / typical sigma of a wide lobe
+constexpr int kNoiseBlock = 101;
+constexpr int kWidthPeaks = 5;  // the strongest maxima that give the typical width
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    const size_t mid = v.size() / 2;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid), v.end());
+    return v[mid];
+}
+
+// The noise sigma of every point: 1.4826 x the median absolute deviation of the second
+// differences (divided by sqrt 6, their spread for white noise) in blocks, interpolated
+// linearly between the blocks' centres.
+std::vector<double> PointNoise(const std::vector<double>& y) {
+    const int n = static_cast<int>(y.size());
+    std::vector<double> e(static_cast<size_t>(n));
+    for (int i = 1; i + 1 < n; ++i)
+        e[static_cast<size_t>(i)] =
+            (y[size_t(i - 1)] - 2 * y[size_t(i)] + y[size_t(i + 1)]) / std::sqrt(6.0);
+    e.front() = e[1];
+    e.back() = e[size_t(n - 2)];
+    const int blocks = std::max(1, n / kNoiseBlock);
+    std::vector<double> centre, sigma;
+    for (int b = 0; b < blocks; ++b) {
+        const int lo = b * n / blocks, hi = (b + 1) * n / blocks;
+        std::vector<double> part(e.begin() + lo, e.begin() + hi);
+        const double med = Median(part);
+        for (double& v : part) v = std::fabs(v - med);
+        centre.push_back(0.5 * (lo + hi - 1));
+        sigma.push_back(1.4826 * Median(part));
+    }
+    // A block without spread (a flat stretch, a profile without noise) takes a floor: a
+    // quarter of the blocks' median sigma, and at least 1e-4 of the largest value.
+    double top = 0;
+    for (double v : y) top = std::max(top, std::fabs(v));
+    const double floor = std::max(0.25 * Median(sigma), 1e-4 * std::max(top, 1e-300));
+    for (double& s : sigma) s = std::max(s, floor);
+    std::vector<double> out(static_cast<size_t>(n));
+    size_t b = 0;
+    for (int i = 0; i < n; ++i) {
+        while (b + 1 < centre.size() && centre[b + 1] < i) ++b;
+        if (b + 1 >= centre.size() || i <= centre[b]) {
+            out[size_t(i)] = sigma[i <= centre[0] ? 0 : b];
+        } else {
+            const double t = (i - centre[b]) / (centre[b + 1] - centre[b]);
+            out[size_t(i)] = sigma[b] + t * (sigma[b + 1] - sigma[b]);
+        }
+    }
+    return out;
+}
+
+// The Ricker kernel of scale s points, (1 - j^2/s^2) exp(-j^2/(2 s^2)) for |j| <= 4s, less
+// its mean so that a constant gives no response.
+struct TKernel {
+    double Scale = 0;
+    std::vector<double> K;  // K[L + j], j = -L .. L
+    int L = 0;
+    double Norm = 0;
+};
+
+TKernel MakeKernel(double s, int maxHalf) {
+    TKernel k;
+    k.Scale = s;
+    k.L = std::max(1, std::min(maxHalf, static_cast<int>(std::ceil(4 * s))));
+    k.K.resize(size_t(2 * k.L + 1));
+    double sum = 0;
+    for (int j = -k.L; j <= k.L; ++j) {
+        const double u = double(j) * j / (s * s);
+        sum += k.K[size_t(j + k.L)] = (1 - u) * std::exp(-u / 2);
+    }
+    const double mean = sum / double(k.K.size());
+    double norm = 0;
+    for (double& v : k.K) {
+        v -= mean;
+        norm += v * v;
+    }
+    k.Norm = std::sqrt(norm);
+    return k;
+}
+
+// One scale of the transform: the response at every point (the profile mirrored at its ends)
+// and its signal-to-noise ratio.
+struct TResponse {
+    TKernel Kernel;
+    std::vector<double> R, Snr;
+};
+
+class TTransform {
+  public:
+    TTransform(const std::vector<double>& y, const std::vector<double>& noise)
+        : FY(y), FNoise(noise), FN(static_cast<int>(y.size())) {}
+
+    int Points() const { return FN; }
+    // The largest useful scale: a kernel within the mirrored profile.
+    double MaxScale() const { return std::max(1.0, (FN - 1) / 8.0); }
+
+    const TResponse& At(double s) {
+        s = std::clamp(s, 1.0, MaxScale());
+        for (const TResponse& r : FCache)
+            if (std::fabs(r.Kernel.Scale - s) < 1e-9 * s) return r;
+        TResponse r;
+        r.Kernel = MakeKernel(s, FN - 1);
+        r.R.resize(size_t(FN));
+        r.Snr.resize(size_t(FN));
+        const int L = r.Kernel.L;
+        for (int i = 0; i < FN; ++i) {
+            double acc = 0;
+            for (int j = -L; j <= L; ++j) acc += r.Kernel.K[size_t(j + L)] * Y(i + j);
+            r.R[size_t(i)] = acc;
+            r.Snr[size_t(i)] = acc / (FNoise[size_t(i)] * r.Kernel.Norm);
+        }
+        FCache.push_back(std::move(r));
+        return FCache.back();
+    }
+
+  private:
+    double Y(int i) const {
+        while (i < 0 || i >= FN) i = i < 0 ? -i : 2 * (FN - 1) - i;
+        return FY[size_t(i)];
+    }
+    const std::vector<double>& FY;
+    const std::vector<double>& FNoise;
+    int FN;
+    std::deque<TResponse> FCache;  // references stay valid as it grows
+};
+
+bool IsMaximum(const std::vector<double>& r, int i) {
+    return r[size_t(i)] > 0 && r[size_t(i)] > r[size_t(i - 1)] && r[size_t(i)] >= r[size_t(i + 1)];
+}
+
+// Half the distance between the zero crossings of the response around its maximum at i
+// (interpolated linearly; the profile's end where the response does not cross before it), or
+// the longer of the two sides: a neighbour's negative lobe shortens the side it stands on.
+double LobeHalfWidth(const std::vector<double>& r, int i, bool longer = false) {
+    const int n = static_cast<int>(r.size());
+    int a = i, b = i;
+    while (a > 0 && r[size_t(a)] > 0) --a;
+    while (b < n - 1 && r[size_t(b)] > 0) ++b;
+    double za = a, zb = b;
+    if (r[size_t(a)] <= 0 && a < i) za = a + r[size_t(a)] / (r[size_t(a)] - r[size_t(a + 1)]);
+    if (r[size_t(b)] <= 0 && b > i) zb = b - r[size_t(b)] / (r[size_t(b)] - r[size_t(b - 1)]);
+    return longer ? std::max(i - za, zb - i) : 0.5 * (zb - za);
+}
+
+// The sigma of a Gaussian whose response at scale s has zero crossings d from its centre.
+double SigmaFromLobe(double d, double s) {
+    return std::sqrt(std::max(d * d - s * s, 0.25));
+}
+
+// The response at scale s of a unit Gaussian of sigma `sp` centred on a point.
+double UnitResponse(const TKernel& k, double sp) {
+    double acc = 0;
+    for (int j = -k.L; j <= k.L; ++j)
+        acc += k.K[size_t(j + k.L)] * std::exp(-0.5 * j * j / (sp * sp));
+    return acc;
+}
+
+// The typical sigma of the peaks (points): the median over the strongest maxima at scale s.
+double TypicalSigma(TTransform& t, double s, double minSnr) {
+    const TResponse& r = t.At(s);
+    std::vector<std::pair<double, int>> top;
+    for (int i = 1; i + 1 < t.Points(); ++i)
+        if (IsMaximum(r.R, i) && r.Snr[size_t(i)] >= minSnr) top.push_back({r.Snr[size_t(i)], i});
+    if (top.empty()) return 0;
+    std::sort(top.rbegin(), top.rend());
+    std::vector<double> sigmas;
+    for (size_t k = 0; k < top.size() && k < size_t(kWidthPeaks); ++k)
+        sigmas.push_back(SigmaFromLobe(LobeHalfWidth(r.R, top[k].second), r.Kernel.Scale));
+    return std::max(1.0, Median(sigmas));
+}
+
+// Follows the maximum at i from scale `from` to scale `to`: at each step of 2^(1/4) the
+// nearest maximum within half a scale; stops where none is left.
+int Track(TTransform& t, int i, double from, double to) {
+    double s = from;
+    while (std::fabs(std::log(s / to)) > 1e-9) {
+        s = s > to ? std::max(to, s / kScaleRatio) : std::min(to, s * kScaleRatio);
+        const TResponse& r = t.At(s);
+        const int w = std::max(1, static_cast<int>(std::ceil(s / 2)));
+        int best = -1;
+        for (int j = std::max(1, i - w); j <= std::min(t.Points() - 2, i + w); ++j)
+            if (IsMaximum(r.R, j) && (best < 0 || std::abs(j - i) < std::abs(best - i))) best = j;
+        if (best < 0) break;
+        i = best;
+        if (s == t.MaxScale() || s == 1.0) break;
+    }
+    return i;
+}
+
+}  // namespace
+
+TPeakSearchResult FindPeaks(const std::vector<double>& xIn, const std::vector<double>& yIn,
+                            const TPeakSearchOptions& options) {
+    if (!(options.MinSnr > 0)) throw Error("Отношение сигнал/шум должно быть больше нуля");
+    const size_t count = std::min(xIn.size(), yIn.size());
+    std::vector<size_t> order;
+    for (size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(xIn[i]) || !std::isfinite(yIn[i]))
+            throw Error("Точка " + std::to_string(i + 1) + " профиля не является числом");
+        if (xIn[i] >= options.From && xIn[i] <= options.To) order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return xIn[a] < xIn[b]; });
+    if (order.size() < 8)
+        throw Error("Для поиска максимумов нужно не меньше 8 точек в диапазоне (есть " +
+                    std::to_string(order.size()) + ")");
+    std::vector<double> x, y;
+    for (size_t i : order) {
+        x.push_back(xIn[i]);
+        y.push_back(yIn[i]);
+    }
+    const int n = static_cast<int>(x.size());
+
+    TPeakSearchResult result;
+    result.Points = n;
+    std::vector<double> steps;
+    for (int i = 1; i < n; ++i) steps.push_back(x[size_t(i)] - x[size_t(i - 1)]);
+    const double h = Median(steps);
+    result.Step = h;
+    if (!(h > 0)) throw Error("Абсциссы профиля в диапазоне совпадают");
+    const std::vector<double> noise = PointNoise(y);
+    result.Noise = Median(noise);
+
+    TTransform t(y, noise);
+    double typical = options.Fwhm > 0 ? options.Fwhm / kFwhmPerSigma / h : 0;
+    if (typical <= 0) {
+        typical = TypicalSigma(t, 2.0, options.MinSnr);
+        if (typical > 0) typical = TypicalSigma(t, typical, options.MinSnr);
+        if (typical <= 0) return result;  // nothing stands above the noise
+    }
+    result.TypicalFwhm = typical * kFwhmPerSigma * h;
+    const TResponse& detect = t.At(kDetectionWidths * typical);
+    const double sd = detect.Kernel.Scale;
+    result.Scale = sd * h;
+
+    struct TCandidate {
+        int Index;
+        double Snr, OwnSigma;
+    };
+    std::vector<TCandidate> candidates;
+    for (int i = 1; i + 1 < n; ++i)
+        if (IsMaximum(detect.R, i) && detect.Snr[size_t(i)] >= options.MinSnr)
+            candidates.push_back(
+                {i, detect.Snr[size_t(i)], SigmaFromLobe(LobeHalfWidth(detect.R, i), sd)});
+
+    for (const TCandidate& c : candidates) {
+        // A lobe much wider than the typical one is lines that do not separate (or a broad
+        // one): located at the typical scale, where the stronger of them comes out. The
+        // others at twice their own sigma, between the detection scale and twice the typical.
+        const double scale =
+            c.OwnSigma > kWideLobe * typical
+                ? typical
+                : std::clamp(kLocationWidths * c.OwnSigma, sd, kLocationWidths * typical);
+        const double sl = std::clamp(scale, 1.0, t.MaxScale());
+        const int j = Track(t, c.Index, sd, sl);
+        const TResponse& loc = t.At(sl);
+        const std::vector<double>& r = loc.R;
+        // The vertex of the parabola through the three points of the response.
+        double shift = 0;
+        if (j > 0 && j + 1 < n) {
+            const double den = r[size_t(j - 1)] - 2 * r[size_t(j)] + r[size_t(j + 1)];
+            if (den < 0)
+                shift = std::clamp(0.5 * (r[size_t(j - 1)] - r[size_t(j + 1)]) / den, -0.5, 0.5);
+        }
+        const double localStep = shift >= 0 ? x[size_t(std::min(j + 1, n - 1))] - x[size_t(j)]
+                                            : x[size_t(j)] - x[size_t(std::max(j - 1, 0))];
+        TFoundPeak p;
+        p.Position = x[size_t(j)] + shift * localStep;
+        // Width and height from the detection scale, on the longer side of the lobe.
+        const double sp = SigmaFromLobe(LobeHalfWidth(detect.R, c.Index, true), sd);
+        p.Fwhm = kFwhmPerSigma * sp * h;
+        p.Height = detect.R[size_t(c.Index)] / UnitResponse(detect.Kernel, sp);
+        p.Snr = c.Snr;
+        // Two maxima that came to the same place are one peak: the one that stood higher.
+        bool merged = false;
+        for (TFoundPeak& q : result.Peaks)
+            if (std::fabs(q.Position - p.Position) < 1.5 * h) {
+                if (p.Snr > q.Snr) q = p;
+                merged = true;
+                break;
+            }
+        if (!merged) result.Peaks.push_back(p);
+    }
+    std::sort(result.Peaks.begin(), result.Peaks.end(),
+              [](const TFoundPeak& a, const TFoundPeak& b) { return a.Position < b.Position; });
+    return result;
+}
+
+TStringGrid PeakTable(const std::vector<TFoundPeak>& peaks, const std::vector<std::string>& header,
+                      char sep) {
+    TStringGrid g(std::max(4, static_cast<int>(header.size())), static_cast<int>(peaks.size()) + 1);
+    g.FixedRows = g.FixedCols = 1;
+    for (size_t c = 0; c < header.size(); ++c) g.SetCell(static_cast<int>(c), 0, header[c]);
+    for (size_t k = 0; k < peaks.size(); ++k) {
+        const int row = static_cast<int>(k) + 1;
+        g.SetCell(0, row, std::to_string(row));
+        g.SetCell(1, row, FormatFixed(peaks[k].Position, 5, 12, sep));
+        g.SetCell(2, row, FormatFixed(peaks[k].Height, 5, 12, sep));
+        g.SetCell(3, row, FormatFixed(peaks[k].Fwhm, 5, 12, sep));
+    }
+    return g;
+}
+
+}  // namespace rp
