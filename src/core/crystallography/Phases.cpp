@@ -1,0 +1,186 @@
+#include "core/crystallography/Phases.h"
+
+#include <sstream>
+
+#include "core/common/Error.h"
+#include "core/common/FileUtil.h"
+#include "core/common/Format.h"
+
+namespace rp {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+std::vector<std::string> Words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// "h k l": three integers.
+bool ParseHkl(const std::string& text, THkl& r) {
+    const std::vector<std::string> w = Words(text);
+    long long v[3];
+    if (w.size() != 3) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!TryParseInteger(w[size_t(i)], v[i]) || v[i] < -1000 || v[i] > 1000) return false;
+    r = {int(v[0]), int(v[1]), int(v[2])};
+    return true;
+}
+
+class TLineReader {
+  public:
+    TLineReader(const std::string& source, int line)
+        : FWhere(source + ", строка " + std::to_string(line) + ": ") {}
+    [[noreturn]] void Fail(const std::string& what) const { throw Error(FWhere + what); }
+
+  private:
+    std::string FWhere;
+};
+
+// The head: NAME SYSTEM key=value …  ("a = 4.35" is read as "a=4.35").
+void ParseHead(const std::string& head, TPhase& p, const TLineReader& at) {
+    std::string joined;
+    for (size_t i = 0; i < head.size(); ++i) {
+        if (head[i] == '=') {
+            while (!joined.empty() && (joined.back() == ' ' || joined.back() == '\t'))
+                joined.pop_back();
+            joined += '=';
+            while (i + 1 < head.size() && (head[i + 1] == ' ' || head[i + 1] == '\t')) ++i;
+        } else {
+            joined += head[i];
+        }
+    }
+    const std::vector<std::string> w = Words(joined);
+    if (w.size() < 2 || w[0].find('=') != std::string::npos)
+        at.Fail("ожидается «ИМЯ СИСТЕМА a=…», например «SiC cubic a=4.36»");
+    p.Name = w[0];
+    if (!FindCrystalSystem(w[1], p.Cell.System))
+        at.Fail("неизвестная система «" + w[1] +
+                "» (cubic, tetragonal, hexagonal, orthorhombic, monoclinic)");
+    bool given[kMaxCellParams] = {};
+    for (size_t i = 2; i < w.size(); ++i) {
+        const size_t eq = w[i].find('=');
+        if (eq == std::string::npos || eq == 0)
+            at.Fail("ожидается ИМЯ=ЗНАЧЕНИЕ вместо «" + w[i] + "»");
+        const std::string key = w[i].substr(0, eq);
+        std::string value = w[i].substr(eq + 1);
+        if (key == "absences") {
+            if (!FindAbsences(value, p.Absences))
+                at.Fail("неизвестное правило погасаний «" + value + "» (none, I, F, C, hcp)");
+            continue;
+        }
+        int j = -1;
+        for (int k = 0; k < p.Cell.ParamCount(); ++k)
+            if (key == CellParamName(p.Cell.System, k)) j = k;
+        if (j < 0)
+            at.Fail("параметр «" + key + "» не задаётся для системы " +
+                    CrystalSystemKey(p.Cell.System));
+        if (given[j]) at.Fail("параметр " + key + " задан дважды");
+        const bool fixed = !value.empty() && value.back() == '!';
+        if (fixed) value.pop_back();
+        double v = 0;
+        if (!TryParseNumber(value, v, '.'))
+            at.Fail("значение «" + value + "» параметра " + key + " не является числом");
+        p.Cell.Params[j] = v;
+        p.Fixed[j] = fixed;
+        given[j] = true;
+    }
+    for (int j = 0; j < p.Cell.ParamCount(); ++j)
+        if (!given[j])
+            at.Fail(std::string("для системы ") + CrystalSystemKey(p.Cell.System) +
+                    " нужен параметр " + CellParamName(p.Cell.System, j));
+    const std::string problem = CellProblem(p.Cell);
+    if (!problem.empty()) at.Fail(problem);
+}
+
+// The list: "h k l, h k l = h k l, …".
+void ParseList(const std::string& list, TPhase& p, const TLineReader& at) {
+    std::vector<std::pair<THkl, THkl>> items;  // a line and the line it shares with
+    std::vector<bool> shares;
+    std::istringstream in(list);
+    for (std::string item; std::getline(in, item, ',');) {
+        item = Trim(item);
+        if (item.empty()) at.Fail("пустой элемент в списке отражений");
+        const size_t eq = item.find('=');
+        THkl r, with;
+        if (!ParseHkl(item.substr(0, eq), r))
+            at.Fail("«" + Trim(item.substr(0, eq)) + "» не является тройкой целых h k l");
+        if (r.H == 0 && r.K == 0 && r.L == 0) at.Fail("отражение 0 0 0 недопустимо");
+        if (eq != std::string::npos && !ParseHkl(item.substr(eq + 1), with))
+            at.Fail("после «=» ожидается h k l другого отражения фазы");
+        for (const auto& other : items)
+            if (other.first == r) at.Fail("отражение " + HklText(r) + " указано дважды");
+        items.push_back({r, with});
+        shares.push_back(eq != std::string::npos);
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        TPhaseLine line;
+        line.Hkl = items[i].first;
+        if (shares[i]) {
+            for (size_t k = 0; k < items.size(); ++k)
+                if (items[k].first == items[i].second) line.SharedWith = static_cast<int>(k);
+            if (line.SharedWith < 0)
+                at.Fail("отражения " + HklText(items[i].second) + " нет в списке фазы");
+            if (line.SharedWith == static_cast<int>(i))
+                at.Fail("отражение " + HklText(line.Hkl) + " ссылается на себя");
+            if (shares[size_t(line.SharedWith)])
+                at.Fail("отражение " + HklText(items[i].second) +
+                        " само берёт ширину у другого: укажите исходное");
+        }
+        p.Lines.push_back(line);
+    }
+}
+
+}  // namespace
+
+std::vector<TPhase> ParsePhases(const std::string& text, const std::string& source) {
+    std::vector<TPhase> phases;
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        line = Trim(line);
+        if (line.empty()) continue;
+        const TLineReader at(source, number);
+        TPhase p;
+        p.SourceLine = number;
+        const size_t colon = line.find(':');
+        ParseHead(line.substr(0, colon), p, at);
+        if (colon != std::string::npos && !Trim(line.substr(colon + 1)).empty()) {
+            p.Listed = true;
+            ParseList(line.substr(colon + 1), p, at);
+        }
+        for (const TPhase& q : phases)
+            if (q.Name == p.Name)
+                at.Fail("фаза «" + p.Name + "» уже задана в строке " +
+                        std::to_string(q.SourceLine));
+        phases.push_back(std::move(p));
+    }
+    if (phases.empty()) throw Error(source + ": в файле нет ни одной фазы");
+    return phases;
+}
+
+std::vector<TPhase> LoadPhases(const std::string& fileName) {
+    return ParsePhases(ReadWholeFile(fileName, size_t(1) << 24), fileName);
+}
+
+void GeneratePhaseLines(TPhase& phase, double lambda, double from, double to) {
+    if (phase.Listed) return;
+    phase.Lines.clear();
+    for (const THkl& r : GenerateReflections(phase.Cell, lambda, from, to, phase.Absences))
+        phase.Lines.push_back({r, -1});
+    if (phase.Lines.empty())
+        throw Error("Фаза «" + phase.Name + "»: в диапазоне 2θ " + FormatGeneral(from, '.') +
+                    " – " + FormatGeneral(to, '.') + "° нет ни одного отражения");
+}
+
+}  // namespace rp
