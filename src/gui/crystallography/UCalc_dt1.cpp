@@ -68,8 +68,20 @@ TFCalc_dt1::TFCalc_dt1(QWidget* parent) : TKVFormCommon(parent) {
     auto* v = new QVBoxLayout(body);
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(6);
+    v->addWidget(BuildInputs(body));
+    v->addLayout(BuildResults(body));
+    v->addLayout(BuildButtons(body));
+    v->addWidget(BuildMemo(body), 1);
+    SetCentralWidget(body);
+    Connect();
 
-    auto* input = new QGroupBox(QStringLiteral("Гексагональная решетка"), body);
+    FormCreate();
+    resize(560, 420);
+}
+
+// The indices H, K, L and the constants a, c, λ.
+QWidget* TFCalc_dt1::BuildInputs(QWidget* parent) {
+    auto* input = new QGroupBox(QStringLiteral("Гексагональная решетка"), parent);
     auto* g = new QGridLayout(input);
     g->setHorizontalSpacing(8);
     SEH = MakeIndex(input, QStringLiteral("SEH"), 1);
@@ -93,18 +105,21 @@ TFCalc_dt1::TFCalc_dt1(QWidget* parent) : TKVFormCommon(parent) {
         g->addWidget(lc, 1, 2 * i, Qt::AlignRight);
         g->addWidget(constants[i].second, 1, 2 * i + 1);
     }
-    v->addWidget(input);
+    return input;
+}
 
+// d and 2θ, and the message beside them.
+QLayout* TFCalc_dt1::BuildResults(QWidget* parent) {
     auto* results = new QHBoxLayout;
-    Lbd = MakeResult(body, QStringLiteral("Lbd"));
-    Lbt = MakeResult(body, QStringLiteral("Lbt"));
-    results->addWidget(new QLabel(QStringLiteral("d"), body));
+    Lbd = MakeResult(parent, QStringLiteral("Lbd"));
+    Lbt = MakeResult(parent, QStringLiteral("Lbt"));
+    results->addWidget(new QLabel(QStringLiteral("d"), parent));
     results->addWidget(Lbd);
     results->addSpacing(16);
-    results->addWidget(new QLabel(QStringLiteral("2θ"), body));
+    results->addWidget(new QLabel(QStringLiteral("2θ"), parent));
     results->addWidget(Lbt);
     results->addSpacing(16);
-    LbMessage = new QLabel(body);
+    LbMessage = new QLabel(parent);
     LbMessage->setObjectName(QStringLiteral("LbMessage"));
     QPalette warn = LbMessage->palette();
     warn.setColor(QPalette::WindowText, QColor(0xC0, 0, 0));
@@ -114,43 +129,50 @@ TFCalc_dt1::TFCalc_dt1(QWidget* parent) : TKVFormCommon(parent) {
     LbMessage->setFont(bold);
     results->addWidget(LbMessage);
     results->addStretch(1);
-    v->addLayout(results);
+    return results;
+}
 
+// The protocol's buttons.
+QLayout* TFCalc_dt1::BuildButtons(QWidget* parent) {
     auto* buttons = new QHBoxLayout;
     // "Очиcтить": the fourth letter is the Latin c, as the users know the button.
     BBClear =
-        new QPushButton(QStringLiteral("Очи") + QLatin1Char('c') + QStringLiteral("тить"), body);
+        new QPushButton(QStringLiteral("Очи") + QLatin1Char('c') + QStringLiteral("тить"), parent);
     BBClear->setObjectName(QStringLiteral("BBClear"));
     SetHint(BBClear, QStringLiteral("Очистить|Очистить протокол"));
-    BBAdd_acl = new QPushButton(QStringLiteral("a,c"), body);
+    BBAdd_acl = new QPushButton(QStringLiteral("a,c"), parent);
     BBAdd_acl->setObjectName(QStringLiteral("BBAdd_acl"));
     SetHint(BBAdd_acl, QStringLiteral("a,c|Записать в протокол a, c и λ"));
-    BBadd_dt = new QPushButton(QStringLiteral("d"), body);
+    BBadd_dt = new QPushButton(QStringLiteral("d"), parent);
     BBadd_dt->setObjectName(QStringLiteral("BBadd_dt"));
     SetHint(BBadd_dt, QStringLiteral("d|Записать в протокол HKL, d и 2θ"));
-    SBPrint = new QToolButton(body);
+    SBPrint = new QToolButton(parent);
     SBPrint->setObjectName(QStringLiteral("SBPrint"));
     SBPrint->setIcon(QIcon::fromTheme(
         QStringLiteral("document-print"),
         TChartCommands::TextIcon(QStringLiteral("PRN"), QColor(0x40, 0x40, 0x40))));
     SBPrint->setIconSize(QSize(22, 22));
     SetHint(SBPrint, QStringLiteral("Печать|Печать протокола"));
-    BBSave = new QPushButton(QStringLiteral("Сохранить"), body);
+    BBSave = new QPushButton(QStringLiteral("Сохранить"), parent);
     BBSave->setObjectName(QStringLiteral("BBSave"));
     SetHint(BBSave, QStringLiteral("Сохранить|Сохранить протокол"));
     for (QWidget* w :
          std::initializer_list<QWidget*>{BBClear, BBAdd_acl, BBadd_dt, SBPrint, BBSave})
         buttons->addWidget(w);
     buttons->addStretch(1);
-    v->addLayout(buttons);
+    return buttons;
+}
 
-    Memo1 = new QPlainTextEdit(body);
+// The protocol.
+QWidget* TFCalc_dt1::BuildMemo(QWidget* parent) {
+    Memo1 = new QPlainTextEdit(parent);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    v->addWidget(Memo1, 1);
-    SetCentralWidget(body);
+    return Memo1;
+}
 
+void TFCalc_dt1::Connect() {
     for (QSpinBox* s : {SEH, SEK, SEL})
         connect(s, &QSpinBox::valueChanged, this, [this] { SEHChange(); });
     for (QLineEdit* e : {EDa, Edc, EdL})
@@ -162,9 +184,6 @@ TFCalc_dt1::TFCalc_dt1(QWidget* parent) : TKVFormCommon(parent) {
     connect(SBPrint, &QToolButton::clicked, this,
             [this] { RunGuarded([this] { SBPrintClick(); }); });
     connect(BBSave, &QPushButton::clicked, this, [this] { BBSaveClick(); });
-
-    FormCreate();
-    resize(560, 420);
 }
 
 TFCalc_dt1::~TFCalc_dt1() = default;

@@ -14,6 +14,7 @@
 #include "gui/shell/uKVFormCommon.h"
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -57,6 +58,13 @@ class TFCalc_dt1 : public TKVFormCommon {
     void FormActivate() override;
 
   private:
+    // The steps of the constructor.
+    QWidget* BuildInputs(QWidget* parent);
+    QLayout* BuildResults(QWidget* parent);
+    QLayout* BuildButtons(QWidget* parent);
+    QWidget* BuildMemo(QWidget* parent);
+    void Connect();
+
     QString InputsKey() const;
     bool FCreating = true;
     bool FInCalc = false;

@@ -90,8 +90,16 @@ QToolBar* MakeToolBar(QWidget* parent, const QString& name) {
 TFCalcMax::TFCalcMax(QWidget* parent) : TKVFormCommon(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("FCalcMax"));
+    BuildCharts();
+    BuildCommands();
+    BuildPanel();
+    BuildPages();
+    BuildMenus();
+    Connect();
+}
 
-    // ---- the chart and the profile under study ----
+// The chart and the profile under study.
+void TFCalcMax::BuildCharts() {
     Chart1 = new TKVChart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->SetLegendVisible(false);
@@ -107,8 +115,10 @@ TFCalcMax::TFCalcMax(QWidget* parent) : TKVFormCommon(parent) {
     XY.SetSeries(&SeriesWork);
     XY.SetLink_Chart(Chart1);
     RegisterArray(&XY);
+}
 
-    // ---- actions ----
+// The window's commands: the table's, the chart's own retitled, the memo's.
+void TFCalcMax::BuildCommands() {
     ARefresh = MakeAction(QStringLiteral("ARefresh"), QStringLiteral("Обновить"),
                           QStringLiteral("Обновить табличку"));
     ARefresh->setIcon(RefreshIcon());
@@ -155,23 +165,10 @@ TFCalcMax::TFCalcMax(QWidget* parent) : TKVFormCommon(parent) {
     AMClear = MakeAction(QStringLiteral("AMClear"), QStringLiteral("Стереть результаты"),
                          QStringLiteral("Стереть результаты"));
     AMClear->setIcon(ClearIcon());
+}
 
-    // Each action calls the (overridable) handler of the same name.
-    const std::pair<QAction*, void (TFCalcMax::*)()> handlers[] = {
-        {ARefresh, &TFCalcMax::ARefreshExecute},     {APrint, &TFCalcMax::APrintExecute},
-        {AWord, &TFCalcMax::AWordExecute},           {AExcel, &TFCalcMax::AExcelExecute},
-        {ATLoad, &TFCalcMax::ATLoadExecute},         {ATSave, &TFCalcMax::ATSaveExecute},
-        {AExcelFile, &TFCalcMax::AExcelFileExecute}, {AGSave, &TFCalcMax::AGSaveExecute},
-        {AMWord, &TFCalcMax::AMWordExecute},         {AMPrint, &TFCalcMax::AMPrintExecute},
-        {AMSave, &TFCalcMax::AMSaveExecute},         {AMClear, &TFCalcMax::AMClearExecute},
-    };
-    for (const auto& [action, handler] : handlers) {
-        auto h = handler;
-        connect(action, &QAction::triggered, this,
-                [this, h] { RunCommand([this, h] { (this->*h)(); }); });
-    }
-
-    // ---- left panel: the table and its tool bar ----
+// The left panel: the table and its tool bar.
+void TFCalcMax::BuildPanel() {
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setChildrenCollapsible(false);
@@ -189,11 +186,25 @@ TFCalcMax::TFCalcMax(QWidget* parent) : TKVFormCommon(parent) {
     SG->setObjectName(QStringLiteral("SG"));
     FLeftLayout->addWidget(SG, 1);
     Splitter1->addWidget(PanelLeft);
+}
 
-    // ---- right: the pages ----
+// The pages on the right: the chart, the options and the results; the results page first.
+void TFCalcMax::BuildPages() {
     PageControl1 = new QTabWidget(Splitter1);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    BuildGraphPage();
+    BuildOptionsPage();
+    BuildResultsPage();
+    PageControl1->setCurrentWidget(TSResults);
 
+    Splitter1->addWidget(PageControl1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({330, 650});
+    SetCentralWidget(Splitter1);
+}
+
+void TFCalcMax::BuildGraphPage() {
     TSGraph = new QWidget(PageControl1);
     TSGraph->setObjectName(QStringLiteral("TSGraph"));
     auto* graphLayout = new QVBoxLayout(TSGraph);
@@ -212,13 +223,17 @@ TFCalcMax::TFCalcMax(QWidget* parent) : TKVFormCommon(parent) {
     GraphSplitter->addWidget(Chart1);
     graphLayout->addWidget(GraphSplitter, 1);
     PageControl1->addTab(TSGraph, QStringLiteral("График"));
+}
 
+void TFCalcMax::BuildOptionsPage() {
     TSOptions = new QWidget(PageControl1);
     TSOptions->setObjectName(QStringLiteral("TSOptions"));
     FOptionsLayout = new QVBoxLayout(TSOptions);
     FOptionsLayout->addStretch(1);
     PageControl1->addTab(TSOptions, QStringLiteral("Опции"));
+}
 
+void TFCalcMax::BuildResultsPage() {
     TSResults = new QWidget(PageControl1);
     TSResults->setObjectName(QStringLiteral("TSResults"));
     auto* resultsLayout = new QVBoxLayout(TSResults);
@@ -234,15 +249,10 @@ TFCalcMax::TFCalcMax(QWidget* parent) : TKVFormCommon(parent) {
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     resultsLayout->addWidget(Memo1, 1);
     PageControl1->addTab(TSResults, QStringLiteral("Результаты"));
-    PageControl1->setCurrentWidget(TSResults);
+}
 
-    Splitter1->addWidget(PageControl1);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({330, 650});
-    SetCentralWidget(Splitter1);
-
-    // ---- menus, merged into the main menu ----
+// The menus, merged into the main menu.
+void TFCalcMax::BuildMenus() {
     MenuMax = new QMenu(QStringLiteral("Максимум"), this);
     MenuMax->setObjectName(QStringLiteral("MenuMax"));
     for (QAction* a : {ARefresh, APrint, AWord, AExcel}) MenuMax->addAction(a);
@@ -257,6 +267,23 @@ TFCalcMax::TFCalcMax(QWidget* parent) : TKVFormCommon(parent) {
     MenuResults->setObjectName(QStringLiteral("MenuResults"));
     for (QAction* a : {AMWord, AMPrint, AMSave, AMClear}) MenuResults->addAction(a);
     AddMergeMenu(MenuResults, 10);
+}
+
+void TFCalcMax::Connect() {
+    // Each action calls the (overridable) handler of the same name.
+    const std::pair<QAction*, void (TFCalcMax::*)()> handlers[] = {
+        {ARefresh, &TFCalcMax::ARefreshExecute},     {APrint, &TFCalcMax::APrintExecute},
+        {AWord, &TFCalcMax::AWordExecute},           {AExcel, &TFCalcMax::AExcelExecute},
+        {ATLoad, &TFCalcMax::ATLoadExecute},         {ATSave, &TFCalcMax::ATSaveExecute},
+        {AExcelFile, &TFCalcMax::AExcelFileExecute}, {AGSave, &TFCalcMax::AGSaveExecute},
+        {AMWord, &TFCalcMax::AMWordExecute},         {AMPrint, &TFCalcMax::AMPrintExecute},
+        {AMSave, &TFCalcMax::AMSaveExecute},         {AMClear, &TFCalcMax::AMClearExecute},
+    };
+    for (const auto& [action, handler] : handlers) {
+        auto h = handler;
+        connect(action, &QAction::triggered, this,
+                [this, h] { RunCommand([this, h] { (this->*h)(); }); });
+    }
 
     connect(Chart1, &TKVChart::ChartMouseMove, this,
             [this](const TChartMouse& m) { Chart1MouseMove(m); });

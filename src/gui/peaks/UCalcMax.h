@@ -174,6 +174,17 @@ class TFCalcMax : public TKVFormCommon {
     static void RunCommand(const std::function<void()>& f);
 
   private:
+    // The steps of the constructor, in their order.
+    void BuildCharts();
+    void BuildCommands();
+    void BuildPanel();
+    void BuildPages();
+    void BuildGraphPage();
+    void BuildOptionsPage();
+    void BuildResultsPage();
+    void BuildMenus();
+    void Connect();
+
     QVBoxLayout* FOptionsLayout = nullptr;
     QFormLayout* FOptionsForm = nullptr;
     QVBoxLayout* FLeftLayout = nullptr;

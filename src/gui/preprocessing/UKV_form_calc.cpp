@@ -59,8 +59,15 @@ Tform_calc::Tform_calc(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("form_calc"));
     resize(1100, 700);
+    BuildCharts();
+    BuildCommands();
+    BuildPage();
+    BuildMenus();
+    Connect();
+}
 
-    // ---- chart, series and arrays (the source series first) -------------------------------
+// The chart, its series and the arrays bound to them (the source series first).
+void Tform_calc::BuildCharts() {
     Chart1 = new TKVChart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->SetBottomTitle(QStringLiteral("2θ, град"));
@@ -92,8 +99,9 @@ Tform_calc::Tform_calc(QWidget* parent)
           static_cast<rp::TKV_GetXY*>(&KV_Calc), static_cast<rp::TKV_GetXY*>(&KV_FON),
           static_cast<rp::TKV_GetXY*>(&KV_delta)})
         RegisterArray(a);
+}
 
-    // ---- commands ------------------------------------------------------------------------
+void Tform_calc::BuildCommands() {
     AAccept = MakeAction(this, QStringLiteral("AAccept"), QStringLiteral("Принять"),
                          QStringLiteral("Принять изменения"));
     AAccept->setEnabled(false);
@@ -107,24 +115,16 @@ Tform_calc::Tform_calc(QWidget* parent)
                            QStringLiteral("Стереть протокол"));
     AMWord = MakeAction(this, QStringLiteral("AMWord"), QStringLiteral("Word"),
                         QStringLiteral("Экспорт протокола в Word"));
-    TChartCommands* cc = Chart1->Commands();
-    const TGraphActions graph = MakeGraphActions(cc, this);
+    const TGraphActions graph = MakeGraphActions(Chart1->Commands(), this);
     ABMP = graph.BMP;
     AEMF = graph.EMF;
     AWMF = graph.WMF;
     AGSave = graph.GSave;
     AGPrint = graph.GPrint;
+}
 
-    connect(AAccept, &QAction::triggered, this,
-            [this] { RunGuarded([this] { BBAcceptClick(); }); });
-    connect(ASavePrt, &QAction::triggered, this,
-            [this] { RunGuarded([this] { SBSavePrtClick(); }); });
-    connect(APrintPrt, &QAction::triggered, this, [this] { SBPrintPrtClick(); });
-    connect(AErasePrt, &QAction::triggered, this, [this] { SBErasePrtClick(); });
-    connect(AMWord, &QAction::triggered, this, [this] { RunGuarded([this] { SBMWordClick(); }); });
-    connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
-
-    // ---- page "Обработка+График" ----------------------------------------------------------
+// The page "Обработка+График": the panel on the left, the chart on the right.
+void Tform_calc::BuildPage() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet1 = new QWidget(PageControl1);
@@ -134,9 +134,20 @@ Tform_calc::Tform_calc(QWidget* parent)
     pageLayout->setContentsMargins(2, 2, 2, 2);
     auto* splitter = new QSplitter(Qt::Horizontal, TabSheet1);
     pageLayout->addWidget(splitter);
+    QWidget* left = BuildPanel(splitter);
+    BuildVisual(splitter);
 
-    // Left column: the step groups of descendants, the transfer group, the protocol.
-    auto* left = new QWidget(splitter);
+    splitter->addWidget(left);
+    splitter->addWidget(GBVisual);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({330, 770});
+    SetCentralWidget(PageControl1);
+}
+
+// The left column: the step groups of descendants, the transfer group, the protocol.
+QWidget* Tform_calc::BuildPanel(QWidget* parent) {
+    auto* left = new QWidget(parent);
     FLeftLayout = new QVBoxLayout(left);
     FLeftLayout->setContentsMargins(2, 2, 2, 2);
     FLeftLayout->setSpacing(6);
@@ -151,7 +162,12 @@ Tform_calc::Tform_calc(QWidget* parent)
     transfer->addWidget(BBAccept);
     transfer->addWidget(BBUndo);
     FLeftLayout->addWidget(GBTransfer);
+    BuildProtocol(left);
+    return left;
+}
 
+// The protocol's title, its tool buttons and the protocol itself.
+void Tform_calc::BuildProtocol(QWidget* left) {
     auto* prtBar = new QWidget(left);
     prtBar->setObjectName(QStringLiteral("PanelPrt"));
     auto* prtRow = new QHBoxLayout(prtBar);
@@ -177,9 +193,11 @@ Tform_calc::Tform_calc(QWidget* parent)
     MPRT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MPRT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FLeftLayout->addWidget(MPRT, 1);
+}
 
-    // Right: visualisation group, chart tool bar and chart.
-    GBVisual = new QGroupBox(QStringLiteral("Визуализация"), splitter);
+// The visualisation group: which curves show, the chart's tool bar and the chart.
+void Tform_calc::BuildVisual(QWidget* parent) {
+    GBVisual = new QGroupBox(QStringLiteral("Визуализация"), parent);
     GBVisual->setObjectName(QStringLiteral("GBVisual"));
     auto* visual = new QVBoxLayout(GBVisual);
     visual->setContentsMargins(2, 2, 2, 2);
@@ -200,19 +218,14 @@ Tform_calc::Tform_calc(QWidget* parent)
     ChartBar->addAction(AGSave);
     ChartBar->addAction(AGPrint);
     ChartBar->addSeparator();
-    ChartBar->addAction(cc->ResetView);
+    ChartBar->addAction(Chart1->Commands()->ResetView);
     checks->addWidget(ChartBar);
     visual->addLayout(checks);
     visual->addWidget(Chart1, 1);
+}
 
-    splitter->addWidget(left);
-    splitter->addWidget(GBVisual);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({330, 770});
-    SetCentralWidget(PageControl1);
-
-    // ---- menus merged into the main window -------------------------------------------------
+// The menus merged into the main window.
+void Tform_calc::BuildMenus() {
     MChanges = new QMenu(QStringLiteral("Изменения"), this);
     MChanges->addAction(AAccept);
     MChanges->addAction(AUndoMenu);
@@ -229,7 +242,17 @@ Tform_calc::Tform_calc(QWidget* parent)
     MGraph->addAction(AEMF);
     MGraph->addAction(ABMP);
     AddMergeMenu(MGraph, 10);
+}
 
+void Tform_calc::Connect() {
+    connect(AAccept, &QAction::triggered, this,
+            [this] { RunGuarded([this] { BBAcceptClick(); }); });
+    connect(ASavePrt, &QAction::triggered, this,
+            [this] { RunGuarded([this] { SBSavePrtClick(); }); });
+    connect(APrintPrt, &QAction::triggered, this, [this] { SBPrintPrtClick(); });
+    connect(AErasePrt, &QAction::triggered, this, [this] { SBErasePrtClick(); });
+    connect(AMWord, &QAction::triggered, this, [this] { RunGuarded([this] { SBMWordClick(); }); });
+    connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
     connect(BBAccept, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { BBAcceptClick(); }); });
     connect(BBUndo, &QPushButton::clicked, this, [this] { RunGuarded([this] { BBUndoClick(); }); });

@@ -120,6 +120,16 @@ class Tform_calc : public TKVFormCommon {
     rp::TProcessingCycle FCycle;
 
   private:
+    // The steps of the constructor, in their order.
+    void BuildCharts();
+    void BuildCommands();
+    void BuildPage();
+    QWidget* BuildPanel(QWidget* parent);
+    void BuildProtocol(QWidget* left);
+    void BuildVisual(QWidget* parent);
+    void BuildMenus();
+    void Connect();
+
     QVBoxLayout* FLeftLayout = nullptr;
     int FCurIndex = -1;
     int FSelectedIndex = -1;

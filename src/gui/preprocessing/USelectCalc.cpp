@@ -67,8 +67,24 @@ TFSelectCalc::TFSelectCalc(QWidget* parent) : TKVFormCommon(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(1000, 680);
+    BuildCharts();
+    BuildCommands();
+    BuildMenus();
 
-    // ---- chart and its series (the data series first; the marks drawn on top) ----------
+    auto* body = new QWidget(this);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    QWidget* left = BuildPanel(body);
+    QWidget* right = BuildChartPanel(body);
+    row->addWidget(left);
+    row->addWidget(right, 1);
+    SetCentralWidget(body);
+    Connect();
+}
+
+// The chart and its series (the data series first; the marks drawn on top).
+void TFSelectCalc::BuildCharts() {
     Chart1 = new TKVChart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->SetLegendVisible(true);
@@ -96,17 +112,21 @@ TFSelectCalc::TFSelectCalc(QWidget* parent) : TKVFormCommon(parent) {
           static_cast<rp::TKV_GetXY*>(&R_Left), static_cast<rp::TKV_GetXY*>(&R_Right),
           static_cast<rp::TKV_GetXY*>(&R_Fon)})
         RegisterArray(a);
+}
 
-    // ---- chart commands ------------------------------------------------------------------
-    TChartCommands* cc = Chart1->Commands();
-    const TGraphActions graph = MakeGraphActions(cc, this);
+// The chart's commands, retitled as the dialog's.
+void TFSelectCalc::BuildCommands() {
+    const TGraphActions graph = MakeGraphActions(Chart1->Commands(), this);
     ABMP = graph.BMP;
     AEMF = graph.EMF;
     AWMF = graph.WMF;
     AGSave = graph.GSave;
     AGPrint = graph.GPrint;
-    connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
+}
 
+// The dialog's own menu bar and tool bar.
+void TFSelectCalc::BuildMenus() {
+    TChartCommands* cc = Chart1->Commands();
     MainMenu1 = new QMenuBar(this);
     MGraph = MainMenu1->addMenu(QStringLiteral("График"));
     MGraph->addAction(ABMP);
@@ -126,13 +146,11 @@ TFSelectCalc::TFSelectCalc(QWidget* parent) : TKVFormCommon(parent) {
     tb->addSeparator();
     tb->addAction(cc->ResetView);
     layout()->setMenuBar(MainMenu1);
+}
 
-    // ---- left panel ------------------------------------------------------------------------
-    auto* body = new QWidget(this);
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* left = new QFrame(body);
+// The panel on the left: the kind of step, the point choice, the marks, the buttons.
+QWidget* TFSelectCalc::BuildPanel(QWidget* parent) {
+    auto* left = new QFrame(parent);
     left->setObjectName(QStringLiteral("Panel1"));
     left->setFrameShape(QFrame::StyledPanel);
     left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -171,9 +189,12 @@ TFSelectCalc::TFSelectCalc(QWidget* parent) : TKVFormCommon(parent) {
     col->addWidget(BBCancel);
     SetButtonResult(BBOk, mrOk);
     SetButtonResult(BBCancel, mrCancel);
+    return left;
+}
 
-    // ---- chart with its status bar ---------------------------------------------------------
-    auto* right = new QWidget(body);
+// The chart with its status bar.
+QWidget* TFSelectCalc::BuildChartPanel(QWidget* parent) {
+    auto* right = new QWidget(parent);
     auto* rcol = new QVBoxLayout(right);
     rcol->setContentsMargins(0, 0, 0, 0);
     rcol->setSpacing(0);
@@ -184,10 +205,11 @@ TFSelectCalc::TFSelectCalc(QWidget* parent) : TKVFormCommon(parent) {
     StatusBar1->addWidget(StatusPanel, 1);
     rcol->addWidget(Chart1, 1);
     rcol->addWidget(StatusBar1);
-    row->addWidget(left);
-    row->addWidget(right, 1);
-    SetCentralWidget(body);
+    return right;
+}
 
+void TFSelectCalc::Connect() {
+    connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
     connect(RGType, &TKVRadioGroup::Clicked, this,
             [this] { RunGuarded([this] { RGTypeClick(); }); });
     connect(RGPlot, &TKVRadioGroup::Clicked, this,

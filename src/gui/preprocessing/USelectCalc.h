@@ -141,6 +141,14 @@ class TFSelectCalc : public TKVFormCommon {
     rp::TKV_TextList FStepLines;
 
   private:
+    // The steps of the constructor, in their order.
+    void BuildCharts();
+    void BuildCommands();
+    void BuildMenus();
+    QWidget* BuildPanel(QWidget* parent);
+    QWidget* BuildChartPanel(QWidget* parent);
+    void Connect();
+
     int Run(rp::TKV_GetXY& input, rp::TKV_GetXY& output, rp::TKV_TextList& protocol,
             QString& header, const char* separator, rp::TKV_GetXY* background);
 

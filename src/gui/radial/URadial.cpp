@@ -62,7 +62,14 @@ TFRadialRasp::TFRadialRasp(QWidget* parent) : TFCalcData(parent) {
     setObjectName(QStringLiteral("FRadialRasp"));
     setWindowTitle(QStringLiteral("Расчет функции радиального распределения"));
     Radial.Sep = DecimalSeparator();
+    BuildCharts();
+    BuildPanel();
+    Connect();
+    FormCreate();
+}
 
+// The second array of the chart, beside the base's XY.
+void TFRadialRasp::BuildCharts() {
     SeriesSer.Title = "Массив данных (доп)";
     SeriesSer.Color = 0xFF0000;
     Chart1->AddSeries(&SeriesSer);
@@ -72,8 +79,20 @@ TFRadialRasp::TFRadialRasp(QWidget* parent) : TFCalcData(parent) {
     XY_ser.SetLink_Chart(Chart1);
     RegisterArray(&XY_ser);
     Radial.Bind(&XY_ser, &XY);
+}
 
-    // ---- stage 1 ----
+// The three stage groups in the left panel.
+void TFRadialRasp::BuildPanel() {
+    BuildStage1();
+    BuildStage2();
+    BuildStage3();
+    for (QGroupBox* g : {GroupStage1, GroupStage2, GroupStage3}) PanelLeftLayout()->addWidget(g);
+    PanelLeftLayout()->addStretch(1);
+    PanelLeft->setFixedWidth(310);
+}
+
+// Stage 1: the correction (material, μ, α).
+void TFRadialRasp::BuildStage1() {
     GroupStage1 = new QGroupBox(QStringLiteral("Этап 1  (Поправка)"), PanelLeft);
     GroupStage1->setObjectName(QStringLiteral("GroupStage1"));
     auto* g1 = new QGridLayout(GroupStage1);
@@ -100,8 +119,10 @@ TFRadialRasp::TFRadialRasp(QWidget* parent) : TFCalcData(parent) {
     b1->addWidget(B1a);
     b1->addWidget(B1b);
     g1->addLayout(b1, 3, 0, 1, 2);
+}
 
-    // ---- stage 2 ----
+// Stage 2: the normalisation and the structure factor.
+void TFRadialRasp::BuildStage2() {
     GroupStage2 = new QGroupBox(QStringLiteral("Этап 2  (Нормировка)"), PanelLeft);
     GroupStage2->setObjectName(QStringLiteral("GroupStage2"));
     auto* g2 = new QGridLayout(GroupStage2);
@@ -113,8 +134,10 @@ TFRadialRasp::TFRadialRasp(QWidget* parent) : TFCalcData(parent) {
     g2->addWidget(B2, 0, 1);
     g2->addWidget(new QLabel(QStringLiteral("2a  структурный фактор"), GroupStage2), 1, 0);
     g2->addWidget(B2a, 1, 1);
+}
 
-    // ---- stage 3 ----
+// Stage 3: the integration, the pair function and the radial distribution.
+void TFRadialRasp::BuildStage3() {
     GroupStage3 = new QGroupBox(QStringLiteral("Этап 3 (Интегрирование)"), PanelLeft);
     GroupStage3->setObjectName(QStringLiteral("GroupStage3"));
     auto* g3 = new QGridLayout(GroupStage3);
@@ -148,11 +171,9 @@ TFRadialRasp::TFRadialRasp(QWidget* parent) : TFCalcData(parent) {
     g3->addWidget(B3p, 4, 1);
     g3->addWidget(new QLabel(QStringLiteral("3a  радиальное распр."), GroupStage3), 5, 0);
     g3->addWidget(B3a, 5, 1);
+}
 
-    for (QGroupBox* g : {GroupStage1, GroupStage2, GroupStage3}) PanelLeftLayout()->addWidget(g);
-    PanelLeftLayout()->addStretch(1);
-    PanelLeft->setFixedWidth(310);
-
+void TFRadialRasp::Connect() {
     connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { ComboBox1Change(); });
     const std::pair<QPushButton*, void (TFRadialRasp::*)()> handlers[] = {
         {B1a, &TFRadialRasp::B1aClick}, {B1b, &TFRadialRasp::B1bClick},
@@ -164,7 +185,6 @@ TFRadialRasp::TFRadialRasp(QWidget* parent) : TFCalcData(parent) {
         auto h = handler;
         connect(button, &QPushButton::clicked, this, [this, h] { (this->*h)(); });
     }
-    FormCreate();
 }
 
 TFRadialRasp::~TFRadialRasp() = default;

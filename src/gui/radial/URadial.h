@@ -70,6 +70,14 @@ class TFRadialRasp : public TFCalcData {
     rp::TKV_GetXY& ReadOutArray() override { return XY_ser; }
 
   private:
+    // The steps of the constructor.
+    void BuildCharts();
+    void BuildPanel();
+    void BuildStage1();
+    void BuildStage2();
+    void BuildStage3();
+    void Connect();
+
     void Step1(bool polarisation);
     // Runs a stage: on success the chart title, the axis titles and the buttons follow the
     // core; a failure is shown and changes nothing.

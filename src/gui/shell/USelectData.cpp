@@ -77,9 +77,19 @@ TFSelectData::TFSelectData(QWidget* parent) : TKVFormCommon(parent) {
     auto* root = new QHBoxLayout(body);
     root->setContentsMargins(8, 8, 8, 8);
     root->setSpacing(10);
+    root->addWidget(BuildTree(body), 1);
+    root->addWidget(BuildPanel(body), 0);
+    SetCentralWidget(body);
+    Connect();
 
-    // ---- the tree of windows and arrays ------------------------------------------------
-    TV = new QTreeWidget(body);
+    ClearInfo();
+    resize(720, 400);
+    TV->setFocus();
+}
+
+// The tree of windows and arrays.
+QWidget* TFSelectData::BuildTree(QWidget* parent) {
+    TV = new QTreeWidget(parent);
     TV->setObjectName(QStringLiteral("TV"));
     TV->setHeaderHidden(true);
     TV->setColumnCount(1);
@@ -91,14 +101,25 @@ TFSelectData::TFSelectData(QWidget* parent) : TKVFormCommon(parent) {
     TV->setMinimumWidth(300);
     TV->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TV->header()->setStretchLastSection(false);
-    root->addWidget(TV, 1);
+    return TV;
+}
 
-    // ---- information panel -------------------------------------------------------------
-    auto* panel = new QWidget(body);
+// The information panel: facts about the array, its fragment borders, the copy mode, the
+// buttons.
+QWidget* TFSelectData::BuildPanel(QWidget* parent) {
+    auto* panel = new QWidget(parent);
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
+    col->addLayout(BuildInfo(panel));
+    col->addLayout(BuildBorders(panel));
+    col->addWidget(BuildCopyMode(panel));
+    col->addStretch(1);
+    col->addLayout(BuildButtons(panel));
+    return panel;
+}
 
+QLayout* TFSelectData::BuildInfo(QWidget* panel) {
     auto* info = new QFormLayout();
     info->setLabelAlignment(Qt::AlignRight);
     info->setHorizontalSpacing(8);
@@ -113,9 +134,11 @@ TFSelectData::TFSelectData(QWidget* parent) : TKVFormCommon(parent) {
     info->addRow(QStringLiteral("Наименование"), LBName);
     info->addRow(QStringLiteral("Размер"), lbSize);
     info->addRow(QStringLiteral("Тип данных"), Lbfmode);
-    col->addLayout(info);
+    return info;
+}
 
-    // Fragment borders of the array and the range its chart shows.
+// The fragment borders of the array and the range its chart shows.
+QLayout* TFSelectData::BuildBorders(QWidget* panel) {
     auto* borders = new QGridLayout();
     borders->setHorizontalSpacing(8);
     borders->setVerticalSpacing(4);
@@ -159,12 +182,13 @@ TFSelectData::TFSelectData(QWidget* parent) : TKVFormCommon(parent) {
     borders->setColumnStretch(1, 1);
     borders->setColumnStretch(3, 1);
     borders->setColumnMinimumWidth(2, 40);
-    col->addLayout(borders);
     Label9->setVisible(false);
     Label10->setVisible(false);
     Label12->setVisible(false);
+    return borders;
+}
 
-    // Copy mode.
+QWidget* TFSelectData::BuildCopyMode(QWidget* panel) {
     RGD = new QGroupBox(QStringLiteral("Диапазон копирования"), panel);
     RGD->setObjectName(QStringLiteral("RGD"));
     auto* rgdLayout = new QVBoxLayout(RGD);
@@ -178,10 +202,10 @@ TFSelectData::TFSelectData(QWidget* parent) : TKVFormCommon(parent) {
         rgdLayout->addWidget(rb);
     }
     FRGDItems[0]->setChecked(true);
-    col->addWidget(RGD);
-    col->addStretch(1);
+    return RGD;
+}
 
-    // Buttons.
+QLayout* TFSelectData::BuildButtons(QWidget* panel) {
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
     OKButton = new QPushButton(QStringLiteral("OK"), panel);
@@ -197,10 +221,10 @@ TFSelectData::TFSelectData(QWidget* parent) : TKVFormCommon(parent) {
         b->setMinimumWidth(90);
         buttons->addWidget(b);
     }
-    col->addLayout(buttons);
-    root->addWidget(panel, 0);
-    SetCentralWidget(body);
+    return buttons;
+}
 
+void TFSelectData::Connect() {
     connect(OKButton, &QPushButton::clicked, this, [this] {
         if (OKButtonClick()) SetModalResult(mrOk);
     });
@@ -212,10 +236,6 @@ TFSelectData::TFSelectData(QWidget* parent) : TKVFormCommon(parent) {
     connect(TV, &QTreeWidget::itemDoubleClicked, this, [this] { TVDblClick(); });
     connect(BB, &QPushButton::clicked, this, [this] { BBClick(); });
     connect(FRGDButtons, &QButtonGroup::idClicked, this, [this] { RGDClick(); });
-
-    ClearInfo();
-    resize(720, 400);
-    TV->setFocus();
 }
 
 TFSelectData::~TFSelectData() {

@@ -31,6 +31,7 @@
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -91,6 +92,15 @@ class TFSelectData : public TKVFormCommon {
     QPushButton* BitBtn1 = nullptr;
 
   private:
+    // The steps of the constructor.
+    QWidget* BuildTree(QWidget* parent);
+    QWidget* BuildPanel(QWidget* parent);
+    QLayout* BuildInfo(QWidget* panel);
+    QLayout* BuildBorders(QWidget* panel);
+    QWidget* BuildCopyMode(QWidget* panel);
+    QLayout* BuildButtons(QWidget* panel);
+    void Connect();
+
     void FillTree(const QList<TKVFormCommon*>& windows, TKVFormCommon* activeWindow);
     // Stores the typed borders in the selected array; each one that is not a number keeps the
     // old border (and is said when `report`). False when one was not a number.

@@ -38,7 +38,24 @@ TFImport::TFImport(QWidget* parent) : TKVFormCommon(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Импорт"));
     resize(720, 460);
+    BuildCharts();
 
+    auto* body = new QWidget(this);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(BuildPanel(body));
+    row->addWidget(Chart1, 1);
+    SetCentralWidget(body);
+
+    BuildCommands();
+    Connect();
+    BuildMenus();
+    cb_plotClick();  // the point marks start hidden
+    ShowChoices();
+}
+
+void TFImport::BuildCharts() {
     // The chart and its one red series; point marks follow the check box.
     Chart1 = new TKVChart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
@@ -58,12 +75,12 @@ TFImport::TFImport(QWidget* parent) : TKVFormCommon(parent) {
     KV_XY.SetSeries(&Series1);  // Active follows the bound series
     KV_XY.SetLink_Chart(Chart1);
     RegisterArray(&KV_XY);
+}
 
-    auto* body = new QWidget(this);
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* panel = new QFrame(body);
+// The panel beside the chart: point marks, the choices of a file of several blocks or
+// columns, and what the file says.
+QWidget* TFImport::BuildPanel(QWidget* parent) {
+    auto* panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameShape(QFrame::StyledPanel);
     auto* panelLayout = new QVBoxLayout(panel);
@@ -100,25 +117,25 @@ TFImport::TFImport(QWidget* parent) : TKVFormCommon(parent) {
     panelLayout->addStretch(1);
     panel->setFixedWidth(230);
     cb_block->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    row->addWidget(panel);
-    row->addWidget(Chart1, 1);
-    SetCentralWidget(body);
+    return panel;
+}
 
-    // Commands.
+void TFImport::BuildCommands() {
     ALoad = MakeAction(this, QStringLiteral("ALoad"), QStringLiteral("Загрузить файл данных"),
                        QStringLiteral("Загрузить файл данных"));
     ALoad->setIcon(DM().Picture(QStringLiteral("ActionOpen")));
     ASave = MakeAction(this, QStringLiteral("ASave"), QStringLiteral("Сохранить как..."),
                        QStringLiteral("Сохранить как..."));
     ASave->setIcon(DM().Picture(QStringLiteral("ASaveMaxData")));
-    TChartCommands* cc = Chart1->Commands();
-    const TGraphActions graph = MakeGraphActions(cc, this);
+    const TGraphActions graph = MakeGraphActions(Chart1->Commands(), this);
     ABMP = graph.BMP;
     AEMF = graph.EMF;
     AWMF = graph.WMF;
     AGSave = graph.GSave;
     AGPrint = graph.GPrint;
+}
 
+void TFImport::Connect() {
     connect(ALoad, &QAction::triggered, this, [this] { RunGuarded([this] { ALoadExecute(); }); });
     connect(ASave, &QAction::triggered, this, [this] { RunGuarded([this] { ASaveExecute(); }); });
     connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
@@ -128,7 +145,10 @@ TFImport::TFImport(QWidget* parent) : TKVFormCommon(parent) {
         connect(s, &QSpinBox::valueChanged, this, [this] { ChoiceChanged(); });
     connect(Chart1, &TKVChart::ChartMouseMove, this,
             [this](const TChartMouse& m) { Chart1MouseMove(m); });
+}
 
+// The tool bar and the menus merged into the main window.
+void TFImport::BuildMenus() {
     QToolBar* tb = AddToolBar(QStringLiteral("ToolBar1"));
     tb->addAction(ALoad);
     tb->addSeparator();
@@ -149,9 +169,6 @@ TFImport::TFImport(QWidget* parent) : TKVFormCommon(parent) {
     picture->addSeparator();
     picture->addAction(AGPrint);
     AddMergeMenu(picture, 10);
-
-    cb_plotClick();  // the point marks start hidden
-    ShowChoices();
 }
 
 TFImport::~TFImport() = default;

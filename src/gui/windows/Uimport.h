@@ -82,6 +82,13 @@ class TFImport : public TKVFormCommon {
     QAction* AGPrint = nullptr;
 
   private:
+    // The steps of the constructor.
+    void BuildCharts();
+    QWidget* BuildPanel(QWidget* parent);
+    void BuildCommands();
+    void Connect();
+    void BuildMenus();
+
     void Read(const QString& fileName, const rp::TLoadOptions& options);
     void ShowChoices();
     void ChoiceChanged();

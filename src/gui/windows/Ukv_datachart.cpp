@@ -63,14 +63,28 @@ TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
     KVD.DecimalSeparator = DecimalSeparator();
     KVD.BeforeInsert = [this](rp::TKV_DDataSet&) { KVDBeforeInsert(); };
     DS = new TKVDataSource(&KVD, this);
+    BuildPanel();
+    BuildCharts();
+    BuildSplitter();
+    BuildDialogs();
+    BuildCommands();
+    Connect();
+    BuildMenus();
+}
 
-    // ---- left panel: navigator, grid, insertion defaults ----------------------------------
+// The left panel: navigator, grid, insertion defaults.
+void TFKV_datachart::BuildPanel() {
     LeftPanel = new QWidget(this);
     LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
     auto* left = new QVBoxLayout(LeftPanel);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(2);
+    left->addWidget(BuildNavigator());
+    left->addWidget(BuildGrid(), 1);
+    left->addWidget(BuildSettings());
+}
 
+QWidget* TFKV_datachart::BuildNavigator() {
     KVDBNavigator1 = new TKVDBNavigator(LeftPanel);
     KVDBNavigator1->setObjectName(QStringLiteral("KVDBNavigator1"));
     KVDBNavigator1->SetVisibleButtons(TKVDBNavigator::kDefaultButtons | NavButtonBit(nbLocate) |
@@ -88,8 +102,10 @@ TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
         KVDBNavigator1UserDef2();
     };
     KVDBNavigator1->SetDataSource(DS);
-    left->addWidget(KVDBNavigator1);
+    return KVDBNavigator1;
+}
 
+QWidget* TFKV_datachart::BuildGrid() {
     DBGrid1 = new TDBGrid(LeftPanel);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     QFont cell = DBGrid1->font();
@@ -98,8 +114,11 @@ TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
     DBGrid1->setFont(cell);
     DBGrid1->horizontalHeader()->setFont(cell);
     DBGrid1->Model()->SetDataSet(&KVD);
-    left->addWidget(DBGrid1, 1);
+    return DBGrid1;
+}
 
+// The defaults of a new record: the abscissa step and the intensity.
+QWidget* TFKV_datachart::BuildSettings() {
     SettingsPanel = new QWidget(LeftPanel);
     SettingsPanel->setObjectName(QStringLiteral("SettingsPanel"));
     FSettingsLayout = new QGridLayout(SettingsPanel);
@@ -122,9 +141,11 @@ TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
     FSettingsLayout->addWidget(EdInt, 1, 1);
     FSettingsLayout->setColumnStretch(1, 1);
     for (QLineEdit* e : {EDDX, EdInt}) e->setMaximumWidth(90);
-    left->addWidget(SettingsPanel);
+    return SettingsPanel;
+}
 
-    // ---- right panel: tool bar and chart ---------------------------------------------------
+// The right panel: tool bar and chart, and the array bound to the chart.
+void TFKV_datachart::BuildCharts() {
     RightPanel = new QWidget(this);
     RightPanel->setObjectName(QStringLiteral("RightPanel"));
     auto* right = new QVBoxLayout(RightPanel);
@@ -135,7 +156,10 @@ TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
     ToolBar1->setIconSize(QSize(24, 24));
     ToolBar1->setMovable(false);
     right->addWidget(ToolBar1);
+    right->addWidget(BuildChart(), 1);
+}
 
+QWidget* TFKV_datachart::BuildChart() {
     DBChart1 = new TKVChart(RightPanel);
     DBChart1->setObjectName(QStringLiteral("DBChart1"));
     DBChart1->SetTitle(QStringLiteral("-"));
@@ -147,7 +171,6 @@ TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
     Series1.ShowInLegend = false;
     Series1.Style = rp::SeriesStyle::Line;
     DBChart1->AddSeries(&Series1);
-    right->addWidget(DBChart1, 1);
 
     KV_GetXYforSeries1.Name = "KV_GetXYforSeries1";
     KV_GetXYforSeries1.SetCaption("Массив данных");
@@ -156,7 +179,10 @@ TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
     KV_GetXYforSeries1.SetActive(true);
     KV_GetXYforSeries1.SetLink_DBChart(DBChart1);
     RegisterArray(&KV_GetXYforSeries1);
+    return DBChart1;
+}
 
+void TFKV_datachart::BuildSplitter() {
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("Splitter1"));
     Splitter->addWidget(LeftPanel);
@@ -166,15 +192,17 @@ TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
     Splitter->setChildrenCollapsible(false);
     SetCentralWidget(Splitter);
     SetLeftPanelWidth(250);
+}
 
-    // ---- file dialogs ----------------------------------------------------------------------
+void TFKV_datachart::BuildDialogs() {
     OKVD = new TOpenKvornDataDialog(this);
     OKVD->setObjectName(QStringLiteral("OKVD"));
     SKVD = new TSaveKvornDataDialog(this);
     SKVD->setObjectName(QStringLiteral("SKVD"));
     SetFileDialogs(QStringLiteral("*.s2d|*.s2d|*.da3|*.da3"), QString());
+}
 
-    // ---- commands --------------------------------------------------------------------------
+void TFKV_datachart::BuildCommands() {
     AEWord = MakeAction(this, QStringLiteral("AEWord"), QStringLiteral("Экспорт таблицы в Word"));
     AEWord->setIcon(DM().Picture(QStringLiteral("AWord")));
     AEExcel =
@@ -198,14 +226,6 @@ TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
     AGPrint = TakeChartAction(cc->PrintPreview, QStringLiteral("AGPrint"),
                               QStringLiteral("Печать графика"));
 
-    connect(AEWord, &QAction::triggered, this, [this] { RunGuarded([this] { ExportToWord(); }); });
-    connect(AEExcel, &QAction::triggered, this,
-            [this] { RunGuarded([this] { ExportToExcel(); }); });
-    connect(ALoad, &QAction::triggered, this, [this] { RunGuarded([this] { ALoadExecute(); }); });
-    connect(ANew, &QAction::triggered, this, [this] { RunGuarded([this] { ANewExecute(); }); });
-    // ASave has no handler: edits reach the file through the dataset as they are posted.
-    connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
-
     // Undo and redo of the grid's edits: the keys work wherever the focus is in this window.
     AUndo = MakeAction(this, QStringLiteral("AUndo"), QStringLiteral("Отменить"),
                        QStringLiteral("Отменить|Отменить последнее изменение данных"));
@@ -218,6 +238,16 @@ TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
     }
+}
+
+void TFKV_datachart::Connect() {
+    connect(AEWord, &QAction::triggered, this, [this] { RunGuarded([this] { ExportToWord(); }); });
+    connect(AEExcel, &QAction::triggered, this,
+            [this] { RunGuarded([this] { ExportToExcel(); }); });
+    connect(ALoad, &QAction::triggered, this, [this] { RunGuarded([this] { ALoadExecute(); }); });
+    connect(ANew, &QAction::triggered, this, [this] { RunGuarded([this] { ANewExecute(); }); });
+    // ASave has no handler: edits reach the file through the dataset as they are posted.
+    connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
     connect(AUndo, &QAction::triggered, this, [this] { RunGuarded([this] { AUndoExecute(); }); });
     connect(ARedo, &QAction::triggered, this, [this] { RunGuarded([this] { ARedoExecute(); }); });
     KVDUndo.OnChanged = [this] { UpdateUndoActions(); };
@@ -227,7 +257,10 @@ TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
 
     connect(DBChart1, &TKVChart::ChartMouseMove, this,
             [this](const TChartMouse& m) { DBChart1MouseMove(m); });
+}
 
+// The tool bar's commands and the menus merged into the main window.
+void TFKV_datachart::BuildMenus() {
     for (QAction* a : {ABMP, AWMF, AEMF, AGSave, AGPrint}) ToolBar1->addAction(a);
 
     auto* data = new QMenu(QStringLiteral("Данные"), this);

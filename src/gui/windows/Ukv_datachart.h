@@ -133,6 +133,19 @@ class TFKV_datachart : public TKVFormCommon, public IOfficeExportWindow {
     void SetGridColumns(const std::vector<TGridColumn>& columns);
 
   private:
+    // The steps of the constructor, in their order.
+    void BuildPanel();
+    QWidget* BuildNavigator();
+    QWidget* BuildGrid();
+    QWidget* BuildSettings();
+    void BuildCharts();
+    QWidget* BuildChart();
+    void BuildSplitter();
+    void BuildDialogs();
+    void BuildCommands();
+    void Connect();
+    void BuildMenus();
+
     void UpdateUndoActions();
 
     std::unique_ptr<TDBChartLink> FChartLink;
