@@ -106,17 +106,20 @@ class TestDataWin : public MainWindowTest {
         QCOMPARE(w->windowTitle(), path);
         QCOMPARE(QString::fromStdString(w->KV_GetXYforSeries1.Caption()),
                  QStringLiteral("массив данных ") + path);
-        QCOMPARE(w->KVD.RecordCount(), 1);
+        // One new record with the defaults to edit, not yet in the file (nothing is written
+        // before the user edits or posts).
+        QCOMPARE(w->KVD.State(), rp::dsInsert);
+        QCOMPARE(w->KVD.RowCount(), 1);
         QCOMPARE(w->KVDWAVE->AsInteger(), 100);
         QCOMPARE(w->KVDINTENS->AsInteger(), 1);
         QCOMPARE(w->KVDMULT->AsInteger(), 1000);
         QCOMPARE(Cell(w, 0, "Wave2"), QStringLiteral("0,100"));
-        QCOMPARE(w->KV_GetXYforSeries1.Count(), 1);
-        QCOMPARE(w->KV_GetXYforSeries1.GetX(0), 0.1);
-        QCOMPARE(w->KV_GetXYforSeries1.GetY(0), 1.0);
+        QVERIFY(!QFileInfo::exists(path));
 
-        // Insert while that record is current: WAVE 0.1 degree further, the same defaults.
+        // Insert while that record is current: it is written, and the new one gets a WAVE
+        // 0.1 degree further and the same defaults.
         w->KVDBNavigator1->Button(nbInsert)->click();
+        QCOMPARE(ReadDa3(path).size(), size_t(1));
         QCOMPARE(w->KVD.State(), rp::dsInsert);
         QCOMPARE(w->FLastX, 0.1);
         QCOMPARE(w->KVDWAVE->AsInteger(), 200);
@@ -363,26 +366,122 @@ class TestDataWin : public MainWindowTest {
         w->KVDBNavigator1->Button(nbNext)->click();
         QCOMPARE(w->KVD.State(), rp::dsBrowse);
 
-        // A record being edited is posted when the window closes.
-        w->KVD.SetRecNo(2);
-        w->KVD.Edit();
-        w->KVDINTENS->SetAsInteger(4321);
-        QMdiSubWindow* sub = main->MdiArea()->currentSubWindow();
-        QVERIFY(sub->close());
-        QCoreApplication::processEvents();
-        QCOMPARE(ReadDa3(path)[2].intens, 4321);
-
-        // One that cannot be posted keeps the window open with the error shown.
-        w = Open<TFKV_DA3>(path);
+        // A new record the user asked to write on closing but that cannot be posted keeps the
+        // window open with the error shown.
         w->CBMult->setChecked(false);
         w->KVDBNavigator1->Button(nbInsert)->click();
-        sub = main->MdiArea()->currentSubWindow();
+        QMdiSubWindow* sub = main->MdiArea()->currentSubWindow();
+        prompts->QueueAnswer(Answer::Yes);
         QVERIFY(!sub->close());
-        QCOMPARE(prompts->Texts().size(), 1);
-        QVERIFY(prompts->Texts()[0].contains(QStringLiteral("MULT")));
+        QCOMPARE(prompts->Texts().size(), 2);
+        QVERIFY(prompts->Texts()[1].contains(QStringLiteral("MULT")));
         w->KVDBNavigator1->Button(nbCancel)->click();
         QVERIFY(sub->close());
         QCOMPARE(int(ReadDa3(path).size()), 5);
+    }
+
+    // A value typed into a cell and not posted reaches the file on closing only when the user
+    // says so: the question's default keeps the window and the typing, No closes without
+    // writing, Yes writes it as one step of the history. Loading another file asks the same.
+    void closingWithAPendingEditAsks() {
+        const QString path = MakeDa3(QStringLiteral("close.da3"), 5);
+        const auto start = ReadDa3(path);
+        auto typeIntoIntens = [&](TFKV_DA3* w, const QString& more = QStringLiteral("7777")) {
+            TDBGrid* grid = w->DBGrid1;
+            QApplication::setActiveWindow(main);
+            grid->setFocus();
+            grid->setCurrentIndex(grid->Model()->index(1, grid->Model()->ColumnOfField("INTENS")));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // old editors
+            QTest::keyClick(grid, Qt::Key_7);  // opens the editor
+            auto* editor = grid->findChild<QLineEdit*>();
+            QVERIFY(editor && editor->isVisible());
+            QTest::keyClicks(editor, more);  // no Enter
+        };
+        auto* w = Open<TFKV_DA3>(path);
+        QVERIFY(w);
+        typeIntoIntens(w);
+        prompts->Clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const auto asked = prompts->CallsOf(ScriptedPrompts::CallKind::Question);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].defaultButton, Answer::Cancel);
+        QVERIFY(asked[0].text.contains(QStringLiteral("записи 2")));
+        QCOMPARE(main->ActiveChild(), w);
+        QCOMPARE(ReadDa3(path)[1].intens, start[1].intens);
+
+        prompts->QueueAnswer(Answer::No);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QVERIFY(main->ChildForms().isEmpty());
+        QCOMPARE(ReadDa3(path)[1].intens, start[1].intens);
+
+        w = Open<TFKV_DA3>(path);
+        typeIntoIntens(w);
+        prompts->QueueAnswer(Answer::Yes);
+        QPointer<TFKV_DA3> closing = w;
+        QVERIFY(main->MdiArea()->currentSubWindow()->close());
+        QVERIFY(closing);  // deleted once the events run
+        QCOMPARE(closing->KVDUndo.UndoText(), std::string("изменение записи 2"));
+        QCoreApplication::processEvents();
+        QCOMPARE(ReadDa3(path)[1].intens, 77777);
+
+        // Another file asked for while typing: Cancel keeps this one, No drops the typing.
+        w = Open<TFKV_DA3>(path);
+        typeIntoIntens(w, QStringLiteral("1"));
+        prompts->Clear();
+        w->ALoad->trigger();
+        QVERIFY(prompts->CallsOf(ScriptedPrompts::CallKind::OpenFile).isEmpty());
+        prompts->QueueAnswer(Answer::No);
+        prompts->QueueFileCancel();
+        w->ALoad->trigger();
+        QCOMPARE(w->KVD.State(), rp::dsBrowse);
+        QCOMPARE(ReadDa3(path)[1].intens, 77777);
+    }
+
+    // Opening writes nothing: an empty file keeps its 0 bytes with a message and one new
+    // record to edit, which closing without a change drops; a name given on the command line
+    // that does not exist is said and no file is made.
+    void emptyAndMissingFilesAreNotWritten() {
+        const QString empty = Path("empty.da3");
+        QFile f(empty);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        prompts->Clear();
+        auto* w = Open<TFKV_DA3>(empty);
+        QVERIFY(w);
+        QCOMPARE(prompts->Texts().size(), 1);
+        QCOMPARE(prompts->Calls()[0].msgKind, MsgKind::Information);
+        QVERIFY(prompts->Texts()[0].contains(QStringLiteral("нет ни одной записи")));
+        QCOMPARE(w->KVD.RowCount(), 1);
+        QCOMPARE(w->KVDWAVE->AsInteger(), 100);
+        QCOMPARE(QFileInfo(empty).size(), 0);
+        QVERIFY(main->MdiArea()->currentSubWindow()->close());
+        QCoreApplication::processEvents();
+        QCOMPARE(prompts->Texts().size(), 1);  // no question for the untouched record
+        QCOMPARE(QFileInfo(empty).size(), 0);
+
+        // An edit of that record is the user's: then it is written.
+        w = Open<TFKV_DA3>(empty);
+        w->KVDINTENS->SetAsInteger(55);
+        w->KVDBNavigator1->Button(nbPost)->click();
+        QCOMPARE(ReadDa3(empty).size(), size_t(1));
+        QCOMPARE(ReadDa3(empty)[0].intens, 55);
+        CloseChildWindows(main);
+
+        const QString missing = Path("missing.da3");
+        prompts->Clear();
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(Path());
+        const int opened = rpgui::OpenCommandLineFiles(*main, {"missing.da3"});
+        QDir::setCurrent(old);
+        QCOMPARE(opened, 0);
+        QCOMPARE(
+            prompts->Texts(),
+            QStringList(
+                {QStringLiteral("Файл \"%1\" не найден.").arg(QDir::toNativeSeparators(missing))}));
+        QVERIFY(main->ChildForms().isEmpty());
+        QVERIFY(!QFileInfo::exists(missing));
     }
 
     void cursorReadOut() {
@@ -458,7 +557,8 @@ class TestDataWin : public MainWindowTest {
         w->ANew->trigger();
         QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::OpenFile)[1].file.title,
                  QStringLiteral("Создание файла"));
-        QCOMPARE(w->KVD.RecordCount(), 1);
+        QCOMPARE(w->KVD.RowCount(), 1);
+        w->KVDBNavigator1->Button(nbPost)->click();  // the new record is written
         prompts->QueueFileCancel();
         w->ALoad->trigger();
         QCOMPARE(w->windowTitle(), Path("fresh.da3"));
@@ -540,7 +640,7 @@ class TestDataWin : public MainWindowTest {
         auto files = prompts->CallsOf(ScriptedPrompts::CallKind::OpenFile);
         QCOMPARE(files.last().file.filter, QStringLiteral("*.da1|*.da1"));
         QCOMPARE(files.last().file.defaultExt, QStringLiteral("da1"));
-        QCOMPARE(w->KVD.RecordCount(), 1);  // a new .da1 gets its one record too
+        QCOMPARE(w->KVD.RowCount(), 1);  // a new .da1 gets its one record too
     }
 
     void da2AndOtherWindows() {

@@ -161,6 +161,7 @@ class TestDesktop : public MainWindowTest {
         // Deleting a record of a data window, clearing a result memo and the calculator's log.
         auto* data = qobject_cast<rpgui::TFKV_DA3*>(main->LoadFile(Path("d.da3")));
         QVERIFY(data);
+        data->KVDBNavigator1->ClickButton(rpgui::nbPost);  // the new file's first record
         prompts->Clear();
         data->KVDBNavigator1->ClickButton(rpgui::nbDelete);
         QCOMPARE(prompts->Calls().value(0).text, QStringLiteral("Delete record?"));

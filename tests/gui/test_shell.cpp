@@ -695,6 +695,7 @@ class TestShell : public MainWindowTest {
 
     void commandLineOpensEachFile() {
         WriteFile(Path("cl.txt"), "x\r\n");
+        WriteFile(Path("p.fkd"), "");
         const QString old = QDir::currentPath();
         QDir::setCurrent(Path());
         const int n = rpgui::OpenCommandLineFiles(*main, {"cl.txt", "p.fkd"});

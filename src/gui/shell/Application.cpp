@@ -77,7 +77,14 @@ int OpenCommandLineFiles(TMainForm& mainForm, const QStringList& files) {
     int n = 0;
     for (const QString& f : files) {
         if (f.isEmpty()) continue;
-        if (mainForm.LoadFile(QFileInfo(f).absoluteFilePath())) ++n;
+        const QFileInfo info(f);
+        // A name that is not there is said; a new file is begun with New, not by opening.
+        if (!info.exists() && !info.isSymLink()) {
+            Prompts().ShowWarning(QStringLiteral("Файл \"%1\" не найден.")
+                                      .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+            continue;
+        }
+        if (mainForm.LoadFile(info.absoluteFilePath())) ++n;
     }
     return n;
 }

@@ -39,7 +39,8 @@ TMainForm* StartUp();
 void ShutDown();
 
 // Opens each file of the command line as Open does (relative names against the current
-// folder); returns the number of windows opened.
+// folder); a name that does not exist is said in a message and opens nothing. Returns the
+// number of windows opened.
 int OpenCommandLineFiles(TMainForm& mainForm, const QStringList& files);
 
 }  // namespace rpgui

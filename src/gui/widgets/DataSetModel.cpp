@@ -365,6 +365,12 @@ int TDBGrid::FullWidth() const {
     return w;
 }
 
+bool TDBGrid::EditorChanged() const {
+    if (state() != QAbstractItemView::EditingState || !FEditor) return false;
+    const auto* line = qobject_cast<const QLineEdit*>(FEditor.data());
+    return line && line->text() != FModel->data(currentIndex(), Qt::EditRole).toString();
+}
+
 bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     // Typing into a cell puts its record into edit mode at once (the navigator's post and
     // cancel follow); a record that cannot be edited opens no editor.

@@ -160,6 +160,8 @@ class TDBGrid : public QTableView {
     void FitColumns();
     // The width that shows every column (frame, indicator column and scroll bar included).
     int FullWidth() const;
+    // Whether a cell editor is open with a text other than the one it started with.
+    bool EditorChanged() const;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -359,19 +361,57 @@ void TFKV_datachart::Load(const QString& fileName) {
     KV_GetXYforSeries1.SetCaption("массив данных " + fileName.toStdString());
     DBGrid1->FitColumns();
     DBChart1->ResetView();
-    // A new file always has one record to edit.
-    if (KVD.RecordCount() == 0) {
-        KVD.Append();
-        KVD.Post();
-    }
     KVDUndo.Clear();  // the history belongs to the file that was open
+    FStartedRecord.clear();
+    // A file without records has one new record to edit; it reaches the file only when the
+    // user edits or posts it (opening never writes).
+    if (KVD.RecordCount() == 0 && KVD.CanModify()) {
+        const bool exists = QFileInfo::exists(fileName);
+        KVD.Append();
+        FStartedRecord = RowValues();
+        if (exists)
+            Prompts().ShowInformation(
+                QStringLiteral("В файле \"%1\" нет ни одной записи. Окно начинает новую запись "
+                               "со значениями по умолчанию; в файл она попадёт, только когда "
+                               "вы её измените или запишете.")
+                    .arg(QDir::toNativeSeparators(fileName)));
+    }
     UpdateUndoActions();
     NotifyStateChanged();
 }
 
-bool TFKV_datachart::CanClose() {
+std::vector<rp::TVariant> TFKV_datachart::RowValues() const {
+    std::vector<rp::TVariant> values;
+    for (int i = 0; i < KVD.FieldCount(); ++i) values.push_back(KVD.Fields(i).Value());
+    return values;
+}
+
+bool TFKV_datachart::SettlePendingEdit(const QString& before) {
     if (!KVD.Active() || KVD.State() == rp::dsBrowse) return true;
-    return RunGuarded([this] { KVD.CheckBrowseMode(); });
+    const bool typed = DBGrid1->EditorChanged();
+    const bool untouchedStart =
+        KVD.State() == rp::dsInsert && !FStartedRecord.empty() && RowValues() == FStartedRecord;
+    if (!typed && (!KVD.Modified() || untouchedStart)) {
+        // Nothing the user changed: the edit (or the new record of an empty file) is dropped.
+        return RunGuarded([this] { KVD.Cancel(); });
+    }
+    const QString text =
+        QStringLiteral("Изменения записи %1 ещё не записаны в файл \"%2\". Записать их %3?")
+            .arg(KVD.RecNo() + 1)
+            .arg(QDir::toNativeSeparators(windowTitle()), before);
+    switch (Prompts().Question(MsgKind::Confirmation, text, ButtonsYesNoCancel, Answer::Cancel,
+                               QString())) {
+        case Answer::Yes:
+            return RunGuarded([this] { KVD.CheckBrowseMode(); });
+        case Answer::No:
+            return RunGuarded([this] { KVD.Cancel(); });
+        default:
+            return false;
+    }
+}
+
+bool TFKV_datachart::CanClose() {
+    return SettlePendingEdit(QStringLiteral("перед закрытием окна"));
 }
 
 void TFKV_datachart::ExportToWord() {
@@ -387,11 +427,13 @@ void TFKV_datachart::ExportToExcel() {
 // ---- handlers --------------------------------------------------------------------------------
 
 void TFKV_datachart::ALoadExecute() {
+    if (!SettlePendingEdit(QStringLiteral("перед загрузкой другого файла"))) return;
     OKVD->Title = QStringLiteral("Открытие файла");
     if (OKVD->Execute()) Load(OKVD->FileName);
 }
 
 void TFKV_datachart::ANewExecute() {
+    if (!SettlePendingEdit(QStringLiteral("перед загрузкой другого файла"))) return;
     OKVD->Title = QStringLiteral("Создание файла");
     if (OKVD->Execute()) Load(OKVD->FileName);
 }

@@ -48,14 +48,19 @@ class TFKV_datachart : public TKVFormCommon, public IOfficeExportWindow {
     explicit TFKV_datachart(QWidget* parent = nullptr);
     ~TFKV_datachart() override;
 
-    // Posts a record being edited, closes the dataset, opens it on `fileName`, captions the
-    // window and the array with the name, and gives an empty file one record (appended with
-    // the insertion defaults and posted). A file that cannot be opened raises the dataset's
-    // error; the window keeps its caption and goes on showing the file it had.
+    // Posts a record being edited, closes the dataset, opens it on `fileName` and captions the
+    // window and the array with the name. A file without records (a new name, or an existing
+    // empty file, which is said in a message) gets one new record with the insertion defaults
+    // to edit; nothing reaches the file until the user edits or posts it. A file that cannot
+    // be opened raises the dataset's error; the window keeps its caption and goes on showing
+    // the file it had.
     void Load(const QString& fileName);
     void LoadDocument(const QString& fileName) override { Load(fileName); }
-    // A record being edited is posted before the window closes (an unchanged new record is
-    // dropped); when it cannot be posted the error is shown and the window stays open.
+    // A change the user typed and did not post (a cell editor's text, a modified record)
+    // is written before the window closes only when the user says so: Yes writes it (one undo
+    // step), No drops it, Cancel (the default) keeps the window open with the change. An
+    // unchanged record being edited, or the untouched new record of an empty file, is
+    // dropped. When the change cannot be written the error is shown and the window stays.
     bool CanClose() override;
 
     // The size the window opens with in the main window's area.
@@ -147,6 +152,15 @@ class TFKV_datachart : public TKVFormCommon, public IOfficeExportWindow {
     void BuildMenus();
 
     void UpdateUndoActions();
+    // What to do with a change typed but not posted before the window lets go of its file:
+    // true when the window may go on (the change was written, dropped, or there was none);
+    // `before` ends the question ("перед закрытием окна").
+    bool SettlePendingEdit(const QString& before);
+    // The values of the current row's fields (those of the record being edited).
+    std::vector<rp::TVariant> RowValues() const;
+
+    // The values the new record of an empty file started with (empty when there is none).
+    std::vector<rp::TVariant> FStartedRecord;
 
     std::unique_ptr<TDBChartLink> FChartLink;
     QGridLayout* FSettingsLayout = nullptr;
