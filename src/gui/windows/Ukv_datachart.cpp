@@ -382,6 +382,7 @@ void TFKV_datachart::Load(const QString& fileName) {
 
 std::vector<rp::TVariant> TFKV_datachart::RowValues() const {
     std::vector<rp::TVariant> values;
+    values.reserve(static_cast<size_t>(KVD.FieldCount()));
     for (int i = 0; i < KVD.FieldCount(); ++i) values.push_back(KVD.Fields(i).Value());
     return values;
 }
