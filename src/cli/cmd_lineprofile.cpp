@@ -113,7 +113,10 @@ int RunWarrenAverbach(const std::vector<std::string>& given, rpcli::CliContext& 
             << ", \"distribution\": " << JsonArray(w.Distribution)
             << ", \"A1\": " << JsonArray(w.A1) << ", \"A2\": " << JsonArray(w.A2)
             << ", \"l_area\": " << JsonNum(w.LArea) << ", \"l_volume\": " << JsonNum(w.LVolume)
-            << ", \"slope_points\": " << w.SlopePoints << ", \"notes\": [";
+            << ", \"slope_points\": " << w.SlopePoints
+            << ", \"slope_from\": " << JsonNum(w.SlopeFrom)
+            << ", \"slope_to\": " << JsonNum(w.SlopeTo) << ", \"tails\": [" << JsonNum(w.Tails1)
+            << ", " << JsonNum(w.Tails2) << "], \"notes\": [";
         for (size_t i = 0; i < w.Notes.size(); ++i)
             out << (i ? ", " : "") << JsonString(w.Notes[i]);
         out << "]}\n";
@@ -130,7 +133,10 @@ int RunWarrenAverbach(const std::vector<std::string>& given, rpcli::CliContext& 
                                   : ", standards " + standards[0] + ", " + standards[1])
             << "\n";
         out << "# <L>_area = " << Cell(w.LArea) << " A (initial slope over " << w.SlopePoints
-            << " points), <L>_vol = " << Cell(w.LVolume) << " A\n";
+            << " points, L = " << Cell(w.SlopeFrom) << " - " << Cell(w.SlopeTo)
+            << " A), <L>_vol = " << Cell(w.LVolume) << " A\n";
+        out << "# tails beyond the intervals put back: " << Cell(100 * w.Tails1) << " % and "
+            << Cell(100 * w.Tails2) << " % of the area\n";
         for (const std::string& note : w.Notes) out << "# " << note << "\n";
         out << "L\tsize\tstrain\tdistribution\tA1\tA2\n";
         for (size_t k = 0; k < w.L.size(); ++k)
@@ -252,8 +258,16 @@ void RegisterLineProfileCommands(CliCommands& commands) {
         "  size          the size coefficients A_S(L)\n"
         "  strain        the rms microstrain <e^2(L)>^(1/2)\n"
         "  distribution  the area-weighted column-length distribution <L>_area d2A_S/dL2, 1/A\n"
-        "  l_area        the area-weighted mean column length from the initial slope, A\n"
+        "  l_area        the area-weighted mean column length from the initial slope, A: where\n"
+        "                the tangent at L = 0 of a parabola through the first points of A_S\n"
+        "                reaches zero (the points past the hook, from 0.75 natural steps on,\n"
+        "                with A_S >= 0.8: at least three, down to 0.5); slope_points,\n"
+        "                slope_from and slope_to give the points used\n"
         "  l_volume      the volume-weighted mean column length 2 int A_S dL, A\n"
+        "Each line's tails beyond its interval, falling as 1/(s - s0)^2 with the weight of its "
+        "own\n"
+        "initial slope, are put back before the split (and their level under the line through the\n"
+        "ends with --background linear); tails gives them as fractions of each line's area.\n"
         "Values that cannot be separated (coefficients below 0.01, <e^2> < 0) are - (null).\n"
         "--hkl H K L        indices of the first reflection (the second is its multiple)\n"
         "--standard F1 F2   instrumental correction (Stokes): a standard's lines at the two\n"

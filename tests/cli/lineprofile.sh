@@ -65,6 +65,23 @@ grep -q '^# <L>_area = ' "$T/wa.txt" || { echo "FAIL: text output"; cat "$T/wa.t
 grep -q 'не похожи на два порядка' "$T/err" || { echo "FAIL: message"; cat "$T/err"; fail=1; }
 "$CLI" warren-averbach "$T/111.txt" "$T/222.txt" > /dev/null 2>&1 && { echo "FAIL: no --hkl accepted"; fail=1; }
 
+# An exponential size distribution, A_S(L) = exp(-L/200 A): Lorentzian orders in s, cut at
+# s0 +- 0.05; <L>_area is 200 A, from the first points past the hook.
+lorentz() {
+    awk -v s0="$2" 'BEGIN { pi = atan2(0, -1); l = 1.54051; w = 1 / (2 * pi * 200)
+        for (i = 0; i <= 2000; i++) {
+            s = s0 - 0.05 + 0.1 * i / 2000; t = 2 * atan2(s * l / 2, sqrt(1 - (s * l / 2) ^ 2)) * 180 / pi
+            printf "%.8f %.10f\r\n", t, w / pi / ((s - s0) ^ 2 + w * w) }
+    }' > "$1"
+}
+lorentz "$T/exp1.txt" 0.4277
+lorentz "$T/exp2.txt" 0.8554
+json=$("$CLI" warren-averbach "$T/exp1.txt" "$T/exp2.txt" --hkl 1 1 1 --json) || fail=1
+near "$(echo "$json" | jq .l_area)" 200 10 || { echo "FAIL: <L>_area $(echo "$json" | jq .l_area) of 200"; fail=1; }
+check "initial slope from past the hook" "true" "$(echo "$json" | jq '.slope_from > 0 and .slope_to > .slope_from and .slope_points >= 3')"
+"$CLI" warren-averbach "$T/exp1.txt" "$T/exp2.txt" --hkl 1 1 1 | grep -q '^# <L>_area = .* points, L = .* A), <L>_vol' ||
+    { echo "FAIL: the range of the initial slope not in the text"; fail=1; }
+
 # Williamson-Hall: Gaussian lines of D = 200 A and e = 0.001 (integral breadth in s is
 # 1/D + 2 e s; a Gaussian's full width at half height is its breadth * sqrt(4 ln 2 / pi)).
 awk 'BEGIN { pi = atan2(0, -1); l = 1.54051; printf "lines"

@@ -18,8 +18,18 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Coefficients below this are lost in the noise of a measured line: no logarithm of them.
 constexpr double kCoefficientFloor = 0.01;
-// The initial slope of A^S is fitted to the points above this.
-constexpr double kSlopeFloor = 0.7;
+// The initial slope takes the first points above kSlopeTop, and as far as kSlopeFloor when
+// fewer than three lie above it.
+constexpr double kSlopeTop = 0.8;
+constexpr double kSlopeFloor = 0.5;
+// The line's own initial slope, for its tails, is found on a quarter of the natural step (so
+// that a Gaussian-like line, flat at small L, has points enough above kSlopeTop), over this
+// many steps, from the natural step on: below it the tails' own transform makes up the slope,
+// and K would feed itself.
+constexpr int kTailSlopeSubsteps = 4;
+// The hook: the column lengths below this many natural steps are left out of initial slopes.
+constexpr double kHookSteps = 0.75;
+constexpr int kTailSlopeCount = 48;
 // A p(L) below minus this fraction of its largest magnitude is reported as not a distribution.
 constexpr double kNegativeDistribution = 0.1;
 
@@ -39,6 +49,91 @@ double Interpolate(const std::vector<double>& x, const std::vector<double>& y, d
 
 std::string Num(double v, int decimals) {
     return FormatFixed(v, decimals, 12, ',');
+}
+
+// ∫_u^∞ e^{it}/t dt (u > 0) = E1(−iu): the power series of E1 up to u = 2, the continued
+// fraction E1(z) = e^{−z} / (z + 1 − 1²/(z + 3 − 2²/(z + 5 − …))) beyond (modified Lentz).
+std::complex<double> OscillatingE1(double u) {
+    const std::complex<double> z(0, -u);
+    if (u < 2) {
+        std::complex<double> sum = 0, term = 1;
+        for (int n = 1; n < 60; ++n) {
+            term *= -z / double(n);
+            sum += term / double(n);
+        }
+        return -0.57721566490153286061 - std::log(z) - sum;
+    }
+    std::complex<double> b = z + 1.0, c = 1e300, d = 1.0 / b, h = d;
+    for (int i = 1; i < 1000; ++i) {
+        const double a = -double(i) * double(i);
+        b += 2.0;
+        d = 1.0 / (a * d + b);
+        c = b + a / c;
+        const std::complex<double> step = c * d;
+        h *= step;
+        if (std::abs(step - 1.0) < 1e-15) break;
+    }
+    return h * std::exp(-z);
+}
+
+// h·∫_h^∞ e^{iωx}/x² dx with u = ωh: u·∫_u^∞ e^{it}/t² dt = e^{iu} + iu·∫_u^∞ e^{it}/t dt.
+std::complex<double> TailIntegral(double u) {
+    if (u == 0) return 1;
+    return std::polar(1.0, u) + std::complex<double>(0, u) * OscillatingE1(u);
+}
+
+// The transform about the centre of tails 1/(s − s0)² beyond the interval (left hl, right hr
+// from the centre), with the linear background also their level under the line through the
+// ends: the part of a line of tail coefficient K = 1 that the coefficients lack.
+std::vector<std::complex<double>> UnitTails(const TLineCoefficients& c, bool linearBackground,
+                                            double dL) {
+    const double hl = c.SCentre - c.SMin, hr = c.SMax - c.SCentre;
+    const int count = static_cast<int>(c.L.size());
+    std::vector<std::complex<double>> t(c.L.size());
+    for (size_t k = 0; k < t.size(); ++k) {
+        const double w = 2 * kPi * c.L[k];
+        t[k] = TailIntegral(w * hr) / hr + std::conj(TailIntegral(w * hl)) / hl;
+    }
+    if (linearBackground) {
+        const std::vector<std::complex<double>> ends = PolygonTransform(
+            {c.SMin, c.SMax}, {1 / (hl * hl), 1 / (hr * hr)}, c.SCentre, dL, count);
+        for (size_t k = 0; k < t.size(); ++k) t[k] += ends[k];
+    }
+    return t;
+}
+
+// Least squares of y = a + b·x (+ c·x² when `parabola`); false when singular.
+bool FitPolynomial(const std::vector<double>& x, const std::vector<double>& y, bool parabola,
+                   double& a, double& b) {
+    const size_t n = parabola ? 3 : 2;
+    if (x.size() < n) return false;
+    double scale = 0;
+    for (double v : x) scale = std::max(scale, std::fabs(v));
+    if (!(scale > 0)) return false;
+    double m[3][4] = {};
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double t = x[i] / scale, p[3] = {1, t, t * t};
+        for (size_t r = 0; r < n; ++r) {
+            for (size_t q = 0; q < n; ++q) m[r][q] += p[r] * p[q];
+            m[r][3] += p[r] * y[i];
+        }
+    }
+    for (size_t col = 0; col < n; ++col) {
+        if (!(std::fabs(m[col][col]) > 1e-300)) return false;
+        for (size_t r = col + 1; r < n; ++r) {
+            const double f = m[r][col] / m[col][col];
+            for (size_t q = col; q < 4; ++q) m[r][q] -= f * m[col][q];
+        }
+    }
+    double coef[3] = {};
+    for (size_t r = n; r-- > 0;) {
+        double v = m[r][3];
+        for (size_t q = r + 1; q < n; ++q) v -= m[r][q] * coef[q];
+        coef[r] = v / m[r][r];
+    }
+    a = coef[0];
+    b = coef[1] / scale;
+    return std::isfinite(a) && std::isfinite(b);
 }
 
 }  // namespace
@@ -162,6 +257,77 @@ void StokesCorrect(TLineCoefficients& sample, const TLineCoefficients& standard)
     }
 }
 
+TInitialSlope InitialSlope(const std::vector<double>& L, const std::vector<double>& A,
+                           double from) {
+    TInitialSlope r;
+    std::vector<double> x, y;
+    const size_t n = std::min(L.size(), A.size());
+    size_t k = 1;
+    while (k < n && L[k] < from) ++k;
+    for (; k < n && std::isfinite(A[k]) && A[k] >= kSlopeTop; ++k) {
+        x.push_back(L[k]);
+        y.push_back(A[k]);
+    }
+    for (; x.size() < 3 && k < n && std::isfinite(A[k]) && A[k] >= kSlopeFloor; ++k) {
+        x.push_back(L[k]);
+        y.push_back(A[k]);
+    }
+    r.Points = static_cast<int>(x.size());
+    if (!x.empty()) {
+        r.From = x.front();
+        r.To = x.back();
+    }
+    bool fitted = false;
+    if (x.size() >= 3) {
+        fitted = FitPolynomial(x, y, true, r.Intercept, r.Slope);
+    } else {
+        r.Coarse = true;
+        x.insert(x.begin(), 0.0);
+        y.insert(y.begin(), 1.0);
+        fitted = FitPolynomial(x, y, false, r.Intercept, r.Slope);
+    }
+    r.Length = fitted && r.Slope < 0 ? -r.Intercept / r.Slope : kNaN;
+    return r;
+}
+
+TLineCoefficients LineCoefficientsWithTails(const TLineProfile& line, double lambda, double dL,
+                                            int count) {
+    TLineCoefficients c = LineCoefficients(line, lambda, dL, count);
+    if (!(c.SCentre > c.SMin && c.SMax > c.SCentre)) return c;
+    const bool linear = line.Background == TBackgroundMode::Linear;
+    const double ownStep = 1 / (c.SMax - c.SMin) / kTailSlopeSubsteps;
+    const TLineCoefficients own = LineCoefficients(line, lambda, ownStep, kTailSlopeCount);
+    const std::vector<std::complex<double>> ownTails = UnitTails(own, linear, ownStep);
+    // K from the initial slope of the line with its tails, until the two agree.
+    double K = 0;
+    std::vector<double> a(own.A.size());
+    for (int iteration = 0; iteration < 50; ++iteration) {
+        const double whole = own.Area + K * ownTails[0].real();
+        for (size_t k = 0; k < a.size(); ++k)
+            a[k] = std::abs(own.C[k] * own.Area + K * ownTails[k]) / whole;
+        const TInitialSlope slope = InitialSlope(own.L, a, 0.99 * ownStep * kTailSlopeSubsteps);
+        const double next = std::isfinite(slope.Length) && slope.Length > 0
+                                ? whole / slope.Length / (2 * kPi * kPi)
+                                : 0;
+        const bool settled = std::fabs(next - K) <= 1e-10 * std::fabs(next);
+        K = next;
+        if (settled || !(K * ownTails[0].real() < own.Area)) break;
+    }
+    const std::vector<std::complex<double>> tails = UnitTails(c, linear, dL);
+    const double whole = c.Area + K * tails[0].real();
+    c.TailFraction = (whole - c.Area) / whole;
+    if (!(c.TailFraction >= 0 && c.TailFraction < kTailFractionLimit)) {
+        c.TailFraction = kNaN;
+        return c;
+    }
+    for (size_t k = 0; k < c.C.size(); ++k) {
+        c.C[k] = (c.C[k] * c.Area + K * tails[k]) / whole;
+        c.A[k] = std::abs(c.C[k]);
+    }
+    c.Area = whole;
+    return c;
+}
+
 TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& second,
                                const std::array<int, 3>& hkl, double lambda,
                                const TWarrenAverbachOptions& options) {
@@ -172,12 +338,15 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
     const double step = options.Step > 0
                             ? options.Step
                             : std::min(NaturalStep(first, lambda), NaturalStep(second, lambda));
-    TLineCoefficients c1 = LineCoefficients(first, lambda, step, options.Count);
-    TLineCoefficients c2 = LineCoefficients(second, lambda, step, options.Count);
+    TLineCoefficients c1 = LineCoefficientsWithTails(first, lambda, step, options.Count);
+    TLineCoefficients c2 = LineCoefficientsWithTails(second, lambda, step, options.Count);
+    const double tails1 = c1.TailFraction, tails2 = c2.TailFraction;
     if (options.Standard1)
-        StokesCorrect(c1, LineCoefficients(*options.Standard1, lambda, step, options.Count));
+        StokesCorrect(c1,
+                      LineCoefficientsWithTails(*options.Standard1, lambda, step, options.Count));
     if (options.Standard2)
-        StokesCorrect(c2, LineCoefficients(*options.Standard2, lambda, step, options.Count));
+        StokesCorrect(c2,
+                      LineCoefficientsWithTails(*options.Standard2, lambda, step, options.Count));
 
     TWarrenAverbach w;
     w.Hkl1 = hkl;
@@ -199,6 +368,12 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
     w.D1 = 1 / w.S1;
     w.D2 = 1 / w.S2;
     w.L = c1.L;
+    w.Tails1 = tails1;
+    w.Tails2 = tails2;
+    if (!std::isfinite(tails1) || !std::isfinite(tails2))
+        w.Notes.push_back(
+            "Хвосты линии за краями интервала не восстановлены (вышли бы не меньше четверти её "
+            "площади): интервал слишком узок для линии, коэффициенты взяты как есть");
     w.A1 = c1.A;
     w.A2 = c2.A;
 
@@ -225,43 +400,20 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
             "При некоторых L второй порядок затухает медленнее первого (⟨ε²⟩ < 0): шум или "
             "неточно вычтенный фон; деформация там не указана");
 
-    // The initial slope: a straight line through the first points after L = 0 that lie above
-    // kSlopeFloor; ⟨L⟩_area is where it crosses zero (which also takes out a small drop of the
-    // first coefficients, the hook of a cut tail or background).
-    std::vector<double> fx, fy;
-    for (size_t k = 1; k < n && std::isfinite(w.Size[k]) && w.Size[k] >= kSlopeFloor; ++k) {
-        fx.push_back(w.L[k]);
-        fy.push_back(w.Size[k]);
-    }
-    if (fx.size() < 2) {
-        fx.clear();
-        fy.clear();
-        for (size_t k = 1; k < n && k <= 2 && std::isfinite(w.Size[k]); ++k) {
-            fx.push_back(w.L[k]);
-            fy.push_back(w.Size[k]);
-        }
+    // ⟨L⟩_area from the initial slope, past the hook: the cut tails and the background act
+    // within about half the natural step (put back, but not to the last digit of a noisy line).
+    const TInitialSlope slope = InitialSlope(
+        w.L, w.Size,
+        kHookSteps * std::max(NaturalStep(first, lambda), NaturalStep(second, lambda)));
+    w.LArea = slope.Length;
+    w.SlopePoints = slope.Points;
+    w.SlopeFrom = slope.From;
+    w.SlopeTo = slope.To;
+    const double intercept = slope.Intercept;
+    if (slope.Coarse)
         w.Notes.push_back(
-            "Коэффициенты A^S спадают быстрее шага по L: начальный наклон найден по двум точкам; "
-            "уменьшите шаг или расширьте интервал линий");
-    }
-    w.SlopePoints = static_cast<int>(fx.size());
-    double intercept = 1;
-    w.LArea = kNaN;
-    if (fx.size() >= 2) {
-        const double m = double(fx.size());
-        double sx = 0, sy = 0, sxx = 0, sxy = 0;
-        for (size_t i = 0; i < fx.size(); ++i) {
-            sx += fx[i];
-            sy += fy[i];
-            sxx += fx[i] * fx[i];
-            sxy += fx[i] * fy[i];
-        }
-        const double b = (m * sxy - sx * sy) / (m * sxx - sx * sx), a = (sy - b * sx) / m;
-        if (b < 0) {
-            w.LArea = -a / b;
-            intercept = a;
-        }
-    }
+            "Коэффициенты A^S спадают быстрее шага по L: начальный наклон найден по прямой "
+            "через L = 0; уменьшите шаг или расширьте интервал линий");
     if (!std::isfinite(w.LArea))
         w.Notes.push_back("Начальный наклон A^S(L) не отрицателен: ⟨L⟩_area не определяется");
 
@@ -316,8 +468,10 @@ std::vector<std::string> WarrenAverbachMemoLines(const TWarrenAverbach& w, const
                     hkl(w.Hkl2) + ")");
     lines.push_back("d1 = " + num(w.D1, 5) + " Å, d2 = " + num(w.D2, 5) + " Å");
     lines.push_back("⟨L⟩_area = " + num(w.LArea, 1) + " Å (начальный наклон A^S по " +
-                    std::to_string(w.SlopePoints) + " точкам), ⟨L⟩_vol = " + num(w.LVolume, 1) +
-                    " Å");
+                    std::to_string(w.SlopePoints) + " точкам, L = " + num(w.SlopeFrom, 1) + "–" +
+                    num(w.SlopeTo, 1) + " Å), ⟨L⟩_vol = " + num(w.LVolume, 1) + " Å");
+    lines.push_back("Восстановлены хвосты линий за краями интервалов: " + num(100 * w.Tails1, 2) +
+                    " % и " + num(100 * w.Tails2, 2) + " % площади");
     for (const std::string& n : w.Notes) lines.push_back(n);
     lines.push_back("L, Å\tA^S\t⟨ε²⟩^½\tp(L), Å⁻¹");
     for (size_t k = 0; k < w.L.size(); ++k)

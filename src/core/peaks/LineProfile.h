@@ -11,6 +11,12 @@
 // the mean-square strain. The initial slope of A^S gives the area-weighted column length
 // ⟨L⟩_area; its second derivative the area-weighted column-length distribution.
 //
+// A line measured over a finite interval has lost its tails, and a background line through
+// the ends of the interval takes off their level inside it too: the coefficients then drop
+// at the first L (the hook) and ripple after it. The tails of a line broadened by small
+// columns fall as K/(s − s0)², K = area·(−A′(0))/(2π²), so LineCoefficientsWithTails puts
+// them back, K taken from the line's own initial slope until the two agree.
+//
 //     rp::TLineProfile first = rp::LineFromArrays(x1, y1);   // 2θ in degrees, intensities
 //     first.Background = rp::TBackgroundMode::Linear;
 //     rp::TLineCoefficients c = rp::LineCoefficients(first, lambda, dL, 20);
@@ -55,11 +61,36 @@ struct TLineCoefficients {
     std::vector<double> L;                // Å
     std::vector<double> A;                // |C(L)| / C(0)
     std::vector<std::complex<double>> C;  // C(L) / C(0) about SCentre
+    double TailFraction = 0;              // the tails put back, a fraction of the whole area
 };
 
 // Raises rp::Error with a message for the user when the line cannot be expanded (fewer than
 // two points, angles outside 0 … 180°, a zero integral after the background, dL ≤ 0, …).
 TLineCoefficients LineCoefficients(const TLineProfile& line, double lambda, double dL, int count);
+
+// LineCoefficients with the tails beyond the interval put back (and, with the linear
+// background, their level under the line through the ends): Area and the coefficients are
+// those of the whole line. TailFraction is NaN, and nothing is put back, when the tails would
+// come out as a quarter of the line or more (no line of small columns, or a window far too
+// narrow for it).
+inline constexpr double kTailFractionLimit = 0.25;
+TLineCoefficients LineCoefficientsWithTails(const TLineProfile& line, double lambda, double dL,
+                                            int count);
+
+// The initial slope of coefficients A(L) that start at A(0) = 1, without L = 0 and the points
+// below `from` (the hook): a parabola through the first points with A ≥ 0.8 (at least three, taking
+// points down to A = 0.5 when needed), whose value and slope at L = 0 give the length −A(0)/A′(0)
+// where its tangent there reaches zero. When fewer than three points lie above 0.5 (a step of L
+// coarse for the line), a straight line through (0, 1) and those points, and Coarse is set.
+struct TInitialSlope {
+    double Intercept = 0, Slope = 0;  // of the tangent at L = 0
+    double Length = 0;                // −Intercept / Slope; NaN when the slope is not negative
+    int Points = 0;                   // points used (L = 0 not counted)
+    double From = 0, To = 0;          // the range of L of those points
+    bool Coarse = false;
+};
+TInitialSlope InitialSlope(const std::vector<double>& L, const std::vector<double>& A,
+                           double from = 0);
 
 // The sample's coefficients divided by those of a standard's line on the same grid (Stokes).
 // The corrected moduli are |C_sample| / |C_standard|; where the standard's modulus falls
@@ -93,6 +124,8 @@ struct TWarrenAverbach {
     double LArea = 0;                   // ⟨L⟩_area from the initial slope, Å
     double LVolume = 0;                 // ⟨L⟩_vol = 2·∫A^S dL, Å
     int SlopePoints = 0;                // points of the initial-slope fit
+    double SlopeFrom = 0, SlopeTo = 0;  // and their range of L, Å
+    double Tails1 = 0, Tails2 = 0;      // the tails put back to each order (TailFraction)
     std::vector<std::string> Notes;     // what the user should know about the result
 };
 
@@ -102,8 +135,8 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
                                const std::array<int, 3>& hkl, double lambda,
                                const TWarrenAverbachOptions& options);
 
-// The result lines of a window's memo: the two reflections, ⟨L⟩_area, ⟨L⟩_vol, the notes and
-// a table L, A^S, ⟨ε²⟩^½, p(L).
+// The result lines of a window's memo: the two reflections, ⟨L⟩_area with the range of its
+// initial slope, ⟨L⟩_vol, the tails put back, the notes and a table L, A^S, ⟨ε²⟩^½, p(L).
 std::vector<std::string> WarrenAverbachMemoLines(const TWarrenAverbach& w, const std::string& first,
                                                  const std::string& second, char sep);
 

@@ -314,3 +314,61 @@ TEST(WilliamsonHall, ShapeBreadthsAreTheAreasOfTheShapes) {
     }
     EXPECT_THROW(ShapeIntegralBreadth("pearson", 0.3), Error);
 }
+
+namespace {
+
+// A Lorentzian in s of the size coefficients A^S(L) = exp(−L/L0): ⟨L⟩_area = L0.
+auto Lorentzian(double L0) {
+    const double w = 1 / (2 * kPi * L0);
+    return [w](double x) { return w / kPi / (x * x + w * w); };
+}
+
+}  // namespace
+
+TEST(LineProfile, TailsCutByTheIntervalArePutBack) {
+    // Cut at a few dozen widths, with or without the line through the ends taken off, the
+    // coefficients hook down at the first L and ripple after; with the tails put back they
+    // are the line's own at every L.
+    const double L0 = 200, s0 = 0.4277;
+    for (double half : {0.02, 0.05})
+        for (TBackgroundMode bg : {TBackgroundMode::None, TBackgroundMode::Linear}) {
+            TLineProfile line = Sample(s0, half, 0.005, Lorentzian(L0));
+            line.Background = bg;
+            const double dL = NaturalStep(line, kLambda) / 4;
+            const TLineCoefficients cut = LineCoefficients(line, kLambda, dL, 40);
+            const TLineCoefficients whole = LineCoefficientsWithTails(line, kLambda, dL, 40);
+            EXPECT_GT(cut.A[4] / std::exp(-cut.L[4] / L0), 1.008) << half;
+            EXPECT_NEAR(whole.TailFraction,
+                        1 / (kPi * kPi * L0 * half) * (bg == TBackgroundMode::Linear ? 2 : 1),
+                        0.002)
+                << half;
+            for (size_t k = 0; k < whole.L.size(); ++k)
+                EXPECT_NEAR(whole.A[k], std::exp(-whole.L[k] / L0), 0.003)
+                    << "half " << half << ", L = " << whole.L[k];
+        }
+}
+
+TEST(WarrenAverbach, AreaWeightedLengthOfAnExponentialDistributionAtAnyWindowAndStep) {
+    // Both orders size-broadened alone by A^S(L) = exp(−L/200 Å), cut at ±0.02 … ±0.1 Å⁻¹,
+    // sampled at 0.005° and 0.02°, on the natural step of L and on 10 Å.
+    const double L0 = 200, s1 = 0.4277, s2 = 2 * s1;
+    for (double half : {0.02, 0.03, 0.05, 0.1})
+        for (double step2theta : {0.005, 0.02})
+            for (double stepL : {0.0, 10.0})
+                for (TBackgroundMode bg : {TBackgroundMode::None, TBackgroundMode::Linear}) {
+                    TLineProfile a = Sample(s1, half, step2theta, Lorentzian(L0));
+                    TLineProfile b = Sample(s2, half, step2theta, Lorentzian(L0));
+                    a.Background = b.Background = bg;
+                    TWarrenAverbachOptions o;
+                    o.Count = 30;
+                    o.Step = stepL;
+                    const TWarrenAverbach w = WarrenAverbach(a, b, {1, 1, 1}, kLambda, o);
+                    EXPECT_NEAR(w.LArea, L0, 0.03 * L0)
+                        << "half " << half << ", 2θ step " << step2theta << ", L step " << w.L[1]
+                        << ", background " << int(bg);
+                    // The range reported: whole steps of L from past the hook at L = 0.
+                    EXPECT_GE(w.SlopePoints, 3);
+                    EXPECT_GE(w.SlopeFrom, 0.5 * NaturalStep(a, kLambda));
+                    EXPECT_NEAR(w.SlopeTo - w.SlopeFrom, (w.SlopePoints - 1) * w.L[1], 1e-9);
+                }
+}
