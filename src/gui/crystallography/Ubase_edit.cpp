@@ -34,7 +34,25 @@ Tfbase_edit::Tfbase_edit(QWidget* parent) : TKVFormCommon(parent) {
     DataSource1 = new TDbfDataSource(&Table, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
 
-    KVDBNavigator1 = new TKVDBNavigator(body);
+    layout->addWidget(BuildNavigator(body));
+
+    Panel2 = new QFrame(body);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setVisible(false);
+    layout->addWidget(Panel2);
+
+    DBGrid1 = new TDbfGrid(body);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetCursor(&Table);
+    layout->addWidget(DBGrid1, 1);
+
+    SetCentralWidget(body);
+    resize(640, 460);
+}
+
+// The record navigator with its hints and the export buttons.
+QWidget* Tfbase_edit::BuildNavigator(QWidget* parent) {
+    KVDBNavigator1 = new TKVDBNavigator(parent);
     KVDBNavigator1->setObjectName(QStringLiteral("KVDBNavigator1"));
     KVDBNavigator1->SetVisibleButtons(TKVDBNavigator::kDefaultButtons | NavButtonBit(nbUButton1) |
                                       NavButtonBit(nbUButton2) | NavButtonBit(nbUButton3));
@@ -65,20 +83,7 @@ Tfbase_edit::Tfbase_edit(QWidget* parent) : TKVFormCommon(parent) {
         KVDBNavigator1UserDef3();
     };
     KVDBNavigator1->SetDataSource(DataSource1);
-    layout->addWidget(KVDBNavigator1);
-
-    Panel2 = new QFrame(body);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setVisible(false);
-    layout->addWidget(Panel2);
-
-    DBGrid1 = new TDbfGrid(body);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetCursor(&Table);
-    layout->addWidget(DBGrid1, 1);
-
-    SetCentralWidget(body);
-    resize(640, 460);
+    return KVDBNavigator1;
 }
 
 Tfbase_edit::~Tfbase_edit() {

@@ -48,6 +48,9 @@ class Tfbase_edit : public TKVFormCommon {
     TKVDBNavigator* KVDBNavigator1 = nullptr;
     TDbfGrid* DBGrid1 = nullptr;
     TDbfDataSource* DataSource1 = nullptr;
+
+  private:
+    QWidget* BuildNavigator(QWidget* parent);  // a step of the constructor
 };
 
 }  // namespace rpgui

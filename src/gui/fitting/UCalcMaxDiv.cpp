@@ -77,9 +77,17 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FCalcMaxDiv"));
     setWindowTitle(QStringLiteral("Разделение сложных профилей на составляющие"));
     SetHelpContext(903);
-    const char sep = DecimalSeparator();
+    BuildCharts();
+    BuildTable();
+    BuildOptions();
+    BuildCommands();
+    Connect();
+    PageControl1->setCurrentWidget(TSGraph);
+    Splitter1->setSizes({360, 790});
+}
 
-    // ---- arrays and series: the points, the model, the residual, the lines ----
+// The arrays and series: the points, the model, the residual, the background, the lines.
+void TFCalcMaxDiv::BuildCharts() {
     Fit.SetData(&xy_dat);
     Chart1->RemoveSeries(&SeriesWork);
     SeriesDat.Title = "Исходный";
@@ -124,6 +132,12 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
     RegisterArray(&XY);
     RegisterArray(&xy_er);
     RegisterArray(&xy_fon);
+    BuildLineSeries();
+    Chart1->SetLegendVisible(true);
+}
+
+// One series and array for each line the table can hold.
+void TFCalcMaxDiv::BuildLineSeries() {
     for (int k = 0; k < rp::kDecomposeMaxLines; ++k) {
         const std::string title = "Линия №" + std::to_string(k + 1);
         rp::TKV_Series& s = SeriesLines[k];
@@ -139,21 +153,29 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
         a.Exp_List_Enable = false;
         RegisterArray(&a);
     }
-    Chart1->SetLegendVisible(true);
+}
 
-    // ---- the table of lines ----
+// The table of lines.
+void TFCalcMaxDiv::BuildTable() {
     SG->SetColCount(rp::kDecomposeCols);
     SG->SetEditing(true);
     FNumberWidth = SG->ColWidth(0) / 2;
     SG->SetColWidth(0, FNumberWidth);
-    SG->FromGrid(rp::DecomposeTable(sep));
+    SG->FromGrid(rp::DecomposeTable(DecimalSeparator()));
     FitTableColumns();
+}
 
-    // ---- options ----
+// The option pages: optimisation, calculation, more.
+void TFCalcMaxDiv::BuildOptions() {
     OptionPages = new QTabWidget(TSOptions);
     OptionPages->setObjectName(QStringLiteral("OptionPages"));
     AddOptionsWidget(OptionPages);
+    BuildOptimizationPage();
+    BuildCalculationPage();
+    BuildMorePage();
+}
 
+void TFCalcMaxDiv::BuildOptimizationPage() {
     QFormLayout* opt = OptionPage(OptionPages, "TSOpti", QStringLiteral("Оптимизация"));
     QWidget* optPage = OptionPages->widget(0);
     CBMO = ChoiceCombo(optPage, "CBMO", rp::DecomposeMethods(), "opti");
@@ -172,7 +194,9 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
         optPage);
     rgprot->setObjectName(QStringLiteral("rgprot"));
     opt->addRow(rgprot);
+}
 
+void TFCalcMaxDiv::BuildCalculationPage() {
     QFormLayout* calc = OptionPage(OptionPages, "TSCalc", QStringLiteral("Расчет"));
     QWidget* calcPage = OptionPages->widget(1);
     KVLForm = ChoiceCombo(calcPage, "KVLForm", rp::DecomposeShapes(), "koshi15");
@@ -196,7 +220,9 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
                               2, calcPage);
     RGADD->setObjectName(QStringLiteral("RGADD"));
     calc->addRow(RGADD);
+}
 
+void TFCalcMaxDiv::BuildMorePage() {
     QFormLayout* more = OptionPage(OptionPages, "TSMore", QStringLiteral("Дополнительно"));
     QWidget* morePage = OptionPages->widget(2);
     static const std::vector<rp::TDecomposeChoice> kModes = {
@@ -216,8 +242,11 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
         c->setEnabled(false);
         more->addRow(c);
     }
+}
 
-    // ---- commands ----
+// "Расчет", "Добавить" and "Удалить", on the table's tool bar after "Обновить" and in the
+// menu "Максимум".
+void TFCalcMaxDiv::BuildCommands() {
     ACalc = MakeAction(QStringLiteral("ACalc"), QStringLiteral("Расчет"),
                        QStringLiteral("Расчет|Уточнить все линии выбранным методом"));
     ACalc->setIcon(TChartCommands::TextIcon(QStringLiteral("Σ"), QColor(0x20, 0x60, 0xB0)));
@@ -227,22 +256,26 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
     ADel = MakeAction(QStringLiteral("ADel"), QStringLiteral("Удалить"),
                       QStringLiteral("Удалить|Удалить выбранную линию"));
     ADel->setIcon(TChartCommands::TextIcon(QStringLiteral("−"), QColor(0xB0, 0x20, 0x20)));
+    QAction* first = ToolBarTable->actions().value(1);  // after "Обновить"
+    QAction* menuSep = MenuMax->insertSeparator(MenuMax->actions().value(1));
+    for (QAction* action : {ACalc, AADD, ADel}) {
+        ToolBarTable->insertAction(first, action);
+        MenuMax->insertAction(menuSep, action);
+    }
+    ToolBarTable->insertSeparator(first);
+}
+
+void TFCalcMaxDiv::Connect() {
     const std::pair<QAction*, void (TFCalcMaxDiv::*)()> handlers[] = {
         {ACalc, &TFCalcMaxDiv::ACalcExecute},
         {AADD, &TFCalcMaxDiv::AADDExecute},
         {ADel, &TFCalcMaxDiv::ADelExecute},
     };
-    QAction* first = ToolBarTable->actions().value(1);  // after "Обновить"
-    QAction* menuSep = MenuMax->insertSeparator(MenuMax->actions().value(1));
     for (const auto& [action, handler] : handlers) {
         auto h = handler;
         connect(action, &QAction::triggered, this,
                 [this, h] { RunCommand([this, h] { (this->*h)(); }); });
-        ToolBarTable->insertAction(first, action);
-        MenuMax->insertAction(menuSep, action);
     }
-    ToolBarTable->insertSeparator(first);
-
     connect(SpinEdit2, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [this](int m) { RunCommand([this, m] { SpinEdit2Changed(m); }); });
     connect(KVLForm, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -253,9 +286,6 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
         if (m.button == Qt::RightButton && !m.dragged && !(m.modifiers & Qt::ShiftModifier))
             RunCommand([this, m] { Chart1MouseDown(m); });
     });
-
-    PageControl1->setCurrentWidget(TSGraph);
-    Splitter1->setSizes({360, 790});
 }
 
 TFCalcMaxDiv::~TFCalcMaxDiv() = default;

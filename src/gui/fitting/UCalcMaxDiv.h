@@ -96,6 +96,17 @@ class TFCalcMaxDiv : public TFCalcMax {
     QSize sizeHint() const override { return QSize(1150, 680); }
 
   private:
+    // The steps of the constructor, in their order.
+    void BuildCharts();
+    void BuildLineSeries();
+    void BuildTable();
+    void BuildOptions();
+    void BuildOptimizationPage();
+    void BuildCalculationPage();
+    void BuildMorePage();
+    void BuildCommands();
+    void Connect();
+
     // Ends an edit in progress in the table, so that commands read what the user typed.
     void CommitTableEdit();
     // Makes the table hold exactly the header and M rows (a new row as "Добавить" fills it).

@@ -103,8 +103,20 @@ QIcon TFModelProfile::ElementIcon(bool symmetric) {
 TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FModelProfile"));
     setWindowTitle(QStringLiteral("Моделирование профиля"));
+    BuildCharts();
+    HideTableCommands();
+    BuildCommands();
+    BuildMenus();
+    BuildPanel();
+    BuildStatusBar();
+    Connect();
+    PageControl1->setCurrentWidget(TSGraph);
+    // The base's "Опции" page holds nothing of this window.
+    PageControl1->setTabVisible(PageControl1->indexOf(TSOptions), false);
+}
 
-    // ---- arrays and series: the model (the base's XY), the residual, the measured array ----
+// The arrays and series: the model (the base's XY), the residual, the measured array.
+void TFModelProfile::BuildCharts() {
     XY.SetCaption("Модельный массив данных");
     SeriesWork.Title = "Расчёт";
     SeriesWork.ShowInLegend = true;
@@ -134,16 +146,20 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     MoveSeriesLast(&SeriesWork);
     UpdateLegend();
     Chart1->SetLegendVisible(true);
+}
 
-    // ---- the base's table and its commands are not offered ----
+// The base's table and its commands are not offered.
+void TFModelProfile::HideTableCommands() {
     SG->setVisible(false);
     ToolBarTable->setVisible(false);
     for (QAction* a : {APrint, AWord, AExcel, ATLoad, ATSave, AExcelFile}) {
         a->setVisible(false);
         a->setEnabled(false);
     }
+}
 
-    // ---- profile commands ----
+// The profile commands.
+void TFModelProfile::BuildCommands() {
     APLoad = MakeAction(QStringLiteral("APLoad"), QStringLiteral("Загрузить профиль"),
                         QStringLiteral("Загрузить профиль из файла"));
     APLoad->setIcon(DM().Picture(QStringLiteral("ActionOpen")));
@@ -162,17 +178,10 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     ACalc = MakeAction(QStringLiteral("ACalc"), QStringLiteral("Расчет параметров"),
                        QStringLiteral("Расчет параметров элементов профиля"));
     ACalc->setIcon(DM().Picture(QStringLiteral("ADivKvorn")));
-    const std::pair<QAction*, void (TFModelProfile::*)()> handlers[] = {
-        {APLoad, &TFModelProfile::APLoadExecute}, {APAppend, &TFModelProfile::APAppendExecute},
-        {APSave, &TFModelProfile::APSaveExecute}, {APADD, &TFModelProfile::APADDExecute},
-        {APDel, &TFModelProfile::APDelExecute},   {ACalc, &TFModelProfile::ACalcExecute},
-    };
-    for (const auto& [action, handler] : handlers) {
-        auto h = handler;
-        connect(action, &QAction::triggered, this,
-                [this, h] { RunCommand([this, h] { (this->*h)(); }); });
-    }
+}
 
+// The profile tool bar and the menu merged into the main window.
+void TFModelProfile::BuildMenus() {
     ToolBarProfile = AddToolBar(QStringLiteral("Профиль"));
     ToolBarProfile->setObjectName(QStringLiteral("ToolBarProfile"));
     for (QAction* a : {APLoad, APAppend, APSave}) ToolBarProfile->addAction(a);
@@ -189,15 +198,27 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     MenuProfile->addSeparator();
     for (QAction* a : {ACalc, ARefresh}) MenuProfile->addAction(a);
     AddMergeMenu(MenuProfile, 10);
+}
 
-    // ---- left panel: kind, settings pages, elements, parameter editor ----
+// The left panel below the (hidden) table: the kind of a new element, the settings pages,
+// the elements, the parameter editor.
+void TFModelProfile::BuildPanel() {
     auto* panel = new QWidget(PanelLeft);
     panel->setObjectName(QStringLiteral("PanelModel"));
     auto* v = new QVBoxLayout(panel);
     v->setContentsMargins(4, 2, 4, 2);
     v->setSpacing(4);
+    v->addWidget(BuildKindChoice(panel));
+    v->addWidget(BuildSettings(panel));
+    BuildElementList(panel, v);
+    BuildParameterEditor(panel, v);
+    AddBelowTable(panel, 1);
 
-    LCB = new TKVLookupComboBox(panel);
+    Splitter1->setSizes({400, 720});
+}
+
+QWidget* TFModelProfile::BuildKindChoice(QWidget* parent) {
+    LCB = new TKVLookupComboBox(parent);
     LCB->setObjectName(QStringLiteral("LCB"));
     LCB->SetStyle(TKVLookupComboBox::csDropDownList);
     // The kinds of the shape table, by their chooser texts.
@@ -211,11 +232,22 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     LCB->SetEnableValues(true);
     LCB->SetItemIndex(0);
     SetHint(LCB, QStringLiteral("Тип нового элемента профиля"));
-    v->addWidget(LCB);
+    return LCB;
+}
 
-    PCSettings = new QTabWidget(panel);
+// The settings pages: defaults of a new element, the grid of the model curve, labels.
+QWidget* TFModelProfile::BuildSettings(QWidget* parent) {
+    PCSettings = new QTabWidget(parent);
     PCSettings->setObjectName(QStringLiteral("PCSettings"));
-    // "Максимум": defaults of a new element.
+    BuildDefaultsPage();
+    BuildGridPage();
+    BuildLabelsPage();
+    PCSettings->setFixedHeight(PCSettings->sizeHint().height());
+    return PCSettings;
+}
+
+// "Максимум": defaults of a new element.
+void TFModelProfile::BuildDefaultsPage() {
     auto* tsMax = new QWidget(PCSettings);
     auto* maxLayout = new QVBoxLayout(tsMax);
     maxLayout->setContentsMargins(4, 4, 4, 4);
@@ -234,7 +266,10 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     maxLayout->addWidget(gbDefaults);
     maxLayout->addStretch(1);
     PCSettings->addTab(tsMax, QStringLiteral("Максимум"));
-    // "Профиль": the grid of the model curve.
+}
+
+// "Профиль": the grid of the model curve.
+void TFModelProfile::BuildGridPage() {
     auto* tsProf = new QWidget(PCSettings);
     auto* gp = new QGridLayout(tsProf);
     gp->setContentsMargins(4, 4, 4, 4);
@@ -258,7 +293,10 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     SetHint(Edit3, QStringLiteral("Шаг модельного профиля"));
     SetHint(SpinEdit1, QStringLiteral("Число точек модельного профиля"));
     PCSettings->addTab(tsProf, QStringLiteral("Профиль"));
-    // "График": labels.
+}
+
+// "График": labels.
+void TFModelProfile::BuildLabelsPage() {
     auto* tsChart = new QWidget(PCSettings);
     auto* gc = new QVBoxLayout(tsChart);
     gc->setContentsMargins(4, 4, 4, 4);
@@ -267,9 +305,10 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     gc->addWidget(CB_title);
     gc->addStretch(1);
     PCSettings->addTab(tsChart, QStringLiteral("График"));
-    PCSettings->setFixedHeight(PCSettings->sizeHint().height());
-    v->addWidget(PCSettings);
+}
 
+// The list of elements and the name of the current one.
+void TFModelProfile::BuildElementList(QWidget* panel, QVBoxLayout* v) {
     auto* lbTree = new QLabel(QStringLiteral("Список элементов профиля"), panel);
     v->addWidget(lbTree);
     TV = new QTreeWidget(panel);
@@ -285,7 +324,10 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     EdName = MakeEdit(QStringLiteral("EdName"), QString(), panel);
     nameRow->addWidget(EdName, 1);
     v->addLayout(nameRow);
+}
 
+// The parameters of the current element: value, step, modification, and "Принять".
+void TFModelProfile::BuildParameterEditor(QWidget* panel, QVBoxLayout* v) {
     v->addWidget(new QLabel(QStringLiteral("Список параметров элемента профиля"), panel));
     LB = new QListWidget(panel);
     LB->setObjectName(QStringLiteral("LB"));
@@ -299,8 +341,18 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     EStep = MakeEdit(QStringLiteral("EStep"), QStringLiteral("0"), panel);
     editRow->addWidget(EStep, 2);
     v->addLayout(editRow);
+    v->addWidget(BuildModification(panel));
+    SBSetParam = new QPushButton(QStringLiteral("Принять"), panel);
+    SBSetParam->setObjectName(QStringLiteral("SBSetParam"));
+    SetHint(SBSetParam, QStringLiteral("Принять значение, шаг и модификацию параметра"));
+    auto* acceptRow = new QHBoxLayout;
+    acceptRow->addStretch(1);
+    acceptRow->addWidget(SBSetParam);
+    v->addLayout(acceptRow);
+}
 
-    RGMody = new QGroupBox(QStringLiteral("Модификация"), panel);
+QWidget* TFModelProfile::BuildModification(QWidget* parent) {
+    RGMody = new QGroupBox(QStringLiteral("Модификация"), parent);
     RGMody->setObjectName(QStringLiteral("RGMody"));
     auto* gm = new QGridLayout(RGMody);
     gm->setContentsMargins(6, 2, 6, 2);
@@ -313,20 +365,11 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
         gm->addWidget(rb, i / 3, i % 3);
     }
     SetRGModyIndex(1);  // "Нормальная"
-    v->addWidget(RGMody);
+    return RGMody;
+}
 
-    SBSetParam = new QPushButton(QStringLiteral("Принять"), panel);
-    SBSetParam->setObjectName(QStringLiteral("SBSetParam"));
-    SetHint(SBSetParam, QStringLiteral("Принять значение, шаг и модификацию параметра"));
-    auto* acceptRow = new QHBoxLayout;
-    acceptRow->addStretch(1);
-    acceptRow->addWidget(SBSetParam);
-    v->addLayout(acceptRow);
-    AddBelowTable(panel, 1);
-
-    Splitter1->setSizes({400, 720});
-
-    // ---- status bar: panels 12, 220 and 100 wide ----
+// The status bar: panels 12, 220 and 100 wide.
+void TFModelProfile::BuildStatusBar() {
     SB = new QStatusBar(this);
     SB->setObjectName(QStringLiteral("SB"));
     SB->setSizeGripEnabled(false);
@@ -342,8 +385,20 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
         SB->addWidget(FPanels[i], i == 2 ? 1 : 0);
     }
     if (auto* root = qobject_cast<QVBoxLayout*>(layout())) root->addWidget(SB);
+}
 
-    // ---- events ----
+void TFModelProfile::Connect() {
+    const std::pair<QAction*, void (TFModelProfile::*)()> handlers[] = {
+        {APLoad, &TFModelProfile::APLoadExecute}, {APAppend, &TFModelProfile::APAppendExecute},
+        {APSave, &TFModelProfile::APSaveExecute}, {APADD, &TFModelProfile::APADDExecute},
+        {APDel, &TFModelProfile::APDelExecute},   {ACalc, &TFModelProfile::ACalcExecute},
+    };
+    for (const auto& [action, handler] : handlers) {
+        auto h = handler;
+        connect(action, &QAction::triggered, this,
+                [this, h] { RunCommand([this, h] { (this->*h)(); }); });
+    }
+
     connect(TV, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
                 TVChanging(item);
@@ -354,10 +409,6 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     connect(EdName, &QLineEdit::textEdited, this, [this](const QString& t) { EdNameChange(t); });
     connect(SBSetParam, &QPushButton::clicked, this,
             [this] { RunCommand([this] { SBSetParamClick(); }); });
-
-    PageControl1->setCurrentWidget(TSGraph);
-    // The base's "Опции" page holds nothing of this window.
-    PageControl1->setTabVisible(PageControl1->indexOf(TSOptions), false);
 }
 
 TFModelProfile::~TFModelProfile() {

@@ -134,6 +134,23 @@ class TFModelProfile : public TFCalcMax {
     char Sep() const;
 
   private:
+    // The steps of the constructor, in their order.
+    void BuildCharts();
+    void HideTableCommands();
+    void BuildCommands();
+    void BuildMenus();
+    void BuildPanel();
+    QWidget* BuildKindChoice(QWidget* parent);
+    QWidget* BuildSettings(QWidget* parent);
+    void BuildDefaultsPage();
+    void BuildGridPage();
+    void BuildLabelsPage();
+    void BuildElementList(QWidget* panel, QVBoxLayout* v);
+    void BuildParameterEditor(QWidget* panel, QVBoxLayout* v);
+    QWidget* BuildModification(QWidget* parent);
+    void BuildStatusBar();
+    void Connect();
+
     void TVChanging(QTreeWidgetItem* item);
     void TVClick();
     void LBClick();

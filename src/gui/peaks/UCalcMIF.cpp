@@ -44,7 +44,11 @@ TFCalcMIF::TFCalcMIF(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FCalcMIF"));
     setWindowTitle(QStringLiteral("FCalcMIF"));
     MenuMax->setTitle(QStringLiteral("Таблица"));
+    BuildPanel();
+}
 
+// The parameter panel below the table.
+void TFCalcMIF::BuildPanel() {
     PanelParams = new QFrame(PanelLeft);
     PanelParams->setObjectName(QStringLiteral("PanelParams"));
     static_cast<QFrame*>(PanelParams)->setFrameShape(QFrame::StyledPanel);
@@ -52,17 +56,32 @@ TFCalcMIF::TFCalcMIF(QWidget* parent) : TFCalcMax(parent) {
     g->setContentsMargins(6, 6, 6, 6);
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(4);
-    auto label = [this](const QString& text) { return new QLabel(text, PanelParams); };
+    BuildFileRow(g);
+    BuildFields(g);
+    g->addWidget(BuildNormalisation(), 7, 0, 1, 4);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    AddBelowTable(PanelParams);
+}
 
-    // The parameter file on a line of its own, so that the label columns stay narrow.
+// A label of the parameter panel.
+QLabel* TFCalcMIF::ParamLabel(const QString& text) {
+    return new QLabel(text, PanelParams);
+}
+
+// The parameter file on a line of its own, so that the label columns stay narrow.
+void TFCalcMIF::BuildFileRow(QGridLayout* g) {
     auto* fileRow = new QHBoxLayout;
     fileRow->setSpacing(8);
-    fileRow->addWidget(label(QStringLiteral("Файл параметров")));
-    LbFileName = label(QStringLiteral("DEFAULT1.DAT"));
+    fileRow->addWidget(ParamLabel(QStringLiteral("Файл параметров")));
+    LbFileName = ParamLabel(QStringLiteral("DEFAULT1.DAT"));
     LbFileName->setObjectName(QStringLiteral("LbFileName"));
     fileRow->addWidget(LbFileName, 1);
     g->addLayout(fileRow, 0, 0, 1, 4);
+}
 
+// The parameters, label and field pairs, two to a row.
+void TFCalcMIF::BuildFields(QGridLayout* g) {
     EdIOS = MakeEdit(PanelParams, QStringLiteral("EdIOS"), QStringLiteral("1000"));
     EdZ = MakeEdit(PanelParams, QStringLiteral("EdZ"), QStringLiteral("10"));
     EdU = MakeEdit(PanelParams, QStringLiteral("EdU"), QStringLiteral("0"));
@@ -92,18 +111,20 @@ TFCalcMIF::TFCalcMIF(QWidget* parent) : TFCalcMax(parent) {
         {QStringLiteral("Число пакетов"), SEPackets, 5, 2},
     };
     for (const Place& p : places) {
-        QLabel* l = label(p.text);
+        QLabel* l = ParamLabel(p.text);
         l->setBuddy(p.field);
         g->addWidget(l, p.row, p.col);
         g->addWidget(p.field, p.row, p.col + 1);
     }
-    LbLamda = label(QStringLiteral("Lamda"));
+    LbLamda = ParamLabel(QStringLiteral("Lamda"));
     LbLamda->setObjectName(QStringLiteral("LbLamda"));
-    LbPoints = label(QStringLiteral("Точек"));
+    LbPoints = ParamLabel(QStringLiteral("Точек"));
     LbPoints->setObjectName(QStringLiteral("LbPoints"));
     g->addWidget(LbLamda, 3, 2);
     g->addWidget(LbPoints, 6, 0);
+}
 
+QWidget* TFCalcMIF::BuildNormalisation() {
     ModeNorm = new QGroupBox(QStringLiteral("Нормировка  графика"), PanelParams);
     ModeNorm->setObjectName(QStringLiteral("ModeNorm"));
     auto* items = new QVBoxLayout(ModeNorm);
@@ -115,10 +136,7 @@ TFCalcMIF::TFCalcMIF(QWidget* parent) : TFCalcMax(parent) {
         items->addWidget(b);
     }
     SetModeNormIndex(1);
-    g->addWidget(ModeNorm, 7, 0, 1, 4);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    AddBelowTable(PanelParams);
+    return ModeNorm;
 }
 
 TFCalcMIF::~TFCalcMIF() = default;

@@ -8,6 +8,7 @@
 #include "gui/peaks/UCalcMax.h"
 
 class QButtonGroup;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -41,6 +42,13 @@ class TFCalcMIF : public TFCalcMax {
     QGroupBox* ModeNorm = nullptr;
 
   private:
+    // The steps of the constructor.
+    void BuildPanel();
+    QLabel* ParamLabel(const QString& text);
+    void BuildFileRow(QGridLayout* g);
+    void BuildFields(QGridLayout* g);
+    QWidget* BuildNormalisation();
+
     QButtonGroup* FModeNorm = nullptr;
 };
 

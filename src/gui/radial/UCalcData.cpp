@@ -19,7 +19,24 @@ namespace rpgui {
 TFCalcData::TFCalcData(QWidget* parent) : TKVFormCommon(parent) {
     setObjectName(QStringLiteral("FCalcData"));
     setWindowTitle(QStringLiteral("FCalcData"));
+    BuildCharts();
+    BuildCommands();
 
+    auto* body = new QWidget(this);
+    auto* h = new QHBoxLayout(body);
+    h->setContentsMargins(2, 2, 2, 2);
+    h->setSpacing(4);
+    h->addWidget(BuildPanel(body), 0);
+    h->addWidget(BuildChartPanel(body), 1);
+    SetCentralWidget(body);
+
+    BuildMenus();
+    Connect();
+    resize(900, 560);
+}
+
+// The chart and the array it shows.
+void TFCalcData::BuildCharts() {
     Chart1 = new TKVChart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->SetLegendVisible(false);
@@ -34,7 +51,10 @@ TFCalcData::TFCalcData(QWidget* parent) : TKVFormCommon(parent) {
     XY.SetSeries(&SeriesXY);
     XY.SetLink_Chart(Chart1);
     RegisterArray(&XY);
+}
 
+// The chart's clipboard commands, retitled, and "Сохранить график".
+void TFCalcData::BuildCommands() {
     TChartCommands* cc = Chart1->Commands();
     ABMP = cc->CopyBitmap;
     ABMP->setObjectName(QStringLiteral("ABMP"));
@@ -49,20 +69,21 @@ TFCalcData::TFCalcData(QWidget* parent) : TKVFormCommon(parent) {
     AGSave = new QAction(QStringLiteral("Сохранить график"), this);
     AGSave->setObjectName(QStringLiteral("AGSave"));
     AGSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
-    connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
+}
 
-    auto* body = new QWidget(this);
-    auto* h = new QHBoxLayout(body);
-    h->setContentsMargins(2, 2, 2, 2);
-    h->setSpacing(4);
-    PanelLeft = new QWidget(body);
+// The left panel, for the controls of descendants.
+QWidget* TFCalcData::BuildPanel(QWidget* parent) {
+    PanelLeft = new QWidget(parent);
     PanelLeft->setObjectName(QStringLiteral("PanelLeft"));
     FLeftLayout = new QVBoxLayout(PanelLeft);
     FLeftLayout->setContentsMargins(2, 2, 2, 2);
     FLeftLayout->setSpacing(6);
-    h->addWidget(PanelLeft, 0);
+    return PanelLeft;
+}
 
-    auto* right = new QWidget(body);
+// The chart under its tool bar.
+QWidget* TFCalcData::BuildChartPanel(QWidget* parent) {
+    auto* right = new QWidget(parent);
     auto* v = new QVBoxLayout(right);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(2);
@@ -71,23 +92,27 @@ TFCalcData::TFCalcData(QWidget* parent) : TKVFormCommon(parent) {
     ToolBar1->setIconSize(QSize(22, 22));
     for (QAction* a : {ABMP, AWMF, AEMF, AGSave}) ToolBar1->addAction(a);
     ToolBar1->addSeparator();
-    ToolBar1->addAction(cc->PrintPreview);
-    ToolBar1->addAction(cc->ResetView);
+    ToolBar1->addAction(Chart1->Commands()->PrintPreview);
+    ToolBar1->addAction(Chart1->Commands()->ResetView);
     v->addWidget(ToolBar1);
     v->addWidget(Chart1, 1);
-    h->addWidget(right, 1);
-    SetCentralWidget(body);
+    return right;
+}
 
+// The menu merged into the main window.
+void TFCalcData::BuildMenus() {
     MenuGraph = new QMenu(QStringLiteral("График"), this);
     MenuGraph->setObjectName(QStringLiteral("MenuGraph"));
     for (QAction* a : {ABMP, AWMF, AEMF}) MenuGraph->addAction(a);
     MenuGraph->addSeparator();
     MenuGraph->addAction(AGSave);
     AddMergeMenu(MenuGraph, 10);
+}
 
+void TFCalcData::Connect() {
+    connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
     connect(Chart1, &TKVChart::ChartMouseMove, this,
             [this](const TChartMouse& m) { Chart1MouseMove(m); });
-    resize(900, 560);
 }
 
 TFCalcData::~TFCalcData() = default;

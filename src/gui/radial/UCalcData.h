@@ -51,6 +51,14 @@ class TFCalcData : public TKVFormCommon {
     void Chart1MouseMove(const TChartMouse& m);
 
   private:
+    // The steps of the constructor, in their order.
+    void BuildCharts();
+    void BuildCommands();
+    QWidget* BuildPanel(QWidget* parent);
+    QWidget* BuildChartPanel(QWidget* parent);
+    void BuildMenus();
+    void Connect();
+
     QVBoxLayout* FLeftLayout = nullptr;
 };
 

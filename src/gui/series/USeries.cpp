@@ -151,11 +151,35 @@ rp::TSeriesStart StartOfDivision(TFCalcMaxDiv& w) {
 TFSeries::TFSeries(QWidget* parent) : TKVFormCommon(parent) {
     setWindowTitle(QStringLiteral("Серия профилей"));
     SetHelpContext(904);
+    BuildRun();
+    BuildCommands();
+
+    auto* body = new QWidget(this);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(4, 4, 4, 4);
+    // The series, the start and the options in one row of boxes.
+    auto* top = new QHBoxLayout;
+    top->addWidget(BuildSourceBox(body), 2);
+    top->addWidget(BuildOptionsBox(body), 3);
+    layout->addLayout(top);
+    layout->addWidget(BuildResults(body), 1);
+    SetCentralWidget(body);
+
+    BuildCharts();
+    Connect();
+    UpdateLabels();
+}
+
+// The worker-thread run and what it reports.
+void TFSeries::BuildRun() {
     FRun = new TSeriesRun(this);
     connect(FRun, &TSeriesRun::RowFitted, this, [this](const rp::TSeriesRow& r) { AddRow(r); });
     connect(FRun, &TSeriesRun::Finished, this,
             [this](bool cancelled, const QString& error) { RunFinished(cancelled, error); });
+}
 
+// The commands (each connected to its handler) and the tool bar.
+void TFSeries::BuildCommands() {
     auto command = [this](QAction*& a, const char* name, const QString& caption,
                           const QString& hint, void (TFSeries::*handler)()) {
         a = MakeAction(this, QString::fromLatin1(name), caption, hint);
@@ -188,14 +212,11 @@ TFSeries::TFSeries(QWidget* parent) : TKVFormCommon(parent) {
     tb->addSeparator();
     tb->addAction(ACsv);
     tb->addAction(AExcel);
+}
 
-    auto* body = new QWidget(this);
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(4, 4, 4, 4);
-
-    // The series, the start and the options in one row of boxes.
-    auto* top = new QHBoxLayout;
-    auto* source = new QGroupBox(QStringLiteral("Серия"), body);
+// The box of the series: its files, its start, the state of the run.
+QWidget* TFSeries::BuildSourceBox(QWidget* parent) {
+    auto* source = new QGroupBox(QStringLiteral("Серия"), parent);
     auto* sourceForm = new QFormLayout(source);
     LabelFiles = new QLabel(source);
     LabelStart = new QLabel(source);
@@ -203,9 +224,12 @@ TFSeries::TFSeries(QWidget* parent) : TKVFormCommon(parent) {
     sourceForm->addRow(QStringLiteral("Файлы:"), LabelFiles);
     sourceForm->addRow(QStringLiteral("Старт:"), LabelStart);
     sourceForm->addRow(QStringLiteral("Расчет:"), LabelState);
-    top->addWidget(source, 2);
+    return source;
+}
 
-    auto* options = new QGroupBox(QStringLiteral("Подгонка"), body);
+// The box of the fit options.
+QWidget* TFSeries::BuildOptionsBox(QWidget* parent) {
+    auto* options = new QGroupBox(QStringLiteral("Подгонка"), parent);
     auto* optionsForm = new QFormLayout(options);
     KVLForm = LookupCombo(options, "KVLForm", rp::DecomposeShapes(), "koshi15");
     CBMO = LookupCombo(options, "CBMO", rp::DecomposeMethods(), "lm");
@@ -235,20 +259,29 @@ TFSeries::TFSeries(QWidget* parent) : TKVFormCommon(parent) {
     optionsForm->addRow(CBReverse);
     EditJump = Edit(options, "EditJump", FormatGeneral(3));
     optionsForm->addRow(QStringLiteral("Скачок R_wp, раз"), EditJump);
-    top->addWidget(options, 3);
-    layout->addLayout(top);
+    return options;
+}
 
-    auto* split = new QSplitter(Qt::Vertical, body);
+// The table of results above the chart of one parameter.
+QWidget* TFSeries::BuildResults(QWidget* parent) {
+    auto* split = new QSplitter(Qt::Vertical, parent);
     Table = new QTableWidget(split);
     Table->setObjectName(QStringLiteral("Table"));
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     Table->verticalHeader()->setVisible(false);
-    connect(Table, &QTableWidget::cellClicked, this,
-            [this](int row, int) { RunGuarded([&] { OpenPattern(row); }); });
+    QWidget* chartBox = BuildChartBox(split);
+    split->addWidget(Table);
+    split->addWidget(chartBox);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    return split;
+}
 
-    auto* chartBox = new QWidget(split);
+// The parameter chooser and the chart of the parameter along the series.
+QWidget* TFSeries::BuildChartBox(QWidget* parent) {
+    auto* chartBox = new QWidget(parent);
     auto* chartLayout = new QVBoxLayout(chartBox);
     chartLayout->setContentsMargins(0, 0, 0, 0);
     auto* chooser = new QHBoxLayout;
@@ -264,13 +297,11 @@ TFSeries::TFSeries(QWidget* parent) : TKVFormCommon(parent) {
     Chart->SetBottomTitle(QStringLiteral("Номер профиля"));
     Chart->SetLegendVisible(true);
     chartLayout->addWidget(Chart, 1);
-    split->addWidget(Table);
-    split->addWidget(chartBox);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
-    layout->addWidget(split, 1);
-    SetCentralWidget(body);
+    return chartBox;
+}
 
+// The chart's series and the arrays offered to the array selection.
+void TFSeries::BuildCharts() {
     SeriesGood.Title = "Подогнан";
     SeriesGood.Color = 0x1F4E8C;
     SeriesGood.Style = rp::SeriesStyle::Points;
@@ -291,8 +322,12 @@ TFSeries::TFSeries(QWidget* parent) : TKVFormCommon(parent) {
     xy_jump.SetLink_Chart(Chart);
     RegisterArray(&xy_param);
     RegisterArray(&xy_jump);
+}
+
+void TFSeries::Connect() {
+    connect(Table, &QTableWidget::cellClicked, this,
+            [this](int row, int) { RunGuarded([&] { OpenPattern(row); }); });
     connect(CBParam, &QComboBox::currentIndexChanged, this, [this] { RefreshChart(); });
-    UpdateLabels();
 }
 
 TFSeries::~TFSeries() = default;

@@ -100,6 +100,16 @@ class TFSeries : public TKVFormCommon {
     QSize sizeHint() const override { return QSize(1100, 720); }
 
   private:
+    // The steps of the constructor, in their order.
+    void BuildRun();
+    void BuildCommands();
+    QWidget* BuildSourceBox(QWidget* parent);
+    QWidget* BuildOptionsBox(QWidget* parent);
+    QWidget* BuildResults(QWidget* parent);
+    QWidget* BuildChartBox(QWidget* parent);
+    void BuildCharts();
+    void Connect();
+
     void BuildTable();
     void AddRow(const rp::TSeriesRow& row);
     void RunFinished(bool cancelled, const QString& error);
