@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Set-up, build and start the workbench. Arguments are profile files to open.
+# Set-up, build and start the workbench. Arguments are profile files to open; relative names
+# are taken from the folder the script is started in, which stays the program's current
+# folder (the program finds its help pages and the line table itself).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/setup-deps.sh"
@@ -9,6 +11,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFOR
   echo "  xvfb-run -a -s '-screen 0 1600x1000x24' $root/run.sh $*"
   exit 1
 fi
-# The program looks for system/lineall.dbf in the current folder: start it from data/.
-cd "$root/data"
 exec "$root/build/src/app/rprofile" "$@"

@@ -285,6 +285,46 @@ class TestImport : public MainWindowTest {
         QVERIFY(TMainForm::OpenDialogFilter().contains(QStringLiteral("(*.xrdml)|*.xrdml")));
     }
 
+    // Open: a .dat or .txt profile chosen under an entry of profiles (its format's or "Все
+    // профили") opens with its chart; under "Text file" or "Any file" it opens by its
+    // extension as before, in the text window.
+    void profilesChosenUnderAProfileEntryOpenAsProfiles() {
+        const QString dat = WritePeak("peak.dat");
+        const QString txt = WritePeak("peak.txt");
+        const auto entries = rpgui::ParseFilter(TMainForm::OpenDialogFilter());
+        auto entryOf = [&](const QString& description) {
+            for (int i = 0; i < entries.size(); ++i)
+                if (entries[i].description.startsWith(description) ||
+                    entries[i].masks == QStringList{description})
+                    return i + 1;
+            return 0;
+        };
+        const int datEntry = entryOf(QStringLiteral("*.dat"));
+        const int allProfiles = entryOf(QStringLiteral("Все профили"));
+        const int textFile = entryOf(QStringLiteral("Text file"));
+        const int anyFile = entryOf(QStringLiteral("Any file"));
+        QVERIFY(datEntry > 0 && allProfiles > 0 && textFile > 0 && anyFile > 0);
+        struct Case {
+            QString file;
+            int entry;
+            bool profile;
+        };
+        const Case cases[] = {{dat, datEntry, true},
+                              {dat, allProfiles, true},
+                              {txt, allProfiles, true},
+                              {txt, textFile, false},
+                              {dat, anyFile, false}};
+        for (const Case& c : cases) {
+            prompts->QueueFile(c.file, c.entry);
+            main->Execute(QStringLiteral("ActionOpen"));
+            auto* w = qobject_cast<TFImport*>(main->ActiveChild());
+            QVERIFY2(bool(w) == c.profile, qPrintable(c.file + QString::number(c.entry)));
+            if (w) QCOMPARE(w->KV_XY.Count(), 5);
+            CloseChildWindows(main);
+        }
+        QVERIFY(prompts->Texts().isEmpty());
+    }
+
     void blocksColumnsAndTheWavelengthOfAFile() {
         // Two ranges of a UXD file with its wavelength: the block is a choice of the window.
         const QString uxd = Path("scan.uxd");

@@ -59,11 +59,15 @@ class TCommandRegistry {
     void Command(const char* action, CommandHandler handler, CommandEnabled enabled = {});
     void Document(const char* upperExtension, DocumentFactory factory);
     void DocumentByContent(DocumentResolver resolver);
+    // The window of a file chosen as a profile (under a profile entry of the Open dialog)
+    // whose extension has no window of its own.
+    void ProfileDocument(DocumentFactory factory) { FProfileDocument = std::move(factory); }
     void StartupForm(int slot, std::function<void()> create);
 
     const std::vector<RegisteredCommand>& Commands() const { return FCommands; }
     const std::vector<std::pair<QString, DocumentFactory>>& Documents() const { return FDocuments; }
     const std::vector<DocumentResolver>& ContentDocuments() const { return FResolvers; }
+    const DocumentFactory& ProfileDocument() const { return FProfileDocument; }
     // The start-up creators sorted by slot (stable within a slot).
     std::vector<std::function<void()>> StartupForms() const;
 
@@ -71,6 +75,7 @@ class TCommandRegistry {
     std::vector<RegisteredCommand> FCommands;
     std::vector<std::pair<QString, DocumentFactory>> FDocuments;
     std::vector<DocumentResolver> FResolvers;
+    DocumentFactory FProfileDocument;
     std::vector<std::pair<int, std::function<void()>>> FStartup;
 };
 

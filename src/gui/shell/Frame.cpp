@@ -648,7 +648,7 @@ void TMainForm::ArrangeIcons() {
 
 // ---- documents ---------------------------------------------------------------------------
 
-TKVFormCommon* TMainForm::LoadFile(const QString& fileName) {
+TKVFormCommon* TMainForm::LoadFile(const QString& fileName, bool asProfile) {
     const QString suffix = QFileInfo(fileName).suffix();
     const QString ext = fileName.endsWith(QLatin1Char('.'))
                             ? QStringLiteral(".")
@@ -657,6 +657,8 @@ TKVFormCommon* TMainForm::LoadFile(const QString& fileName) {
     for (const DocumentResolver& claim : ProgramCommands().ContentDocuments())
         if ((factory = claim(fileName))) break;
     if (!factory) factory = FDocuments.value(ext);
+    if (!factory && asProfile && rp::HasReaderForExtension(ToFileName(fileName)))
+        factory = ProgramCommands().ProfileDocument();
     TKVFormCommon* form = nullptr;
     if (!RunGuarded([&] { form = factory ? factory() : new TChildForm(); }) || !form)
         return nullptr;
@@ -723,12 +725,24 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 
 // ---- the shell's commands ------------------------------------------------------------------
 
+namespace {
+
+// The Open dialog's own entries; the format table's profile entries follow them.
+constexpr const char* kOpenDialogEntries =
+    "Profiles New Extended(*.da3)|*.da3|Profiles Extended(*.da2)|*.da2|Profiles "
+    "(*.da1)|*.da1|Text file (*.txt)|*.txt|Any file (*.*)|*.*";
+
+}  // namespace
+
 QString TMainForm::OpenDialogFilter() {
     // The quoted entries, then the format table's (instrument files and the rest).
-    return ToQString(rp::WithTableFormats(
-        "Profiles New Extended(*.da3)|*.da3|Profiles Extended(*.da2)|*.da2|Profiles "
-        "(*.da1)|*.da1|Text file (*.txt)|*.txt|Any file (*.*)|*.*",
-        false));
+    return ToQString(rp::WithTableFormats(kOpenDialogEntries, false));
+}
+
+bool TMainForm::OpenEntryIsProfiles(int filterIndex) {
+    // The format table's entries and "Все профили" name profiles; a .txt chosen under "Text
+    // file" or anything under "Any file" opens by its extension as before.
+    return filterIndex > ParseFilter(QString::fromUtf8(kOpenDialogEntries)).size();
 }
 
 QString TMainForm::SaveDialogFilter() {
@@ -771,7 +785,7 @@ void TMainForm::ActionOpenExecute() {
     o.filter = OpenDialogFilter();
     o.mustExist = true;
     const FileDialogResult r = Prompts().OpenFileName(o);
-    if (r.accepted) LoadFile(r.fileName);
+    if (r.accepted) LoadFile(r.fileName, OpenEntryIsProfiles(r.filterIndex));
 }
 
 bool TMainForm::ActionSaveUpdate() {

@@ -59,8 +59,10 @@ class TMainForm : public QMainWindow {
     QString UniqueTitle(const QString& title, const TKVFormCommon* self) const;
 
     // Opens a document window for a file, chosen by its extension; returns it (null when
-    // the window could not be created).
-    TKVFormCommon* LoadFile(const QString& fileName);
+    // the window could not be created). `asProfile`: the file was chosen as a profile, so a
+    // file of a profile format whose extension has no window of its own (a .txt or .dat
+    // profile) opens in the profile window instead of the text window.
+    TKVFormCommon* LoadFile(const QString& fileName, bool asProfile = false);
     // Asks every child window to close, first to last; true when all closed.
     bool CloseAll1Click();
 
@@ -77,6 +79,8 @@ class TMainForm : public QMainWindow {
     // ---- dialogs of the main window (filters and titles) ---------------------------------
     static QString OpenDialogFilter();
     static QString SaveDialogFilter();
+    // Whether the Open dialog's entry (1-based) is one of profiles (the format table's).
+    static bool OpenEntryIsProfiles(int filterIndex);
 
     // ---- handlers of the commands the shell carries out itself ----------------------------
     void ActionNewExecute();

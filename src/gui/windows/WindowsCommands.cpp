@@ -52,6 +52,8 @@ DocumentFactory ClaimByContent(const QString& fileName) {
 
 void RegisterWindowsCommands(TCommandRegistry& r) {
     r.DocumentByContent(ClaimByContent);
+    // A profile of a text format chosen as a profile (a .txt or .dat): its chart and points.
+    r.ProfileDocument([] { return new TFImport; });
     r.Document(".DA3", [] { return new TFKV_DA3; });
     r.Document(".DA1", [] { return new TFKV_da1; });
     // A .da2 file opens in the data window with the fields of its record layout.
