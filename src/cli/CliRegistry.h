@@ -49,6 +49,7 @@ class CliCommands {
 };
 
 // The command files' Register functions.
+void RegisterCellCommands(CliCommands& commands);
 void RegisterConvertCommands(CliCommands& commands);
 void RegisterDigitizeCommands(CliCommands& commands);
 void RegisterFindPeaksCommands(CliCommands& commands);

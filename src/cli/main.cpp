@@ -130,6 +130,7 @@ rpcli::CliCommands AllCommands() {
     rpcli::RegisterLineProfileCommands(c);
     rpcli::RegisterFindPeaksCommands(c);
     rpcli::RegisterFitCommands(c);
+    rpcli::RegisterCellCommands(c);
     rpcli::RegisterModelCommands(c);
     rpcli::RegisterRadialCommands(c);
     rpcli::RegisterSeriesCommands(c);

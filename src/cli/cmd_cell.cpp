@@ -1,0 +1,247 @@
+// rprofile-cli fit-cell: a whole pattern fitted with line positions tied to the phases' cells.
+#include <cctype>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "cli/CliInput.h"
+#include "cli/CliRegistry.h"
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/crystallography/CellFit.h"
+#include "core/fitting/SumModel.h"
+#include "core/formats/Measurement.h"
+#include "core/model/ShapeTable.h"
+
+namespace {
+
+using rpcli::JsonNum;
+using rpcli::JsonString;
+using rpcli::Num;
+
+struct TRange {
+    double From = -1e300, To = 1e300;
+};
+
+// --range A B: the two values after the option, taken out of the arguments.
+std::vector<std::string> TakeRange(const std::vector<std::string>& argv, TRange& range) {
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < argv.size(); ++i) {
+        if (argv[i] == "--range") {
+            if (i + 2 >= argv.size()) throw rp::Error("--range needs two numbers A B");
+            range.From = rp::ParseNumber(argv[i + 1], '.');
+            range.To = rp::ParseNumber(argv[i + 2], '.');
+            if (!(range.From < range.To)) throw rp::Error("--range A B needs A < B");
+            i += 2;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    return rest;
+}
+
+std::string Hkl(const rp::THkl& r) {
+    return "[" + std::to_string(r.H) + ", " + std::to_string(r.K) + ", " + std::to_string(r.L) +
+           "]";
+}
+
+std::string Json(const std::string& file, const std::string& shape, double lambda,
+                 const rp::TCellFitResult& r, const std::vector<rp::TPhase>& phases) {
+    const rp::TFitStatistics& s = r.Stats;
+    std::ostringstream o;
+    o << "{\"file\": " << JsonString(file) << ", \"shape\": " << JsonString(shape)
+      << ", \"lambda\": " << JsonNum(lambda) << ", \"method\": " << JsonString(s.Method)
+      << ", \"evaluations\": " << s.Evaluations << ", \"iterations\": " << s.Iterations
+      << ", \"converged\": " << (s.Converged ? "true" : "false")
+      << ", \"stop\": " << JsonString(s.Stop) << ", \"points\": " << s.Points
+      << ", \"parameters\": " << s.FreeParameters << ", \"wssr\": " << JsonNum(s.WSSR)
+      << ", \"chi2_red\": " << JsonNum(s.Chi2Red) << ", \"rp\": " << JsonNum(s.Rp)
+      << ", \"rwp\": " << JsonNum(s.Rwp) << ", \"phases\": [";
+    for (size_t k = 0; k < r.Phases.size(); ++k) {
+        const rp::TPhaseResult& p = r.Phases[k];
+        o << (k ? ", " : "") << "{\"name\": " << JsonString(p.Name)
+          << ", \"system\": " << JsonString(rp::CrystalSystemKey(p.System));
+        for (const rp::TCellParamResult& c : p.Params)
+            o << ", " << JsonString(c.Name) << ": " << JsonNum(c.Value) << ", "
+              << JsonString("sigma_" + c.Name) << ": " << JsonNum(c.Sigma);
+        o << "}";
+    }
+    o << "], \"zero_shift\": " << JsonNum(r.ZeroShift)
+      << ", \"sigma_zero_shift\": " << JsonNum(r.SigmaZeroShift) << ", \"lines\": [";
+    for (size_t k = 0; k < r.Lines.size(); ++k) {
+        const rp::TCellLine& l = r.Lines[k];
+        const rp::TLineResult& v = l.Line;
+        o << (k ? ", " : "") << "{\"phase\": " << JsonString(phases[size_t(l.Phase)].Name)
+          << ", \"hkl\": " << Hkl(l.Hkl) << ", \"d\": " << JsonNum(l.Spacing)
+          << ", \"shares_with\": " << l.SharedWith << ", \"position\": " << JsonNum(v.Position)
+          << ", \"sigma_position\": " << JsonNum(v.SigmaPosition)
+          << ", \"height\": " << JsonNum(v.Height)
+          << ", \"sigma_height\": " << JsonNum(v.SigmaHeight) << ", \"fwhm\": " << JsonNum(v.Fwhm)
+          << ", \"sigma_fwhm\": " << JsonNum(v.SigmaFwhm) << ", \"area\": " << JsonNum(v.Area)
+          << ", \"sigma_area\": " << JsonNum(v.SigmaArea);
+        for (size_t j = 2; j < v.Params.size(); ++j) {
+            std::string name = v.Params[j].Name;
+            for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            o << ", " << JsonString(name) << ": " << JsonNum(v.Params[j].Value) << ", "
+              << JsonString("sigma_" + name) << ": " << JsonNum(v.Params[j].Sigma);
+        }
+        o << "}";
+    }
+    o << "], \"background\": [";
+    for (size_t c = 0; c < r.Background.size(); ++c)
+        o << (c ? ", " : "") << JsonNum(r.Background[c]);
+    o << "], \"sigma_background\": [";
+    for (size_t c = 0; c < r.SigmaBackground.size(); ++c)
+        o << (c ? ", " : "") << JsonNum(r.SigmaBackground[c]);
+    o << "]}\n";
+    return o.str();
+}
+
+std::string Text(const std::string& file, const std::string& shape, double lambda,
+                 const rp::TCellFitResult& r, const std::vector<rp::TPhase>& phases) {
+    std::ostringstream o;
+    o << "# " << file << ": " << r.Stats.Points << " points, " << r.Lines.size() << " lines of "
+      << shape << ", lambda = " << Num(lambda) << "\n";
+    const std::vector<std::string> report =
+        rp::FitReport(r.Stats, {}, r.Background, r.SigmaBackground, '.');
+    for (const std::string& l : report) o << "# " << l << "\n";
+    for (const rp::TPhaseResult& p : r.Phases) {
+        o << p.Name << " " << rp::CrystalSystemKey(p.System) << ":";
+        for (const rp::TCellParamResult& c : p.Params)
+            o << "  " << c.Name << " = "
+              << (c.Fixed ? Num(c.Value) + " (fixed)" : rp::ValueWithError(c.Value, c.Sigma, '.'));
+        o << "\n";
+    }
+    o << "zero shift = " << rp::ValueWithError(r.ZeroShift, r.SigmaZeroShift, '.') << "\n"
+      << "# phase\th k l\td\tposition\theight\tfwhm\tarea\n";
+    for (const rp::TCellLine& l : r.Lines) {
+        const rp::TLineResult& v = l.Line;
+        o << phases[size_t(l.Phase)].Name << "\t" << rp::HklText(l.Hkl) << "\t" << Num(l.Spacing)
+          << "\t" << rp::ValueWithError(v.Position, v.SigmaPosition, '.') << "\t"
+          << rp::ValueWithError(v.Height, v.SigmaHeight, '.') << "\t"
+          << rp::ValueWithError(v.Fwhm, v.SigmaFwhm, '.') << "\t"
+          << rp::ValueWithError(v.Area, v.SigmaArea, '.') << "\n";
+    }
+    return o.str();
+}
+
+int RunFitCell(const std::vector<std::string>& argv, rpcli::CliContext& io) {
+    TRange range;
+    rpcli::Args args(TakeRange(argv, range));
+    const bool json = args.Flag("json");
+    const std::string phasesFile = args.Value("phases");
+    const std::string anodeName = args.Value("anode");
+    const double lambdaGiven = args.Number("lambda", 0);
+    rp::TCellFitOptions o;
+    o.Shape = args.Value("shape", o.Shape);
+    o.ZeroShift = args.Flag("zero-shift");
+    o.FreeMixing = args.Flag("free-mixing");
+    const std::string background = args.Value("background", "none");
+    const std::string weight = args.Value("weight", "one");
+    o.StartHeight = args.Number("start-height", 0);
+    o.StartFwhm = args.Number("start-fwhm", o.StartFwhm);
+    const long long iterations = args.Integer("iterations", o.MaxIterations);
+    const std::string modelFile = args.Value("model");
+    rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
+    args.CheckAllUsed();
+    const std::vector<std::string> files = args.Positional();
+    if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
+    if (phasesFile.empty()) throw rp::Error("--phases FILE is required (see --help)");
+    if (!anodeName.empty() && lambdaGiven != 0)
+        throw rp::Error("give --lambda or --anode, not both");
+    if (lambdaGiven < 0) throw rp::Error("--lambda must be positive");
+    if (!rp::FindShapeKey(o.Shape))
+        throw rp::Error("unknown shape '" + o.Shape + "' (" + rp::ShapeKeys() + ")");
+    o.Background = rp::FindBackgroundKey(background);
+    if (o.Background < 0)
+        throw rp::Error("unknown background '" + background + "' (none|constant|linear|quadratic)");
+    o.Weight = rp::FindWeightKey(weight);
+    if (o.Weight < 0) throw rp::Error("unknown weight '" + weight + "' (one|sqrt|column)");
+    if (o.StartHeight < 0 || !(o.StartFwhm > 0))
+        throw rp::Error("--start-height must not be negative, --start-fwhm must be positive");
+    if (iterations < 1 || iterations > 100000)
+        throw rp::Error("--iterations must be a positive number");
+    o.MaxIterations = int(iterations);
+    const std::vector<rp::TPhase> phases = rp::LoadPhases(phasesFile);
+
+    if (o.Weight == rp::wtColumn && input.Options.Columns.Sigma == 0)
+        input.Options.Columns.Sigma = 3;
+    if (o.Weight != rp::wtColumn) input.Options.Columns.Sigma = 0;
+    const rp::TLoadedProfile profile = rpcli::LoadProfileData(files[0], input);
+    if (o.Weight == rp::wtColumn && profile.Sigma.empty())
+        throw rp::Error(files[0] + ": --weight column needs a column of standard deviations of y");
+    std::vector<double> x, y, sigma;
+    for (size_t i = 0; i < profile.X.size(); ++i)
+        if (profile.X[i] >= range.From && profile.X[i] <= range.To) {
+            x.push_back(profile.X[i]);
+            y.push_back(profile.Y[i]);
+            if (!profile.Sigma.empty()) sigma.push_back(profile.Sigma[i]);
+        }
+    if (x.empty()) throw rp::Error(files[0] + ": no points in the range");
+    // The wavelength: --lambda, the anode's K-alpha1, the file's, else Cu K-alpha1.
+    const rp::TAnodeRec* fileAnode = rp::AnodeOfWavelength(profile.Measurement.Wavelength);
+    o.Lambda = lambdaGiven > 0      ? lambdaGiven
+               : !anodeName.empty() ? rp::GetLalfa1(rpcli::FindAnode(anodeName).Z)
+               : fileAnode          ? rp::GetLalfa1(fileAnode->Z)
+                                    : rp::GetLalfa1(rpcli::FindAnode("Cu").Z);
+
+    const rp::TCellFitResult r = rp::FitCell(x, y, sigma, phases, o);
+    if (!modelFile.empty()) {
+        rp::TKV_GetXYBuffer model("Модельный");
+        for (size_t i = 0; i < r.X.size(); ++i) model.AddXY(r.X[i], r.Model[i]);
+        rpcli::SaveProfile(model, modelFile, input, io.out);
+    }
+    io.out << (json ? Json(files[0], o.Shape, o.Lambda, r, phases)
+                    : Text(files[0], o.Shape, o.Lambda, r, phases));
+    return 0;
+}
+
+}  // namespace
+
+namespace rpcli {
+
+void RegisterCellCommands(CliCommands& commands) {
+    commands.Add({
+        "fit-cell",
+        "a whole pattern fitted with line positions tied to the phases' cells",
+        "usage: rprofile-cli fit-cell IN --phases FILE [--lambda L | --anode A] [--shape KEY]\n"
+        "       [--zero-shift] [--background none|constant|linear|quadratic]\n"
+        "       [--weight one|sqrt|column] [--start-height H] [--start-fwhm W] [--free-mixing]\n"
+        "       [--range A B] [--iterations N] [--model OUT] [--json]\n\n"
+        "Fits the profile IN with one line per reflection of each phase of FILE, its position\n"
+        "2theta(cell, h k l) + zero shift moved only through the phase's cell parameters and\n"
+        "the zero shift; heights, widths and shape parameters free per line, or those of\n"
+        "another line where the file says \"h k l = h' k' l'\"; and a polynomial background;\n"
+        "all by Levenberg-Marquardt. Prints each phase's cell parameters with standard errors\n"
+        "(sqrt(C_jj chi2_red), C the inverse normal matrix), the zero shift, every line (d,\n"
+        "position, height, FWHM, area with errors) and WSSR, reduced chi^2, R_p, R_wp.\n"
+        "FILE has one phase a line ('#' starts a comment):\n"
+        "    SiC cubic a=4.35 : 1 1 1, 2 2 0, 3 1 1\n"
+        "    Zn hexagonal a=2.67 c=4.924 : 0 0 2, 1 0 0, 1 1 2, 2 0 0 = 1 1 2\n"
+        "    Fe cubic a=2.87 absences=I\n"
+        "systems cubic (a), tetragonal and hexagonal (a c), orthorhombic (a b c), monoclinic\n"
+        "(a b c beta, b unique); a value ending in ! is held fixed; without a list the\n"
+        "reflections within the profile's range are generated, one per spacing, with the\n"
+        "absences none (default), I, F, C or hcp (h - k = 3n with l odd).\n"
+        "--lambda L    the wavelength in the unit of the cells; --anode NAME its K-alpha1\n"
+        "              (Cr, Fe, Co, Ni, Cu, Mo, Ag); default the file's, else Cu K-alpha1\n"
+        "--shape KEY   the line shape (default pvoigt; gauss, koshi, pearson, ... as decompose)\n"
+        "--zero-shift  fit a zero shift of 2theta (else none)\n"
+        "--background  none (default), constant, linear or quadratic in 2theta\n"
+        "--weight      one: sigma = 1 (default), sqrt: sigma = sqrt(y), column: sigma from the\n"
+        "              third column of the file (or the S of --columns X,Y,S)\n"
+        "--start-height H  every line's start height (default the profile at its position)\n"
+        "--start-fwhm W    every line's start FWHM (default 0.3)\n"
+        "--free-mixing the pseudo-Voigt mixing may leave 0 ... 1 (as peer programs fit it)\n"
+        "--range A B   fit only the points with A <= x <= B\n"
+        "--iterations  limit on Levenberg-Marquardt iterations (default 200)\n"
+        "--model OUT   write the fitted model at the points, the format by the extension\n"
+        "--json        the result as one JSON object: statistics, phases with each parameter\n"
+        "              and its sigma_, zero_shift, lines with phase, hkl, d, position, height,\n"
+        "              fwhm, area and the shape's parameters with their sigma_\n" +
+            ProfileInputHelp(),
+        RunFitCell,
+    });
+}
+
+}  // namespace rpcli
