@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -296,12 +298,29 @@ class TestSeries : public MainWindowTest {
         w->ACalc->trigger();
         QVERIFY(w->Run()->Running());
         QVERIFY(!w->ACalc->isEnabled());
-        w->Run()->Cancel();
+        // The progress dialog is up (as after its first moment); its Прервать stops the run and
+        // the dialog goes for good, not back with an empty bar.
+        QProgressDialog* dialog = w->Run()->ProgressDialog();
+        QVERIFY(dialog);
+        dialog->show();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
         QVERIFY(finished.count() > 0 || finished.wait(120000));
+        QCoreApplication::processEvents();
+        QVERIFY(!dialog->isVisible());
         QCOMPARE(finished.first().at(0).toBool(), true);
         QVERIFY(static_cast<int>(w->Rows().size()) < static_cast<int>(files.size()));
         QVERIFY(w->LabelState->text().startsWith(QStringLiteral("прерван")));
         QVERIFY(w->ACalc->isEnabled());
+
+        // A run that goes through takes its dialog away too.
+        w->SetFiles({files.begin(), files.begin() + 2});
+        finished.clear();
+        w->ACalc->trigger();
+        dialog->show();
+        QVERIFY(finished.count() > 0 || finished.wait(120000));
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QVERIFY(!dialog->isVisible());
     }
 
     // What cannot run says why and changes nothing.

@@ -70,7 +70,8 @@ void TSeriesRun::Start(std::vector<std::string> files, rp::TSeriesStart start,
                     QMetaObject::invokeMethod(
                         this,
                         [this, step] {
-                            if (FDialog && FRunning) FDialog->setValue(step);
+                            // After Cancel the bar stays hidden (a value would show it again).
+                            if (FDialog && FRunning && !FCancel.load()) FDialog->setValue(step);
                         },
                         Qt::QueuedConnection);
                     return !FCancel.load();
@@ -88,7 +89,12 @@ void TSeriesRun::Start(std::vector<std::string> files, rp::TSeriesStart start,
 void TSeriesRun::End(bool cancelled, const QString& error) {
     Join();
     FRunning = false;
-    if (FDialog) FDialog->reset();
+    if (FDialog) {
+        // The dialog neither closes nor resets by itself (its bar keeps the run's steps), so
+        // it goes here, however the run ended.
+        FDialog->reset();
+        FDialog->hide();
+    }
     emit Finished(cancelled, error);
 }
 

@@ -38,6 +38,9 @@ class TSeriesRun : public QObject {
     void Cancel() { FCancel = true; }
     // The fraction done, 0 … 1 (of the last run when none is running).
     double Progress() const { return FProgress.load(); }
+    // The progress dialog (made by the first Start): shown while a run takes long, hidden as
+    // soon as the run ends or Cancel is pressed.
+    QProgressDialog* ProgressDialog() const { return FDialog; }
 
   signals:
     void RowFitted(const rp::TSeriesRow& row);
