@@ -335,6 +335,58 @@ def rows_single_fit(ctx):
     return rows
 
 
+SIC_ZN = "/usr/share/doc/fityk/examples/SiC_Zn.dat"
+SIC_ZN_FIT = "/usr/share/doc/fityk/examples/SiC_Zn.fit"
+# The two phases of fityk's SiC_Zn script (its twelve lines; Zn 2 0 0 with the width and shape
+# of Zn 1 1 2), started as the script starts them.
+SIC_ZN_PHASES = """SiC cubic a=4.35 : 2 2 0, 1 1 1, 3 1 1
+Zn hexagonal a=2.67 c=4.924 : 0 0 2, 1 0 0, 1 0 1, 1 0 2, 1 0 3, 1 1 0, 1 1 2, 2 0 0 = 1 1 2, 2 0 1
+"""
+
+
+@group("cell")
+def rows_cell(ctx):
+    """find-peaks and fit-cell on SiC_Zn 31-90 degrees against cfityk's own SiC_Zn script (its
+    final fit switched on). Our fit reads the points with the script's spline background taken
+    off and sigma = sqrt(raw counts) as a third column, written by cfityk itself."""
+    d, cli = ctx.dir, ctx.cli
+    peer_script = os.path.join(d, "SiC_Zn.fit")
+    with open(SIC_ZN_FIT) as f:
+        text = f.read().replace("_SCRIPT_DIR_", os.path.dirname(SIC_ZN))
+    with open(peer_script, "w") as f:
+        f.write(text.replace("\n# fit   #", "\nfit   #"))
+    # The script up to its active range (it takes the background off), then its points.
+    points = os.path.join(d, "SiC_Zn_bg.dat")
+    head = text.split("\n$lambda")[0]
+    bg_script = os.path.join(d, "SiC_Zn_bg.fit")
+    with open(bg_script, "w") as f:
+        f.write(head + "\nprint if a: x, y, s > '%s'\n" % points)  # y: the script's Y = y - bg
+    subprocess.run(["cfityk", "-q", "-n", bg_script], check=True, capture_output=True)
+    phases = os.path.join(d, "SiC_Zn.phases")
+    with open(phases, "w") as f:
+        f.write(SIC_ZN_PHASES)
+    fit_cmd = ("%s fit-cell %s --phases %s --lambda 1.54051 --shape pvoigt --zero-shift "
+               "--free-mixing --weight column --start-height 200 --start-fwhm 0.4" % (cli, points, phases))
+    peaks_cmd = "%s find-peaks %s --range 31 90" % (cli, SIC_ZN)
+    peer_cmd = "cfityk -q -n %s" % peer_script
+    o, p = short_runs(fit_cmd, peer_cmd, ctx.rounds * 2)
+    rows = [speedup_row("cell fit of SiC_Zn 31-90 (two phases, 12 lines), whole process", o, p, 5,
+                        "cfityk").does(
+        "rprofile-cli fit-cell: SiC cubic + Zn hexagonal, pseudo-Voigt, zero shift, sigma column",
+        "cfityk -q -n SiC_Zn.fit with its final fit (38 parameters, Levenberg-Marquardt)")]
+    f, _ = short_runs(peaks_cmd, peaks_cmd, ctx.rounds)
+    rows.append(absolute_row("peak search of SiC_Zn 31-90, whole process", f, 0.2 * statistics.median(p),
+                             "ours <= 1/5 of cfityk's fit").does(
+        "rprofile-cli find-peaks SiC_Zn.dat --range 31 90", "-"))
+    ours = subprocess.run(fit_cmd.split(), check=True, capture_output=True, text=True).stdout
+    peer = subprocess.run(peer_cmd.split(), check=True, capture_output=True, text=True)
+    # The peer prints a WSSR after each of its two fits: the last is the result.
+    ctx.notes.append("SiC_Zn cell fit: ours WSSR %s, cfityk WSSR %s; ours %s" % (
+        number_after(ours, "WSSR ="), number_after("WSSR:" + (peer.stdout + peer.stderr).rsplit("WSSR:", 1)[-1], "WSSR:"),
+        "; ".join(l for l in ours.splitlines() if l.startswith(("SiC cubic", "Zn hexagonal")))))
+    return rows
+
+
 @group("fit_single")
 def rows_fit_single(ctx):
     o = [wall([ctx.cli, "fit-single", ctx.inputs["peak"]]) for _ in range(ctx.rounds)]

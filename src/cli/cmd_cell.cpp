@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/CliInput.h"
+#include "cli/CliRange.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
@@ -22,23 +23,6 @@ using rpcli::Num;
 struct TRange {
     double From = -1e300, To = 1e300;
 };
-
-// --range A B: the two values after the option, taken out of the arguments.
-std::vector<std::string> TakeRange(const std::vector<std::string>& argv, TRange& range) {
-    std::vector<std::string> rest;
-    for (size_t i = 0; i < argv.size(); ++i) {
-        if (argv[i] == "--range") {
-            if (i + 2 >= argv.size()) throw rp::Error("--range needs two numbers A B");
-            range.From = rp::ParseNumber(argv[i + 1], '.');
-            range.To = rp::ParseNumber(argv[i + 2], '.');
-            if (!(range.From < range.To)) throw rp::Error("--range A B needs A < B");
-            i += 2;
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
-    return rest;
-}
 
 std::string Hkl(const rp::THkl& r) {
     return "[" + std::to_string(r.H) + ", " + std::to_string(r.K) + ", " + std::to_string(r.L) +
@@ -127,7 +111,7 @@ std::string Text(const std::string& file, const std::string& shape, double lambd
 
 int RunFitCell(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     TRange range;
-    rpcli::Args args(TakeRange(argv, range));
+    rpcli::Args args(rpcli::TakeRange(argv, range.From, range.To));
     const bool json = args.Flag("json");
     const std::string phasesFile = args.Value("phases");
     const std::string anodeName = args.Value("anode");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/CliInput.h"
+#include "cli/CliRange.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
@@ -18,24 +19,6 @@ namespace {
 using rpcli::JsonNum;
 using rpcli::JsonString;
 using rpcli::Num;
-
-// --range A B: the two values after the option, taken out of the arguments.
-std::vector<std::string> TakeRange(const std::vector<std::string>& argv,
-                                   rp::TPeakSearchOptions& o) {
-    std::vector<std::string> rest;
-    for (size_t i = 0; i < argv.size(); ++i) {
-        if (argv[i] == "--range") {
-            if (i + 2 >= argv.size()) throw rp::Error("--range needs two numbers A B");
-            o.From = rp::ParseNumber(argv[i + 1], '.');
-            o.To = rp::ParseNumber(argv[i + 2], '.');
-            if (!(o.From < o.To)) throw rp::Error("--range A B needs A < B");
-            i += 2;
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
-    return rest;
-}
 
 std::string Json(const std::string& file, const rp::TPeakSearchOptions& o,
                  const rp::TPeakSearchResult& r) {
@@ -69,7 +52,7 @@ std::string Text(const std::string& file, const rp::TPeakSearchOptions& o,
 
 int RunFindPeaks(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TPeakSearchOptions o;
-    rpcli::Args args(TakeRange(argv, o));
+    rpcli::Args args(rpcli::TakeRange(argv, o.From, o.To));
     const bool json = args.Flag("json");
     o.MinSnr = args.Number("min-snr", o.MinSnr);
     o.Fwhm = args.Number("fwhm", 0);
