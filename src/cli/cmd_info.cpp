@@ -42,6 +42,20 @@ std::string JsonMeta(const rp::TMetaList& meta) {
     return out + "}";
 }
 
+// The name of column `column` of the block read; empty when it has none.
+std::string ColumnName(const rp::TLoadedProfile& p, int column) {
+    if (column < 1 || p.Block >= static_cast<int>(p.Blocks.size())) return {};
+    const std::vector<std::string>& names = p.Blocks[static_cast<size_t>(p.Block)].ColumnNames;
+    return column <= static_cast<int>(names.size()) ? names[static_cast<size_t>(column - 1)] : "";
+}
+
+// A column read, as info names it: "1 (2Theta)", "0 (the point index)".
+std::string ColumnShown(const rp::TLoadedProfile& p, int column) {
+    if (column == 0) return "0 (the point index)";
+    const std::string name = ColumnName(p, column);
+    return std::to_string(column) + (name.empty() ? "" : " (" + name + ")");
+}
+
 std::string Joined(const std::vector<std::string>& names) {
     std::string out;
     for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
@@ -72,7 +86,12 @@ int InfoOfProfile(const std::string& path, const rpcli::TProfileInput& in, bool 
                 out << (c ? ", " : "") << JsonString(b.ColumnNames[c]);
             out << "], \"meta\": " << JsonMeta(b.Meta) << "}";
         }
-        out << "], \"measurement\": {\"wavelength\": " << rpcli::JsonNum(m.Wavelength)
+        out << "], \"xColumn\": " << p.XColumn
+            << ", \"xName\": " << JsonString(ColumnName(p, p.XColumn))
+            << ", \"yColumn\": " << p.YColumn
+            << ", \"yName\": " << JsonString(ColumnName(p, p.YColumn))
+            << ", \"sigmaColumn\": " << p.SigmaColumn;
+        out << ", \"measurement\": {\"wavelength\": " << rpcli::JsonNum(m.Wavelength)
             << ", \"wavelength2\": " << rpcli::JsonNum(m.Wavelength2)
             << ", \"anode\": " << JsonString(anode ? anode->Name : m.Anode)
             << ", \"step\": " << rpcli::JsonNum(m.Step) << ", \"date\": " << JsonString(m.Date)
@@ -95,6 +114,11 @@ int InfoOfProfile(const std::string& path, const rpcli::TProfileInput& in, bool 
             out << (static_cast<int>(i) == p.Block ? "  <- read" : "") << "\n";
             for (const auto& [k, v] : b.Meta) out << "    " << k << " = " << v << "\n";
         }
+        if (p.XColumn >= 0 && p.YColumn > 0)
+            out << "columns read: X " << ColumnShown(p, p.XColumn) << ", Y "
+                << ColumnShown(p, p.YColumn)
+                << (p.SigmaColumn > 0 ? ", deviations " + ColumnShown(p, p.SigmaColumn) : "")
+                << "\n";
         auto number = [](double v) { return v > 0 ? rpcli::Num(v) : std::string("-"); };
         out << "wavelength: " << number(m.Wavelength);
         if (m.Wavelength2 > 0) out << " / " << rpcli::Num(m.Wavelength2);
@@ -235,13 +259,16 @@ void RegisterInfoCommands(CliCommands& commands) {
         "end of the file is reported (the profile loaders refuse such files).\n"
         "\n"
         "Any other profile: its format, its blocks (scans) with their point counts and columns,\n"
+        "the columns read as X and Y (the 2θ axis and the intensities by their names where the\n"
+        "file names its columns, else the first two),\n"
         "the measurement as its metadata give it (wavelength, anode, step, date, sample; of the\n"
         "block of --block) and the metadata themselves.\n"
         "\n"
         "  --all   list every record\n"
         "  --json  print one JSON object: file, kind, kindCode, fileSize, signatureOk, header,\n"
         "          recordCount, recordsInFile, fields, records; for other files: file, format,\n"
-        "          formatName, formatDetail, caption, block, points, blocks, measurement, meta\n" +
+        "          formatName, formatDetail, caption, block, points, blocks, xColumn, xName,\n"
+        "          yColumn, yName, sigmaColumn (the columns read), measurement, meta\n" +
             rpcli::ProfileInputHelp(),
         RunInfo,
         kBatchReport,

@@ -39,6 +39,19 @@ for f in "$T/missing.da3" "$T/folder.da3" "$B/other.s2e"; do
 done
 "$CLI" info > /dev/null 2>&1 && { echo "FAIL: no file accepted"; fail=1; }
 
+# The columns read are named: an XRDML scan with its Omega positions first still gives 2θ.
+cat > "$T/omega.xrdml" <<'EOF2'
+<?xml version="1.0"?><xrdMeasurements xmlns="http://www.xrdml.com/XRDMeasurement/1.0">
+<xrdMeasurement><scan><dataPoints>
+<positions axis="Omega"><startPosition>5</startPosition><endPosition>5.3</endPosition></positions>
+<positions axis="2Theta"><startPosition>10</startPosition><endPosition>10.6</endPosition></positions>
+<counts unit="counts">100 120 150 130</counts>
+</dataPoints></scan></xrdMeasurement></xrdMeasurements>
+EOF2
+out=$("$CLI" info "$T/omega.xrdml") || fail=1
+check "columns read" "columns read: X 1 (2Theta), Y 2 (counts)" "$(grep '^columns read' <<< "$out")"
+check "first abscissa" "    10.00000      100.000" "$("$CLI" convert --quiet "$T/omega.xrdml" - --format txt | head -1 | tr -d '\r')"
+
 # JSON is valid UTF-8 whatever bytes a file name holds (a byte that is not UTF-8 shows as
 # U+FFFD): the single report, the batch lines and a reader's message naming the file.
 odd=$(printf '%s/\xff\xfe-скан' "$T")

@@ -64,5 +64,11 @@ if "$CLI" divide --save "$T/guess.kvp" "$T/guess.kvp" "$T/empty.tf1" > /dev/null
     echo "FAIL: empty profile divided"; fail=1
 fi
 cmp -s "$T/guess.kvp" "$T/before.kvp" || { echo "FAIL: model file changed after a failure"; fail=1; }
+# Random bytes are no model: refused, naming what is missing, instead of a model of nothing.
+head -c 3000 /dev/urandom | tr -d '[' > "$T/random.kvp"
+if "$CLI" model "$T/random.kvp" "$T/r.txt" 2> "$T/err"; then echo "FAIL: random model accepted"; fail=1; fi
+grep -qF "$T/random.kvp\" не похож на файл модели профиля (.kvp): нет раздела [MAIN]" "$T/err" ||
+    { echo "FAIL: no refusal naming [MAIN]: $(cat "$T/err")"; fail=1; }
+[ -e "$T/r.txt" ] && { echo "FAIL: output written for a random model"; fail=1; }
 
 exit $fail

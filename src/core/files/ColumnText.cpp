@@ -186,6 +186,9 @@ class TColumnReader {
         if (s > 0) FSlot[static_cast<size_t>(s)] |= 4;
         FIndexAsX = x == 0;
         FHasSigma = s > 0;
+        FOut.XColumn = x;
+        FOut.YColumn = y;
+        FOut.SigmaColumn = s;
         // The points the rest of the file can hold if its lines are like this one.
         size_t estimate = static_cast<size_t>(FSize / (lineLength + 1)) + 16;
         estimate = std::min(estimate, FOpt.MaxPoints);

@@ -90,6 +90,9 @@ struct TLoadedProfile {
     std::string Format;        // id of the format that read the file ("txt", "bruker_raw", ...)
     std::string FormatDetail;  // e.g. the version of a format ("ver. 3"); may be empty
     int Block = 0;             // the block read (0-based)
+    // The columns of that block read, from 1 as a user counts them: X 0 is the point index;
+    // Sigma 0 none; -1 where the reader does not tell.
+    int XColumn = -1, YColumn = -1, SigmaColumn = 0;
     std::vector<TBlockInfo> Blocks;
     TMetaList Meta;  // the file's own metadata (each block's own is in Blocks)
     TMeasurement Measurement;

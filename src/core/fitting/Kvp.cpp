@@ -136,6 +136,16 @@ void WriteKvp(TIniFile& ini, const TProfileModel& model, const TKvpGrid& grid, c
 
 TKvpLoadReport ReadKvp(const TIniFile& ini, TProfileModel& model, bool append, TKvpGrid& grid,
                        char sep) {
+    // Without [MAIN] and its Count nothing says the text is a model (random bytes, another
+    // INI file): refused before anything changes.
+    const char* missing = !ini.SectionExists("MAIN") ? "нет раздела [MAIN]"
+                          : !ini.ValueExists("MAIN", "Count") ? "в разделе [MAIN] нет ключа Count"
+                                                              : nullptr;
+    if (missing)
+        throw Error(
+            (ini.FileName().empty() ? std::string("Текст") : "Файл \"" + ini.FileName() + "\"") +
+            " не похож на файл модели профиля (.kvp): " + missing + " (число элементов модели)" +
+            (ini.SectionExists("PROFILE") ? "" : ", нет и раздела [PROFILE] (сетка модели)"));
     TKvpLoadReport r;
     if (!append) {
         model.Clear();

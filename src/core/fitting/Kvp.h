@@ -12,7 +12,9 @@
 // are not rewritten stay (so a stale [ELEM_2] survives saving two elements over three; only
 // MAIN/Count says how many are read).
 //
-// Reading: a missing key or a value that does not parse gives the default stated for it. A
+// Reading: a text without the section MAIN and its key Count is no model and is refused with
+// rp::Error naming what is missing, before anything changes. Otherwise a missing key or a value
+// that does not parse gives the default stated for it. A
 // parameter is taken only when its stored name equals the element's name of that index
 // (exactly; a missing name counts as equal), and only the element's own parameters are
 // read even when the stored Count is larger. An element whose ID names no kind (or whose

@@ -260,6 +260,48 @@ std::string Head(const std::string& path) {
                 ": " + path + " (читаются " + ReadableExtensionsText() + ")");
 }
 
+// What a column's name says it holds: the 2θ axis ("2Theta", "2θ", "meas_angle_2theta",
+// "2-Theta Angle (Degrees)"), intensities ("counts", "intensities", "meas_counts_total", "I",
+// "cps"), or nothing known.
+enum class TColumnKind { Unknown, Angle, Intensity };
+
+TColumnKind KindOfColumn(const std::string& name) {
+    std::string n;
+    for (char c : Lower(name))
+        if (c != ' ' && c != '-' && c != '_') n += c;
+    const auto has = [&](const char* part) { return n.find(part) != std::string::npos; };
+    if (has("2theta") || has("2θ") || has("twotheta")) return TColumnKind::Angle;
+    if (has("count") || has("intens") || n == "cps" || n == "i") return TColumnKind::Intensity;
+    return TColumnKind::Unknown;
+}
+
+// The columns of X and Y a block's names choose, from 1 (X 0: the point index): the column
+// named as the 2θ axis, else the first; the first intensity other than X, else the first other
+// column. A block whose first column is named as intensities and none as the angle takes the
+// point index as X (its counts are no abscissa).
+std::pair<int, int> ColumnsByName(const TProfileBlock& b) {
+    const int n = static_cast<int>(b.Columns.size());
+    auto kind = [&](int col) {
+        return col <= static_cast<int>(b.ColumnNames.size())
+                   ? KindOfColumn(b.ColumnNames[static_cast<size_t>(col - 1)])
+                   : TColumnKind::Unknown;
+    };
+    if (n < 2) return {0, 1};  // one column: the values against their index
+    int x = 1;
+    for (int c = 1; c <= n; ++c)
+        if (kind(c) == TColumnKind::Angle) {
+            x = c;
+            break;
+        }
+    if (x == 1 && kind(1) == TColumnKind::Intensity) x = 0;
+    int y = 0;
+    for (int c = 1; c <= n && y == 0; ++c)
+        if (c != x && kind(c) == TColumnKind::Intensity) y = c;
+    for (int c = 1; c <= n && y == 0; ++c)
+        if (c != x) y = c;
+    return {x, y};
+}
+
 // Picks the block and the columns of a whole file.
 TLoadedProfile Choose(TProfileFile&& f, const std::string& path, const TLoadOptions& o) {
     TLoadedProfile p;
@@ -282,8 +324,12 @@ TLoadedProfile Choose(TProfileFile&& f, const std::string& path, const TLoadOpti
     TProfileBlock& b = f.Blocks[static_cast<size_t>(o.Block)];
     const int n = static_cast<int>(b.Columns.size());
     const TColumnChoice& c = o.Columns;
-    int x = c.X == TColumnChoice::kAuto ? (n >= 2 ? 1 : 0) : c.X;
-    int y = c.Y == TColumnChoice::kAuto ? (x == 1 ? 2 : 1) : c.Y;
+    const auto [xByName, yByName] = ColumnsByName(b);
+    int x = c.X == TColumnChoice::kAuto ? xByName : c.X;
+    int y = c.Y == TColumnChoice::kAuto ? (c.X == TColumnChoice::kAuto ? yByName
+                                           : x == 1                    ? 2
+                                                                       : 1)
+                                        : c.Y;
     int s = c.Sigma < 0 ? 0 : c.Sigma;
     auto check = [&](int col, int low, const char* what) {
         if (col < low || col > n)
@@ -305,6 +351,9 @@ TLoadedProfile Choose(TProfileFile&& f, const std::string& path, const TLoadOpti
     }
     p.Y = b.Columns[static_cast<size_t>(y - 1)];
     if (s > 0) p.Sigma = b.Columns[static_cast<size_t>(s - 1)];
+    p.XColumn = x;
+    p.YColumn = y;
+    p.SigmaColumn = s;
     return p;
 }
 

@@ -118,7 +118,11 @@ TProfileFile ReadBrukerRaw4(std::string_view bytes, const std::string& name) {
             throw Error("Файл \"" + name + "\" (Bruker RAW 4): точка в " + std::to_string(datum) +
                         " байт, читаются 4 или 8");
         size_t data = at + kRangeHeader + extra;
-        f.Need(data, static_cast<size_t>(steps) * datum);
+        f.Need(data, 0);
+        if (const size_t present = (f.Size() - data) / datum; present < steps)
+            throw Error("Файл \"" + name + "\" (Bruker RAW 4) обрывается: в диапазоне " +
+                        std::to_string(out.Blocks.size() + 1) + " объявлено отсчётов: " +
+                        std::to_string(steps) + ", в файле: " + std::to_string(present));
         std::vector<double> x(steps), y(steps);
         for (uint32_t i = 0; i < steps; ++i) {
             x[i] = start + step * i;

@@ -6,6 +6,8 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/instrument/BrukerRaw4.h"
+#include "core/instrument/BrukerRawRanges.h"
+#include "core/instrument/XrdmlFiles.h"
 #include "core/instrument/XylibFiles.h"
 
 namespace rp {
@@ -74,39 +76,35 @@ void CheckUxd(const std::string& bytes, const std::string& name) {
     }
 }
 
-// The text between <tag ...> and </tag>, the first one after `from`; empty when none.
-std::string XmlText(const std::string& b, const std::string& tag, size_t from = 0) {
-    size_t open = b.find("<" + tag, from);
-    while (open != std::string::npos) {
-        char after = open + 1 + tag.size() < b.size() ? b[open + 1 + tag.size()] : '\0';
-        if (after == '>' || after == ' ' || after == '\t' || after == '\r' || after == '\n') break;
-        open = b.find("<" + tag, open + 1);
+// xylib knows the 2θ of a pdCIF loop as _pd_meas_2theta_scan only and drops the column of
+// _pd_meas_angle_2theta (its counts then stand first). That tag is read under the other name
+// (where the file does not use both), and its column named back afterwards.
+constexpr std::string_view kAngleTag = "_pd_meas_angle_2theta";
+constexpr std::string_view kScanTag = "_pd_meas_2theta_scan";
+
+bool PreparePdCif(std::string& bytes) {
+    if (bytes.find(kScanTag) != std::string::npos) return false;
+    bool renamed = false;
+    for (size_t at = bytes.find(kAngleTag); at != std::string::npos;
+         at = bytes.find(kAngleTag, at + 1)) {
+        const size_t end = at + kAngleTag.size();
+        const bool tagStart = at == 0 || static_cast<unsigned char>(bytes[at - 1]) <= ' ';
+        const bool tagEnd = end == bytes.size() || static_cast<unsigned char>(bytes[end]) <= ' ';
+        if (!tagStart || !tagEnd) continue;
+        bytes.replace(at, kAngleTag.size(), kScanTag);
+        renamed = true;
     }
-    if (open == std::string::npos) return {};
-    size_t gt = b.find('>', open);
-    if (gt == std::string::npos || b[gt - 1] == '/') return {};
-    size_t close = b.find("</" + tag + ">", gt);
-    if (close == std::string::npos) return {};
-    std::string v = b.substr(gt + 1, close - gt - 1);
-    while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.erase(0, 1);
-    while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.pop_back();
-    return v;
+    return renamed;
+}
+
+void NameAngleColumn(TProfileFile& f) {
+    for (TProfileBlock& b : f.Blocks)
+        for (std::string& n : b.ColumnNames)
+            if (n == kScanTag.substr(4)) n = std::string(kAngleTag.substr(4));
 }
 
 void AddIfGiven(TMetaList& meta, const std::string& key, const std::string& value) {
     if (!value.empty()) meta.emplace_back(key, value);
-}
-
-void SupplementXrdml(const std::string& b, TProfileFile& f) {
-    size_t wl = b.find("<usedWavelength");
-    if (wl != std::string::npos) {
-        AddIfGiven(f.Meta, "kAlpha1", XmlText(b, "kAlpha1", wl));
-        AddIfGiven(f.Meta, "kAlpha2", XmlText(b, "kAlpha2", wl));
-    }
-    AddIfGiven(f.Meta, "anodeMaterial", XmlText(b, "anodeMaterial"));
-    size_t sample = b.find("<sample");
-    if (sample != std::string::npos) AddIfGiven(f.Meta, "sample id", XmlText(b, "id", sample));
-    AddIfGiven(f.Meta, "startTimeStamp", XmlText(b, "startTimeStamp"));
 }
 
 // SIETRONICS XRD SCAN / start / end / step / anode / wavelength / date / ... / sample.
@@ -135,12 +133,26 @@ TProfileFile ReadInstrumentBytes(std::string bytes, const std::string& name,
                                  const std::string& format, std::string* detail) {
     if (format == "canberra_mca") CheckMca(bytes, name);
     if (format == "uxd") CheckUxd(bytes, name);
-    std::string given = bytes;
+    if (format == "xrdml") {
+        std::string intensityTag;
+        TProfileFile f =
+            ReadXylibBytes(PrepareXrdml(bytes, name, intensityTag), name, format, detail);
+        SupplementXrdml(bytes, intensityTag, f);
+        return f;
+    }
+    if (format == "pdcif") {
+        const bool renamed = PreparePdCif(bytes);
+        TProfileFile f = ReadXylibBytes(bytes, name, format, detail);
+        if (renamed) NameAngleColumn(f);
+        return f;
+    }
+    if (format == "cpi") {
+        TProfileFile f = ReadXylibBytes(bytes, name, format, detail);
+        SupplementCpi(bytes, f);
+        return f;
+    }
     if (format == "canberra_cnf") bytes.append(64, '\0');  // reads just past the end stay inside
-    TProfileFile f = ReadXylibBytes(bytes, name, format, detail);
-    if (format == "xrdml") SupplementXrdml(given, f);
-    if (format == "cpi") SupplementCpi(given, f);
-    return f;
+    return ReadXylibBytes(bytes, name, format, detail);
 }
 
 TProfileFile ReadInstrumentFile(const std::string& path, const std::string& format,
@@ -153,15 +165,17 @@ bool InstrumentRecognises(const std::string& format, std::string_view head) {
 }
 
 bool IsBrukerRawHead(std::string_view head) {
-    return IsBrukerRaw4(head) || XylibRecognises("bruker_raw", head);
+    return BrukerRawVersion(head) != 0;
 }
 
 TProfileFile ReadBrukerRaw(const std::string& path, std::string* detail) {
     std::string bytes = ReadWholeFile(path, kMaxInstrumentFileBytes);
+    CheckBrukerRawSignature(bytes, path);
     if (IsBrukerRaw4(bytes)) {
         if (detail) *detail = "ver. 4";
         return ReadBrukerRaw4(bytes, path);
     }
+    CheckBrukerRawRanges(bytes, path);
     return ReadXylibBytes(bytes, path, "bruker_raw", detail);
 }
 

@@ -83,6 +83,12 @@ std::string Describe(const std::string& format) {
 
 }  // namespace
 
+std::string OtherKindAdvice() {
+    return "Если это файл другого вида, прочитайте его как файл этого вида: дайте ему "
+           "расширение этого вида или подайте на стандартный ввод с --format "
+           "(rprofile-cli info - --format uxd < файл)";
+}
+
 std::string XylibDescription(const std::string& format) {
     const xylib::FormatInfo* fi = Info(format);
     return fi && fi->desc ? fi->desc : "";
@@ -117,7 +123,7 @@ TProfileFile ReadXylibBytes(const std::string& bytes, const std::string& name,
         }
         if (!fits)
             throw Error("Файл \"" + name + "\" не похож на файл формата " + Describe(format) +
-                        ": не те первые байты");
+                        ": не те первые байты. " + OtherKindAdvice());
         if (detail) *detail = version;
     }
     try {

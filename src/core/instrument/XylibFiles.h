@@ -26,6 +26,9 @@ TProfileFile ReadXylibBytes(const std::string& bytes, const std::string& name,
 // True when the first bytes of a file fit xylib's check of `format`.
 bool XylibRecognises(const std::string& format, std::string_view head);
 
+// The way on for a file whose first bytes are not those of the format its extension names.
+std::string OtherKindAdvice();
+
 // xylib's own description of a format ("Siemens/Bruker RAW"), empty when it has none.
 std::string XylibDescription(const std::string& format);
 

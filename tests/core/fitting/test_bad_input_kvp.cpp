@@ -62,11 +62,9 @@ struct Case {
 TEST_F(BadKvp, FilesThatOpen) {
     const std::string tenMB(10u << 20, 'x');
     const std::vector<Case> cases = {
-        {"empty", "", 0, 0, 840, "20"},
         {"truncated in a section", "[MAIN]\r\nCount=2\r\n[ELEM_0]\r\nID=1\r\nParam_Var_0=31,", 1, 1,
          840, "20"},
         {"truncated in a header", "[MAIN]\r\nCount=1\r\n[ELE", 0, 1, 840, "20"},
-        {"garbage", std::string("\x01\xff\x00[\x9c=\x80\r\n\x07", 10), 0, 0, 840, "20"},
         {"count far beyond the sections", "[MAIN]\r\nCount=1000000000\r\n[ELEM_0]\r\nID=1\r\n", 1,
          999999999, 840, "20"},
         {"count beyond 64 bits", "[MAIN]\r\nCount=99999999999999999999\r\n" + kOne.substr(17), 0, 0,
@@ -74,13 +72,14 @@ TEST_F(BadKvp, FilesThatOpen) {
         {"negative count", "[MAIN]\r\nCount=-5\r\n[ELEM_0]\r\nID=1\r\n", 0, 0, 840, "20"},
         {"nan and infinity values",
          kOne + "Param_Var_0=nan\r\nParam_Var_1=inf\r\nParam_Step_0=-inf\r\n", 1, 0, 840, "20"},
-        {"nan grid", "[PROFILE]\r\nCount=nan\r\nX1=nan\r\n", 0, 0, 840, "nan"},
+        {"nan grid", "[MAIN]\r\nCount=0\r\n[PROFILE]\r\nCount=nan\r\nX1=nan\r\n", 0, 0, 840, "nan"},
         {"10 MB caption", kOne + "Caption=" + tenMB + "\r\n", 1, 0, 840, "20"},
         {"10 MB line without =", kOne + tenMB + "\r\nParam_Var_0=5\r\n", 1, 0, 840, "20"},
         {"not UTF-8",
          "[MAIN]\r\nCount=1\r\n[ELEM_0]\r\nID=1\r\nCaption=\xcc\xee\xe4\xe5\xeb\xfc\r\n", 1, 0, 840,
          "20"},
-        {"huge grid count", "[PROFILE]\r\nCount=99999999999\r\n", 0, 0, 99999999999, "20"},
+        {"huge grid count", "[MAIN]\r\nCount=0\r\n[PROFILE]\r\nCount=99999999999\r\n", 0, 0,
+         99999999999, "20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,12 +95,18 @@ TEST_F(BadKvp, FilesThatOpen) {
     }
 
     // What the loaded elements hold: unreadable values keep the element's own.
+    auto text = [&](const std::string& what) {
+        for (const Case& c : cases)
+            if (c.what == what) return c.text;
+        ADD_FAILURE() << "no case " << what;
+        return std::string();
+    };
     Window w;
-    LoadKvp(Write("m.kvp", cases[7].text), w.model, false, w.grid, ',');
+    LoadKvp(Write("m.kvp", text("nan and infinity values")), w.model, false, w.grid, ',');
     const TKV_GetXY_Func& f = w.model.Func(0);
     EXPECT_TRUE(std::isfinite(f.GetParam(0)) && std::isfinite(f.GetParam(1)));
     EXPECT_TRUE(std::isfinite(f.ParamStep(0)));
-    LoadKvp(Write("m.kvp", cases[11].text), w.model, false, w.grid, ',');
+    LoadKvp(Write("m.kvp", text("not UTF-8")), w.model, false, w.grid, ',');
     EXPECT_EQ(w.model.Func(0).Caption(), "Модель");
 
     // The grid fields of a file are parsed when the model is drawn: the messages the window
@@ -151,4 +156,38 @@ TEST_F(BadKvp, FilesThatCannotBeOpenedChangeNothing) {
     }
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(fs::is_symlink(loop));
+}
+
+// A text without [MAIN] and its Count is no model (random bytes, another INI file): refused,
+// naming what is missing, and the window keeps its model and grid.
+TEST_F(BadKvp, FilesThatAreNoModelAreRefused) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"empty", "", "нет раздела [MAIN] (число элементов модели), нет и раздела [PROFILE]"},
+        {"garbage", std::string("\x01\xff\x00[\x9c=\x80\r\n\x07", 10), "нет раздела [MAIN]"},
+        {"another INI file", "[Settings]\r\nCount=3\r\n", "нет раздела [MAIN]"},
+        {"the grid alone", "[PROFILE]\r\nCount=10\r\n",
+         "нет раздела [MAIN] (число элементов модели)"},
+        {"no count", "[MAIN]\r\n[ELEM_0]\r\nID=1\r\n", "в разделе [MAIN] нет ключа Count"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        const std::string path = Write("m.kvp", c.text);
+        try {
+            LoadKvp(path, w.model, false, w.grid, ',');
+            ADD_FAILURE() << "loaded";
+        } catch (const Error& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("Файл \"" + path + "\" не похож на файл модели профиля"),
+                      std::string::npos)
+                << m;
+            EXPECT_NE(m.find(c.message), std::string::npos) << m;
+        }
+        EXPECT_EQ(w.model.Count(), 1);
+        EXPECT_EQ(w.grid.Count, 840);
+    }
 }

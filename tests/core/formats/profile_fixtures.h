@@ -244,6 +244,36 @@ inline TFixture Xrdml() {
     return {"scan.xrdml", "xrdml", t, {Peak()}, 1.540598, "Cu"};
 }
 
+// Replaces the first `from` in `text` by `to`.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// XRDML whose Omega positions come before its 2Theta positions (as many goniometer scans
+// are written): the abscissa is still 2θ.
+inline TFixture XrdmlOmegaFirst() {
+    TFixture f = Xrdml();
+    const std::string omega =
+        "        <positions axis=\"Omega\" unit=\"deg\"><startPosition>10</startPosition>"
+        "<endPosition>12.5</endPosition></positions>\r\n";
+    f.Bytes = Replaced(Replaced(f.Bytes, omega, ""), "        <positions axis=\"2Theta\"",
+                       omega + "        <positions axis=\"2Theta\"");
+    f.Name = "omega_first.xrdml";
+    return f;
+}
+
+// XRDML 1.0: the counts in <counts>, not <intensities>.
+inline TFixture Xrdml10() {
+    TFixture f = Xrdml();
+    f.Bytes = Replaced(Replaced(Replaced(f.Bytes, "XRDMeasurement/1.5", "XRDMeasurement/1.0"),
+                                "<intensities unit=\"counts\">", "<counts unit=\"counts\">"),
+                       "</intensities>", "</counts>");
+    f.Name = "version_1_0.xrdml";
+    return f;
+}
+
 // Philips RD (V3, data at 250) and SD (V5, data at 810): step, start and end as doubles at
 // 214, counts packed as the square roots of 100 times the counts.
 inline TFixture PhilipsRd(bool v5) {
@@ -326,6 +356,17 @@ inline TFixture PdCif() {
         b.Sigma.push_back(sigma);
     }
     return {"scan.cif", "pdcif", t, {b}, 1.5406, "Cu"};
+}
+
+// pdCIF loops that name their 2θ column after the counts: _pd_meas_2theta_scan, and the
+// _pd_meas_angle_2theta of goniometer files (which xylib does not know by that name).
+inline TFixture PdCifCountsFirst(const std::string& angleTag) {
+    std::string t =
+        "data_quartz\r\n_diffrn_radiation_wavelength 1.5406\r\nloop_\r\n"
+        "_pd_meas_counts_total\r\n" +
+        angleTag + "\r\n";
+    for (int i = 0; i < kPoints; ++i) t += Num(Counts(i)) + " " + Num(X(i)) + "\r\n";
+    return {"counts_first" + angleTag + ".cif", "pdcif", t, {Peak()}, 1.5406, "Cu"};
 }
 
 // Canberra MCA: 9216 bytes, a 1024-byte header (the marks 0, 4, 2048, 1 at 0 and 34–38, the
@@ -528,6 +569,8 @@ inline std::vector<TFixture> InstrumentFixtures() {
             BrukerRaw4(),
             Uxd(),
             Xrdml(),
+            XrdmlOmegaFirst(),
+            Xrdml10(),
             PhilipsRd(false),
             PhilipsRd(true),
             PhilipsUdf(),
@@ -538,6 +581,8 @@ inline std::vector<TFixture> InstrumentFixtures() {
             Dbws(".neu"),
             Riet7(),
             PdCif(),
+            PdCifCountsFirst("_pd_meas_2theta_scan"),
+            PdCifCountsFirst("_pd_meas_angle_2theta"),
             CanberraMca("scan.mca", "canberra_mca_mca"),
             CanberraMca("scan_mca.dat", "canberra_mca"),
             CanberraCnf(),

@@ -95,17 +95,36 @@ TEST(InstrumentFormats, BrokenFilesAreRefusedWithTheirReason) {
     raw4.resize(raw4.size() - 40);  // the last range cut short
     std::string vms = fixtures::Vamas().Bytes;
     vms.resize(vms.size() / 2);
+    // Counts cut short in the last range (2 ranges of 21 counts in versions 1 and 4, 1 in 2
+    // and 3), and a version 3 file cut inside its range header.
+    auto cut = [](std::string bytes, size_t by) { return bytes.substr(0, bytes.size() - by); };
+    const std::string raw1 = cut(fixtures::BrukerRaw1().Bytes, 40);
+    const std::string raw2 = cut(fixtures::BrukerRaw2().Bytes, 40);
+    const std::string raw3 = cut(fixtures::BrukerRaw3().Bytes, 40);
+    const std::string raw3Header = fixtures::BrukerRaw3().Bytes.substr(0, 800);
     struct Case {
         const char* name;
         std::string bytes;
         const char* message;
     } cases[] = {
-        {"bad.raw", "RAW9 not a scan", "не похож на файл формата"},
+        // A wrong signature: the ones expected, the bytes found, the way to read another kind.
+        {"bad.raw", "RAW9 not a scan",
+         "«RAW1.01» (3) или «RAW4.00» (4), а в файле «RAW9 no» (52 41 57 39 20 6E 6F)"},
+        {"bad2.raw", std::string("\x00\x01RAW", 5), "а в файле «\\x00\\x01RAW» (00 01 52 41 57)"},
+        {"bad3.raw", "RAW9 not a scan", "--format"},
+        {"cut1.raw", raw1,
+         "(Bruker RAW, версия 1) обрывается: в диапазоне 2 объявлено отсчётов: 21, в файле: 11"},
+        {"cut2.raw", raw2,
+         "(Bruker RAW, версия 2) обрывается: в диапазоне 1 объявлено отсчётов: 21, в файле: 11"},
+        {"cut3.raw", raw3,
+         "(Bruker RAW, версия 3) обрывается: в диапазоне 1 объявлено отсчётов: 21, в файле: 11"},
+        {"cut3h.raw", raw3Header, "(Bruker RAW, версия 3) обрывается в заголовке диапазона 1"},
         {"bad.xrdml", "<?xml version=\"1.0\"?><other/>", "не похож на файл формата"},
         {"bad.rd", std::string(300, 'x'), "не похож на файл формата"},
         {"offset.mca", mca, "не помещаются в файл"},
         {"short.mca", "tiny", "короче 9216 байт"},
-        {"cut.raw", raw4, "обрывается"},
+        {"cut.raw", raw4,
+         "(Bruker RAW 4) обрывается: в диапазоне 2 объявлено отсчётов: 21, в файле: 16"},
         {"cut.vms", vms, "VAMAS"},
         {"bad.cpi", "SIETRONICS XRD SCAN\n", "Sietronics"},
     };
@@ -121,6 +140,64 @@ TEST(InstrumentFormats, BrokenFilesAreRefusedWithTheirReason) {
             EXPECT_NE(m.find(path), std::string::npos) << m;
         }
     }
+}
+
+// The columns read are the ones the file names as 2θ and intensities, whatever their order,
+// and the reading says which it took.
+TEST(InstrumentFormats, ColumnsAreChosenByTheirNames) {
+    fixtures::TScratch dir;
+    const struct {
+        TFixture fixture;
+        const char *x, *y;
+    } cases[] = {
+        {fixtures::Xrdml(), "2Theta", "intensities"},
+        {fixtures::XrdmlOmegaFirst(), "2Theta", "intensities"},
+        {fixtures::Xrdml10(), "2Theta", "counts"},
+        {fixtures::PdCifCountsFirst("_pd_meas_2theta_scan"), "meas_2theta_scan",
+         "meas_counts_total"},
+        {fixtures::PdCifCountsFirst("_pd_meas_angle_2theta"), "meas_angle_2theta",
+         "meas_counts_total"},
+        {fixtures::Vamas(), "2theta", "counts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture.Name);
+        const TLoadedProfile p = LoadProfileFile(dir.Write(c.fixture.Name, c.fixture.Bytes));
+        ASSERT_GT(p.XColumn, 0);
+        ASSERT_GT(p.YColumn, 0);
+        const std::vector<std::string>& names = p.Blocks[0].ColumnNames;
+        EXPECT_EQ(names.at(static_cast<size_t>(p.XColumn - 1)), c.x);
+        EXPECT_EQ(names.at(static_cast<size_t>(p.YColumn - 1)), c.y);
+        EXPECT_DOUBLE_EQ(p.X.front(), fixtures::X(0));
+    }
+    // Counts first and no column named as the angle: the point index, not the counts, is X.
+    const std::string counts =
+        "data_x\nloop_\n_pd_meas_counts_total\n_pd_meas_counts_background\n5 1\n7 1\n6 2\n";
+    const TLoadedProfile p = LoadProfileFile(dir.Write("counts.cif", counts));
+    EXPECT_EQ(p.XColumn, 0);
+    EXPECT_EQ(p.Y, (std::vector<double>{5, 7, 6}));
+}
+
+// A recursive XML parser would overflow its stack on a file nested tens of thousands deep:
+// such a file is refused before it reaches the parser; what stands in comments or CDATA
+// does not count.
+TEST(InstrumentFormats, XrdmlNestedTooDeepIsRefused) {
+    fixtures::TScratch dir;
+    const std::string xrdml = fixtures::Xrdml().Bytes;
+    const size_t root = xrdml.find("<xrdMeasurement ");
+    std::string deep;
+    for (int i = 0; i < 30000; ++i) deep += "<a>";
+    const std::string nested = xrdml.substr(0, root) + deep + xrdml.substr(root);
+    try {
+        LoadProfileFile(dir.Write("deep.xrdml", nested));
+        ADD_FAILURE() << "read";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("вложены глубже 256 уровней"), std::string::npos)
+            << e.what();
+    }
+    const std::string quoted = "<!-- " + deep + " --><![CDATA[" + deep + "]]>";
+    const TLoadedProfile p = LoadProfileFile(
+        dir.Write("comment.xrdml", xrdml.substr(0, root) + quoted + xrdml.substr(root)));
+    EXPECT_EQ(p.Count(), static_cast<size_t>(fixtures::kPoints));
 }
 
 // Every fixture broken in many ways (bytes changed, cut short, lines doubled): each read
