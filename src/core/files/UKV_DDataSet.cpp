@@ -793,11 +793,17 @@ void TKV_DDataSet::AfterRestore(int index) {
     Notify([&](IDataSetListener& l) { l.DataSetChanged(*this); });
 }
 
-void TKV_DDataSet::WriteRecordValues(int index, const std::vector<TVariant>& values) {
+void TKV_DDataSet::CheckCanRestore(int index, bool newRecord) const {
     CheckActive();
     if (FState != dsBrowse) Fail("Набор данных редактируется");
     CheckCanModify();
-    if (index < 0 || index >= RecordCount()) Fail("Нет записи " + std::to_string(index + 1));
+    const int last = newRecord ? RecordCount() : RecordCount() - 1;
+    if (index < 0 || index > last)
+        Fail((newRecord ? "Нет места для записи " : "Нет записи ") + std::to_string(index + 1));
+}
+
+void TKV_DDataSet::WriteRecordValues(int index, const std::vector<TVariant>& values) {
+    CheckCanRestore(index, false);
     AsDatabaseError([&] {
         FRecordSet->GoTo(index);
         AssignStoredValues(values);
@@ -807,11 +813,8 @@ void TKV_DDataSet::WriteRecordValues(int index, const std::vector<TVariant>& val
 }
 
 void TKV_DDataSet::InsertRecordValues(int index, const std::vector<TVariant>& values) {
-    CheckActive();
-    if (FState != dsBrowse) Fail("Набор данных редактируется");
-    CheckCanModify();
+    CheckCanRestore(index, true);
     const int n = RecordCount();
-    if (index < 0 || index > n) Fail("Нет места для записи " + std::to_string(index + 1));
     AsDatabaseError([&] {
         if (index >= n)
             FRecordSet->Last();
@@ -825,10 +828,7 @@ void TKV_DDataSet::InsertRecordValues(int index, const std::vector<TVariant>& va
 }
 
 void TKV_DDataSet::DeleteRecordAt(int index) {
-    CheckActive();
-    if (FState != dsBrowse) Fail("Набор данных редактируется");
-    CheckCanModify();
-    if (index < 0 || index >= RecordCount()) Fail("Нет записи " + std::to_string(index + 1));
+    CheckCanRestore(index, false);
     AsDatabaseError([&] {
         FRecordSet->GoTo(index);
         FRecordSet->DeleteRecord();

@@ -289,6 +289,9 @@ class TKV_DDataSet {
     void Record(TRecordChange::Kind kind, int index, std::vector<TVariant> before);
     void AssignStoredValues(const std::vector<TVariant>& values);
     void AfterRestore(int index);
+    // Writing recorded values back needs a browsing, writable dataset and a record at `index`
+    // (or, for a new record, a place: at most the record count).
+    void CheckCanRestore(int index, bool newRecord) const;
 
     std::unique_ptr<TKV_DRecordSet> FRecordSet;
     TFieldDefs FFieldDefs, FHeaderFieldDefs;
