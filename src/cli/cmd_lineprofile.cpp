@@ -58,6 +58,22 @@ std::string Cell(double v) {
     return std::isfinite(v) ? Num(v) : "-";
 }
 
+// The rules of the instrumental correction, as the help and the text output name them.
+std::string CorrectionRuleHelp(rp::TInstrumentRule rule) {
+    switch (rule) {
+        case rp::TInstrumentRule::Lorentz:
+            return "beta - beta_inst";
+        case rp::TInstrumentRule::Gauss:
+            return "sqrt(beta^2 - beta_inst^2)";
+        case rp::TInstrumentRule::Voigt:
+            return "Voigt: Lorentzian parts beta - beta_inst, Gaussian parts "
+                   "sqrt(beta^2 - beta_inst^2), parts from fwhm/beta";
+        case rp::TInstrumentRule::None:
+            break;
+    }
+    return "none";
+}
+
 int RunWarrenAverbach(const std::vector<std::string>& given, rpcli::CliContext& io) {
     std::vector<std::string> argv = given;
     const std::vector<std::string> hklText = TakeValues(argv, "hkl", 3);
@@ -156,9 +172,16 @@ std::string ReadWhole(const std::string& file) {
     return s.str();
 }
 
-// The lines of a decomposition's JSON: {"lines": [{"position", "height", "area", …}, …]}; the
-// integral breadth is area / height.
-std::vector<rp::TBreadthLine> LinesFromJson(const std::string& file) {
+// Lines read for the plot, and the shape they were fitted with.
+struct BreadthSource {
+    std::vector<rp::TBreadthLine> lines;
+    std::string shape;
+};
+
+// The lines of a decomposition's JSON: {"shape": …, "lines": [{"position", "height", "area",
+// "fwhm", …}, …]}; the integral breadth is area / height. Without "shape" the lines are taken
+// as `shape`.
+BreadthSource LinesFromJson(const std::string& file, const std::string& shape) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(ReadWhole(file));
@@ -167,7 +190,9 @@ std::vector<rp::TBreadthLine> LinesFromJson(const std::string& file) {
     }
     if (!j.is_object() || !j.contains("lines") || !j["lines"].is_array())
         throw rp::Error(file + ": no \"lines\" array of a decomposition");
-    std::vector<rp::TBreadthLine> lines;
+    BreadthSource source;
+    source.shape =
+        j.contains("shape") && j["shape"].is_string() ? j["shape"].get<std::string>() : shape;
     int k = 0;
     for (const auto& l : j["lines"]) {
         ++k;
@@ -181,15 +206,33 @@ std::vector<rp::TBreadthLine> LinesFromJson(const std::string& file) {
         if (!(height > 0))
             throw rp::Error(file + ": line " + std::to_string(k) +
                             " has a height that is not positive");
-        lines.push_back({number("position"), number("area") / height});
+        const double fwhm = l.contains("fwhm") && l["fwhm"].is_number() ? number("fwhm") : 0;
+        source.lines.push_back({number("position"), number("area") / height, fwhm});
     }
-    return lines;
+    return source;
 }
 
-// The lines of a decomposition's result table (.tf4: number, position, intensity, full width
-// at half height), their breadths from the shape of the lines.
-std::vector<rp::TBreadthLine> LinesFromTable(const std::string& file, const std::string& shape) {
-    return rp::BreadthLinesFromTable(rp::LoadLineTable(file, 10000, '.'), shape, '.');
+// The lines of a decomposition's result table (.tf4: per line its number, position,
+// intensity, the widths and the shape's own parameter), their breadths from the shape.
+BreadthSource LinesFromTable(const std::string& file, const std::string& shape) {
+    const rp::TStringGrid table = rp::LoadLineTable(file, 10000, '.');
+    BreadthSource source{{}, shape};
+    for (int r = 1; r < table.RowCount(); ++r) {
+        std::vector<double> values;
+        for (int c = 1; c < table.ColCount() && !table.Cell(c, r).empty(); ++c)
+            values.push_back(rp::ParseNumber(table.Cell(c, r), '.'));
+        if (!values.empty()) source.lines.push_back(rp::BreadthLineOfShape(shape, values));
+    }
+    return source;
+}
+
+// A decomposition's lines from a JSON file (by its extension) or a table of `shape`.
+BreadthSource ReadBreadths(const std::string& file, bool json, const std::string& shape) {
+    return json ? LinesFromJson(file, shape) : LinesFromTable(file, shape);
+}
+
+bool IsJsonName(const std::string& file) {
+    return file.size() >= 5 && file.compare(file.size() - 5, 5, ".json") == 0;
 }
 
 int RunWilliamsonHall(const std::vector<std::string>& argv, rpcli::CliContext& io) {
@@ -198,20 +241,33 @@ int RunWilliamsonHall(const std::vector<std::string>& argv, rpcli::CliContext& i
     const std::string tableFile = args.Value("table");
     const std::string jsonFile = args.Value("from-json");
     const std::string shape = args.Value("shape", rp::TDecomposeOptions().Shape);
+    const std::string standardFile = args.Value("standard");
+    const std::string standardShape = args.Value("standard-shape", shape);
     const rp::TAnodeRec& anode = rpcli::FindAnode(args.Value("anode", "Cu"));
     args.CheckAllUsed();
     if (!args.Positional().empty()) throw rp::Error("unexpected argument " + args.Positional()[0]);
     if (tableFile.empty() == jsonFile.empty())
         throw rp::Error("give either --table LINES.tf4 or --from-json FIT.json (see --help)");
     const double lambda = rp::GetLalfa1(anode.Z);
-    const std::vector<rp::TBreadthLine> lines =
-        jsonFile.empty() ? LinesFromTable(tableFile, shape) : LinesFromJson(jsonFile);
-    const rp::TWilliamsonHall w = rp::WilliamsonHall(lines, lambda);
+    const BreadthSource sample =
+        ReadBreadths(jsonFile.empty() ? tableFile : jsonFile, !jsonFile.empty(), shape);
+    const std::vector<rp::TBreadthLine>& lines = sample.lines;
+    rp::TInstrument instrument;
+    if (!standardFile.empty()) {
+        instrument.Rule = rp::InstrumentRuleOfShape(sample.shape);
+        instrument.Standard =
+            ReadBreadths(standardFile, IsJsonName(standardFile), standardShape).lines;
+    }
+    const rp::TWilliamsonHall w = rp::WilliamsonHall(lines, lambda, instrument);
+    const std::string rule = rp::InstrumentRuleKey(w.Rule);
 
     std::ostringstream out;
     if (json) {
         out << "{\"source\": " << JsonString(jsonFile.empty() ? tableFile : jsonFile)
             << ", \"anode\": " << JsonString(anode.Name) << ", \"lambda\": " << JsonNum(lambda)
+            << ", \"shape\": " << JsonString(sample.shape)
+            << ", \"correction\": " << JsonString(rule)
+            << ", \"standard\": " << (standardFile.empty() ? "null" : JsonString(standardFile))
             << ", \"size\": " << JsonNum(w.Size) << ", \"sigma_size\": " << JsonNum(w.SigmaSize)
             << ", \"strain\": " << JsonNum(w.Strain)
             << ", \"sigma_strain\": " << JsonNum(w.SigmaStrain)
@@ -219,7 +275,9 @@ int RunWilliamsonHall(const std::vector<std::string>& argv, rpcli::CliContext& i
             << ", \"points\": [";
         for (size_t i = 0; i < w.S.size(); ++i)
             out << (i ? ", " : "") << "{\"position\": " << JsonNum(lines[i].Position)
-                << ", \"breadth\": " << JsonNum(lines[i].Breadth) << ", \"s\": " << JsonNum(w.S[i])
+                << ", \"breadth\": " << JsonNum(w.Measured[i])
+                << ", \"instrument\": " << JsonNum(w.Instrument[i])
+                << ", \"physical\": " << JsonNum(w.Physical[i]) << ", \"s\": " << JsonNum(w.S[i])
                 << ", \"beta_star\": " << JsonNum(w.BetaStar[i]) << "}";
         out << "], \"notes\": [";
         for (size_t i = 0; i < w.Notes.size(); ++i)
@@ -228,13 +286,19 @@ int RunWilliamsonHall(const std::vector<std::string>& argv, rpcli::CliContext& i
     } else {
         out << "# Williamson-Hall: " << lines.size() << " lines, anode " << anode.Name
             << ", lambda " << Num(lambda) << " A; beta* = 1/D + 2 e s\n";
+        if (standardFile.empty())
+            out << "# no instrumental correction\n";
+        else
+            out << "# instrumental correction by the standard " << standardFile << ": " << rule
+                << " (" << CorrectionRuleHelp(w.Rule) << ")\n";
         out << "size D = " << Cell(w.Size) << " +- " << Cell(w.SigmaSize) << " A\n";
         out << "strain e = " << Cell(w.Strain) << " +- " << Cell(w.SigmaStrain) << "\n";
         for (const std::string& note : w.Notes) out << "# " << note << "\n";
-        out << "2theta\tbreadth\ts\tbeta*\n";
+        out << "2theta\tbreadth\tinstrument\tphysical\ts\tbeta*\n";
         for (size_t i = 0; i < w.S.size(); ++i)
-            out << Num(lines[i].Position) << "\t" << Num(lines[i].Breadth) << "\t" << Num(w.S[i])
-                << "\t" << Num(w.BetaStar[i]) << "\n";
+            out << Num(lines[i].Position) << "\t" << Num(w.Measured[i]) << "\t"
+                << Num(w.Instrument[i]) << "\t" << Num(w.Physical[i]) << "\t" << Num(w.S[i]) << "\t"
+                << Num(w.BetaStar[i]) << "\n";
     }
     io.out << out.str();
     return 0;
@@ -284,17 +348,30 @@ void RegisterLineProfileCommands(CliCommands& commands) {
         "williamson-hall",
         "size and microstrain from the integral breadths of decomposed lines",
         "usage: rprofile-cli williamson-hall --table LINES.tf4 [--shape S] [--anode Cu] [--json]\n"
-        "       rprofile-cli williamson-hall --from-json FIT.json [--anode Cu] [--json]\n\n"
+        "       rprofile-cli williamson-hall --from-json FIT.json [--anode Cu] [--json]\n"
+        "       ... [--standard STD.tf4|STD.json [--standard-shape S]]\n\n"
         "Fits beta* = 1/D + 2 e s to the lines of a decomposition, with s = 2 sin(theta)/lambda\n"
         "and beta* = beta cos(theta)/lambda, beta the integral breadth (area/height, radians of\n"
         "2theta): D is the volume-weighted apparent size in A, e the apparent microstrain; their\n"
         "standard errors come from the scatter of three lines or more.\n"
-        "--table F     a decomposition's result table (number, position, intensity, full width\n"
-        "              at half height); --shape gauss|koshi|koshi15|koshi2 (default koshi15)\n"
-        "              names the line shape that turns the width into the integral breadth\n"
-        "--from-json F the JSON of rprofile-cli decompose --json: lines with position, height and\n"
-        "              area\n"
-        "--json        the result and the points of the plot as one JSON object",
+        "--table F     a decomposition's result table (per line its number, position, intensity,\n"
+        "              the widths and the shape's own parameter); --shape S (a decomposition's\n"
+        "              shape key, default koshi15) turns each line into its integral breadth\n"
+        "              and full width at half height\n"
+        "--from-json F the JSON of rprofile-cli decompose --json: its shape and lines with\n"
+        "              position, height, area and fwhm\n"
+        "--standard F  the decomposed lines of a standard (a table, read with --standard-shape,\n"
+        "              default the --shape, or a decomposition's .json): the instrument's\n"
+        "              breadth, interpolated linearly in 2theta between its lines (beyond them\n"
+        "              the end line's), is taken off each line by the rule of the lines' shape:\n"
+        "                koshi, koshi_a  lorentz: beta - beta_inst\n"
+        "                gauss, gauss_a  gauss: sqrt(beta^2 - beta_inst^2)\n"
+        "                other shapes    voigt: the Lorentzian and Gaussian parts of each breadth\n"
+        "                                (de Keijser et al. 1982, from fwhm/beta) taken off by\n"
+        "                                those two rules and joined into a Voigt breadth\n"
+        "              without it the output says: no instrumental correction\n"
+        "--json        the result (with \"correction\": the rule) and the points of the plot\n"
+        "              (breadth, instrument, physical: degrees of 2theta) as one JSON object",
         RunWilliamsonHall,
     });
 }

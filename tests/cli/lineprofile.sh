@@ -103,6 +103,38 @@ out=$("$CLI" williamson-hall --table "$T/lines.tf4" --shape gauss)
 echo "$out" | grep -q "^strain e = 0.00100" || { echo "FAIL: text: $out"; fail=1; }
 "$CLI" williamson-hall --table "$T/lines.tf4" --from-json "$T/fit.json" > /dev/null 2>&1 &&
     { echo "FAIL: two sources accepted"; fail=1; }
+echo "$out" | grep -q "^# no instrumental correction$" || { echo "FAIL: no word of the correction: $out"; fail=1; }
+check "no correction in JSON" 'none null' "$(echo "$json" | jq -r '.correction, .standard' | xargs)"
+
+# With a standard: Lorentzian lines of D = 250 A, e = 0.0015, measured with an instrument of
+# FWHM^2 = 0.02 tan^2 - 0.005 tan + 0.02 (degrees), whose Lorentzian widths add; the
+# standard's lines at other angles. D comes back within 2 %, and far off without it.
+awk -v mode=sample 'BEGIN { pi = atan2(0, -1); l = 1.54051; printf "lines"
+    split("28.4 47.3 56.1 69.1 76.4 88.0 94.9 106.7", t, " ")
+    for (i = 1; i <= 8; i++) { th = t[i] / 2 * pi / 180; s = 2 * sin(th) / l; tn = sin(th) / cos(th)
+        inst = sqrt(0.02 * tn * tn - 0.005 * tn + 0.02)
+        b = (1 / 250 + 2 * 0.0015 * s) * l / cos(th) * 180 / pi / (pi / 2)
+        printf "\r\n %.8f 100 %.8f", t[i], b + inst } }' > "$T/cauchy.tf4"
+awk 'BEGIN { printf "standard"
+    split("21.4 30.4 37.4 43.5 53.5 63.2 75.8 81.1 90.0 96.0 102.0 109.0", t, " ")
+    for (i = 1; i <= 12; i++) { th = t[i] / 2 * atan2(0, -1) / 180; tn = sin(th) / cos(th)
+        printf "\r\n %.8f 500 %.8f", t[i], sqrt(0.02 * tn * tn - 0.005 * tn + 0.02) } }' > "$T/std.tf4"
+json=$("$CLI" williamson-hall --table "$T/cauchy.tf4" --shape koshi --standard "$T/std.tf4" --json) ||
+    { echo "FAIL: williamson-hall --standard"; fail=1; }
+near "$(echo "$json" | jq .size)" 250 5 || { echo "FAIL: size with the standard $(echo "$json" | jq .size)"; fail=1; }
+check "rule" '"lorentz"' "$(echo "$json" | jq -c .correction)"
+plain=$("$CLI" williamson-hall --table "$T/cauchy.tf4" --shape koshi --json | jq .size)
+near "$plain" 250 25 && { echo "FAIL: the instrument changes nothing ($plain)"; fail=1; }
+"$CLI" williamson-hall --table "$T/cauchy.tf4" --shape koshi --standard "$T/std.tf4" |
+    grep -q "^# instrumental correction by the standard .*std.tf4: lorentz (beta - beta_inst)$" ||
+    { echo "FAIL: the rule not named in the text"; fail=1; }
+"$CLI" williamson-hall --help | grep -q 'sqrt(beta^2 - beta_inst^2)' || { echo "FAIL: rules not in the help"; fail=1; }
+# A line no broader than the instrument is refused, naming it.
+printf 'std\r\n 20 500 5\r\n 120 500 5' > "$T/wide.tf4"
+"$CLI" williamson-hall --table "$T/cauchy.tf4" --shape koshi --standard "$T/wide.tf4" > /dev/null 2> "$T/err" &&
+    { echo "FAIL: lines narrower than the standard accepted"; fail=1; }
+grep -q 'Линия 1 (2θ = 28,4.*не шире инструментальной' "$T/err" || { echo "FAIL: message"; cat "$T/err"; fail=1; }
+
 printf '{"lines": [{"position": 40}]}' > "$T/bad.json"
 "$CLI" williamson-hall --from-json "$T/bad.json" > /dev/null 2> "$T/err" && { echo "FAIL: bad JSON accepted"; fail=1; }
 grep -q 'has no number "height"' "$T/err" || { echo "FAIL: JSON message"; cat "$T/err"; fail=1; }

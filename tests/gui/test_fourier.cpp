@@ -338,8 +338,65 @@ class TestFourier : public MainWindowTest {
             const QString memo = w->Memo1->toPlainText();
             QVERIFY2(memo.contains(QStringLiteral("Размер D = 200,0 ± ")), qPrintable(memo));
             QVERIFY(memo.contains(QStringLiteral("Микродеформация ε = 0,001000 ± ")));
+            QVERIFY(memo.contains(QStringLiteral("Без инструментальной поправки")));
             if (extra.isEmpty()) Screenshot(w, QStringLiteral("fourier-williamson-hall"));
         }
+    }
+
+    // Lorentzian lines of D = 250 Å and ε = 0.0015 measured on an instrument whose widths
+    // add to theirs, and a standard's table of lines at other angles: the standard's breadth
+    // taken off gives D back, the memo names the rule; without the standard it says so.
+    void williamsonHallWithAStandard() {
+        const double lambda = rp::GetLalfa1(29);
+        auto instrument = [](double twoTheta) {
+            const double t = std::tan(twoTheta / 2 * kPi / 180);
+            return std::sqrt(0.02 * t * t - 0.005 * t + 0.02);
+        };
+        auto write = [](const QString& name, const QByteArray& text) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        QByteArray lines = "lines", standard = "standard";
+        for (double t : {28.4, 47.3, 56.1, 69.1, 76.4, 88.0, 94.9, 106.7}) {
+            const double th = t / 2 * kPi / 180, s = 2 * std::sin(th) / lambda;
+            const double fwhm =
+                (1 / 250.0 + 2 * 0.0015 * s) * lambda / std::cos(th) * 180 / kPi / (kPi / 2);
+            lines += "\r\n " + QByteArray::number(t, 'f', 4) + " 100 " +
+                     QByteArray::number(fwhm + instrument(t), 'f', 8);
+        }
+        for (double t : {21.4, 30.4, 43.5, 53.5, 63.2, 75.8, 90.0, 102.0, 109.0})
+            standard += "\r\n " + QByteArray::number(t, 'f', 4) + " 500 " +
+                        QByteArray::number(instrument(t), 'f', 8);
+        write(Path(QStringLiteral("cauchy.tf4")), lines);
+        write(Path(QStringLiteral("si.tf4")), standard);
+        rp::TKV_GetXYBuffer src;
+        FillGaussianInS(src, lambda);
+        TFCalcMaxFur* w = NewWindow(src);
+        w->KVLShape->SetComboText(QStringLiteral("koshi"));
+        w->KVLShapeStd->SetComboText(QStringLiteral("koshi"));
+        prompts->QueueFile(Path(QStringLiteral("si.tf4")), 1);
+        w->BBHallStandard->click();
+        QCOMPARE(w->LHallStandard->text(), QStringLiteral("si.tf4"));
+        prompts->QueueFile(Path(QStringLiteral("cauchy.tf4")), 1);
+        w->BBHall->click();
+        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+        QVERIFY(std::fabs(1 / w->XYHallFit.GetY(0) - 250) < 5);
+        QString memo = w->Memo1->toPlainText();
+        QVERIFY2(memo.contains(QStringLiteral(
+                     "Инструментальная поправка по эталону si.tf4: β − β_инстр (лоренцевы линии)")),
+                 qPrintable(memo));
+        QVERIFY(memo.contains(QStringLiteral("°, β_инстр = ")));
+        Screenshot(w, QStringLiteral("fourier-williamson-hall-standard"));
+
+        w->BBHallNoStandard->click();
+        QCOMPARE(w->LHallStandard->text(), QStringLiteral("не выбран"));
+        w->Memo1->clear();
+        prompts->QueueFile(Path(QStringLiteral("cauchy.tf4")), 1);
+        w->BBHall->click();
+        memo = w->Memo1->toPlainText();
+        QVERIFY(memo.contains(QStringLiteral("Без инструментальной поправки")));
+        QVERIFY(1 / w->XYHallFit.GetY(0) < 200);
     }
 
     void coefficientChartReadOut() {

@@ -38,15 +38,6 @@ std::string Lower(std::string s) {
     return s;
 }
 
-double Interpolate(const std::vector<double>& x, const std::vector<double>& y, double v) {
-    auto it = std::upper_bound(x.begin(), x.end(), v);
-    if (it == x.begin()) return y.front();
-    if (it == x.end()) return y.back();
-    const size_t j = size_t(it - x.begin()) - 1;
-    const double h = x[j + 1] - x[j];
-    return h > 0 ? y[j] + (v - x[j]) / h * (y[j + 1] - y[j]) : y[j];
-}
-
 std::string Num(double v, int decimals) {
     return FormatFixed(v, decimals, 12, ',');
 }
@@ -138,6 +129,15 @@ bool FitPolynomial(const std::vector<double>& x, const std::vector<double>& y, b
 
 }  // namespace
 
+double InterpolateLinear(const std::vector<double>& x, const std::vector<double>& y, double v) {
+    auto it = std::upper_bound(x.begin(), x.end(), v);
+    if (it == x.begin()) return y.front();
+    if (it == x.end()) return y.back();
+    const size_t j = size_t(it - x.begin()) - 1;
+    const double h = x[j + 1] - x[j];
+    return h > 0 ? y[j] + (v - x[j]) / h * (y[j + 1] - y[j]) : y[j];
+}
+
 TBackgroundMode BackgroundModeFromText(const std::string& text) {
     const std::string t = Lower(text);
     if (t == "none") return TBackgroundMode::None;
@@ -180,7 +180,7 @@ std::vector<double> SubtractBackground(const TLineProfile& line) {
             throw Error("Массив фона (2θ = " + FormatGeneral(bx.front(), ',') + " … " +
                         FormatGeneral(bx.back(), ',') + ") не покрывает интервал линии (" +
                         FormatGeneral(lo, ',') + " … " + FormatGeneral(hi, ',') + ")");
-        for (size_t i = 0; i < n; ++i) y[i] -= Interpolate(bx, by, line.X[i]);
+        for (size_t i = 0; i < n; ++i) y[i] -= InterpolateLinear(bx, by, line.X[i]);
     }
     return y;
 }

@@ -48,6 +48,9 @@ struct TLineProfile {
     std::vector<double> BackgroundX, BackgroundY;
 };
 
+// y at v, linearly between the points of ascending x; the end values beyond the ends.
+double InterpolateLinear(const std::vector<double>& x, const std::vector<double>& y, double v);
+
 // The ordinates with the background taken off. An array background must cover the line's
 // interval (rp::Error otherwise).
 std::vector<double> SubtractBackground(const TLineProfile& line);

@@ -1,13 +1,14 @@
 #include "core/peaks/WilliamsonHall.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
-#include "core/files/Tf4Table.h"
-#include "core/model/UKV_GetXY_Func.h"
+#include "core/model/ShapeTable.h"
+#include "core/peaks/LineProfile.h"
 
 namespace rp {
 
@@ -16,22 +17,192 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-}  // namespace
+std::string Num(double v) {
+    return FormatGeneral(v, ',');
+}
 
-TWilliamsonHall WilliamsonHall(const std::vector<TBreadthLine>& lines, double lambda) {
-    if (!(lambda > 0) || !std::isfinite(lambda))
-        throw Error("Длина волны должна быть положительной");
-    TWilliamsonHall w;
+// The Lorentzian and the Gaussian integral breadths of a Voigt function of integral breadth
+// `breadth` and full width at half height `fwhm` (de Keijser, Langford, Mittemeijer and Vogels,
+// 1982), with φ = fwhm / breadth held within 2/π (Lorentzian) … 2·√(ln 2/π) (Gaussian).
+struct TVoigtParts {
+    double Lorentz = 0, Gauss = 0;
+};
+TVoigtParts VoigtParts(double breadth, double fwhm) {
+    const double phi = std::clamp(fwhm / breadth, 2 / kPi, 2 * std::sqrt(std::log(2.0) / kPi));
+    TVoigtParts p;
+    p.Lorentz = std::max(0.0, breadth * (2.0207 - 0.4803 * phi - 1.7756 * phi * phi));
+    p.Gauss = std::max(0.0, breadth * (0.6420 + 1.4187 * std::sqrt(phi - 2 / kPi) - 2.2043 * phi +
+                                       1.8706 * phi * phi));
+    return p;
+}
+
+// exp(k²)·erfc(k) for k ≥ 0; its asymptotic series where erfc underflows.
+double ScaledErfc(double k) {
+    if (k < 25) return std::exp(k * k) * std::erfc(k);
+    const double q = 1 / (2 * k * k);
+    return (1 - q + 3 * q * q - 15 * q * q * q) / (k * std::sqrt(kPi));
+}
+
+// The integral breadth of the Voigt function of the two parts.
+double VoigtBreadth(const TVoigtParts& p) {
+    if (!(p.Gauss > 0)) return p.Lorentz;
+    return p.Gauss / ScaledErfc(p.Lorentz / (std::sqrt(kPi) * p.Gauss));
+}
+
+void CheckLine(const TBreadthLine& l, size_t i, const char* what) {
+    if (!(l.Position > 0 && l.Position < 180) || !(l.Breadth > 0) || !std::isfinite(l.Breadth))
+        throw Error(std::string(what) + " " + std::to_string(i + 1) + " (2θ = " + Num(l.Position) +
+                    ", интегральная ширина " + Num(l.Breadth) +
+                    ") не годится: нужны углы 2θ от 0 до 180° и положительные ширины");
+}
+
+// Takes the instrument's breadth off each line by the rule: w.Measured, w.Instrument and
+// w.Physical.
+void CorrectForInstrument(const std::vector<TBreadthLine>& lines, const TInstrument& instrument,
+                          TWilliamsonHall& w) {
+    w.Rule = instrument.Rule;
+    for (const TBreadthLine& l : lines) w.Measured.push_back(l.Breadth);
+    if (instrument.Rule == TInstrumentRule::None) {
+        w.Instrument.assign(lines.size(), 0);
+        w.Physical = w.Measured;
+        return;
+    }
+    const bool voigt = instrument.Rule == TInstrumentRule::Voigt;
+    std::vector<TBreadthLine> standard = instrument.Standard;
+    if (standard.empty()) throw Error("В эталоне нет линий: инструментальная ширина неизвестна");
+    for (size_t i = 0; i < standard.size(); ++i) {
+        CheckLine(standard[i], i, "Линия эталона");
+        if (voigt && !(standard[i].Fwhm > 0))
+            throw Error("У линии эталона " + std::to_string(i + 1) +
+                        " не указана полуширина, а поправка по Фойгту без неё не считается");
+    }
+    std::sort(standard.begin(), standard.end(),
+              [](const TBreadthLine& a, const TBreadthLine& b) { return a.Position < b.Position; });
+    // What is interpolated: the breadth, or for Voigt lines its two parts.
+    std::vector<double> x, b, lorentz, gauss;
+    for (const TBreadthLine& l : standard) {
+        x.push_back(l.Position);
+        b.push_back(l.Breadth);
+        if (voigt) {
+            const TVoigtParts p = VoigtParts(l.Breadth, l.Fwhm);
+            lorentz.push_back(p.Lorentz);
+            gauss.push_back(p.Gauss);
+        }
+    }
+    int outside = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const TBreadthLine& l = lines[i];
-        if (!(l.Position > 0 && l.Position < 180) || !(l.Breadth > 0) || !std::isfinite(l.Breadth))
-            throw Error("Линия " + std::to_string(i + 1) +
-                        " (2θ = " + FormatGeneral(l.Position, ',') + ", интегральная ширина " +
-                        FormatGeneral(l.Breadth, ',') +
-                        ") не годится: нужны углы 2θ от 0 до 180° и положительные ширины");
-        const double theta = l.Position / 2 * kPi / 180;
+        if (l.Position < x.front() || l.Position > x.back()) ++outside;
+        const double inst = InterpolateLinear(x, b, l.Position);
+        double physical = kNaN;
+        if (instrument.Rule == TInstrumentRule::Lorentz) {
+            physical = l.Breadth - inst;
+        } else if (instrument.Rule == TInstrumentRule::Gauss) {
+            physical = l.Breadth > inst ? std::sqrt(l.Breadth * l.Breadth - inst * inst) : 0;
+        } else {
+            if (!(l.Fwhm > 0))
+                throw Error("У линии " + std::to_string(i + 1) +
+                            " не указана полуширина, а поправка по Фойгту без неё не считается");
+            const TVoigtParts p = VoigtParts(l.Breadth, l.Fwhm);
+            const double g = InterpolateLinear(x, gauss, l.Position);
+            TVoigtParts f;
+            f.Lorentz = std::max(0.0, p.Lorentz - InterpolateLinear(x, lorentz, l.Position));
+            f.Gauss = p.Gauss > g ? std::sqrt(p.Gauss * p.Gauss - g * g) : 0;
+            physical = VoigtBreadth(f);
+        }
+        if (!(physical > 0))
+            throw Error("Линия " + std::to_string(i + 1) + " (2θ = " + Num(l.Position) +
+                        ", интегральная ширина " + Num(l.Breadth) +
+                        ") не шире инструментальной при этом угле (" + Num(inst) +
+                        "): её уширение не выделяется");
+        w.Instrument.push_back(inst);
+        w.Physical.push_back(physical);
+    }
+    if (outside > 0)
+        w.Notes.push_back("Линий вне углов эталона (2θ = " + Num(x.front()) + " … " +
+                          Num(x.back()) + "): " + std::to_string(outside) +
+                          "; для них взята ширина крайней линии эталона");
+}
+
+}  // namespace
+
+TBreadthLine BreadthLineOfShape(const std::string& shape, const std::vector<double>& values) {
+    const TShapeEntry* e = FindShapeKey(shape);
+    if (!e) throw Error("неизвестная форма линий '" + shape + "' (" + ShapeKeys() + ")");
+    if (values.size() < 3)
+        throw Error("У линии нужны положение, интенсивность и полуширина, а чисел " +
+                    std::to_string(values.size()));
+    const std::unique_ptr<TKV_GetXY_Func> f(e->Create());
+    for (int i = 0; i < e->ParamCount(); ++i) {
+        const size_t j = static_cast<size_t>(i);
+        double v = e->Params[j].Default;
+        if (j < values.size())
+            v = values[j];
+        else if (e->Params[j].Role == prWidthRight)
+            v = values[2];
+        if (e->Params[j].Domain == pdPositive && !(v > 0))
+            throw Error("У линии 2θ = " + Num(values[0]) + " параметр «" + e->Params[j].Title +
+                        "» не положителен: " + Num(v));
+        f->SetParam(i, v);
+    }
+    TBreadthLine l;
+    l.Position = values[0];
+    l.Breadth = f->Area() / f->Height();
+    l.Fwhm = f->Fwhm();
+    if (!std::isfinite(l.Breadth) || !(l.Breadth > 0))
+        throw Error("У линии 2θ = " + Num(values[0]) + " формы «" + e->LineText +
+                    "» площадь не конечна: интегральная ширина не определяется");
+    return l;
+}
+
+TInstrumentRule InstrumentRuleOfShape(const std::string& shape) {
+    const TShapeEntry* e = FindShapeKey(shape);
+    if (!e) throw Error("неизвестная форма линий '" + shape + "' (" + ShapeKeys() + ")");
+    if (e->Kind == pkKoshi || e->Kind == pkKoshi_A) return TInstrumentRule::Lorentz;
+    if (e->Kind == pkGauss || e->Kind == pkGauss_A) return TInstrumentRule::Gauss;
+    return TInstrumentRule::Voigt;
+}
+
+std::string InstrumentRuleText(TInstrumentRule rule) {
+    switch (rule) {
+        case TInstrumentRule::None:
+            return "без инструментальной поправки";
+        case TInstrumentRule::Lorentz:
+            return "β − β_инстр (лоренцевы линии)";
+        case TInstrumentRule::Gauss:
+            return "√(β² − β_инстр²) (гауссовы линии)";
+        case TInstrumentRule::Voigt:
+            return "по Фойгту: лоренцевы части β − β_инстр, гауссовы √(β² − β_инстр²), части "
+                   "по отношению полуширины к интегральной ширине";
+    }
+    return "?";
+}
+
+std::string InstrumentRuleKey(TInstrumentRule rule) {
+    switch (rule) {
+        case TInstrumentRule::None:
+            return "none";
+        case TInstrumentRule::Lorentz:
+            return "lorentz";
+        case TInstrumentRule::Gauss:
+            return "gauss";
+        case TInstrumentRule::Voigt:
+            return "voigt";
+    }
+    return "?";
+}
+
+TWilliamsonHall WilliamsonHall(const std::vector<TBreadthLine>& lines, double lambda,
+                               const TInstrument& instrument) {
+    if (!(lambda > 0) || !std::isfinite(lambda))
+        throw Error("Длина волны должна быть положительной");
+    for (size_t i = 0; i < lines.size(); ++i) CheckLine(lines[i], i, "Линия");
+    TWilliamsonHall w;
+    CorrectForInstrument(lines, instrument, w);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double theta = lines[i].Position / 2 * kPi / 180;
         w.S.push_back(2 * std::sin(theta) / lambda);
-        w.BetaStar.push_back(l.Breadth * kPi / 180 * std::cos(theta) / lambda);
+        w.BetaStar.push_back(w.Physical[i] * kPi / 180 * std::cos(theta) / lambda);
     }
     const size_t n = w.S.size();
     if (n < 2) throw Error("Для построения Уильямсона–Холла нужно не меньше двух линий");
@@ -80,56 +251,27 @@ TWilliamsonHall WilliamsonHall(const std::vector<TBreadthLine>& lines, double la
     return w;
 }
 
-double ShapeIntegralBreadth(const std::string& shape, double fwhm) {
-    if (!(fwhm > 0) || !std::isfinite(fwhm))
-        throw Error("Полуширина линии должна быть положительной");
-    // ∫ (1 + k·t²)^(−m) dt = √(π/k)·Γ(m − ½)/Γ(m), and ∫ exp(−k·t²) dt = √(π/k).
-    std::unique_ptr<TKV_GetXY_Func> f;
-    double m = 0;
-    if (shape == "gauss") {
-        f = std::make_unique<TKV_GetXY_Gauss>();
-    } else if (shape == "koshi") {
-        f = std::make_unique<TKV_GetXY_Koshi>();
-        m = 1;
-    } else if (shape == "koshi15") {
-        f = std::make_unique<TKV_GetXY_Koshi15>();
-        m = 1.5;
-    } else if (shape == "koshi2") {
-        f = std::make_unique<TKV_GetXY_Koshi2>();
-        m = 2;
-    } else {
-        throw Error("неизвестная форма линий '" + shape + "' (gauss, koshi, koshi15, koshi2)");
-    }
-    const double k = f->WidthCoef(fwhm);
-    const double base = std::sqrt(kPi / k);
-    return m == 0 ? base : base * std::tgamma(m - 0.5) / std::tgamma(m);
-}
-
-std::vector<TBreadthLine> BreadthLinesFromTable(const TStringGrid& table, const std::string& shape,
-                                                char sep) {
-    std::vector<TBreadthLine> lines;
-    for (int r = 1; r < table.RowCount(); ++r) {
-        const std::string pos = table.Cell(1, r), width = table.Cell(3, r);
-        if (pos.empty() && width.empty()) continue;
-        lines.push_back(
-            {ParseNumber(pos, sep), ShapeIntegralBreadth(shape, ParseNumber(width, sep))});
-    }
-    return lines;
-}
-
 std::vector<std::string> WilliamsonHallMemoLines(const TWilliamsonHall& w,
-                                                 const std::string& source, char sep) {
+                                                 const std::string& source,
+                                                 const std::string& standard, char sep) {
     auto num = [sep](double v, int decimals) {
         return std::isfinite(v) ? FormatFixed(v, decimals, 12, sep) : std::string("—");
     };
+    const bool corrected = w.Rule != TInstrumentRule::None;
     std::vector<std::string> lines;
     lines.push_back("Уильямсон–Холл: " + source + ", линий " + std::to_string(w.S.size()));
+    lines.push_back(corrected ? "Инструментальная поправка по эталону " + standard + ": " +
+                                    InstrumentRuleText(w.Rule)
+                              : "Без инструментальной поправки");
     lines.push_back("β* = β·cos θ/λ = 1/D + 2ε·s,  s = 2·sin θ/λ");
     lines.push_back("Размер D = " + num(w.Size, 1) + " ± " + num(w.SigmaSize, 1) + " Å");
     lines.push_back("Микродеформация ε = " + num(w.Strain, 6) + " ± " + num(w.SigmaStrain, 6));
     for (size_t i = 0; i < w.S.size(); ++i)
         lines.push_back("  s = " + num(w.S[i], 5) + " Å⁻¹   β* = " + num(w.BetaStar[i], 6) +
-                        " Å⁻¹");
+                        " Å⁻¹" +
+                        (corrected ? "   β = " + num(w.Measured[i], 5) +
+                                         "°, β_инстр = " + num(w.Instrument[i], 5) + "°"
+                                   : std::string()));
     for (const std::string& n : w.Notes) lines.push_back(n);
     return lines;
 }

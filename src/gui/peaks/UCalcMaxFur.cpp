@@ -2,6 +2,7 @@
 #include "gui/widgets/AnodeChoice.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,13 +16,14 @@
 #include <utility>
 
 #include "core/common/Error.h"
+#include "core/common/Format.h"
 #include "core/files/Anodes.h"
 #include "core/files/FileDialogs.h"
 #include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
 #include "core/model/NearestPoint.h"
+#include "core/model/ShapeTable.h"
 #include "core/peaks/FourierPeak.h"
-#include "core/peaks/WilliamsonHall.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
@@ -230,19 +232,38 @@ void TFCalcMaxFur::BuildHallPage() {
     TSHall->setObjectName(QStringLiteral("TSHall"));
     auto* v = new QVBoxLayout(TSHall);
     auto* form = new QFormLayout;
-    KVLShape = new TKVLookupComboBox(TSHall);
-    KVLShape->setObjectName(QStringLiteral("KVLShape"));
-    KVLShape->SetStyle(TKVLookupComboBox::csDropDownList);
-    KVLShape->SetItems({QStringLiteral("Гаусс"), QStringLiteral("Коши"),
-                        QStringLiteral("Коши^1.5 (промежуточный)"),
-                        QStringLiteral("Коши^2 (модифицированный)")});
-    KVLShape->SetValues({QStringLiteral("gauss"), QStringLiteral("koshi"),
-                         QStringLiteral("koshi15"), QStringLiteral("koshi2")});
-    KVLShape->SetEnableValues(true);
-    KVLShape->SetComboText(QStringLiteral("koshi15"));
+    // Every shape of the decomposition: its integral breadth and the correction's rule.
+    auto shapes = [this](const char* name) {
+        auto* c = new TKVLookupComboBox(TSHall);
+        c->setObjectName(QString::fromLatin1(name));
+        c->SetStyle(TKVLookupComboBox::csDropDownList);
+        QStringList items, values;
+        for (const rp::TShapeEntry& e : rp::ShapeTable()) {
+            items << ToQString(e.LineText);
+            values << QString::fromLatin1(e.Key);
+        }
+        c->SetItems(items);
+        c->SetValues(values);
+        c->SetEnableValues(true);
+        c->SetComboText(QStringLiteral("koshi15"));
+        return c;
+    };
+    KVLShape = shapes("KVLShape");
     form->addRow(QStringLiteral("Форма линий"), KVLShape);
     BBHall = Button(TSHall, "BBHall", QStringLiteral("Загрузить табличку линий…"));
     form->addRow(QString(), BBHall);
+    KVLShapeStd = shapes("KVLShapeStd");
+    form->addRow(QStringLiteral("Форма линий эталона"), KVLShapeStd);
+    BBHallStandard = Button(TSHall, "BBHallStandard", QStringLiteral("Эталон…"));
+    BBHallNoStandard = Button(TSHall, "BBHallNoStandard", QStringLiteral("Без эталона"));
+    LHallStandard = Label(TSHall, "LHallStandard", kNone);
+    auto* row = new QWidget(TSHall);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(BBHallStandard);
+    h->addWidget(BBHallNoStandard);
+    h->addWidget(LHallStandard, 1);
+    form->addRow(QStringLiteral("Инструментальная поправка"), row);
     v->addLayout(form);
     ChartHall =
         MakeChart(TSHall, "ChartHall", QStringLiteral("Уильямсон–Холл"),
@@ -256,6 +277,10 @@ void TFCalcMaxFur::BuildHallPage() {
     PageControl1->addTab(TSHall, QStringLiteral("Уильямсон–Холл"));
     connect(BBHall, &QPushButton::clicked, this,
             [this] { RunCommand([this] { AHallExecute(); }); });
+    connect(BBHallStandard, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { AHallStandardExecute(); }); });
+    connect(BBHallNoStandard, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { AHallNoStandardExecute(); }); });
 }
 
 double TFCalcMaxFur::Lambda() const {
@@ -411,19 +436,52 @@ void TFCalcMaxFur::AWarrenExecute() {
     PageControl1->setCurrentWidget(TSWarren);
 }
 
-void TFCalcMaxFur::AHallExecute() {
-    // The decomposition's table: position, intensity, full width at half height, and perhaps
-    // the extra columns of its shape, one line per row.
-    const QString name = DM().ExecuteFileDialog(rp::OpenTable());
-    if (name.isEmpty()) return;
-    RunHall(rp::LoadLineTable(ToFileName(name), 10000, DecimalSeparator()),
-            QStringLiteral("табличка линий"));
+std::vector<rp::TBreadthLine> TFCalcMaxFur::AskBreadthTable(const QString& shape, QString& name) {
+    // The decomposition's table: per line its position, intensity, the widths and the
+    // shape's own parameter, one line per row.
+    name = DM().ExecuteFileDialog(rp::OpenTable());
+    if (name.isEmpty()) return {};
+    const char sep = DecimalSeparator();
+    const rp::TStringGrid table = rp::LoadLineTable(ToFileName(name), 10000, sep);
+    std::vector<rp::TBreadthLine> lines;
+    for (int r = 1; r < table.RowCount(); ++r) {
+        std::vector<double> values;
+        for (int c = 1; c < table.ColCount() && !table.Cell(c, r).empty(); ++c)
+            values.push_back(rp::ParseNumber(table.Cell(c, r), sep));
+        if (!values.empty()) lines.push_back(rp::BreadthLineOfShape(ToStdString(shape), values));
+    }
+    return lines;
 }
 
-void TFCalcMaxFur::RunHall(const rp::TStringGrid& table, const QString& source) {
-    const std::vector<rp::TBreadthLine> lines =
-        rp::BreadthLinesFromTable(table, ToStdString(KVLShape->ComboText()), DecimalSeparator());
-    const rp::TWilliamsonHall w = rp::WilliamsonHall(lines, Lambda());
+void TFCalcMaxFur::AHallExecute() {
+    QString name;
+    const std::vector<rp::TBreadthLine> lines = AskBreadthTable(KVLShape->ComboText(), name);
+    if (!name.isEmpty()) RunHall(lines, QStringLiteral("табличка линий"));
+}
+
+void TFCalcMaxFur::AHallStandardExecute() {
+    QString name;
+    std::vector<rp::TBreadthLine> lines = AskBreadthTable(KVLShapeStd->ComboText(), name);
+    if (name.isEmpty()) return;
+    if (lines.empty()) throw rp::Error("В табличке эталона нет линий");
+    HallStandard = std::move(lines);
+    HallStandardCaption = QFileInfo(name).fileName();
+    LHallStandard->setText(HallStandardCaption);
+}
+
+void TFCalcMaxFur::AHallNoStandardExecute() {
+    HallStandard.clear();
+    HallStandardCaption.clear();
+    LHallStandard->setText(kNone);
+}
+
+void TFCalcMaxFur::RunHall(const std::vector<rp::TBreadthLine>& lines, const QString& source) {
+    rp::TInstrument instrument;
+    if (!HallStandard.empty()) {
+        instrument.Rule = rp::InstrumentRuleOfShape(ToStdString(KVLShape->ComboText()));
+        instrument.Standard = HallStandard;
+    }
+    const rp::TWilliamsonHall w = rp::WilliamsonHall(lines, Lambda(), instrument);
     XYHall.Clear();
     XYHallFit.Clear();
     double top = 0;
@@ -437,8 +495,8 @@ void TFCalcMaxFur::RunHall(const rp::TStringGrid& table, const QString& source) 
     XYHall.Refresh();
     XYHallFit.Refresh();
     QStringList memo;
-    for (const std::string& l :
-         rp::WilliamsonHallMemoLines(w, ToStdString(source), DecimalSeparator()))
+    for (const std::string& l : rp::WilliamsonHallMemoLines(
+             w, ToStdString(source), ToStdString(HallStandardCaption), DecimalSeparator()))
         memo << ToQString(l);
     memo << QString();
     AddMemoLines(memo);

@@ -14,23 +14,23 @@
 // The page "Уоррен–Авербах" separates the window's profile (the first order, hkl given there)
 // and a second order chosen through the array selection into size coefficients, rms strain
 // and the column-length distribution (core/peaks/LineProfile.h), each on a chart of its own.
-// The page "Уильямсон–Холл" reads a decomposition's result table (.tf4) and draws β* against
-// s with the fitted line (core/peaks/WilliamsonHall.h). Both write their results to the memo.
+// The page "Уильямсон–Холл" reads a decomposition's result table (.tf4) of lines of the shape
+// chosen there and draws β* against s with the fitted line (core/peaks/WilliamsonHall.h);
+// with a standard's table ("Эталон…", its own shape) the instrument's breadth is taken off by
+// the rule of the lines' shape, which the memo names, as it says when there is none. Both
+// write their results to the memo.
 #include <QString>
 
 #include "core/model/UKV_GetXY.h"
 #include "core/peaks/LineProfile.h"
 #include "core/peaks/UKV_CalcMax.h"
+#include "core/peaks/WilliamsonHall.h"
 #include "gui/peaks/UCalcMax.h"
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-
-namespace rp {
-class TStringGrid;
-}
 
 namespace rpgui {
 
@@ -62,7 +62,10 @@ class TFCalcMaxFur : public TFCalcMax {
     void AWarrenExecute();
     // ---- Williamson–Hall ----
     void AHallExecute();  // asks for a .tf4 table of lines, then RunHall
-    void RunHall(const rp::TStringGrid& table, const QString& source);
+    void RunHall(const std::vector<rp::TBreadthLine>& lines, const QString& source);
+    // The standard's lines (a .tf4 table of KVLShapeStd) for the instrumental correction.
+    void AHallStandardExecute();
+    void AHallNoStandardExecute();
 
     rp::TKV_CalcMaxStandart CalcMaxSt{"CalcMaxSt"};
     rp::TKV_CalcMaxCT CalcMaxCT{"CalcMaxCT"};
@@ -98,6 +101,10 @@ class TFCalcMaxFur : public TFCalcMax {
     QWidget* TSHall = nullptr;
     TKVLookupComboBox* KVLShape = nullptr;
     QPushButton* BBHall = nullptr;
+    TKVLookupComboBox* KVLShapeStd = nullptr;
+    QPushButton* BBHallStandard = nullptr;
+    QPushButton* BBHallNoStandard = nullptr;
+    QLabel* LHallStandard = nullptr;
     TKVChart* ChartHall = nullptr;
     rp::TKV_Series SeriesHall, SeriesHallFit;
     rp::TKV_GetXYforSeries XYHall, XYHallFit;
@@ -105,12 +112,17 @@ class TFCalcMaxFur : public TFCalcMax {
     // What was chosen (copies).
     rp::TLineProfile Background, Standard, Second, Standard2;
     QString BackgroundCaption, StandardCaption, SecondCaption, Standard2Caption;
+    std::vector<rp::TBreadthLine> HallStandard;  // empty: no instrumental correction
+    QString HallStandardCaption;
     bool HasStandard = false, HasSecond = false, HasStandard2 = false;
 
   private:
     double Lambda() const;
     // Asks for an array with `prompt` and copies it into `line`; false after Cancel.
     bool ChooseInto(const QString& prompt, rp::TLineProfile& line, QString& caption);
+    // The lines of a .tf4 table asked for with the file dialog (none after Cancel), as lines of
+    // `shape`; `name` gets the file's name.
+    std::vector<rp::TBreadthLine> AskBreadthTable(const QString& shape, QString& name);
     void BuildOptions();
     void BuildWarrenPage();
     void BuildHallPage();

@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/common/Error.h"
 #include "core/files/Anodes.h"
+#include "core/model/ShapeTable.h"
 #include "core/model/UKV_GetXY_Func.h"
 #include "core/peaks/FourierPeak.h"
 #include "core/peaks/LineProfile.h"
@@ -292,27 +294,160 @@ TEST(WilliamsonHall, SizeAndStrainFromTheBreadths) {
 }
 
 TEST(WilliamsonHall, ShapeBreadthsAreTheAreasOfTheShapes) {
-    struct Case {
-        const char* key;
-        TKV_GetXY_Func* f;
-    };
-    TKV_GetXY_Gauss g;
-    TKV_GetXY_Koshi k;
-    TKV_GetXY_Koshi15 k15;
-    TKV_GetXY_Koshi2 k2;
-    for (const Case& c :
-         {Case{"gauss", &g}, Case{"koshi", &k}, Case{"koshi15", &k15}, Case{"koshi2", &k2}}) {
-        c.f->SetWidth_LR(0.3);
-        c.f->SetPosition(0);
-        // Area of the unit-height shape by a wide, fine trapezoid sum (the Cauchy tail beyond
-        // ±3000 widths adds 2/(k·T) ≈ 7·10⁻⁵ of its area, added back here).
-        const double T = 1000, h = 0.001;
-        double area = 0;
-        for (double t = -T; t < T; t += h) area += h * (c.f->Shape(t) + c.f->Shape(t + h)) / 2;
-        if (std::string(c.key) == "koshi") area += 2 / (c.f->CoefLeft() * T);
-        EXPECT_NEAR(ShapeIntegralBreadth(c.key, 0.3), area, 2e-5 * area) << c.key;
+    // Every shape of the table, its widths and own parameter given or left to the rules: the
+    // area of the curve over its height by a wide, fine sum, and its width at half height.
+    for (const TShapeEntry& e : ShapeTable()) {
+        std::vector<double> values = {30, 2, 0.3};
+        if (e.Asymmetric) values.push_back(0.2);
+        for (size_t given : {values.size(), size_t(3)}) {
+            const std::vector<double> v(values.begin(), values.begin() + long(given));
+            const TBreadthLine l = BreadthLineOfShape(e.Key, v);
+            std::unique_ptr<TKV_GetXY_Func> f(e.Create());
+            for (int i = 0; i < e.ParamCount(); ++i) {
+                const size_t j = size_t(i);
+                f->SetParam(i, j < v.size()             ? v[j]
+                               : j == 3 && e.Asymmetric ? v[2]
+                                                        : e.Params[j].Default);
+            }
+            // The tails beyond ±T, falling as 1/t² at the slowest (Cauchy): f(±T)·T each.
+            const double T = 1000, h = 0.001;
+            double area = (f->Shape(-T) + f->Shape(T)) * T;
+            for (double t = -T; t < T; t += h) area += h * (f->Shape(t) + f->Shape(t + h)) / 2;
+            EXPECT_EQ(l.Position, 30);
+            EXPECT_NEAR(l.Breadth, area, 3e-5 * area) << e.Key << ", " << given << " values";
+            double below = 0;  // the width where the curve is above half its height
+            for (double t = -5; t < 5; t += 1e-5) below += f->Shape(t) > 0.5 ? 1e-5 : 0;
+            EXPECT_NEAR(l.Fwhm, below, 1e-4) << e.Key;
+        }
     }
-    EXPECT_THROW(ShapeIntegralBreadth("pearson", 0.3), Error);
+    EXPECT_THROW(BreadthLineOfShape("lorentz", {30, 1, 0.3}), Error);
+    EXPECT_THROW(BreadthLineOfShape("gauss", {30, 1}), Error);
+    EXPECT_THROW(BreadthLineOfShape("gauss", {30, 1, 0}), Error);
+    EXPECT_THROW(BreadthLineOfShape("pearson", {30, 1, 0.3, 0.4}), Error);  // no finite area
+}
+
+namespace {
+
+// The instrument of a diffractometer: its full width at half height by Caglioti's rule.
+double InstrumentFwhm(double twoTheta) {
+    const double t = std::tan(twoTheta / 2 * kPi / 180);
+    return std::sqrt(0.02 * t * t - 0.005 * t + 0.02);
+}
+
+// The full width at half height in degrees of 2θ of a line of D and e whose integral breadth
+// in s is 1/D + 2es, for a shape whose breadth is `ratio` times its width.
+double SampleFwhm(double twoTheta, double D, double e, double ratio) {
+    const double theta = twoTheta / 2 * kPi / 180, s = 2 * std::sin(theta) / kLambda;
+    return (1 / D + 2 * e * s) * kLambda / std::cos(theta) * 180 / kPi / ratio;
+}
+
+}  // namespace
+
+TEST(WilliamsonHall, InstrumentTakenOffByTheRuleOfTheShape) {
+    // Lorentzian lines convolve into a Lorentzian of the summed widths, Gaussian ones into a
+    // Gaussian of the summed squares: lines of a sample with D = 250 Å, ε = 1.5·10⁻³ measured
+    // on an instrument, and a standard's lines at other angles.
+    const double D = 250, e = 1.5e-3;
+    const std::vector<double> angles = {28.4, 47.3, 56.1, 69.1, 76.4, 88.0, 94.9, 106.7};
+    const std::vector<double> standardAngles = {21.4, 30.4, 37.4, 43.5, 53.5,  63.2,
+                                                75.8, 81.1, 90.0, 96.0, 102.0, 109.0};
+    struct Case {
+        const char* shape;
+        TInstrumentRule rule;
+        double ratio;  // integral breadth / FWHM
+        double (*join)(double, double);
+    } cases[] = {
+        {"koshi", TInstrumentRule::Lorentz, kPi / 2, [](double a, double b) { return a + b; }},
+        {"gauss", TInstrumentRule::Gauss, std::sqrt(kPi / std::log(16.0)),
+         [](double a, double b) { return std::hypot(a, b); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(InstrumentRuleOfShape(c.shape), c.rule);
+        std::vector<TBreadthLine> lines, standard;
+        for (double t : angles)
+            lines.push_back(BreadthLineOfShape(
+                c.shape, {t, 100, c.join(SampleFwhm(t, D, e, c.ratio), InstrumentFwhm(t))}));
+        for (double t : standardAngles)
+            standard.push_back(BreadthLineOfShape(c.shape, {t, 500, InstrumentFwhm(t)}));
+        const TWilliamsonHall w = WilliamsonHall(lines, kLambda, {c.rule, standard});
+        EXPECT_EQ(w.Rule, c.rule);
+        EXPECT_NEAR(w.Size, D, 0.02 * D) << c.shape;
+        EXPECT_NEAR(w.Strain, e, 0.02 * e) << c.shape;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_NEAR(w.Instrument[i], InstrumentFwhm(angles[i]) * c.ratio, 0.003) << i;
+            EXPECT_EQ(w.Measured[i], lines[i].Breadth);
+        }
+        EXPECT_TRUE(w.Notes.empty()) << w.Notes.front();
+        // Without the standard the instrument's breadth passes for size: D far too small.
+        const TWilliamsonHall plain = WilliamsonHall(lines, kLambda);
+        EXPECT_EQ(plain.Rule, TInstrumentRule::None);
+        EXPECT_LT(plain.Size, 0.95 * D) << c.shape;
+        const std::vector<std::string> memo = WilliamsonHallMemoLines(plain, "lines", "", ',');
+        EXPECT_EQ(memo[1], "Без инструментальной поправки");
+        EXPECT_EQ(WilliamsonHallMemoLines(w, "lines", "si.tf4", ',')[1],
+                  "Инструментальная поправка по эталону si.tf4: " + InstrumentRuleText(c.rule));
+    }
+}
+
+TEST(WilliamsonHall, VoigtLinesLoseTheInstrumentsPartsEachByItsRule) {
+    // Voigt lines: the Lorentzian breadths add, the Gaussian ones in squares; the integral
+    // breadth of the joined line exact, its FWHM by Olivero and Longbothum (0.02 %).
+    auto voigt = [](double t, double lorentz, double gauss) {
+        const double k = lorentz / (std::sqrt(kPi) * gauss);
+        const double fl = 2 * lorentz / kPi, fg = gauss * 2 * std::sqrt(std::log(2.0) / kPi);
+        return TBreadthLine{t, gauss / (std::exp(k * k) * std::erfc(k)),
+                            0.5346 * fl + std::sqrt(0.2166 * fl * fl + fg * fg)};
+    };
+    const double D = 250, e = 1.5e-3;
+    std::vector<TBreadthLine> lines, standard;
+    for (double t : {28.4, 47.3, 56.1, 69.1, 76.4, 88.0}) {
+        // The size part Lorentzian, the strain part Gaussian; the instrument half and half.
+        const double theta = t / 2 * kPi / 180, s = 2 * std::sin(theta) / kLambda;
+        const double toDeg = kLambda / std::cos(theta) * 180 / kPi;
+        const double inst = 0.6 * InstrumentFwhm(t);
+        lines.push_back(voigt(t, 1 / D * toDeg + inst, std::hypot(2 * e * s * toDeg, inst)));
+    }
+    for (double t : {25.0, 40.0, 55.0, 70.0, 85.0, 100.0}) {
+        const double inst = 0.6 * InstrumentFwhm(t);
+        standard.push_back(voigt(t, inst, inst));
+    }
+    const TWilliamsonHall w = WilliamsonHall(lines, kLambda, {TInstrumentRule::Voigt, standard});
+    // A Voigt plot of pure parts has its size in the Lorentzian and its strain in the
+    // Gaussian part, which Williamson–Hall's single line through β* does not separate: the
+    // physical breadths, not D, are what the rule must give back.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double t = lines[i].Position, theta = t / 2 * kPi / 180;
+        const double s = 2 * std::sin(theta) / kLambda;
+        const double toDeg = kLambda / std::cos(theta) * 180 / kPi;
+        const double truth = voigt(t, 1 / D * toDeg, 2 * e * s * toDeg).Breadth;
+        EXPECT_NEAR(w.Physical[i], truth, 0.03 * truth) << t;
+    }
+    EXPECT_EQ(InstrumentRuleOfShape("pvoigt"), TInstrumentRule::Voigt);
+    EXPECT_EQ(InstrumentRuleOfShape("koshi15_a"), TInstrumentRule::Voigt);
+    // Voigt needs the widths at half height.
+    standard[2].Fwhm = 0;
+    EXPECT_THROW(WilliamsonHall(lines, kLambda, {TInstrumentRule::Voigt, standard}), Error);
+}
+
+TEST(WilliamsonHall, RefusesALineNoBroaderThanTheInstrument) {
+    const std::vector<TBreadthLine> standard = {{30, 0.1}, {60, 0.2}};
+    const std::vector<TBreadthLine> lines = {{40, 0.3}, {50, 0.16}, {70, 0.5}};
+    try {
+        WilliamsonHall(lines, kLambda, {TInstrumentRule::Lorentz, standard});
+        ADD_FAILURE() << "no error";
+    } catch (const Error& err) {
+        EXPECT_NE(std::string(err.what()).find("Линия 2 (2θ = 50"), std::string::npos)
+            << err.what();
+        EXPECT_NE(std::string(err.what()).find("не шире инструментальной"), std::string::npos);
+    }
+    EXPECT_THROW(WilliamsonHall(lines, kLambda, {TInstrumentRule::Gauss, {}}), Error);
+    // Beyond the standard's angles the end line's breadth, and a note.
+    const TWilliamsonHall w =
+        WilliamsonHall({lines[0], lines[2]}, kLambda, {TInstrumentRule::Lorentz, standard});
+    EXPECT_DOUBLE_EQ(w.Instrument[0], 0.1 + 0.1 / 3);
+    EXPECT_DOUBLE_EQ(w.Instrument[1], 0.2);
+    ASSERT_FALSE(w.Notes.empty());
+    EXPECT_NE(w.Notes.front().find("вне углов эталона"), std::string::npos) << w.Notes.front();
 }
 
 namespace {
