@@ -79,7 +79,7 @@ std::string TDataSetUndo::UndoText() const {
 }
 
 std::string TDataSetUndo::RedoText() const {
-    return FRedo.empty() ? std::string() : FRedo.back()->Text();
+    return CanRedo() ? FRedo.back()->Text() : std::string();
 }
 
 void TDataSetUndo::Undo() {
@@ -96,10 +96,13 @@ void TDataSetUndo::Undo() {
     Changed();
 }
 
+bool TDataSetUndo::CanRedo() const {
+    return !FRedo.empty() && FDataSet.State() != dsEdit && FDataSet.State() != dsInsert;
+}
+
 void TDataSetUndo::Redo() {
-    if (FRedo.empty()) return;
-    FDataSet.CheckBrowseMode();  // a pending edit is written first (and becomes a step)
-    if (FRedo.empty()) return;
+    // A record being edited is a new change: it is neither written nor replaced here.
+    if (!CanRedo()) return;
     FRedo.back()->Redo(FDataSet);
     FUndo.push_back(std::move(FRedo.back()));
     FRedo.pop_back();

@@ -9,8 +9,9 @@
 //     if (undo.CanRedo()) undo.Redo();
 //     undo.Clear();                        // another file was opened
 //
-// Undo while a record is being edited drops that edit (nothing of it reached the file); a new
-// change after an undo drops what could be redone.
+// Undo while a record is being edited drops that edit (nothing of it reached the file); redo
+// waits until no record is being edited (it never writes a pending edit); a new change after
+// an undo drops what could be redone.
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,7 +45,7 @@ class TDataSetUndo : private IDataSetJournal {
     TDataSetUndo& operator=(const TDataSetUndo&) = delete;
 
     bool CanUndo() const;
-    bool CanRedo() const { return !FRedo.empty(); }
+    bool CanRedo() const;
     // The text of the step Undo / Redo would take (empty when none).
     std::string UndoText() const;
     std::string RedoText() const;

@@ -118,8 +118,14 @@ TEST(DataSetUndo, PendingEditsNewChangesAndNoChanges) {
     f.ds.Post();
     undo.Undo();
     EXPECT_TRUE(undo.CanRedo());
+    // Redo while a record is being edited neither writes that edit nor replaces it.
     f.ds.Edit();
     f.ds.FieldByName("WAVE").SetAsInteger(3);
+    const Records undone = Read(f.path);
+    EXPECT_FALSE(undo.CanRedo());
+    undo.Redo();
+    EXPECT_EQ(f.ds.State(), dsEdit);
+    EXPECT_EQ(Read(f.path), undone);
     f.ds.Post();
     EXPECT_FALSE(undo.CanRedo());
     undo.Clear();
