@@ -57,6 +57,9 @@ struct TParamEstimate {
     double Value = 0;
     double Sigma = std::nan("");
     bool Free = true;  // moved by the fit (a fixed parameter has no error)
+    // The fit ended with it on a bound of its domain (a height at zero, a mixing at 0 or 1);
+    // its error is then the curvature's there, as if the bound were not.
+    bool AtBound = false;
 };
 
 struct TLineResult {

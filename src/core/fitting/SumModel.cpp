@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/common/Error.h"
-#include "core/fitting/DecomposeKernels.h"
+#include "core/fitting/ModelPass.h"
 #include "core/lsq/LeastSquares.h"
 
 namespace rp {
@@ -26,44 +26,6 @@ TParamDomain DomainOf(const TKV_GetXY_Func& f, int i) {
     return e->Params[static_cast<size_t>(i)].Domain;
 }
 
-// The transformed parameter u of theta: theta = exp(u) above zero, the logistic function of
-// u within 0 … 1. Starts outside a domain move just inside.
-double ToInner(double theta, TParamDomain d) {
-    switch (d) {
-        case pdPositive:
-            if (!(theta > 0) || !std::isfinite(theta))
-                theta = std::fabs(theta) > 0 ? std::fabs(theta) : 1e-6;
-            if (!std::isfinite(theta)) theta = 1;
-            return std::log(theta);
-        case pdUnit:
-            theta = std::clamp(std::isfinite(theta) ? theta : 0.5, 1e-9, 1 - 1e-9);
-            return std::log(theta / (1 - theta));
-        default:
-            return theta;
-    }
-}
-double ToOuter(double u, TParamDomain d) {
-    switch (d) {
-        case pdPositive:
-            return std::exp(std::clamp(u, -700.0, 700.0));
-        case pdUnit:
-            return 1 / (1 + std::exp(-std::clamp(u, -700.0, 700.0)));
-        default:
-            return u;
-    }
-}
-// d theta / d u at theta.
-double OuterSlope(double theta, TParamDomain d) {
-    switch (d) {
-        case pdPositive:
-            return theta;
-        case pdUnit:
-            return theta * (1 - theta);
-        default:
-            return 1;
-    }
-}
-
 }  // namespace
 
 const char* BackgroundKey(int kind) {
@@ -80,10 +42,45 @@ int FindBackgroundKey(const std::string& key) {
     return -1;
 }
 
+namespace {
+
+// Whether parameter i of f rests on a closed bound of its domain: a height at zero, a
+// mixing at 0 or 1.
+bool OnBound(const TKV_GetXY_Func& f, int i) {
+    const double v = f.GetParam(i);
+    switch (DomainOf(f, i)) {
+        case pdPositive:
+            return f.ParamRole(i) == prHeight && v <= 0;
+        case pdUnit:
+            return v <= 0 || v >= 1;
+        default:
+            return false;
+    }
+}
+
+// The term and the function's parameter of theta's j; false for the background and globals.
+bool ParamOf(const TSumModel& m, size_t j, size_t& term, int& param) {
+    for (size_t k = 0; k < m.Terms.size(); ++k) {
+        if (j < m.Terms[k].Free.size()) {
+            term = k;
+            param = m.Terms[k].Free[j];
+            return true;
+        }
+        j -= m.Terms[k].Free.size();
+    }
+    return false;
+}
+
+}  // namespace
+
 // ---- TSumModel ----
 
 size_t TSumModel::ParamCount() const {
-    size_t p = Background.size();
+    return BackgroundOffset() + Background.size() + Globals.size();
+}
+
+size_t TSumModel::BackgroundOffset() const {
+    size_t p = 0;
     for (const TFitTerm& t : Terms) p += t.Free.size();
     return p;
 }
@@ -94,6 +91,7 @@ std::vector<double> TSumModel::Params() const {
     for (const TFitTerm& t : Terms)
         for (int i : t.Free) theta.push_back(t.Func->GetParam(i));
     theta.insert(theta.end(), Background.begin(), Background.end());
+    theta.insert(theta.end(), Globals.begin(), Globals.end());
     return theta;
 }
 
@@ -102,73 +100,136 @@ void TSumModel::SetParams(const std::vector<double>& theta) {
     for (const TFitTerm& t : Terms)
         for (int i : t.Free) t.Func->SetParam(i, theta[j++]);
     for (double& a : Background) a = theta[j++];
+    for (double& g : Globals) g = theta[j++];
+    ApplyDerived();
+}
+
+void TSumModel::ApplyDerived() {
+    std::vector<double> d(Globals.size());
+    for (const TDerivedParam& dp : Derived)
+        if (dp.Value)
+            Terms.at(dp.Term).Func->SetParam(dp.Param, dp.Value(Globals.data(), d.data()));
 }
 
 TParamDomain TSumModel::Domain(size_t j) const {
-    for (const TFitTerm& t : Terms) {
-        if (j < t.Free.size()) return DomainOf(*t.Func, t.Free[j]);
-        j -= t.Free.size();
-    }
-    return pdFree;
+    size_t k = 0;
+    int i = 0;
+    return ParamOf(*this, j, k, i) ? DomainOf(*Terms[k].Func, i) : pdFree;
 }
 
 int TSumModel::TermOf(size_t j) const {
-    for (size_t k = 0; k < Terms.size(); ++k) {
-        if (j < Terms[k].Free.size()) return static_cast<int>(k);
-        j -= Terms[k].Free.size();
-    }
-    return -1;
+    size_t k = 0;
+    int i = 0;
+    return ParamOf(*this, j, k, i) ? static_cast<int>(k) : -1;
+}
+
+bool TSumModel::AtBound(size_t j) const {
+    size_t k = 0;
+    int i = 0;
+    return ParamOf(*this, j, k, i) && OnBound(*Terms[k].Func, i);
 }
 
 void TSumModel::Evaluate(const double* x, double* y, size_t n) const {
-    std::fill(y, y + n, 0.0);
-    for (const TFitTerm& t : Terms) AccumulateLine(*t.Func, x, y, n);
-    if (!Background.empty())
-        for (size_t i = 0; i < n; ++i) {
-            double b = 0;
-            for (size_t c = Background.size(); c-- > 0;) b = b * x[i] + Background[c];
-            y[i] += b;
-        }
+    EvaluateWithinReach(*this, x, y, n);
 }
 
 void TSumModel::Derivatives(const double* x, size_t n, double* J) const {
-    const size_t p = ParamCount();
+    const size_t p = ParamCount(), g0 = GlobalsOffset();
+    std::fill(J, J + n * p, 0.0);
+    // Each term's moved parameters: the free ones to their columns, the derived ones through
+    // their gradients into the globals' columns.
+    std::vector<std::vector<double>> grad(Derived.size(), std::vector<double>(Globals.size()));
+    for (size_t k = 0; k < Derived.size(); ++k)
+        if (Derived[k].Value) Derived[k].Value(Globals.data(), grad[k].data());
     size_t col = 0;
     std::vector<double> d, up(n), down(n);
-    for (const TFitTerm& t : Terms) {
+    for (size_t term = 0; term < Terms.size(); ++term) {
+        const TFitTerm& t = Terms[term];
         TKV_GetXY_Func& f = *t.Func;
+        std::vector<int> params(t.Free);
+        std::vector<long> target;
+        for (size_t c = 0; c < t.Free.size(); ++c) target.push_back(static_cast<long>(col + c));
+        for (size_t k = 0; k < Derived.size(); ++k)
+            if (Derived[k].Term == term) {
+                params.push_back(Derived[k].Param);
+                target.push_back(-1 - static_cast<long>(k));
+            }
+        auto put = [&](size_t i, size_t c, double v) {
+            if (target[c] >= 0) {
+                J[i * p + static_cast<size_t>(target[c])] = v;
+                return;
+            }
+            const std::vector<double>& g = grad[static_cast<size_t>(-1 - target[c])];
+            for (size_t e = 0; e < g.size(); ++e) J[i * p + g0 + e] += v * g[e];
+        };
         d.resize(static_cast<size_t>(std::max(1, f.ParamCount())));
-        bool analytic = true;
+        bool analytic = n == 0 || f.ParamDerivatives(x[0], d.data());
         for (size_t i = 0; i < n && analytic; ++i) {
-            analytic = f.ParamDerivatives(x[i], d.data());
-            if (!analytic) break;
-            for (size_t c = 0; c < t.Free.size(); ++c)
-                J[i * p + col + c] = d[static_cast<size_t>(t.Free[c])];
+            f.ParamDerivatives(x[i], d.data());
+            for (size_t c = 0; c < params.size(); ++c) put(i, c, d[static_cast<size_t>(params[c])]);
         }
         if (!analytic) {
             // Central differences of the function alone.
-            for (size_t c = 0; c < t.Free.size(); ++c) {
-                const int pi = t.Free[c];
+            for (size_t c = 0; c < params.size(); ++c) {
+                const int pi = params[c];
                 const double v = f.GetParam(pi), h = 1e-6 * std::max(1.0, std::fabs(v));
                 f.SetParam(pi, v + h);
                 f.EvaluateBatch(x, up.data(), n);
                 f.SetParam(pi, v - h);
                 f.EvaluateBatch(x, down.data(), n);
                 f.SetParam(pi, v);
-                for (size_t i = 0; i < n; ++i) J[i * p + col + c] = (up[i] - down[i]) / (2 * h);
+                for (size_t i = 0; i < n; ++i) put(i, c, (up[i] - down[i]) / (2 * h));
             }
         }
         col += t.Free.size();
     }
-    if (!Background.empty())
-        for (size_t i = 0; i < n; ++i) {
-            double power = 1;
-            for (size_t c = 0; c < Background.size(); ++c, power *= x[i])
-                J[i * p + col + c] = power;
-        }
+    for (size_t i = 0; i < n; ++i) {
+        double power = 1;
+        for (size_t c = 0; c < Background.size(); ++c, power *= x[i]) J[i * p + col + c] = power;
+    }
 }
 
 // ---- the Levenberg-Marquardt fit ----
+
+namespace {
+
+// A start moved into the domain: a negative height, width or exponent turned round (one of
+// zero or not finite made small or 1), a mixing clamped into 0 … 1.
+double Inside(double v, TParamDomain d, bool height) {
+    switch (d) {
+        case pdPositive:
+            if (height && v == 0) return 0;
+            if (!(v > 0) || !std::isfinite(v)) v = std::fabs(v) > 0 ? std::fabs(v) : 1e-6;
+            return std::isfinite(v) ? v : 1;
+        case pdUnit:
+            return std::clamp(std::isfinite(v) ? v : 0.5, 0.0, 1.0);
+        default:
+            return v;
+    }
+}
+
+// The solver's order of theta: the terms by position, so that the normal matrix of lines
+// that reach only their neighbours is banded; then the background and the globals.
+std::vector<size_t> SolverColumns(const TSumModel& m) {
+    std::vector<size_t> order(m.Terms.size()), offset(m.Terms.size());
+    size_t j = 0;
+    for (size_t k = 0; k < m.Terms.size(); ++k) {
+        order[k] = k;
+        offset[k] = j;
+        j += m.Terms[k].Free.size();
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return m.Terms[a].Func->Position() < m.Terms[b].Func->Position();
+    });
+    std::vector<size_t> column(m.ParamCount());
+    size_t c = 0;
+    for (size_t k : order)
+        for (size_t i = 0; i < m.Terms[k].Free.size(); ++i) column[offset[k] + i] = c++;
+    for (; j < column.size(); ++j) column[j] = c++;
+    return column;
+}
+
+}  // namespace
 
 TFitStatistics FitLevenbergMarquardt(TSumModel& m, const std::vector<double>& x,
                                      const std::vector<double>& y, const std::vector<double>& w,
@@ -178,16 +239,35 @@ TFitStatistics FitLevenbergMarquardt(TSumModel& m, const std::vector<double>& x,
     if (n < p)
         throw Error("Точек (" + std::to_string(n) + ") меньше, чем подбираемых параметров (" +
                     std::to_string(p) + ")");
-    std::vector<double> sw(n, 1.0);
-    if (!w.empty())
-        for (size_t i = 0; i < n; ++i) sw[i] = std::sqrt(w[i]);
-    std::vector<TParamDomain> dom(p);
-    for (size_t j = 0; j < p; ++j) dom[j] = m.Domain(j);
-    std::vector<double> start = m.Params(), theta(p), f(n), Jt(n * p);
-    for (size_t j = 0; j < p; ++j) start[j] = ToInner(start[j], dom[j]);
+    const std::vector<size_t> column = SolverColumns(m);
+    const std::vector<double> theta0 = m.Params();
+    TLsqProblem pb;
+    pb.Residuals = n;
+    pb.Parameters = p;
+    pb.Lower.assign(p, -HUGE_VAL);
+    pb.Upper.assign(p, HUGE_VAL);
+    pb.LowerOpen.assign(p, false);
+    std::vector<double> start(p);
+    for (size_t j = 0; j < p; ++j) {
+        const size_t c = column[j];
+        size_t term = 0;
+        int param = 0;
+        const bool height =
+            ParamOf(m, j, term, param) && m.Terms[term].Func->ParamRole(param) == prHeight;
+        const TParamDomain d = m.Domain(j);
+        start[c] = Inside(theta0[j], d, height);
+        if (d == pdPositive) {
+            pb.Lower[c] = 0;
+            pb.LowerOpen[c] = !height;
+        } else if (d == pdUnit) {
+            pb.Lower[c] = 0;
+            pb.Upper[c] = 1;
+        }
+    }
 
+    std::vector<double> theta(p);
     auto load = [&](const double* q) {
-        for (size_t j = 0; j < p; ++j) theta[j] = ToOuter(q[j], dom[j]);
+        for (size_t j = 0; j < p; ++j) theta[j] = q[column[j]];
         try {
             m.SetParams(theta);
         } catch (const Error&) {
@@ -195,22 +275,15 @@ TFitStatistics FitLevenbergMarquardt(TSumModel& m, const std::vector<double>& x,
         }
         return true;
     };
-    TLsqProblem pb;
-    pb.Residuals = n;
-    pb.Parameters = p;
-    pb.Residual = [&](const double* q, double* r) {
+    const TModelPass pass(m, x.data(), y.data(), w.empty() ? nullptr : w.data(), n);
+    pb.SumSquares = [&](const double* q, double& ss) {
         if (!load(q)) return false;
-        m.Evaluate(x.data(), f.data(), n);
-        for (size_t i = 0; i < n; ++i) r[i] = sw[i] * (y[i] - f[i]);
+        ss = pass.SumSquares();
         return true;
     };
-    pb.Jacobian = [&](const double* q, double* J) {
+    pb.Normal = [&](const double* q, TNormalEquations& ne) {
         if (!load(q)) return false;
-        m.Derivatives(x.data(), n, Jt.data());
-        for (size_t j = 0; j < p; ++j) {
-            const double slope = OuterSlope(theta[j], dom[j]);
-            for (size_t i = 0; i < n; ++i) J[i * p + j] = -sw[i] * Jt[i * p + j] * slope;
-        }
+        pass.Normal(ne, column, kCurvatureReach);
         return true;
     };
     TLsqOptions o;
@@ -226,6 +299,7 @@ TFitStatistics FitLevenbergMarquardt(TSumModel& m, const std::vector<double>& x,
     s.Iterations = r.Iterations;
     s.Converged = r.Converged();
     s.Stop = StopText(r.Stop);
+    std::vector<double> f(n);
     m.Evaluate(x.data(), f.data(), n);
     ComputeStatistics(y, f, w, static_cast<int>(p), s);
     return s;
@@ -240,21 +314,11 @@ TFitErrors FitErrors(const TSumModel& m, const std::vector<double>& x, const std
     e.Cov.assign(p * p, std::nan(""));
     e.Sigma.assign(p, std::nan(""));
     if (p == 0 || n < p) return e;
-    // The Jacobian in blocks of rows: a profile of 10^6 points needs no matrix of its size.
-    TInverseNormalMatrix inverse(p);
-    constexpr size_t kRows = 4096;
-    std::vector<double> J(std::min(n, kRows) * p);
-    for (size_t start = 0; start < n; start += kRows) {
-        const size_t rows = std::min(kRows, n - start);
-        m.Derivatives(x.data() + start, rows, J.data());
-        if (!w.empty())
-            for (size_t i = 0; i < rows; ++i) {
-                const double s = std::sqrt(w[start + i]);
-                for (size_t j = 0; j < p; ++j) J[i * p + j] *= s;
-            }
-        inverse.AddRows(J.data(), rows);
-    }
-    e.Cov = inverse.Result();
+    // The normal matrix summed point by point: a profile of 10^6 points needs no Jacobian.
+    const TModelPass pass(m, x.data(), nullptr, w.empty() ? nullptr : w.data(), n);
+    TNormalEquations ne;
+    pass.Normal(ne, {}, kErrorReach);
+    e.Cov = InvertNormalMatrix(ne.A, p);
     for (double& c : e.Cov) c *= chi2red;
     for (size_t j = 0; j < p; ++j) {
         const double v = e.Cov[j * p + j];
@@ -266,12 +330,40 @@ TFitErrors FitErrors(const TSumModel& m, const std::vector<double>& x, const std
 TLineResult LineResultOf(const TSumModel& m, size_t k, const TFitErrors& e) {
     const TFitTerm& t = m.Terms.at(k);
     TKV_GetXY_Func& f = *t.Func;
+    const size_t p = m.ParamCount();
+    // The parameters of the term the fit moves, each with its gradient over theta: a free one
+    // its own column, a derived one its globals'.
+    struct TMoved {
+        int Param;
+        std::vector<std::pair<size_t, double>> Grad;
+    };
+    std::vector<TMoved> moved;
     size_t offset = 0;
     for (size_t i = 0; i < k; ++i) offset += m.Terms[i].Free.size();
-    const size_t p = m.ParamCount();
+    for (size_t c = 0; c < t.Free.size(); ++c) moved.push_back({t.Free[c], {{offset + c, 1.0}}});
+    std::vector<double> d(m.Globals.size());
+    for (const TDerivedParam& dp : m.Derived) {
+        if (dp.Term != k || !dp.Value) continue;
+        dp.Value(m.Globals.data(), d.data());
+        TMoved mv{dp.Param, {}};
+        for (size_t g = 0; g < d.size(); ++g) mv.Grad.push_back({m.GlobalsOffset() + g, d[g]});
+        moved.push_back(std::move(mv));
+    }
+    const bool known = e.Cov.size() == p * p;
+    auto cov = [&](const TMoved& a, const TMoved& b) {
+        if (!known) return std::nan("");
+        double s = 0;
+        for (const auto& [i, gi] : a.Grad)
+            for (const auto& [j, gj] : b.Grad)
+                if (gi != 0 && gj != 0) s += gi * gj * e.Cov[i * p + j];
+        return s;
+    };
     auto sigmaOf = [&](int param) {
-        for (size_t c = 0; c < t.Free.size(); ++c)
-            if (t.Free[c] == param && offset + c < e.Sigma.size()) return e.Sigma[offset + c];
+        for (const TMoved& a : moved)
+            if (a.Param == param) {
+                const double v = cov(a, a);
+                return v >= 0 ? std::sqrt(v) : std::nan("");
+            }
         return std::nan("");
     };
 
@@ -285,16 +377,19 @@ TLineResult LineResultOf(const TSumModel& m, size_t k, const TFitErrors& e) {
     r.SigmaPosition = sigmaOf(0);
     r.SigmaHeight = sigmaOf(1);
     for (int i = 0; i < f.ParamCount(); ++i) {
-        const bool free = std::find(t.Free.begin(), t.Free.end(), i) != t.Free.end();
-        r.Params.push_back({f.ParamName(i), f.GetParam(i), sigmaOf(i), free});
+        const bool isMoved =
+            std::any_of(moved.begin(), moved.end(), [i](const TMoved& a) { return a.Param == i; });
+        TParamEstimate pe{f.ParamName(i), f.GetParam(i), sigmaOf(i), isMoved};
+        pe.AtBound = isMoved && OnBound(f, i);
+        r.Params.push_back(pe);
     }
 
-    // FWHM and area: sigma^2 = g^T C g over the term's free parameters, g by central
-    // differences (the functions are put back exactly as they were).
-    std::vector<double> gw(t.Free.size()), ga(t.Free.size());
-    bool known = !e.Cov.empty();
-    for (size_t c = 0; c < t.Free.size() && known; ++c) {
-        const int pi = t.Free[c];
+    // FWHM and area: sigma^2 = g^T C g over the moved parameters, g by central differences
+    // (the functions are put back exactly as they were).
+    std::vector<double> gw(moved.size()), ga(moved.size());
+    bool differentiable = known;
+    for (size_t c = 0; c < moved.size() && differentiable; ++c) {
+        const int pi = moved[c].Param;
         const double v = f.GetParam(pi), h = 1e-6 * std::max(1e-3, std::fabs(v));
         try {
             f.SetParam(pi, v + h);
@@ -304,15 +399,15 @@ TLineResult LineResultOf(const TSumModel& m, size_t k, const TFitErrors& e) {
             gw[c] = (w1 - w0) / (2 * h);
             ga[c] = (a1 - a0) / (2 * h);
         } catch (const Error&) {
-            known = false;
+            differentiable = false;
         }
         f.SetParam(pi, v);
     }
-    if (known) {
+    if (differentiable) {
         double vw = 0, va = 0;
-        for (size_t a = 0; a < t.Free.size(); ++a)
-            for (size_t b = 0; b < t.Free.size(); ++b) {
-                const double c = e.Cov[(offset + a) * p + offset + b];
+        for (size_t a = 0; a < moved.size(); ++a)
+            for (size_t b = 0; b < moved.size(); ++b) {
+                const double c = cov(moved[a], moved[b]);
                 vw += gw[a] * c * gw[b];
                 va += ga[a] * c * ga[b];
             }
@@ -323,9 +418,9 @@ TLineResult LineResultOf(const TSumModel& m, size_t k, const TFitErrors& e) {
 }
 
 std::vector<double> BackgroundSigma(const TSumModel& m, const TFitErrors& e) {
-    const size_t p = m.ParamCount(), b = m.Background.size();
+    const size_t b0 = m.BackgroundOffset(), b = m.Background.size();
     std::vector<double> s(b, std::nan(""));
-    for (size_t c = 0; c < b && p - b + c < e.Sigma.size(); ++c) s[c] = e.Sigma[p - b + c];
+    for (size_t c = 0; c < b && b0 + c < e.Sigma.size(); ++c) s[c] = e.Sigma[b0 + c];
     return s;
 }
 

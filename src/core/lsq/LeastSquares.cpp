@@ -1,321 +1,373 @@
 #include "core/lsq/LeastSquares.h"
 
-#include <gsl/gsl_errno.h>
-#include <gsl/gsl_linalg.h>
-#include <gsl/gsl_matrix.h>
-#include <gsl/gsl_multifit_nlinear.h>
-#include <gsl/gsl_vector.h>
-
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <memory>
+#include <limits>
 
 #include "core/common/Error.h"
 
 namespace rp {
 
+void TNormalEquations::Reset(size_t p) {
+    A.assign(p * p, 0.0);
+    G.assign(p, 0.0);
+    SumSquares = 0;
+}
+
 namespace {
 
-// GSL's default handler aborts the process; its status codes are handled here instead.
-struct TGslErrorsOff {
-    TGslErrorsOff() { gsl_set_error_handler_off(); }
-};
-const TGslErrorsOff gErrorsOff;
+// Trial steps refused in a row before the solver gives up (no step lowers the sum).
+constexpr int kMaxRejections = 15;
+// The first damping, relative to the scaled diagonal of J^T J.
+constexpr double kFirstDamping = 1e-3;
 
-// A residual refused by the model: large enough that the step is rejected, small enough
-// that its square sums stay finite.
-constexpr double kRefused = 1e100;
+bool AllFinite(const std::vector<double>& v) {
+    for (double a : v)
+        if (!std::isfinite(a)) return false;
+    return true;
+}
 
-struct TContext {
-    const TLsqProblem* Problem = nullptr;
+// The problem behind one interface, counting its evaluations: a problem given by residuals
+// has its sum of squares and normal equations formed here.
+class TEvaluator {
+  public:
+    TEvaluator(const TLsqProblem& pb) : FPb(pb), FN(pb.Residuals), FP(pb.Parameters) {}
+
+    bool SumSquares(const double* q, double& ss) {
+        ++ResidualCalls;
+        if (FPb.SumSquares) return FPb.SumSquares(q, ss) && std::isfinite(ss);
+        FTrial.assign(FN, 0.0);
+        if (!FPb.Residual(q, FTrial.data()) || !AllFinite(FTrial)) return false;
+        ss = Dot(FTrial, FTrial);
+        return std::isfinite(ss);
+    }
+
+    bool Normal(const double* q, TNormalEquations& ne) {
+        ++ResidualCalls;
+        ++JacobianCalls;
+        ne.Reset(FP);
+        if (FPb.Normal)
+            return FPb.Normal(q, ne) && std::isfinite(ne.SumSquares) && AllFinite(ne.A) &&
+                   AllFinite(ne.G);
+        At.assign(FN, 0.0);
+        if (!FPb.Residual(q, At.data()) || !AllFinite(At)) return false;
+        FJ.assign(FN * FP, 0.0);
+        const bool ok = FPb.Jacobian ? FPb.Jacobian(q, FJ.data()) : Differences(q);
+        if (!ok || !AllFinite(FJ)) return false;
+        for (size_t i = 0; i < FN; ++i) {
+            const double* row = FJ.data() + i * FP;
+            for (size_t a = 0; a < FP; ++a) {
+                for (size_t b = 0; b <= a; ++b) ne.A[a * FP + b] += row[a] * row[b];
+                ne.G[a] += row[a] * At[i];
+            }
+        }
+        ne.SumSquares = Dot(At, At);
+        return std::isfinite(ne.SumSquares);
+    }
+
+    std::vector<double> At;  // the residuals where the normal equations were last formed
     int ResidualCalls = 0;
     int JacobianCalls = 0;
-    std::exception_ptr Error;
-    std::vector<double> Q, R, J;  // contiguous copies for the callbacks
+
+  private:
+    static double Dot(const std::vector<double>& a, const std::vector<double>& b) {
+        double s = 0;
+        for (size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
+        return s;
+    }
+
+    // Forward differences from the residuals At at q, with the step sqrt(eps) relative to
+    // the parameter, counted among the residual evaluations.
+    bool Differences(const double* q0) {
+        std::vector<double> q(q0, q0 + FP), r1(FN);
+        for (size_t j = 0; j < FP; ++j) {
+            const double h = std::sqrt(2.2204460492503131e-16) * (q[j] == 0 ? 1 : std::fabs(q[j]));
+            const double keep = q[j];
+            q[j] = keep + h;
+            ++ResidualCalls;
+            const bool ok = FPb.Residual(q.data(), r1.data());
+            q[j] = keep;
+            if (!ok) return false;
+            const double step = (keep + h) - keep;
+            for (size_t i = 0; i < FN; ++i) FJ[i * FP + j] = (r1[i] - At[i]) / step;
+        }
+        return true;
+    }
+
+    const TLsqProblem& FPb;
+    size_t FN, FP;
+    std::vector<double> FTrial, FJ;
 };
 
-void CopyIn(const gsl_vector* v, std::vector<double>& out) {
-    out.resize(v->size);
-    for (size_t i = 0; i < v->size; ++i) out[i] = v->data[i * v->stride];
-}
-
-int EvalF(const gsl_vector* x, void* params, gsl_vector* f) {
-    auto* c = static_cast<TContext*>(params);
-    ++c->ResidualCalls;
-    try {
-        CopyIn(x, c->Q);
-        c->R.assign(f->size, 0.0);
-        bool ok = c->Problem->Residual(c->Q.data(), c->R.data());
-        for (double r : c->R) ok = ok && std::isfinite(r);
-        for (size_t i = 0; i < f->size; ++i) f->data[i * f->stride] = ok ? c->R[i] : kRefused;
-        return GSL_SUCCESS;
-    } catch (...) {
-        c->Error = std::current_exception();
-        return GSL_EBADFUNC;
+// In place: the lower triangle of the f x f row-major M becomes L with L L^T = M. Each row is
+// worked from its first non-zero on (its envelope: L has no entry before it), so a banded
+// matrix, or one banded with a few full last rows, costs in proportion to its band. False when
+// M is not positive definite.
+bool EnvelopeCholesky(std::vector<double>& M, size_t f, std::vector<size_t>& first) {
+    first.assign(f, 0);
+    for (size_t i = 0; i < f; ++i) {
+        size_t j = 0;
+        while (j < i && M[i * f + j] == 0) ++j;
+        first[i] = j;
     }
-}
-
-// Forward differences with the step GSL itself would take (sqrt(eps) relative to the
-// parameter), counted among the residual evaluations.
-bool DifferenceJacobian(TContext& c, size_t n, size_t p) {
-    std::vector<double> r0(n), r1(n), q(c.Q);
-    ++c.ResidualCalls;
-    if (!c.Problem->Residual(q.data(), r0.data())) return false;
-    for (size_t j = 0; j < p; ++j) {
-        const double h = std::sqrt(2.2204460492503131e-16) * (q[j] == 0 ? 1 : std::fabs(q[j]));
-        const double keep = q[j];
-        q[j] = keep + h;
-        ++c.ResidualCalls;
-        const bool ok = c.Problem->Residual(q.data(), r1.data());
-        q[j] = keep;
-        if (!ok) return false;
-        const double step = (keep + h) - keep;
-        for (size_t i = 0; i < n; ++i) c.J[i * p + j] = (r1[i] - r0[i]) / step;
+    for (size_t i = 0; i < f; ++i) {
+        double* li = M.data() + i * f;
+        for (size_t j = first[i]; j <= i; ++j) {
+            const double* lj = M.data() + j * f;
+            double s = li[j];
+            for (size_t k = std::max(first[i], first[j]); k < j; ++k) s -= li[k] * lj[k];
+            if (j < i) {
+                li[j] = s / lj[j];
+            } else {
+                if (!(s > 0) || !std::isfinite(s)) return false;
+                li[i] = std::sqrt(s);
+            }
+        }
     }
     return true;
 }
 
-int EvalDF(const gsl_vector* x, void* params, gsl_matrix* J) {
-    auto* c = static_cast<TContext*>(params);
-    ++c->JacobianCalls;
-    try {
-        CopyIn(x, c->Q);
-        const size_t n = J->size1, p = J->size2;
-        c->J.assign(n * p, 0.0);
-        bool ok = c->Problem->Jacobian ? c->Problem->Jacobian(c->Q.data(), c->J.data())
-                                       : DifferenceJacobian(*c, n, p);
-        for (double v : c->J) ok = ok && std::isfinite(v);
-        if (!ok) return GSL_EBADFUNC;
-        for (size_t i = 0; i < n; ++i)
-            std::copy(c->J.begin() + static_cast<std::ptrdiff_t>(i * p),
-                      c->J.begin() + static_cast<std::ptrdiff_t>((i + 1) * p),
-                      J->data + i * J->tda);
-        return GSL_SUCCESS;
-    } catch (...) {
-        c->Error = std::current_exception();
-        return GSL_EBADFUNC;
+// Solves L L^T x = b in place of b with the factor of EnvelopeCholesky.
+void EnvelopeSolve(const std::vector<double>& L, size_t f, const std::vector<size_t>& first,
+                   std::vector<double>& b) {
+    for (size_t i = 0; i < f; ++i) {
+        double s = b[i];
+        for (size_t k = first[i]; k < i; ++k) s -= L[i * f + k] * b[k];
+        b[i] = s / L[i * f + i];
+    }
+    for (size_t i = f; i-- > 0;) {
+        b[i] /= L[i * f + i];
+        for (size_t k = first[i]; k < i; ++k) b[k] -= L[i * f + k] * b[i];
     }
 }
 
-struct TWorkspaceFree {
-    void operator()(gsl_multifit_nlinear_workspace* w) const { gsl_multifit_nlinear_free(w); }
+// The box of the parameters, with the open lower sides.
+struct TBox {
+    std::vector<double> Lo, Hi;
+    std::vector<bool> Open;
+
+    bool AtLower(size_t j, double x) const { return !Open[j] && x <= Lo[j]; }
+    bool AtUpper(size_t j, double x) const { return x >= Hi[j]; }
+    // Held on a bound: the descent direction -g points out of the box.
+    bool Held(size_t j, double x, double g) const {
+        return (AtLower(j, x) && g > 0) || (AtUpper(j, x) && g < 0);
+    }
+    // x_j + d clipped into the box.
+    double Clip(size_t j, double x, double d) const {
+        double t = x + d;
+        if (t < Lo[j]) t = Open[j] ? Lo[j] + 0.1 * (x - Lo[j]) : Lo[j];
+        if (t > Hi[j]) t = Hi[j];
+        return t;
+    }
 };
-struct TMatrixFree {
-    void operator()(gsl_matrix* m) const { gsl_matrix_free(m); }
-};
+
+TBox MakeBox(const TLsqProblem& pb) {
+    const size_t p = pb.Parameters;
+    const double inf = std::numeric_limits<double>::infinity();
+    auto sized = [p](size_t s) { return s == 0 || s == p; };
+    if (!sized(pb.Lower.size()) || !sized(pb.Upper.size()) || !sized(pb.LowerOpen.size()))
+        throw Error("Границы не соответствуют числу параметров");
+    TBox b;
+    b.Lo = pb.Lower.empty() ? std::vector<double>(p, -inf) : pb.Lower;
+    b.Hi = pb.Upper.empty() ? std::vector<double>(p, inf) : pb.Upper;
+    b.Open = pb.LowerOpen.empty() ? std::vector<bool>(p, false) : pb.LowerOpen;
+    for (size_t j = 0; j < p; ++j)
+        if (std::isnan(b.Lo[j]) || std::isnan(b.Hi[j]) || b.Lo[j] > b.Hi[j])
+            throw Error("Границы параметра " + std::to_string(j + 1) + " противоречивы");
+    return b;
+}
+
+// The start moved into the box.
+std::vector<double> Inside(const TBox& b, std::vector<double> x) {
+    for (size_t j = 0; j < x.size(); ++j) {
+        if (b.Open[j] && !(x[j] > b.Lo[j]))
+            x[j] = b.Lo[j] + 1e-6 * std::max(1.0, std::fabs(b.Lo[j]));
+        x[j] = std::clamp(x[j], b.Lo[j], b.Hi[j]);
+    }
+    return x;
+}
+
+// sum_ij s_i A_ij s_j from the lower triangle.
+double Quadratic(const std::vector<double>& A, size_t p, const std::vector<double>& s) {
+    double q = 0;
+    for (size_t i = 0; i < p; ++i) {
+        if (s[i] == 0) continue;
+        double row = 0;
+        for (size_t j = 0; j < i; ++j) row += A[i * p + j] * s[j];
+        q += s[i] * (2 * row + A[i * p + i] * s[i]);
+    }
+    return q;
+}
+
+// One damped step of the free parameters: (A_FF + mu D_F^2) d_F = -G_F, clipped into the
+// box. A free parameter on a bound that the step would push out joins the held ones and the
+// step is solved again. False when the damped matrix is not positive definite.
+bool DampedStep(const TNormalEquations& ne, const std::vector<double>& D, double mu,
+                const TBox& box, const std::vector<double>& x, std::vector<bool> held,
+                std::vector<double>& trial) {
+    const size_t p = x.size();
+    std::vector<size_t> free, first;
+    std::vector<double> M, b;
+    for (;;) {
+        free.clear();
+        for (size_t j = 0; j < p; ++j)
+            if (!held[j]) free.push_back(j);
+        const size_t f = free.size();
+        trial = x;
+        if (f == 0) return true;
+        M.assign(f * f, 0.0);
+        b.assign(f, 0.0);
+        for (size_t a = 0; a < f; ++a) {
+            for (size_t c = 0; c <= a; ++c) M[a * f + c] = ne.A[free[a] * p + free[c]];
+            M[a * f + a] += mu * D[free[a]] * D[free[a]];
+            b[a] = -ne.G[free[a]];
+        }
+        if (!EnvelopeCholesky(M, f, first)) return false;
+        EnvelopeSolve(M, f, first, b);
+        bool again = false;
+        for (size_t a = 0; a < f; ++a) {
+            const size_t j = free[a];
+            trial[j] = box.Clip(j, x[j], b[a]);
+            const bool blocked =
+                (b[a] < 0 && box.AtLower(j, x[j])) || (b[a] > 0 && box.AtUpper(j, x[j]));
+            if (blocked) again = held[j] = true;
+        }
+        if (!again) return true;
+    }
+}
 
 }  // namespace
 
 TLsqResult SolveLeastSquares(const TLsqProblem& problem, const std::vector<double>& start,
                              const TLsqOptions& options) {
     const size_t n = problem.Residuals, p = problem.Parameters;
-    if (n == 0 || p == 0 || !problem.Residual)
+    const bool byNormal = problem.SumSquares && problem.Normal;
+    if (n == 0 || p == 0 || (!problem.Residual && !byNormal))
         throw Error("Задача наименьших квадратов без точек или без параметров");
     if (n < p)
         throw Error("Точек меньше, чем параметров (" + std::to_string(n) + " < " +
                     std::to_string(p) + "): параметры не определены");
     if (start.size() != p) throw Error("Начальный вектор не соответствует числу параметров");
+    const TBox box = MakeBox(problem);
 
+    TLsqProblem pb = problem;
+    if (byNormal) pb.Residual = nullptr;  // the normal equations are the problem
+    TEvaluator ev(pb);
     TLsqResult result;
     result.Q = start;
-    TContext ctx;
-    ctx.Problem = &problem;
-
-    // The start must lie inside the model's domain.
-    {
-        std::vector<double> r(n);
-        ++ctx.ResidualCalls;
-        bool ok = problem.Residual(start.data(), r.data());
-        for (double v : r) ok = ok && std::isfinite(v);
-        result.ResidualEvaluations = ctx.ResidualCalls;
-        result.Residual = r;
-        result.SumSquares = 0;
-        for (double v : r) result.SumSquares += v * v;
-        if (!ok) {
-            result.Stop = TLsqStop::Failed;
-            return result;
-        }
+    std::vector<double> x = Inside(box, start);
+    TNormalEquations ne;
+    if (!ev.Normal(x.data(), ne)) {
+        result.Residual = ev.At;
+        result.SumSquares = ne.SumSquares;
+        result.ResidualEvaluations = ev.ResidualCalls;
+        result.Stop = TLsqStop::Failed;
+        return result;
     }
 
-    gsl_multifit_nlinear_fdf fdf;
-    fdf.f = &EvalF;
-    fdf.df = &EvalDF;
-    fdf.fvv = nullptr;
-    fdf.n = n;
-    fdf.p = p;
-    fdf.params = &ctx;
-    gsl_multifit_nlinear_parameters params = gsl_multifit_nlinear_default_parameters();
-    params.trs = gsl_multifit_nlinear_trs_lm;
-    params.scale = gsl_multifit_nlinear_scale_more;
-    params.solver = gsl_multifit_nlinear_solver_cholesky;
-    std::unique_ptr<gsl_multifit_nlinear_workspace, TWorkspaceFree> w(
-        gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, n, p));
-    if (!w) throw Error("Недостаточно памяти для решения задачи наименьших квадратов");
-
-    std::vector<double> x0(start);
-    gsl_vector_view x0v = gsl_vector_view_array(x0.data(), p);
-    int status = gsl_multifit_nlinear_init(&x0v.vector, &fdf, w.get());
-    if (ctx.Error) std::rethrow_exception(ctx.Error);
-
+    // Moré's scaling: the largest length each column of J has had.
+    std::vector<double> D(p);
+    auto scale = [&] {
+        for (size_t j = 0; j < p; ++j) {
+            const double len = std::sqrt(ne.A[j * p + j]);
+            D[j] = std::max(D[j], len);
+        }
+    };
+    scale();
+    for (double& d : D)
+        if (!(d > 0)) d = 1;
+    double mu = kFirstDamping, nu = 2;
+    double ss = ne.SumSquares, previous = ss;
+    int smallDecreases = 0;
     result.Stop = TLsqStop::IterationLimit;
-    if (status != GSL_SUCCESS) result.Stop = TLsqStop::Failed;
     const int maxIter = std::max(1, options.MaxIterations);
-    double previous = result.SumSquares;
-    int smallSteps = 0;
-    for (int iter = 0; status == GSL_SUCCESS && iter < maxIter; ++iter) {
-        status = gsl_multifit_nlinear_iterate(w.get());
-        if (ctx.Error) std::rethrow_exception(ctx.Error);
-        if (status == GSL_ENOPROG) {
+    std::vector<double> trial, step(p);
+    std::vector<bool> held(p);
+    for (int iter = 0; iter < maxIter; ++iter) {
+        // Trial steps until one lowers the sum; the damping grows with every refusal.
+        bool accepted = false, stalled = false;
+        double trialSs = 0;
+        for (int rejected = 0; !accepted;) {
+            for (size_t j = 0; j < p; ++j) held[j] = box.Held(j, x[j], ne.G[j]);
+            double rho = -1;
+            if (DampedStep(ne, D, mu, box, x, held, trial)) {
+                for (size_t j = 0; j < p; ++j) step[j] = trial[j] - x[j];
+                if (std::all_of(step.begin(), step.end(), [](double s) { return s == 0; })) {
+                    stalled = true;  // every free direction is blocked or the gradient is zero
+                    break;
+                }
+                double gs = 0;
+                for (size_t j = 0; j < p; ++j) gs += ne.G[j] * step[j];
+                const double predicted = -(gs + 0.5 * Quadratic(ne.A, p, step));
+                if (predicted > 0 && ev.SumSquares(trial.data(), trialSs))
+                    rho = 0.5 * (ss - trialSs) / predicted;
+            }
+            if (rho > 0) {
+                accepted = true;
+                const double b = 2 * rho - 1;
+                mu *= std::max(1.0 / 3, 1 - b * b * b);
+                nu = 2;
+            } else {
+                mu *= nu;
+                nu *= 2;
+                if (++rejected >= kMaxRejections || !std::isfinite(mu)) {
+                    stalled = true;
+                    break;
+                }
+            }
+        }
+        if (stalled) {
             result.Stop = TLsqStop::NoProgress;
             break;
         }
-        if (status != GSL_SUCCESS) {
+        x = trial;
+        if (!ev.Normal(x.data(), ne)) {
             result.Stop = TLsqStop::Failed;
             break;
         }
-        // Every iteration that returns is an accepted step.
-        const gsl_vector* fnow = gsl_multifit_nlinear_residual(w.get());
-        double ss = 0;
-        for (size_t i = 0; i < fnow->size; ++i) {
-            const double r = fnow->data[i * fnow->stride];
-            ss += r * r;
-        }
+        scale();
+        const double before = ss;
+        ss = ne.SumSquares;
+        result.Iterations = iter + 1;
         if (options.OnIteration) options.OnIteration(iter + 1, ss);
-        smallSteps = previous - ss < options.RelativeDecrease * previous ? smallSteps + 1 : 0;
+        smallDecreases =
+            previous - ss < options.RelativeDecrease * previous ? smallDecreases + 1 : 0;
         previous = ss;
-        if (options.RelativeDecrease > 0 && smallSteps >= 2) {
+        if (options.RelativeDecrease > 0 && smallDecreases >= 2) {
             result.Stop = TLsqStop::SmallDecrease;
             break;
         }
-        int info = 0;
-        if (gsl_multifit_nlinear_test(options.XTol, options.GTol, options.FTol, &info, w.get()) ==
-            GSL_SUCCESS) {
-            result.Stop = info == 2 ? TLsqStop::SmallGradient : TLsqStop::SmallStep;
+        bool smallStep = true;
+        for (size_t j = 0; j < p && smallStep; ++j)
+            smallStep = std::fabs(step[j]) <= options.XTol * (std::fabs(x[j]) + options.XTol);
+        if (smallStep) {
+            result.Stop = TLsqStop::SmallStep;
+            break;
+        }
+        double gradient = 0;
+        for (size_t j = 0; j < p; ++j)
+            if (!box.Held(j, x[j], ne.G[j]))
+                gradient = std::max(gradient, std::fabs(ne.G[j]) * std::max(std::fabs(x[j]), 1.0));
+        if (gradient <= options.GTol * std::max(0.5 * ss, 1.0)) {
+            result.Stop = TLsqStop::SmallGradient;
+            break;
+        }
+        if (options.FTol > 0 && std::fabs(std::sqrt(ss) - std::sqrt(before)) <=
+                                    options.FTol * std::max(std::sqrt(ss), 1.0)) {
+            result.Stop = TLsqStop::SmallDecrease;
             break;
         }
         if (iter + 1 < maxIter) ReportProgress(options.Progress, double(iter + 1) / maxIter);
     }
 
-    const gsl_vector* x = gsl_multifit_nlinear_position(w.get());
-    const gsl_vector* f = gsl_multifit_nlinear_residual(w.get());
-    CopyIn(x, result.Q);
-    CopyIn(f, result.Residual);
-    result.SumSquares = 0;
-    for (double v : result.Residual) result.SumSquares += v * v;
-    result.Iterations = static_cast<int>(gsl_multifit_nlinear_niter(w.get()));
-    result.ResidualEvaluations = ctx.ResidualCalls;
-    result.JacobianEvaluations = ctx.JacobianCalls;
+    result.Q = x;
+    result.Residual = ev.At;
+    result.SumSquares = ss;
+    result.ResidualEvaluations = ev.ResidualCalls;
+    result.JacobianEvaluations = ev.JacobianCalls;
+    result.AtBound.assign(p, false);
+    for (size_t j = 0; j < p; ++j) result.AtBound[j] = box.AtLower(j, x[j]) || box.AtUpper(j, x[j]);
     return result;
-}
-
-// ---- (J^T J)^-1 ----
-
-namespace {
-
-constexpr size_t kBlockRows = 512;
-
-struct TVectorFree {
-    void operator()(gsl_vector* v) const { gsl_vector_free(v); }
-};
-
-}  // namespace
-
-// `work` holds R in its first p rows (upper triangle) and the rows waiting below it.
-struct TInverseNormalMatrix::TGsl {
-    std::unique_ptr<gsl_matrix, TMatrixFree> work;
-    std::unique_ptr<gsl_vector, TVectorFree> tau;
-};
-
-TInverseNormalMatrix::TInverseNormalMatrix(size_t p) : FP(p), FBad(p, false), FGsl(new TGsl) {
-    if (p == 0) return;
-    FGsl->work.reset(gsl_matrix_calloc(p + kBlockRows, p));
-    FGsl->tau.reset(gsl_vector_alloc(p));
-    if (!FGsl->work || !FGsl->tau) {
-        delete FGsl;
-        throw Error("Недостаточно памяти для матрицы ковариаций");
-    }
-}
-
-TInverseNormalMatrix::~TInverseNormalMatrix() {
-    delete FGsl;
-}
-
-void TInverseNormalMatrix::AddRows(const double* J, size_t rows) {
-    if (FP == 0) return;
-    for (size_t i = 0; i < rows; ++i) {
-        if (FPending == kBlockRows) Reduce();
-        double* row = gsl_matrix_ptr(FGsl->work.get(), FP + FPending, 0);
-        for (size_t j = 0; j < FP; ++j) {
-            const double v = J[i * FP + j];
-            // A value that is not finite would spread into every column: its parameter is
-            // undetermined, and the other columns' products do not depend on it.
-            if (std::isfinite(v)) {
-                row[j] = v;
-            } else {
-                row[j] = 0;
-                FBad[j] = true;
-            }
-        }
-        ++FPending;
-        ++FRows;
-    }
-}
-
-void TInverseNormalMatrix::Reduce() {
-    if (FPending == 0 || FFailed) return;
-    gsl_matrix_view block = gsl_matrix_submatrix(FGsl->work.get(), 0, 0, FP + FPending, FP);
-    // R of [R; new rows] in place of R. Below its diagonal the reflectors are zero, as the
-    // rows above the new ones were triangular; the new rows' place takes the next block.
-    if (gsl_linalg_QR_decomp(&block.matrix, FGsl->tau.get()) != GSL_SUCCESS) FFailed = true;
-    FPending = 0;
-}
-
-std::vector<double> TInverseNormalMatrix::Result() {
-    const size_t p = FP;
-    std::vector<double> c(p * p, std::nan(""));
-    if (p == 0) return c;
-    Reduce();
-    if (FFailed) return c;
-    // The columns of R have the lengths of those of J. Columns scaled to unit length, so
-    // that the rank test compares directions, not units.
-    std::vector<size_t> used;
-    std::vector<double> scale;
-    for (size_t j = 0; j < p; ++j) {
-        double s2 = 0;
-        for (size_t i = 0; i <= j; ++i) {
-            const double v = gsl_matrix_get(FGsl->work.get(), i, j);
-            s2 += v * v;
-        }
-        const double s = std::sqrt(s2);
-        if (!FBad[j] && s > 0 && std::isfinite(s)) {
-            used.push_back(j);
-            scale.push_back(s);
-        }
-    }
-    const size_t q = used.size();
-    if (q == 0 || FRows < q) return c;
-    std::unique_ptr<gsl_matrix, TMatrixFree> r(gsl_matrix_alloc(p, q)), cov(gsl_matrix_alloc(q, q));
-    if (!r || !cov) throw Error("Недостаточно памяти для матрицы ковариаций");
-    for (size_t i = 0; i < p; ++i)
-        for (size_t k = 0; k < q; ++k)
-            gsl_matrix_set(r.get(), i, k, gsl_matrix_get(FGsl->work.get(), i, used[k]) / scale[k]);
-    if (gsl_multifit_nlinear_covar(r.get(), 1e-12, cov.get()) != GSL_SUCCESS) return c;
-    // GSL zeroes the rows and columns of the dependent parameters: undetermined.
-    std::vector<bool> determined(q);
-    for (size_t k = 0; k < q; ++k) determined[k] = gsl_matrix_get(cov.get(), k, k) > 0;
-    for (size_t a = 0; a < q; ++a)
-        for (size_t b = 0; b < q; ++b)
-            if (determined[a] && determined[b])
-                c[used[a] * p + used[b]] = gsl_matrix_get(cov.get(), a, b) / (scale[a] * scale[b]);
-    return c;
-}
-
-std::vector<double> InverseNormalMatrix(const std::vector<double>& J, size_t n, size_t p) {
-    if (J.size() != n * p) throw Error("Матрица Якоби не соответствует числу точек и параметров");
-    TInverseNormalMatrix inv(p);
-    inv.AddRows(J.data(), n);
-    return inv.Result();
 }
 
 std::string StopText(TLsqStop stop) {

@@ -12,6 +12,7 @@
 // Evaluation cost: the concrete shapes evaluate through inline kernels, so GetY_for_X is one
 // virtual call and EvaluateBatch / AccumulateBatch run a tight, allocation-free loop over an
 // array of abscissas. Target functions of the fitting windows should use the batch forms.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -104,6 +105,20 @@ class TKV_GetXY_Func : public TKV_GetXY_Main {
     // d value(x) / d GetParam(i) for i < ParamCount into d; false (d untouched) where the
     // function has no analytic derivatives, so that callers take differences instead.
     virtual bool ParamDerivatives(double /*x*/, double* /*d*/) const { return false; }
+    // For i < n in one pass: y[i] += the value at x[i] (y may be null) and d[c * ld + i] =
+    // d value(x[i]) / d GetParam(c) for c < ParamCount, the same numbers as GetY_for_X and
+    // ParamDerivatives give. False, with nothing written, where the function has no batch
+    // form (callers take ParamDerivatives point by point instead).
+    virtual bool AccumulateWithDerivatives(const double* /*x*/, size_t /*n*/, double* /*y*/,
+                                           double* /*d*/, size_t /*ld*/) const {
+        return false;
+    }
+    // How far the curve reaches: the offsets left and right of Position beyond which its value
+    // stays below tolerance * |Multiplier| (0 < tolerance < 1); infinite (or NaN) where the
+    // function knows no such bound. Fits evaluate a line only within its reach.
+    virtual void Reach(double /*tolerance*/, double& left, double& right) const {
+        left = right = HUGE_VAL;
+    }
     // Index 0 Position, 1 Multiplier; higher indexes per kind; any other index reads 0.
     double GetParam(int i) const override;
     void SetParam(int i, double v) override;
@@ -155,6 +170,7 @@ inline constexpr double kPi = 3.14159265358979323846;
 //   HalfU(e)         the u at which g = 1/2, so the half-height offset of a side is sqrt(HalfU/k)
 //   Integral(e)      the integral of g(s^2) over the whole axis (the area of a unit line with
 //                    k = 1), infinite where it diverges
+//   TailU(eps, e)    a u past which g stays below eps (0 < eps < 1), infinite where none is known
 // The rational families also give Value2, the same operations on two doubles at once (SSE2:
 // every operation is the correctly rounded IEEE one, so the results equal the scalar ones bit
 // for bit); the others have no vector form and are evaluated point by point.
@@ -173,6 +189,7 @@ struct Gauss {
     static double Slope(double u, double) { return -ExpNeg(u); }
     static double HalfU(double) { return kLn2; }
     static double Integral(double) { return std::sqrt(kPi); }
+    static double TailU(double eps, double) { return -std::log(eps); }
 };
 struct Koshi {
     static constexpr bool kHasExtra = false;
@@ -182,6 +199,7 @@ struct Koshi {
     static double Slope(double u, double) { return -1 / ((1 + u) * (1 + u)); }
     static double HalfU(double) { return 1; }
     static double Integral(double) { return kPi; }
+    static double TailU(double eps, double) { return 1 / eps - 1; }
 #if RP_SHAPE_SIMD
     static __m128d Value2(__m128d kt2) {
         const __m128d one = _mm_set1_pd(1.0);
@@ -203,6 +221,7 @@ struct Koshi15 {
     }
     static double HalfU(double) { return std::cbrt(4.0) - 1; }  // 2^(2/3) - 1
     static double Integral(double) { return 2; }
+    static double TailU(double eps, double) { return std::pow(eps, -2.0 / 3) - 1; }
 #if RP_SHAPE_SIMD
     static __m128d Value2(__m128d kt2) {
         const __m128d one = _mm_set1_pd(1.0);
@@ -225,6 +244,7 @@ struct Koshi2 {
     }
     static double HalfU(double) { return std::sqrt(2.0) - 1; }
     static double Integral(double) { return kPi / 2; }
+    static double TailU(double eps, double) { return 1 / std::sqrt(eps) - 1; }
 #if RP_SHAPE_SIMD
     static __m128d Value2(__m128d kt2) {
         const __m128d one = _mm_set1_pd(1.0);
@@ -253,6 +273,9 @@ struct Pirson {
         if (!(degree > 0.5)) return HUGE_VAL;
         return std::sqrt(kPi) * std::exp(std::lgamma(degree - 0.5) - std::lgamma(degree));
     }
+    static double TailU(double eps, double degree) {
+        return degree > 0 ? std::pow(eps, -1 / degree) - 1 : HUGE_VAL;
+    }
 };
 // Pseudo-Voigt: (1 - eta) * Gauss + eta * Cauchy of the same half-height width, eta the
 // extra parameter ("Mixing", the Cauchy fraction). k = 1/(w/2)^2, the Gauss written as
@@ -271,6 +294,11 @@ struct PVoigt {
     static double CoefExtraSlope(double, double) { return 0; }
     static double HalfU(double) { return 1; }
     static double Integral(double eta) { return (1 - eta) * std::sqrt(kPi / kLn2) + eta * kPi; }
+    // Each part below eps/2.
+    static double TailU(double eps, double eta) {
+        const double gauss = eta < 1 ? std::log(2 * (1 - eta) / eps) / kLn2 : 0;
+        return std::max(gauss, eta > 0 ? 2 * eta / eps - 1 : 0.0);
+    }
 };
 
 }  // namespace shape
@@ -324,26 +352,20 @@ class TKV_GetXY_Shape : public TKV_GetXY_Func {
         return FMultiplier * Family::Integral(FDegree) / 2 *
                (1 / std::sqrt(FCoefLeft) + 1 / std::sqrt(right));
     }
+    void Reach(double tolerance, double& left, double& right) const override {
+        const double u = Family::TailU(tolerance, FDegree);
+        left = std::sqrt(u / FCoefLeft);
+        right = std::sqrt(u / (kSided ? FCoefRight : FCoefLeft));
+    }
     bool ParamDerivatives(double x, double* d) const override {
-        const double t = x - FPosition;
-        const bool right = kSided && t > 0;
-        const double k = right ? FCoefRight : FCoefLeft;
-        const double u = k * t * t;
-        const double g = Family::Value(u, FDegree), slope = FMultiplier * Family::Slope(u, FDegree);
-        d[0] = slope * k * (-2 * t);
-        d[1] = g;
-        // k = c / (w/2)^2 falls as 1/w^2: dk/dw = -2k/w.
-        if (Asym) {
-            const double w = right ? FWidth_Right : FWidth_Left;
-            d[2] = right ? 0 : slope * t * t * (-2 * k / w);
-            d[3] = right ? slope * t * t * (-2 * k / w) : 0;
-        } else {
-            d[2] = slope * t * t * (-2 * k / FWidth_LR);
-        }
-        if constexpr (Family::kHasExtra) {
-            const double w = Asym ? (right ? FWidth_Right : FWidth_Left) : FWidth_LR;
-            d[kExtraIndex] = FMultiplier * Family::ExtraSlope(u, FDegree) +
-                             slope * t * t * Family::CoefExtraSlope(w, FDegree);
+        Derivatives(x, d, 1);
+        return true;
+    }
+    bool AccumulateWithDerivatives(const double* x, size_t n, double* y, double* d,
+                                   size_t ld) const override {
+        for (size_t i = 0; i < n; ++i) {
+            const double g = Derivatives(x[i], d + i, ld);
+            if (y) y[i] += FMultiplier * g;
         }
         return true;
     }
@@ -359,6 +381,32 @@ class TKV_GetXY_Shape : public TKV_GetXY_Func {
     explicit TKV_GetXY_Shape(int kind) { DefineFromShapeTable(kind, FDegree); }
 
     double Coef(double t) const { return kSided ? (t > 0 ? FCoefRight : FCoefLeft) : FCoefLeft; }
+
+    // d[c * ld] = d value(x) / d GetParam(c); returns the shape's value g (value = Multiplier g,
+    // with the operations of GetY_for_X).
+    double Derivatives(double x, double* d, size_t ld) const {
+        const double t = x - FPosition;
+        const bool right = kSided && t > 0;
+        const double k = right ? FCoefRight : FCoefLeft;
+        const double u = k * t * t;
+        const double g = Family::Value(u, FDegree), slope = FMultiplier * Family::Slope(u, FDegree);
+        d[0] = slope * k * (-2 * t);
+        d[ld] = g;
+        // k = c / (w/2)^2 falls as 1/w^2: dk/dw = -2k/w.
+        if (Asym) {
+            const double w = right ? FWidth_Right : FWidth_Left;
+            d[2 * ld] = right ? 0 : slope * t * t * (-2 * k / w);
+            d[3 * ld] = right ? slope * t * t * (-2 * k / w) : 0;
+        } else {
+            d[2 * ld] = slope * t * t * (-2 * k / FWidth_LR);
+        }
+        if constexpr (Family::kHasExtra) {
+            const double w = Asym ? (right ? FWidth_Right : FWidth_Left) : FWidth_LR;
+            d[kExtraIndex * ld] = FMultiplier * Family::ExtraSlope(u, FDegree) +
+                                  slope * t * t * Family::CoefExtraSlope(w, FDegree);
+        }
+        return g;
+    }
 
     // y[i] = (or +=) Multiplier * shape(x[i] - Position), with the operations of GetY_for_X
     // in the same order.

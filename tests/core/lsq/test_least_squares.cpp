@@ -1,5 +1,6 @@
-// The Levenberg-Marquardt adapter against certified reference values (NIST StRD Misra1a),
-// with analytic and difference Jacobians, and the inverse normal matrix.
+// The Levenberg-Marquardt solver against certified reference values (NIST StRD Misra1a),
+// with analytic and difference Jacobians and from the normal equations alone, with bounds,
+// and the inverse normal matrix by both routes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,15 +48,46 @@ std::vector<double> MisraJacobian(const std::vector<double>& b) {
     return J;
 }
 
+// Misra1a given by its sum of squares and normal equations only.
+rp::TLsqProblem ByNormalEquations() {
+    rp::TLsqProblem pb = Misra1a(true), by;
+    by.Residuals = pb.Residuals;
+    by.Parameters = pb.Parameters;
+    by.SumSquares = [pb](const double* b, double& ss) {
+        std::vector<double> r(kN);
+        pb.Residual(b, r.data());
+        ss = 0;
+        for (double v : r) ss += v * v;
+        return true;
+    };
+    by.Normal = [pb](const double* b, rp::TNormalEquations& ne) {
+        std::vector<double> r(kN), J(2 * kN);
+        pb.Residual(b, r.data());
+        pb.Jacobian(b, J.data());
+        for (size_t i = 0; i < kN; ++i) {
+            ne.A[0] += J[2 * i] * J[2 * i];
+            ne.A[2] += J[2 * i + 1] * J[2 * i];
+            ne.A[3] += J[2 * i + 1] * J[2 * i + 1];
+            ne.G[0] += J[2 * i] * r[i];
+            ne.G[1] += J[2 * i + 1] * r[i];
+            ne.SumSquares += r[i] * r[i];
+        }
+        return true;
+    };
+    return by;
+}
+
 TEST(LeastSquares, CertifiedValuesFromBothStarts) {
+    enum { analytic, differences, normal };
     struct Case {
-        bool analytic;
+        int route;
         std::vector<double> start;
-    } cases[] = {
-        {true, {500, 1e-4}}, {true, {250, 5e-4}}, {false, {500, 1e-4}}, {false, {250, 5e-4}}};
+    } cases[] = {{analytic, {500, 1e-4}},    {analytic, {250, 5e-4}}, {differences, {500, 1e-4}},
+                 {differences, {250, 5e-4}}, {normal, {500, 1e-4}},   {normal, {250, 5e-4}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.analytic ? "analytic" : "differences");
-        const rp::TLsqProblem pb = Misra1a(c.analytic);
+        SCOPED_TRACE(c.route);
+        const rp::TLsqProblem pb =
+            c.route == normal ? ByNormalEquations() : Misra1a(c.route == analytic);
         const rp::TLsqResult r = rp::SolveLeastSquares(pb, c.start, rp::TLsqOptions{});
         EXPECT_TRUE(r.Converged()) << rp::StopText(r.Stop);
         EXPECT_TRUE(NearRel(r.Q[0], kB1, 1e-8));
@@ -120,26 +152,113 @@ TEST(LeastSquares, DomainRefusalsExceptionsAndStops) {
     EXPECT_THROW(rp::SolveLeastSquares(Misra1a(true), {1}, rp::TLsqOptions{}), rp::Error);
 }
 
+// b1 of Misra1a for a fixed b2: the linear least-squares value.
+double BestB1(double b2) {
+    double su = 0, sy = 0;
+    for (size_t i = 0; i < kN; ++i) {
+        const double u = 1 - std::exp(-b2 * kX[i]);
+        su += u * u;
+        sy += u * kY[i];
+    }
+    return sy / su;
+}
+
+TEST(LeastSquares, BoundsHoldAParameterOnlyWhileTheGradientPushesOut) {
+    const double inf = HUGE_VAL;
+    struct Case {
+        const char* what;
+        std::vector<double> lower, upper, start;
+        double b2;  // expected
+        bool held;
+    } cases[] = {
+        // The optimum beyond an upper bound: b2 rests on it, b1 is the best for it.
+        {"upper bound below the optimum", {-inf, -inf}, {inf, 5e-4}, {500, 1e-4}, 5e-4, true},
+        {"lower bound above the optimum", {-inf, 6e-4}, {inf, inf}, {250, 8e-4}, 6e-4, true},
+        // A start on a bound the optimum lies away from: the parameter leaves it.
+        {"start on a bound", {-inf, 5e-4}, {inf, inf}, {500, 5e-4}, kB2, false},
+        {"start outside the box", {-inf, 5e-4}, {inf, 7e-4}, {500, 1e-5}, kB2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool byNormal : {false, true}) {
+            rp::TLsqProblem pb = byNormal ? ByNormalEquations() : Misra1a(true);
+            pb.Lower = c.lower;
+            pb.Upper = c.upper;
+            const rp::TLsqResult r = rp::SolveLeastSquares(pb, c.start, rp::TLsqOptions{});
+            EXPECT_TRUE(r.Converged()) << rp::StopText(r.Stop);
+            EXPECT_TRUE(NearRel(r.Q[1], c.b2, 1e-8 * c.b2)) << r.Q[1];
+            EXPECT_TRUE(NearRel(r.Q[0], c.held ? BestB1(c.b2) : kB1, 1e-7));
+            EXPECT_EQ(r.AtBound, (std::vector<bool>{false, c.held}));
+        }
+    }
+
+    // An open lower bound is approached, never reached: q -> 0+ for data that want q < 0.
+    rp::TLsqProblem pb;
+    pb.Residuals = 3;
+    pb.Parameters = 1;
+    pb.Residual = [](const double* q, double* r) {
+        for (int i = 0; i < 3; ++i) r[i] = -1 - q[0];
+        return true;
+    };
+    pb.Lower = {0};
+    pb.LowerOpen = {true};
+    const rp::TLsqResult r = rp::SolveLeastSquares(pb, {2}, rp::TLsqOptions{});
+    EXPECT_GT(r.Q[0], 0);
+    EXPECT_LT(r.Q[0], 1e-6);
+    EXPECT_EQ(r.AtBound, std::vector<bool>{false});
+
+    // Bounds that contradict each other or the parameter count.
+    pb.Upper = {-1};
+    EXPECT_THROW(rp::SolveLeastSquares(pb, {2}, rp::TLsqOptions{}), rp::Error);
+    pb.Upper = {1, 2};
+    EXPECT_THROW(rp::SolveLeastSquares(pb, {2}, rp::TLsqOptions{}), rp::Error);
+}
+
+// J^T J of a row-major n x p Jacobian, lower triangle.
+std::vector<double> NormalOf(const std::vector<double>& J, size_t n, size_t p) {
+    std::vector<double> A(p * p, 0.0);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t a = 0; a < p; ++a)
+            for (size_t b = 0; b <= a; ++b) A[a * p + b] += J[i * p + a] * J[i * p + b];
+    return A;
+}
+
+// Both routes: QR of J, and the pivoted Cholesky decomposition of J^T J.
 TEST(LeastSquares, InverseNormalMatrixMarksUndeterminedParameters) {
-    // Columns (1, 1, 1) and (0, 1, 2): J^T J = [[3, 3], [3, 5]], inverse [[5, -3], [-3, 3]] / 6.
-    const std::vector<double> J = {1, 0, 1, 1, 1, 2};
-    std::vector<double> C = rp::InverseNormalMatrix(J, 3, 2);
-    EXPECT_TRUE(NearRel(C[0], 5.0 / 6, 1e-14));
-    EXPECT_TRUE(NearRel(C[1], -0.5, 1e-14));
-    EXPECT_TRUE(NearRel(C[3], 0.5, 1e-14));
-    // Columns of very different size are no harder (units must not decide the rank).
-    const std::vector<double> Js = {1e-9, 0, 1e-9, 1e9, 1e-9, 2e9};
-    C = rp::InverseNormalMatrix(Js, 3, 2);
-    EXPECT_TRUE(NearRel(C[0] * 1e-18, 5.0 / 6, 1e-12));
-    EXPECT_TRUE(NearRel(C[3] * 1e18, 0.5, 1e-12));
-    // A zero column and a column equal to another: NaN rows and columns, the rest kept.
-    const std::vector<double> Jz = {1, 0, 0, 1, 0, 1, 1, 0, 2};
-    C = rp::InverseNormalMatrix(Jz, 3, 3);
-    EXPECT_TRUE(NearRel(C[0], 5.0 / 6, 1e-12));
-    EXPECT_TRUE(std::isnan(C[4]) && std::isnan(C[1]) && std::isnan(C[3]));
-    const std::vector<double> Jd = {1, 1, 1, 1, 1, 1};
-    C = rp::InverseNormalMatrix(Jd, 3, 2);
-    EXPECT_EQ(std::isnan(C[0]) + std::isnan(C[3]), 1);  // one of the two is determined
+    using TRoute = std::vector<double> (*)(const std::vector<double>&, size_t, size_t);
+    const TRoute routes[] = {&rp::InverseNormalMatrix,
+                             [](const std::vector<double>& J, size_t n, size_t p) {
+                                 return rp::InvertNormalMatrix(NormalOf(J, n, p), p);
+                             }};
+    for (TRoute inverse : routes) {
+        SCOPED_TRACE(inverse == routes[0] ? "QR" : "normal matrix");
+        // Columns (1, 1, 1) and (0, 1, 2): J^T J = [[3, 3], [3, 5]], inverse [[5, -3], [-3, 3]]
+        // / 6.
+        const std::vector<double> J = {1, 0, 1, 1, 1, 2};
+        std::vector<double> C = inverse(J, 3, 2);
+        EXPECT_TRUE(NearRel(C[0], 5.0 / 6, 1e-14));
+        EXPECT_TRUE(NearRel(C[1], -0.5, 1e-14));
+        EXPECT_TRUE(NearRel(C[3], 0.5, 1e-14));
+        EXPECT_EQ(C[1], C[2]);
+        // Columns of very different size are no harder (units must not decide the rank).
+        const std::vector<double> Js = {1e-9, 0, 1e-9, 1e9, 1e-9, 2e9};
+        C = inverse(Js, 3, 2);
+        EXPECT_TRUE(NearRel(C[0] * 1e-18, 5.0 / 6, 1e-12));
+        EXPECT_TRUE(NearRel(C[3] * 1e18, 0.5, 1e-12));
+        // A zero column and a column equal to another: NaN rows and columns, the rest kept.
+        const std::vector<double> Jz = {1, 0, 0, 1, 0, 1, 1, 0, 2};
+        C = inverse(Jz, 3, 3);
+        EXPECT_TRUE(NearRel(C[0], 5.0 / 6, 1e-12));
+        EXPECT_TRUE(std::isnan(C[4]) && std::isnan(C[1]) && std::isnan(C[3]));
+        const std::vector<double> Jd = {1, 1, 1, 1, 1, 1};
+        C = inverse(Jd, 3, 2);
+        EXPECT_EQ(std::isnan(C[0]) + std::isnan(C[3]), 1);  // one of the two is determined
+    }
+    // A non-finite normal matrix entry leaves its parameter undetermined.
+    std::vector<double> A = NormalOf({1, 0, 1, 1, 1, 2}, 3, 2);
+    A[2] = std::nan("");
+    const std::vector<double> C = rp::InvertNormalMatrix(A, 2);
+    EXPECT_TRUE(std::isnan(C[0]) && std::isnan(C[3]));
 }
 
 // The inverse taken from rows in blocks (any split, long profiles) is the one of the whole
@@ -175,6 +294,10 @@ TEST(LeastSquares, InverseNormalMatrixFromBlocksOfRows) {
         for (size_t c = 0; c < p; ++c)
             EXPECT_TRUE(close(whole[r * p + c], static_cast<double>(a[r][p + c]), 1e-11))
                 << r << "," << c;
+    // From J^T J: the condition is squared, the digits are fewer.
+    const std::vector<double> fromNormal = rp::InvertNormalMatrix(NormalOf(J, n, p), p);
+    for (size_t k = 0; k < p * p; ++k)
+        EXPECT_TRUE(close(fromNormal[k], whole[k], 1e-8)) << fromNormal[k] << " " << whole[k];
     for (size_t block : {size_t{1}, size_t{7}, size_t{511}, size_t{512}, size_t{5000}}) {
         rp::TInverseNormalMatrix inv(p);
         for (size_t start = 0; start < n; start += block)
