@@ -32,7 +32,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PEERS = ["fityk", "python3-numpy", "python3-scipy", "python3-pywt", "hyperfine"]
+PEERS = ["fityk", "python3-numpy", "python3-scipy", "python3-pywt", "hyperfine", "time"]
 
 
 # ---- measuring ----
@@ -392,6 +392,131 @@ def rows_fit_single(ctx):
     o = [wall([ctx.cli, "fit-single", ctx.inputs["peak"]]) for _ in range(ctx.rounds)]
     return [absolute_row("fit-single on 10^6 points, whole process", o, 1.0, "< 1 s").does(
         "rprofile-cli fit-single peak.txt (reads 10^6 points, the four fits)", "-")]
+
+
+def run_measured(cmd):
+    """Wall time in seconds and peak resident memory in MiB of one run of a command (GNU time
+    reads the memory: a child forked from this process would count the parent's pages)."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        t0 = time.perf_counter()
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + cmd, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        t = time.perf_counter() - t0
+        return t, int(report.read().split()[-1]) / 1024.0
+
+
+def memory_row(work, ours, peer, limit, peer_name):
+    """Peak memory of ours against a peer's: the ratio is ours / peer (at most `limit`)."""
+    r = statistics.median(ours) / statistics.median(peer)
+    return Row(work, "%.0f MiB" % statistics.median(ours),
+               "%s: %.0f MiB" % (peer_name, statistics.median(peer)), "%.2f" % r,
+               "ours <= %g x %s" % (limit, peer_name), r <= limit)
+
+
+# The start of the small fit: position, height and full width at half height of six Cauchy
+# lines on SiC + Zn 34.5-45 degrees, background 40 + 0 x (bench/compare_fityk_lm.sh's).
+SMALL_LM_LINES = ((35.65, 100, 0.5), (36.35, 200, 0.3), (38.95, 180, 0.25), (42.9, 60, 1.0),
+                  (43.2, 800, 0.25), (43.32, 300, 0.25))
+BIG_LM_CENTRES = (28.4, 47.3, 56.1, 69.1, 76.4)
+
+
+def lm_inputs(ctx):
+    """The tables and peer scripts of the Levenberg-Marquardt rows."""
+    d, inp = ctx.dir, ctx.inputs
+    small = os.path.join(ROOT, "tests", "data", "fitting", "SiC_Zn_34.5_45.dat")
+    files = {"small": small}
+
+    def write(name, text):
+        files[name] = os.path.join(d, name)
+        with open(files[name], "w") as f:
+            f.write(text)
+
+    write("six.tf4", "six" + "".join("\r\n %g %g %g" % l for l in SMALL_LM_LINES))
+    write("six.fit", "set verbosity = -1\nset default_sigma = one\n@0 < '%s'\n"
+          "F += Linear(a0=~40, a1=~0)\n%s"
+          "set fitting_method = levenberg_marquardt\nset verbosity = 0\nfit 1000\n" % (
+              small, "".join("F += Lorentzian(height=~%g, center=~%g, hwhm=~%g)\n"
+                             % (h, c, w / 2) for c, h, w in SMALL_LM_LINES)))
+    # Five Gaussians and a linear background on the signal of 10^6 points (true FWHM 0.133).
+    write("five.tf4", "five" + "".join("\r\n %.2f 700 0.15" % (c + 0.01)
+                                       for c in BIG_LM_CENTRES) + "\r\n")
+    write("five.fit", "set verbosity = -1\nset default_sigma = one\n@0 < '%s'\n"
+          "F += Linear(a0=~50, a1=~0)\n%s"
+          "set fitting_method = levenberg_marquardt\nset verbosity = 0\nfit\n" % (
+              inp["asc"], "".join("F += Gaussian(height=~700, center=~%.2f, hwhm=~0.075)\n"
+                                  % (c + 0.01) for c in BIG_LM_CENTRES)))
+    # fit-single's four fits of one maximum: Cauchy^2 and Cauchy, symmetric and split.
+    fits = ("Pearson7(height=~900, center=~43.3, hwhm=~0.1, shape=2)",
+            "Lorentzian(height=~900, center=~43.3, hwhm=~0.1)",
+            "SplitPearson7(height=~900, center=~43.3, hwhm1=~0.1, hwhm2=~0.1, shape1=2, shape2=2)",
+            "SplitLorentzian(height=~900, center=~43.3, hwhm1=~0.1, hwhm2=~0.1)")
+    write("single.fit", "set verbosity = -1\nset default_sigma = one\n@0 < '%s'\n"
+          "set fitting_method = levenberg_marquardt\nset verbosity = 0\n%s" % (
+              inp["peak"], "".join("F = 0\nF += %s\nfit\n" % f for f in fits)))
+    return files
+
+
+@group("lm")
+def rows_lm(ctx):
+    """Levenberg-Marquardt against cfityk's: a small fit as a whole process, both LM commands on
+    10^6 points with their peak memory, and 100 lines on 10^4 points (in process)."""
+    cli, inp = ctx.cli, ctx.inputs
+    f = lm_inputs(ctx)
+    small = ("%s decompose %s --table %s --shape koshi --method lm --background linear "
+             "--background-start 40,0 --json" % (cli, f["small"], f["six.tf4"]))
+    peer_small = "cfityk -q -n %s" % f["six.fit"]
+    o, p = short_runs(small, peer_small, ctx.rounds * 4)
+    rows = [relative_row("small LM fit: SiC_Zn 34.5-45, 6 Cauchy + linear, 526 points, whole "
+                         "process", o, p, 0.8, "cfityk", "ours <= 0.8 x cfityk").does(
+        "rprofile-cli decompose --shape koshi --method lm --background linear, sigma = 1",
+        "cfityk -q -n: six Lorentzians + Linear, the same start, sigma = 1, fit 1000")]
+    out = subprocess.run(small.split(), check=True, capture_output=True, text=True).stdout
+    peer = subprocess.run(peer_small.split(), check=True, capture_output=True, text=True)
+    ctx.notes.append("small LM fit: WSSR ours %s, cfityk %s" % (
+        json.loads(out)["wssr"], number_after(peer.stdout + peer.stderr, "WSSR:")))
+
+    big = [cli, "decompose", inp["asc"], "--table", f["five.tf4"], "--shape", "gauss", "--method",
+           "lm", "--background", "linear", "--background-start", "50,0", "--json"]
+    single = [cli, "fit-single", inp["peak"], "--method", "lm", "--json"]
+    for work, ours_cmd, peer_script, ours_does, peer_does in (
+            ("decompose --method lm, 5 Gaussians + linear, 10^6 points", big, f["five.fit"],
+             "rprofile-cli decompose asc.txt --shape gauss --method lm --background linear",
+             "cfityk -q -n: @0 < asc.txt, Linear + five Gaussians, the same start, fit"),
+            ("fit-single --method lm, one maximum of 10^6 points (4 fits)", single,
+             f["single.fit"], "rprofile-cli fit-single peak.txt --method lm (Cauchy^2, Cauchy, "
+             "both split)", "cfityk -q -n: Pearson7 shape 2, Lorentzian, SplitPearson7 shape 2, "
+             "SplitLorentzian, one after another")):
+        ot, om, pt, pm = [], [], [], []
+        for _ in range(ctx.rounds):
+            t, m = run_measured(ours_cmd)
+            ot.append(t)
+            om.append(m)
+            t, m = run_measured(["cfityk", "-q", "-n", peer_script])
+            pt.append(t)
+            pm.append(m)
+        rows.append(relative_row(work + ", whole process", ot, pt, 0.8, "cfityk",
+                                 "ours <= 0.8 x cfityk").does(ours_does, peer_does))
+        rows.append(memory_row(work + ", peak memory", om, pm, 1.5, "cfityk").does(
+            ours_does, peer_does))
+    out = json.loads(subprocess.run(big, check=True, capture_output=True, text=True).stdout)
+    peer = subprocess.run(["cfityk", "-q", "-n", f["five.fit"]], check=True, capture_output=True,
+                          text=True)
+    ctx.notes.append("LM on 10^6 points: WSSR ours %s, cfityk %s" % (
+        out["wssr"], number_after(peer.stdout + peer.stderr, "WSSR:")))
+
+    bench = ctx.bench("bench_lm")
+    if bench:
+        times = {}
+        for _ in range(ctx.rounds):
+            for name, t in gbench(bench, "^BM_LmManyLines/lines:100/", min_time="0.5").items():
+                times.setdefault(name, []).append(t)
+        for shape, sname in ((0, "pseudo-Voigt"), (1, "Cauchy")):
+            rows.append(absolute_row(
+                "LM fit of 100 %s lines + linear, 10^4 points, to convergence" % sname,
+                times["BM_LmManyLines/lines:100/points:10000/shape:%d" % shape], 0.5,
+                "< 0.5 s").does("bench_lm BM_LmManyLines/lines:100/points:10000/shape:%d "
+                                "(402 or 302 parameters)" % shape, "-"))
+    return rows
 
 
 @group("text")
