@@ -28,6 +28,7 @@
 #include "gui/shell/Frame.h"
 #include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
+#include "gui/widgets/ChartExport.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVStringGrid.h"
 
@@ -169,7 +170,7 @@ class TestCalcMax : public MainWindowTest {
         QVERIFY(prompts->Texts().isEmpty());
         QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile).size(), 1);
         QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile)[0].file.filter,
-                 rpgui::TKVChart::PictureFilter());
+                 rpgui::TChartExport::PictureFilter());
         // "Сохранить как файл Excel": the Excel save dialog; cancelled, nothing more.
         prompts->Clear();
         prompts->QueueFileCancel();

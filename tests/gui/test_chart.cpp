@@ -20,6 +20,8 @@
 #include "ScriptedPrompts.h"
 #include "core/model/UKV_GetXY.h"
 #include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/ChartExport.h"
+#include "gui/widgets/ChartNavigation.h"
 #include "gui/widgets/KVChart.h"
 
 using rpgui::TChartMouse;
@@ -517,7 +519,7 @@ void TestChart::mouseToAxesRoundTrip() {
 
     // Exporting at another size leaves the conversion as it was.
     const QPointF before = chart->AxesToPixel(QPointF(50, 50));
-    chart->ToImage(QSize(1000, 300));
+    chart->Export().ToImage(QSize(1000, 300));
     QCOMPARE(chart->AxesToPixel(QPointF(50, 50)), before);
 
     // The move signal carries the same axis values.
@@ -567,7 +569,7 @@ void TestChart::rubberBandZoomAndUnzoom() {
     // A click is no drag and changes nothing; with the rubber band off a drag does nothing.
     QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, p1);
     QVERIFY(!releases.last().at(0).value<TChartMouse>().dragged);
-    chart->SetRubberBandEnabled(false);
+    chart->Navigation().SetRubberBandEnabled(false);
     QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, p1);
     QTest::mouseMove(plot, p2);
     QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, p2);
@@ -644,7 +646,7 @@ void TestChart::wheelZoom() {
     QVERIFY(chart->BottomMax() - chart->BottomMin() > bottomSpan);
     QCOMPARE(chart->LeftMax() - chart->LeftMin(), leftSpan);
 
-    chart->SetWheelZoomEnabled(false);
+    chart->Navigation().SetWheelZoomEnabled(false);
     const double span = chart->BottomMax() - chart->BottomMin();
     wheel(at, 120, Qt::NoModifier);
     QCOMPARE(chart->BottomMax() - chart->BottomMin(), span);
@@ -723,7 +725,7 @@ void TestChart::printsToPdf() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    chart->Print(&printer);
+    chart->Export().Print(&printer);
     QFile pdf(path);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.size() > 1000);
@@ -818,7 +820,7 @@ void TestChart::contextMenuAndViewCommands() {
     chart->ResetView();
     const double lmin = chart->LeftMin(), lmax = chart->LeftMax();
     MenuAction(*chart, "ChartZoomXOnly")->trigger();
-    QVERIFY(chart->ZoomXOnly());
+    QVERIFY(chart->Navigation().ZoomXOnly());
     Drag(plot, chart->AxesToPixel(QPointF(10, 600)).toPoint(),
          chart->AxesToPixel(QPointF(40, 550)).toPoint());
     QVERIFY(std::fabs(chart->BottomMin() - 10) < 0.5 && std::fabs(chart->BottomMax() - 40) < 0.5);
@@ -852,7 +854,7 @@ void TestChart::doubleClickResetsTheZoom() {
     QVERIFY(chart->BottomMin() <= 0 && chart->BottomMax() >= 100);
 
     // A window that uses double clicks keeps the zoom.
-    chart->SetDoubleClickResetsView(false);
+    chart->Navigation().SetDoubleClickResetsView(false);
     chart->SetBottomRange(20, 30);
     QTest::mouseDClick(chart->Canvas(), Qt::LeftButton, Qt::NoModifier, at);
     QCOMPARE(chart->BottomMin(), 20.0);
@@ -926,7 +928,7 @@ void TestChart::savesPicturesByExtension() {
     } cases[] = {{"a.png", "\x89PNG"}, {"b.SVG", "<?xml"}, {"c.pdf", "%PDF-"}};
     for (const auto& c : cases) {
         const QString path = dir.filePath(c.name);
-        chart->SaveImage(path);
+        chart->Export().SaveImage(path);
         QFile f(path);
         QVERIFY2(f.open(QIODevice::ReadOnly), c.name);
         QVERIFY2(f.read(c.magic.size()) == c.magic, c.name);
@@ -944,7 +946,7 @@ void TestChart::savesPicturesByExtension() {
     for (const QString& bad : {old, dir.filePath("missing/x.png")}) {
         bool raised = false;
         try {
-            chart->SaveImage(bad);
+            chart->Export().SaveImage(bad);
         } catch (const std::exception&) {
             raised = true;
         }
@@ -962,14 +964,14 @@ void TestChart::savePictureDialog() {
     // A name typed without extension takes that of the chosen entry.
     prompts.QueueFile(dir.filePath("picture"), 3);
     QVERIFY(MenuAction(*chart, "ChartSavePdf") != nullptr);
-    QVERIFY(chart->SavePicture(3));
+    QVERIFY(chart->Export().SavePicture(3));
     QCOMPARE(prompts.CallsOf(ScriptedPrompts::CallKind::SaveFile)[0].file.filterIndex, 3);
     QVERIFY(QFile::exists(dir.filePath("picture.pdf")));
     prompts.QueueFile(dir.filePath("typed.svg"), 1);
     MenuAction(*chart, "ChartSavePng")->trigger();
     QVERIFY(QFile::exists(dir.filePath("typed.svg")));
     prompts.QueueFileCancel();
-    QVERIFY(!chart->SavePicture());
+    QVERIFY(!chart->Export().SavePicture());
     QVERIFY(prompts.Texts().isEmpty());
 }
 

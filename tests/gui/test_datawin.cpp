@@ -35,6 +35,7 @@
 #include "gui/shell/Frame.h"
 #include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
+#include "gui/widgets/ChartExport.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVDBNavigator.h"
 #include "gui/windows/UKV_DA1.h"
@@ -527,7 +528,7 @@ class TestDataWin : public MainWindowTest {
         w->AGSave->trigger();  // the picture save dialog
         QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile).size(), 1);
         QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile)[0].file.filter,
-                 rpgui::TKVChart::PictureFilter());
+                 rpgui::TChartExport::PictureFilter());
         w->ASave->trigger();  // edits are in the file already: nothing happens
         QVERIFY(prompts->Texts().isEmpty());
 

@@ -28,6 +28,7 @@
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/QtText.h"
+#include "gui/widgets/ChartExport.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
 #include "gui/windows/Uimport.h"
@@ -227,7 +228,7 @@ class TestImport : public MainWindowTest {
         QVERIFY(prompts->Texts().isEmpty());
         QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile).size(), 1);
         QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile)[0].file.filter,
-                 rpgui::TKVChart::PictureFilter());
+                 rpgui::TChartExport::PictureFilter());
         QCOMPARE(w->MergeMenus().size(), 2);
         QCOMPARE(w->MergeMenus()[0].group, 10);
     }

@@ -38,6 +38,7 @@
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/UDM.h"
 #include "gui/shell/USelectData.h"
+#include "gui/widgets/ChartExport.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
 #include "gui/widgets/KVRadioGroup.h"
@@ -436,7 +437,7 @@ class TestStandard : public MainWindowTest {
         QVERIFY(prompts->Texts().isEmpty());
         QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile).size(), 1);
         QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile)[0].file.filter,
-                 rpgui::TKVChart::PictureFilter());
+                 rpgui::TChartExport::PictureFilter());
     }
 
     void readOutAndDoubleClick() {

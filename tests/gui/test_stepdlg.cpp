@@ -27,6 +27,7 @@
 #include "gui/preprocessing/USelectWaveLet.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/UDM.h"
+#include "gui/widgets/ChartExport.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
 #include "gui/widgets/KVRadioGroup.h"
@@ -541,7 +542,7 @@ class TestStepDialogs : public QObject {
         QVERIFY(prompts->Texts().isEmpty());
         QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile).size(), 1);
         QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile)[0].file.filter,
-                 rpgui::TKVChart::PictureFilter());
+                 rpgui::TChartExport::PictureFilter());
     }
 };
 

@@ -22,6 +22,7 @@
 #include "gui/shell/PromptService.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/ChartExport.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVStringGrid.h"
 
@@ -347,7 +348,7 @@ void TFCalcMax::AExcelFileExecute() {
 // ---- chart commands ----
 
 void TFCalcMax::AGSaveExecute() {
-    RunGuarded([this] { Chart1->SavePicture(); });
+    RunGuarded([this] { Chart1->Export().SavePicture(); });
 }
 
 // ---- memo commands ----

@@ -24,6 +24,7 @@
 #include "gui/shell/UDM.h"
 #include "gui/shell/UDM_Export.h"
 #include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/ChartExport.h"
 #include "gui/widgets/KVChart.h"
 
 namespace rpgui {
@@ -335,7 +336,7 @@ void Tform_calc::SBMWordClick() {
 }
 
 void Tform_calc::AGSaveExecute() {
-    RunGuarded([this] { Chart1->SavePicture(); });
+    RunGuarded([this] { Chart1->Export().SavePicture(); });
 }
 
 QString Tform_calc::ReadOut(double x, bool inPlot) {

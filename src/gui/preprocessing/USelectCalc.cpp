@@ -20,6 +20,8 @@
 #include "gui/shell/PromptService.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/ChartExport.h"
+#include "gui/widgets/ChartNavigation.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVRadioGroup.h"
 
@@ -220,7 +222,7 @@ void TFSelectCalc::Connect() {
             [this] { RunGuarded([this] { ParamsChanged(); }); });
     connect(Chart1, &TKVChart::ChartMouseMove, this,
             [this](const TChartMouse& m) { Chart1MouseMove(m); });
-    Chart1->SetDoubleClickResetsView(false);  // a double click places a mark
+    Chart1->Navigation().SetDoubleClickResetsView(false);  // a double click places a mark
     connect(Chart1, &TKVChart::ChartMouseDoubleClick, this,
             [this](const TChartMouse& m) { RunGuarded([&] { Chart1DblClick(m); }); });
 }
@@ -378,7 +380,7 @@ void TFSelectCalc::PlaceMark() {
 }
 
 void TFSelectCalc::AGSaveExecute() {
-    RunGuarded([this] { Chart1->SavePicture(); });
+    RunGuarded([this] { Chart1->Export().SavePicture(); });
 }
 
 }  // namespace rpgui

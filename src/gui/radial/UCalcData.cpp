@@ -12,6 +12,7 @@
 #include "gui/shell/PromptService.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/ChartExport.h"
 #include "gui/widgets/KVChart.h"
 
 namespace rpgui {
@@ -127,7 +128,7 @@ void TFCalcData::Chart1MouseMove(const TChartMouse& m) {
 }
 
 void TFCalcData::AGSaveExecute() {
-    RunGuarded([this] { Chart1->SavePicture(); });
+    RunGuarded([this] { Chart1->Export().SavePicture(); });
 }
 
 }  // namespace rpgui

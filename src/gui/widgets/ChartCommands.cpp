@@ -11,6 +11,8 @@
 #include "gui/shell/ActionUtil.h"
 #include "gui/shell/PromptService.h"
 #include "gui/shell/UDM.h"
+#include "gui/widgets/ChartExport.h"
+#include "gui/widgets/ChartNavigation.h"
 #include "gui/widgets/KVChart.h"
 
 namespace rpgui {
@@ -96,11 +98,15 @@ TChartCommands::TChartCommands(TKVChart* chart) : QObject(chart) {
                      QStringLiteral("Показать все данные графика (отменить увеличение)"),
                      TextIcon(QStringLiteral("1:1"), QColor(190, 120, 20)));
 
-    connect(CopyBitmap, &QAction::triggered, chart, [chart] { chart->CopyBitmapToClipboard(); });
-    connect(CopyWmf, &QAction::triggered, chart, [chart] { chart->CopyVectorToClipboard(); });
-    connect(CopyEmf, &QAction::triggered, chart, [chart] { chart->CopyVectorToClipboard(); });
-    connect(PrintPreview, &QAction::triggered, chart, [chart] { chart->PrintPreview(); });
-    connect(Print, &QAction::triggered, chart, [chart] { chart->PrintWithDialog(); });
+    connect(CopyBitmap, &QAction::triggered, chart,
+            [chart] { chart->Export().CopyBitmapToClipboard(); });
+    connect(CopyWmf, &QAction::triggered, chart,
+            [chart] { chart->Export().CopyVectorToClipboard(); });
+    connect(CopyEmf, &QAction::triggered, chart,
+            [chart] { chart->Export().CopyVectorToClipboard(); });
+    connect(PrintPreview, &QAction::triggered, chart,
+            [chart] { chart->Export().PrintPreview(chart); });
+    connect(Print, &QAction::triggered, chart, [chart] { chart->Export().PrintWithDialog(chart); });
     connect(ResetView, &QAction::triggered, chart, [chart] { chart->ResetView(); });
 }
 
@@ -116,19 +122,23 @@ QMenu* TChartCommands::MakeContextMenu(QWidget* parent) const {
     };
     // Saving reports its own failures: the menu runs outside any command.
     auto save = [chart](int filterIndex) {
-        return [chart, filterIndex] { RunGuarded([&] { chart->SavePicture(filterIndex); }); };
+        return
+            [chart, filterIndex] { RunGuarded([&] { chart->Export().SavePicture(filterIndex); }); };
     };
     add("ChartResetView", QStringLiteral("Исходный масштаб"), [chart] { chart->ResetView(); });
     QAction* xOnly = add("ChartZoomXOnly", QStringLiteral("Увеличение только по X"),
-                         [chart](bool on) { chart->SetZoomXOnly(on); });
+                         [chart](bool on) { chart->Navigation().SetZoomXOnly(on); });
     xOnly->setCheckable(true);
-    xOnly->setChecked(chart->ZoomXOnly());
+    // The check follows the switch, which a window may set as well.
+    xOnly->setChecked(chart->Navigation().ZoomXOnly());
+    connect(menu, &QMenu::aboutToShow, xOnly,
+            [chart, xOnly] { xOnly->setChecked(chart->Navigation().ZoomXOnly()); });
     add("ChartAutoscaleY", QStringLiteral("Вписать по Y"), [chart] { chart->AutoscaleY(); });
     menu->addSeparator();
     add("ChartCopyBitmap", QStringLiteral("Копировать как рисунок"),
-        [chart] { chart->CopyBitmapToClipboard(); });
+        [chart] { chart->Export().CopyBitmapToClipboard(); });
     add("ChartCopySvg", QStringLiteral("Копировать как SVG"),
-        [chart] { chart->CopyVectorToClipboard(); });
+        [chart] { chart->Export().CopyVectorToClipboard(); });
     menu->addSeparator();
     add("ChartSavePng", QStringLiteral("Сохранить как PNG..."), save(1));
     add("ChartSaveSvg", QStringLiteral("Сохранить как SVG..."), save(2));

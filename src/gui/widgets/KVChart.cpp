@@ -1,29 +1,17 @@
 #include "gui/widgets/KVChart.h"
 
 #include <qcustomplot.h>
-#include <QApplication>
-#include <QBuffer>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFile>
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <QMenu>
-#include <QMimeData>
-#include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QRubberBand>
 #include <QStatusTipEvent>
-#include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
-#include "core/common/Error.h"
-#include "core/common/FileUtil.h"
-#include "gui/shell/PromptService.h"
 #include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/ChartExport.h"
+#include "gui/widgets/ChartNavigation.h"
 #include "gui/widgets/EnvelopeGraph.h"
 
 namespace rpgui {
@@ -38,11 +26,6 @@ constexpr int kRight = 2;
 // Part of the data span added on each side by the automatic scaling.
 constexpr double kMarginX = 0.01;
 constexpr double kMarginY = 0.05;
-
-// Movement (in pixels) after which a press becomes a zoom or pan drag.
-constexpr double kDragThreshold = 4;
-// Zoom factor of one wheel notch.
-constexpr double kWheelZoom = 0.85;
 
 QColor ToColor(uint32_t rgb) {
     return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
@@ -76,6 +59,17 @@ struct Extent {
 }  // namespace
 
 TKVChart::TKVChart(QWidget* parent) : QWidget(parent) {
+    BuildPlot();
+    StyleAxes();
+    BuildLegend();
+    FNavigation = std::make_unique<TChartNavigation>(
+        FPlot, [this] { ResetView(); }, [this] { Replot(); });
+    FExport = std::make_unique<TChartExport>(FPlot, [this] { Flush(); });
+    Connect();
+}
+
+// The plot fills the widget.
+void TKVChart::BuildPlot() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     FPlot = new QCustomPlot(this);
@@ -94,7 +88,9 @@ TKVChart::TKVChart(QWidget* parent) : QWidget(parent) {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     FPlot->setLocale(locale);
+}
 
+void TKVChart::StyleAxes() {
     const QFont base = font();
     const QColor axisColor(60, 60, 60);
     for (QCPAxis* a : {FPlot->xAxis, FPlot->yAxis, FPlot->yAxis2}) {
@@ -121,7 +117,10 @@ TKVChart::TKVChart(QWidget* parent) : QWidget(parent) {
     FPlot->yAxis2->setTicks(false);
     FPlot->yAxis2->setTickLabels(false);
     FPlot->axisRect()->setMinimumMargins(QMargins(8, 8, 14, 6));
+}
 
+void TKVChart::BuildLegend() {
+    const QFont base = font();
     FPlot->legend->setVisible(false);
     FPlot->legend->setFont(PixelFont(base, 12));
     FPlot->legend->setBrush(QBrush(QColor(255, 255, 255, 220)));
@@ -138,7 +137,9 @@ TKVChart::TKVChart(QWidget* parent) : QWidget(parent) {
     FLegendBox->setMargins(QMargins(0, 8, 6, 0));
     FPlot->legend->setMargins(QMargins(6, 4, 6, 4));
     FPlot->plotLayout()->setColumnSpacing(0);
+}
 
+void TKVChart::Connect() {
     FReadoutTimer.setSingleShot(true);
     FReadoutTimer.setInterval(0);
     connect(&FReadoutTimer, &QTimer::timeout, this, [this] { RepeatMouseMove(); });
@@ -368,6 +369,7 @@ void TKVChart::UpdateLegendAndAxes() {
     FRightInUse = right;
     FPlot->yAxis2->setTicks(right);
     FPlot->yAxis2->setTickLabels(right);
+    FNavigation->SetRightAxisInUse(right);
 }
 
 void TKVChart::PlaceLegend(bool shown) {
@@ -549,13 +551,6 @@ void TKVChart::AutoscaleY() {
     emit ViewChanged();
 }
 
-void TKVChart::SetZoomXOnly(bool on) {
-    FZoomXOnly = on;
-    if (FContextMenu)
-        if (auto* a = FContextMenu->findChild<QAction*>(QStringLiteral("ChartZoomXOnly")))
-            a->setChecked(on);
-}
-
 bool TKVChart::IsAutoScaled() const {
     for (int i : {kBottom, kLeft})
         if (!FView[i].autoMin || !FView[i].autoMax) return false;
@@ -566,6 +561,7 @@ bool TKVChart::IsAutoScaled() const {
 
 void TKVChart::SetTitle(const QString& title) {
     FTitleText = title;
+    FExport->SetDocumentTitle(title);
     if (title.isEmpty()) {
         if (FTitle) {
             FPlot->plotLayout()->remove(FTitle);
@@ -768,47 +764,15 @@ TChartMouse TKVChart::MakeMouse(const QMouseEvent* e) const {
 }
 
 void TKVChart::PlotMousePress(QMouseEvent* e) {
-    TChartMouse m = MakeMouse(e);
-    if (FGesture == Gesture::None && m.inPlot) {
-        if (e->button() == Qt::LeftButton && FRubberBandOn) {
-            FGesture = Gesture::PendingZoom;
-        } else if ((e->button() == Qt::RightButton || e->button() == Qt::MiddleButton) && FPanOn) {
-            FGesture = Gesture::PendingPan;
-        }
-        if (FGesture != Gesture::None) {
-            FGestureButton = e->button();
-            FGestureStart = FGestureLast = e->position();
-        }
-    }
+    const TChartMouse m = MakeMouse(e);
+    FNavigation->Press(e->position(), e->button(), m.inPlot);
     emit ChartMousePress(m);
 }
 
 void TKVChart::PlotMouseMove(QMouseEvent* e) {
-    const QPointF p = e->position();
-    const bool moved = (p - FGestureStart).manhattanLength() >= kDragThreshold;
-    if (FGesture == Gesture::PendingZoom && moved) FGesture = Gesture::Zooming;
-    if (FGesture == Gesture::PendingPan && moved) {
-        FGesture = Gesture::Panning;
-        FPlot->setCursor(Qt::ClosedHandCursor);
-    }
-    if (FGesture == Gesture::Zooming) {
-        if (!FRubberBand) FRubberBand = new QRubberBand(QRubberBand::Rectangle, FPlot);
-        const QRectF r =
-            QRectF(FGestureStart, p).normalized().intersected(QRectF(FPlot->axisRect()->rect()));
-        FRubberBand->setGeometry(r.toRect());
-        FRubberBand->show();
-    } else if (FGesture == Gesture::Panning) {
-        for (QCPAxis* a : {FPlot->xAxis, FPlot->yAxis, FPlot->yAxis2}) {
-            const bool horizontal = a == FPlot->xAxis;
-            const double from = horizontal ? FGestureLast.x() : FGestureLast.y();
-            const double to = horizontal ? p.x() : p.y();
-            a->moveRange(a->pixelToCoord(from) - a->pixelToCoord(to));
-        }
-        FGestureLast = p;
-        FPlot->replot(QCustomPlot::rpQueuedReplot);
-    }
+    FNavigation->Move(e->position());
     FMouseOver = true;
-    FLastMouse = p;
+    FLastMouse = e->position();
     FLastModifiers = e->modifiers();
     emit ChartMouseMove(MakeMouse(e));
 }
@@ -822,34 +786,7 @@ void TKVChart::RepeatMouseMove() {
 
 void TKVChart::PlotMouseRelease(QMouseEvent* e) {
     TChartMouse m = MakeMouse(e);
-    if (FGesture != Gesture::None && e->button() == FGestureButton) {
-        const QPointF p = e->position();
-        if (FGesture == Gesture::Zooming) {
-            m.dragged = true;
-            if (FRubberBand) FRubberBand->hide();
-            if (p.x() < FGestureStart.x()) {
-                ResetView();
-            } else {
-                const QRectF r = QRectF(FGestureStart, p)
-                                     .normalized()
-                                     .intersected(QRectF(FPlot->axisRect()->rect()));
-                if (r.width() >= 3 && (r.height() >= 3 || FZoomXOnly)) {
-                    FPlot->xAxis->setRange(FPlot->xAxis->pixelToCoord(r.left()),
-                                           FPlot->xAxis->pixelToCoord(r.right()));
-                    if (!FZoomXOnly)
-                        for (QCPAxis* a : {FPlot->yAxis, FPlot->yAxis2})
-                            a->setRange(a->pixelToCoord(r.bottom()), a->pixelToCoord(r.top()));
-                    Replot();
-                }
-            }
-        } else if (FGesture == Gesture::Panning) {
-            m.dragged = true;
-            FPlot->setCursor(Qt::CrossCursor);
-            Replot();
-        }
-        FGesture = Gesture::None;
-        FGestureButton = Qt::NoButton;
-    }
+    m.dragged = FNavigation->Release(e->position(), e->button());
     emit ChartMouseRelease(m);
     // A right click that was no pan: the context menu, unless the window takes plain right
     // clicks itself (then Shift+right click).
@@ -876,40 +813,13 @@ QMenu* TKVChart::ContextMenu() {
 }
 
 void TKVChart::PlotMouseDoubleClick(QMouseEvent* e) {
-    FGesture = Gesture::None;
-    FGestureButton = Qt::NoButton;
     const TChartMouse m = MakeMouse(e);
-    if (FDoubleClickResets && e->button() == Qt::LeftButton && m.inPlot) ResetView();
+    FNavigation->DoubleClick(e->button(), m.inPlot);
     emit ChartMouseDoubleClick(m);
 }
 
 void TKVChart::PlotWheel(QWheelEvent* e) {
-    if (!FWheelOn) return;
-    const QPoint delta = e->angleDelta();
-    // Shift turns the wheel into a horizontal one on some systems.
-    const double steps = (delta.y() != 0 ? delta.y() : delta.x()) / 120.0;
-    if (steps == 0) return;
-    const double factor = std::pow(kWheelZoom, steps);
-    const QPointF p = e->position();
-    const QRectF r(FPlot->axisRect()->rect());
-    bool zoomX = false, zoomLeft = false, zoomRight = false;
-    if (r.contains(p)) {
-        zoomX = !(e->modifiers() & Qt::ControlModifier);
-        zoomLeft = !(e->modifiers() & Qt::ShiftModifier);
-        zoomRight = zoomLeft && FRightInUse;
-    } else if (p.x() >= r.left() && p.x() <= r.right() && p.y() > r.bottom()) {
-        zoomX = true;
-    } else if (p.y() >= r.top() && p.y() <= r.bottom() && p.x() < r.left()) {
-        zoomLeft = true;
-    } else if (p.y() >= r.top() && p.y() <= r.bottom() && p.x() > r.right()) {
-        zoomRight = FRightInUse;
-    }
-    if (!zoomX && !zoomLeft && !zoomRight) return;
-    if (zoomX) FPlot->xAxis->scaleRange(factor, FPlot->xAxis->pixelToCoord(p.x()));
-    if (zoomLeft) FPlot->yAxis->scaleRange(factor, FPlot->yAxis->pixelToCoord(p.y()));
-    if (zoomRight) FPlot->yAxis2->scaleRange(factor, FPlot->yAxis2->pixelToCoord(p.y()));
-    e->accept();
-    FPlot->replot(QCustomPlot::rpQueuedReplot);
+    if (FNavigation->Wheel(e->position(), e->angleDelta(), e->modifiers())) e->accept();
 }
 
 bool TKVChart::eventFilter(QObject* watched, QEvent* event) {
@@ -939,151 +849,6 @@ QString TKVChart::ShortHint(const QString& hint) {
 QString TKVChart::LongHint(const QString& hint) {
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     return bar < 0 ? hint : hint.mid(bar + 1);
-}
-
-// ---- export ----
-
-QSize TKVChart::ExportSize() const {
-    const QSize s = FPlot->size();
-    return s.width() >= 50 && s.height() >= 50 ? s : QSize(800, 500);
-}
-
-void TKVChart::ExportFinished() const {
-    // Drawing at another size moved the layout; put it back for the screen and for the
-    // mouse conversions.
-    FPlot->replot(QCustomPlot::rpQueuedRefresh);
-}
-
-QImage TKVChart::ToImage(QSize size) const {
-    Flush();
-    const QSize s = size.isEmpty() ? ExportSize() : size;
-    const QPixmap pixmap = FPlot->toPixmap(s.width(), s.height(), 1.0);
-    ExportFinished();
-    return pixmap.toImage();
-}
-
-QByteArray TKVChart::ToSvg(QSize size) const {
-    Flush();
-    const QSize s = size.isEmpty() ? ExportSize() : size;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(s);
-    generator.setViewBox(QRect(QPoint(0, 0), s));
-    generator.setTitle(FTitleText);
-    QCPPainter painter;
-    if (painter.begin(&generator)) {
-        painter.setMode(QCPPainter::pmVectorized);
-        painter.setMode(QCPPainter::pmNoCaching);
-        FPlot->toPainter(&painter, s.width(), s.height());
-        painter.end();
-    }
-    ExportFinished();
-    return buffer.data();
-}
-
-void TKVChart::CopyBitmapToClipboard() const {
-    QApplication::clipboard()->setImage(ToImage());
-}
-
-void TKVChart::CopyVectorToClipboard() const {
-    auto* mime = new QMimeData;
-    mime->setData(QStringLiteral("image/svg+xml"), ToSvg());
-    QApplication::clipboard()->setMimeData(mime);
-}
-
-void TKVChart::Print(QPrinter* printer) const {
-    PaintTo(*printer, 1000);
-}
-
-void TKVChart::PaintTo(QPaintDevice& device, int width) const {
-    Flush();
-    QCPPainter painter;
-    if (!painter.begin(&device)) return;
-    // The chart fills the page: drawn `width` logical pixels wide (1000 for a printer: the
-    // on-screen fonts then come out at about 10 pt across a landscape A4 page) and as high as
-    // the page's proportions give, then scaled to the device.
-    const QRect page = painter.viewport();
-    if (page.width() <= 0 || page.height() <= 0) return;
-    const int height = std::max(
-        1,
-        static_cast<int>(std::lround(width * static_cast<double>(page.height()) / page.width())));
-    const double scale = page.width() / static_cast<double>(width);
-    painter.setMode(QCPPainter::pmVectorized);
-    painter.setMode(QCPPainter::pmNoCaching);
-    painter.setMode(QCPPainter::pmNonCosmetic);
-    painter.scale(scale, scale);
-    FPlot->toPainter(&painter, width, height);
-    painter.end();
-    ExportFinished();
-}
-
-QString TKVChart::PictureFilter() {
-    return QStringLiteral(
-        "Рисунок PNG (*.png)|*.png|Рисунок SVG (*.svg)|*.svg|Документ PDF (*.pdf)|*.pdf");
-}
-
-void TKVChart::SaveImage(const QString& fileName, QSize size) const {
-    const QString ext = QFileInfo(fileName).suffix().toLower();
-    const QSize s = size.isEmpty() ? ExportSize() : size;
-    QByteArray bytes;
-    if (ext == QLatin1String("png")) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!ToImage(s).save(&buffer, "PNG"))
-            throw rp::Error("Не удалось записать рисунок \"" + fileName.toStdString() + "\"");
-    } else if (ext == QLatin1String("svg")) {
-        bytes = ToSvg(s);
-    } else if (ext == QLatin1String("pdf")) {
-        // One page of the chart's proportions, the chart drawn at its size on screen.
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&buffer);
-        pdf.setTitle(FTitleText);
-        pdf.setResolution(96);
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setPageSize(QPageSize(QSizeF(s.width() * 0.75, s.height() * 0.75), QPageSize::Point));
-        PaintTo(pdf, s.width());
-    } else {
-        throw rp::Error("Рисунок \"" + fileName.toStdString() +
-                        "\" не записан: допустимые расширения .png, .svg и .pdf");
-    }
-    rp::SaveFileAtomically(QFile::encodeName(fileName).toStdString(), bytes.toStdString());
-}
-
-bool TKVChart::SavePicture(int filterIndex) {
-    FileDialogOptions o;
-    o.title = QStringLiteral("Сохранить картинку");
-    o.filter = PictureFilter();
-    o.filterIndex = filterIndex;
-    static const char* const kExt[] = {"png", "svg", "pdf"};
-    const FileDialogResult r = Prompts().SaveFileName(o);
-    if (!r.accepted) return false;
-    const QString name = ApplyDefaultExtension(
-        r.fileName, QString::fromLatin1(kExt[std::clamp(r.filterIndex, 1, 3) - 1]));
-    // The dialog asked about the name as typed, not about the one the extension completes.
-    if (name != r.fileName && QFileInfo::exists(name) &&
-        !Prompts().AskYesNo(QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(name),
-                            MsgKind::Warning, Answer::No))
-        return false;
-    SaveImage(name);
-    return true;
-}
-
-void TKVChart::PrintPreview() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog dialog(&printer, this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { Print(p); });
-    dialog.exec();
-}
-
-void TKVChart::PrintWithDialog() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted) Print(&printer);
 }
 
 TChartCommands* TKVChart::Commands() {

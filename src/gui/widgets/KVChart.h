@@ -1,7 +1,9 @@
 #pragma once
-// TKVChart: the chart widget of every window. It draws rp::TKV_Series objects (the stores of
-// the windows' XY arrays) with QCustomPlot and implements rp::IChart, so that the arrays
-// bound to its series read and set its axis limits and repaint it.
+// TKVChart: the chart widget of every window. It binds rp::TKV_Series objects (the stores of
+// the windows' XY arrays) to the graphs of a QCustomPlot and implements rp::IChart, so that
+// the arrays bound to its series read and set its axis limits and repaint it. Zoom and pan
+// with the mouse (Navigation(), ChartNavigation.h) and the chart as a picture (Export(),
+// ChartExport.h) are classes of their own beside this binding.
 //
 // ---- Creating a chart and binding series -----------------------------------------------
 //
@@ -54,13 +56,13 @@
 //
 // ---- Mouse --------------------------------------------------------------------------------
 //
-// Navigation (users of the field expect it from their chart programs):
-//   - left drag to the right: zoom into the rubber-band rectangle; left drag ending left of
-//     its start: reset the view (SetRubberBandEnabled(false) switches both off, e.g. for a
-//     window that uses left drags itself);
-//   - right or middle drag: pan (SetPanEnabled);
-//   - wheel over the plot: zoom both axes about the cursor; with Shift only the bottom axis,
-//     with Ctrl only the value axes; over an axis: that axis only (SetWheelZoomEnabled).
+// Navigation() zooms and pans with the mouse (left drag: zoom into the rubber band, or the
+// whole view again when the drag ends left of its start; right or middle drag: pan; wheel:
+// zoom about the cursor; double click: the whole view); its switches turn each gesture off,
+// e.g. for a window that uses left drags itself (ChartNavigation.h):
+//
+//   chart->Navigation().SetRubberBandEnabled(false);
+//
 // Windows see every mouse event through the signals ChartMouseMove / ChartMousePress /
 // ChartMouseRelease / ChartMouseDoubleClick (a TChartMouse: widget position, axis values of
 // the bottom/left and the right axis, whether the position is inside the plotting rectangle,
@@ -106,11 +108,13 @@
 // SetRightClickTaken(true); the menu then opens with Shift+right click. A double click resets
 // the zoom unless the window uses double clicks (SetDoubleClickResetsView(false)).
 //
-// The same operations are methods: CopyBitmapToClipboard (an image of the chart as shown),
-// CopyVectorToClipboard (SVG under the mime type "image/svg+xml"), ToImage, ToSvg, SaveImage
-// (PNG, SVG or PDF by the file's extension, written so that a failure keeps the old file),
-// SavePicture (asks for the file first), Print(QPrinter*) (the chart fills the printable
-// area), PrintPreview and PrintWithDialog (landscape page by default).
+// The same operations are those of Export() (ChartExport.h): CopyBitmapToClipboard (an image
+// of the chart as shown), CopyVectorToClipboard (SVG under the mime type "image/svg+xml"),
+// ToImage, ToSvg, SaveImage (PNG, SVG or PDF by the file's extension, written so that a
+// failure keeps the old file), SavePicture (asks for the file first), Print(QPrinter*) (the
+// chart fills the printable area), PrintPreview and PrintWithDialog (landscape page):
+//
+//   chart->Export().SavePicture();
 //
 // ---- Extras over the data -------------------------------------------------------------------
 //
@@ -139,15 +143,14 @@ class QCPItemRect;
 class QCPItemText;
 class QContextMenuEvent;
 class QMenu;
-class QPaintDevice;
 class QMouseEvent;
 class QWheelEvent;
-class QPrinter;
-class QRubberBand;
 
 namespace rpgui {
 
 class TChartCommands;
+class TChartExport;
+class TChartNavigation;
 
 // The value axis a series is drawn against.
 enum class TChartValueAxis { Left, Right };
@@ -251,23 +254,14 @@ class TKVChart : public QWidget,
     bool IsAutoScaled() const;
     // Fits the value axes to the visible points inside the bottom axis range now shown.
     void AutoscaleY();
-    // While on, a rubber-band drag zooms the bottom axis only.
-    void SetZoomXOnly(bool on);
-    bool ZoomXOnly() const { return FZoomXOnly; }
+    // Zoom and pan with the mouse, and their switches.
+    TChartNavigation& Navigation() { return *FNavigation; }
 
     // ---- mouse and geometry ----
     QPointF PixelToAxes(const QPointF& pos, TChartValueAxis axis = TChartValueAxis::Left) const;
     QPointF AxesToPixel(const QPointF& value, TChartValueAxis axis = TChartValueAxis::Left) const;
     QRect PlotRect() const;  // plotting rectangle in widget coordinates
     bool InPlotRect(const QPointF& pos) const;
-    void SetRubberBandEnabled(bool on) { FRubberBandOn = on; }
-    bool RubberBandEnabled() const { return FRubberBandOn; }
-    void SetPanEnabled(bool on) { FPanOn = on; }
-    bool PanEnabled() const { return FPanOn; }
-    void SetWheelZoomEnabled(bool on) { FWheelOn = on; }
-    bool WheelZoomEnabled() const { return FWheelOn; }
-    void SetDoubleClickResetsView(bool on) { FDoubleClickResets = on; }
-    bool DoubleClickResetsView() const { return FDoubleClickResets; }
     void SetRightClickTaken(bool taken) { FRightClickTaken = taken; }
     bool RightClickTaken() const { return FRightClickTaken; }
     // The context menu (built on first use; shown with popup, so it never blocks).
@@ -285,24 +279,8 @@ class TKVChart : public QWidget,
     static QString LongHint(const QString& hint);   // after the first "|" (whole text if none)
 
     // ---- export ----
-    // The chart as drawn now; an empty size means the widget's size (800 x 500 before it
-    // has one).
-    QImage ToImage(QSize size = QSize()) const;
-    QByteArray ToSvg(QSize size = QSize()) const;
-    void CopyBitmapToClipboard() const;
-    void CopyVectorToClipboard() const;
-    // Writes the chart as PNG, SVG or PDF, chosen by the extension of `fileName` (case does not
-    // matter); another extension, or a file that cannot be written, raises rp::Error and leaves
-    // any file of that name as it was.
-    void SaveImage(const QString& fileName, QSize size = QSize()) const;
-    // The save dialog (PNG, SVG, PDF; `filterIndex` 1-based selects the first offer), then
-    // SaveImage; a name typed without extension takes the chosen entry's. False on Cancel.
-    bool SavePicture(int filterIndex = 1);
-    static QString PictureFilter();
-    // Draws the chart on the printer's page, fitted to the printable area.
-    void Print(QPrinter* printer) const;
-    void PrintPreview();     // modal QPrintPreviewDialog, landscape page
-    void PrintWithDialog();  // QPrintDialog, then Print
+    // The chart as a picture: clipboard, files, printer.
+    TChartExport& Export() const { return *FExport; }
 
     TChartCommands* Commands();
 
@@ -343,7 +321,12 @@ class TKVChart : public QWidget,
         double min = 0, max = 1;
         bool autoMin = true, autoMax = true;
     };
-    enum class Gesture { None, PendingZoom, Zooming, PendingPan, Panning };
+
+    // The steps of the constructor, in their order.
+    void BuildPlot();
+    void StyleAxes();
+    void BuildLegend();
+    void Connect();
 
     // rp::ISeriesListener
     void SeriesChanged(rp::TKV_Series* s) override;
@@ -367,8 +350,6 @@ class TKVChart : public QWidget,
     double Limit(int axisIndex, bool isMax) const;
     QCPAxis* AxisOf(int axisIndex) const;
     void Replot();
-    void ExportFinished() const;
-    QSize ExportSize() const;
 
     TChartMouse MakeMouse(const QMouseEvent* e) const;
     void PlotMousePress(QMouseEvent* e);
@@ -377,7 +358,6 @@ class TKVChart : public QWidget,
     void PlotMouseDoubleClick(QMouseEvent* e);
     void PlotWheel(QWheelEvent* e);
     void ShowContextMenu(const QPoint& globalPos);
-    void PaintTo(QPaintDevice& device, int width) const;
     // Sends the read-out of the last cursor position again after the view changed.
     void RepeatMouseMove();
 
@@ -389,22 +369,15 @@ class TKVChart : public QWidget,
     QTimer FReplotTimer;
     bool FLegendOn = true;
     bool FGridOn = true;
-    bool FRubberBandOn = true;
-    bool FPanOn = true;
-    bool FWheelOn = true;
     bool FApplyingView = false;
     bool FLayoutDirty = true;
     bool FRightInUse = false;
     QString FHint;
     TChartCommands* FCommands = nullptr;
-    QRubberBand* FRubberBand = nullptr;
-    Gesture FGesture = Gesture::None;
-    Qt::MouseButton FGestureButton = Qt::NoButton;
-    QPointF FGestureStart, FGestureLast;
+    std::unique_ptr<TChartNavigation> FNavigation;
+    std::unique_ptr<TChartExport> FExport;
     int FDataRefreshes = 0;
     int FReplots = 0;
-    bool FZoomXOnly = false;
-    bool FDoubleClickResets = true;
     bool FRightClickTaken = false;
     QMenu* FContextMenu = nullptr;
     QCPLayoutGrid* FLegendBox = nullptr;  // beside the axis rectangle: legend over a spacer

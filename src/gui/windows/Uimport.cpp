@@ -28,6 +28,7 @@
 #include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/ChartExport.h"
 #include "gui/widgets/KVChart.h"
 
 namespace rpgui {
@@ -303,7 +304,7 @@ void TFImport::ASaveExecute() {
 }
 
 void TFImport::AGSaveExecute() {
-    RunGuarded([this] { Chart1->SavePicture(); });
+    RunGuarded([this] { Chart1->Export().SavePicture(); });
 }
 
 QString TFImport::ReadOut(double x, bool inPlot) const {

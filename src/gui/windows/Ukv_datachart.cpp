@@ -24,6 +24,7 @@
 #include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
+#include "gui/widgets/ChartExport.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVDBNavigator.h"
 #include "gui/windows/ukv_dlg.h"
@@ -440,7 +441,7 @@ void TFKV_datachart::ANewExecute() {
 }
 
 void TFKV_datachart::AGSaveExecute() {
-    RunGuarded([this] { DBChart1->SavePicture(); });
+    RunGuarded([this] { DBChart1->Export().SavePicture(); });
 }
 
 void TFKV_datachart::AUndoExecute() {
