@@ -30,9 +30,9 @@ rp::TStringGrid Lines(int m) {
     return t;
 }
 
-void Profile(rp::TKV_GetXY& xy, int m, int n) {
+void Profile(rp::TKV_GetXY& xy, int m, int n, const char* shape = "koshi15") {
     rp::TDecomposeFit f;
-    f.SetShapeKey("koshi15");
+    f.SetShapeKey(shape);
     f.TableToFunc(Lines(m), m, '.');
     std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n), 20.0);
     for (int i = 0; i < n; ++i) x[static_cast<size_t>(i)] = 20 + 80.0 * i / (n - 1);
@@ -40,17 +40,17 @@ void Profile(rp::TKV_GetXY& xy, int m, int n) {
     for (int i = 0; i < n; ++i) xy.AddXY(x[static_cast<size_t>(i)], y[static_cast<size_t>(i)]);
 }
 
-void BM_DecomposeTarget(benchmark::State& state) {
+void Target(benchmark::State& state, const char* shape) {
     const int m = static_cast<int>(state.range(0));
     const int n = static_cast<int>(state.range(1));
     // The kernel path: 0 plain, 1 at most AVX2, 2 the processor's best.
     rp::LimitKernelPath(static_cast<rp::TKernelPath>(state.range(2)));
     state.SetLabel(rp::KernelPathName(rp::KernelPath()));
     rp::TKV_GetXYBuffer xy;
-    Profile(xy, m, n);
+    Profile(xy, m, n, shape);
     rp::TDecomposeFit f;
     f.SetData(&xy);
-    f.SetShapeKey("koshi15");
+    f.SetShapeKey(shape);
     f.TableToFunc(Lines(m), m, '.');
     f.PrepareData();
     std::vector<double> p(static_cast<size_t>(3 * m), 1.0);
@@ -65,6 +65,14 @@ void BM_DecomposeTarget(benchmark::State& state) {
     state.counters["shape_evals_per_s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * m * n, benchmark::Counter::kIsRate);
 }
+void BM_DecomposeTarget(benchmark::State& state) {
+    Target(state, "koshi15");
+}
+// Gaussian lines: each is evaluated only within its reach (about 6 half-widths a side).
+void BM_DecomposeTargetGauss(benchmark::State& state) {
+    Target(state, "gauss");
+}
+BENCHMARK(BM_DecomposeTargetGauss)->ArgNames({"lines", "points", "path"})->Args({12, 5000, 2});
 BENCHMARK(BM_DecomposeTarget)
     ->ArgNames({"lines", "points", "path"})
     ->Args({12, 5000, 2})

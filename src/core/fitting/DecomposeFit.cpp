@@ -424,6 +424,7 @@ void TDecomposeFit::PrepareData(int weight) {
     FW = std::move(w);
     FSumY2 = s;
     FModel.assign(FX.size(), 0.0);
+    FAscending = std::is_sorted(FX.begin(), FX.end());
     // Units of the background offsets of a direct search: the profile's largest value per
     // power of its abscissa range.
     const auto [lo, hi] = std::minmax_element(FX.begin(), FX.end());
@@ -499,7 +500,9 @@ double TDecomposeFit::Target(const TOptParams& p) {
     double* model = FModel.data();
     const double* x = FX.data();
     std::fill(model, model + n, 0.0);
-    for (int k = 1; k <= FM; ++k) AccumulateLine(Line(k), x, model, n);
+    // Each line only within its reach, as in the least-squares fits (SumModel.h).
+    for (int k = 1; k <= FM; ++k)
+        AccumulateLineWithinReach(Line(k), x, model, n, FAscending, kValueReach);
     if (!FBackground.empty())
         for (size_t i = 0; i < n; ++i) model[i] += BackgroundAt(x[i]);
     return SquaredResidual(FY.data(), model, FW.empty() ? nullptr : FW.data(), n) / FSumY2;

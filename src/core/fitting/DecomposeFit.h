@@ -260,6 +260,7 @@ class TDecomposeFit {
     std::vector<double> FBackground;         // the coefficients now
     std::vector<double> FBgScale;            // direct search: units of the offsets
     std::vector<double> FX, FY, FW, FModel;
+    bool FAscending = false;  // FX ascends: the target evaluates each line within its reach
     double FSumY2 = 0;
     // Protocol and best vectors of the running calculation.
     int FProtocol = 0;

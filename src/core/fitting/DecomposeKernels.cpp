@@ -273,6 +273,21 @@ void AccumulateLine(TKV_GetXY_Func& line, const double* x, double* y, size_t n) 
     line.AccumulateBatch(x, y, n);
 }
 
+void AccumulateLineWithinReach(TKV_GetXY_Func& line, const double* x, double* y, size_t n,
+                               bool ascending, double tolerance) {
+    size_t a = 0, b = n;
+    if (ascending) {
+        double left = HUGE_VAL, right = HUGE_VAL;
+        line.Reach(tolerance, left, right);
+        const double lo = line.Position() - left, hi = line.Position() + right;
+        // A NaN bound leaves its side whole.
+        if (lo > -HUGE_VAL) a = static_cast<size_t>(std::lower_bound(x, x + n, lo) - x);
+        if (hi < HUGE_VAL) b = static_cast<size_t>(std::upper_bound(x, x + n, hi) - x);
+        if (b <= a) return;
+    }
+    AccumulateLine(line, x + a, y + a, b - a);
+}
+
 double SquaredResidual(const double* y, const double* model, const double* w, size_t n) {
 #if RP_TARGET_KERNELS
     if (KernelPath() >= TKernelPath::Avx2)

@@ -1,8 +1,9 @@
 #pragma once
-// The hot loops of the fitting targets, behind three small functions: the sum of lines of the
-// decomposition (AccumulateLine), its weighted sum of squared residuals (SquaredResidual) and
-// the misfit of one shape against a profile in the single-maximum fits (SquaredMisfit). The
-// targets call nothing else per point, so faster kernels change only this file.
+// The hot loops of the fitting targets, behind a few small functions: the sum of lines of the
+// decomposition (AccumulateLine, or AccumulateLineWithinReach for a line taken only where it
+// is not negligible), its weighted sum of squared residuals (SquaredResidual) and the misfit
+// of one shape against a profile in the single-maximum fits (SquaredMisfit). The targets call
+// nothing else per point, so faster kernels change only this file.
 //
 // The code path is chosen at run time from the processor (core/common/KernelPath.h):
 // - Avx2: four points at a time with the processor's exact division and square root and the
@@ -32,6 +33,12 @@ namespace rp {
 
 // y[i] += line(x[i]) for i < n.
 void AccumulateLine(TKV_GetXY_Func& line, const double* x, double* y, size_t n);
+
+// The same for a line evaluated only within its reach (TKV_GetXY_Func::Reach with
+// `tolerance`): with x ascending, the points beyond it on either side are left out (found by
+// bisection); with x in any other order every point is taken, as by AccumulateLine.
+void AccumulateLineWithinReach(TKV_GetXY_Func& line, const double* x, double* y, size_t n,
+                               bool ascending, double tolerance);
 
 // Sum over i < n of w[i] * (y[i] - model[i])^2 (w null: every weight 1).
 double SquaredResidual(const double* y, const double* model, const double* w, size_t n);

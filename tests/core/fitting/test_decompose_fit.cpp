@@ -119,7 +119,8 @@ TEST(DecomposeFit, ExactGaussianGivesZeroTarget) {
     f.SetShapeKey("gauss");
     f.TableToFunc(Table({{40, 100, 0.5}}), 1, ',');
     f.PrepareData();
-    EXPECT_EQ(f.Target({1.0, 1.0, 1.0}), 0.0);
+    // Zero but for the tails beyond the line's reach (below 1e-10 of its height).
+    EXPECT_LT(f.Target({1.0, 1.0, 1.0}), 1e-20);
     // Any other vector misfits; half the intensity leaves a quarter of the squares.
     EXPECT_NEAR(f.Target({1.0, 0.5, 1.0}), 0.25, 1e-12);
 }

@@ -8,6 +8,7 @@
 
 #include "../support_tolerance.h"
 #include "core/fitting/DecomposeKernels.h"
+#include "core/model/ShapeTable.h"
 
 namespace {
 
@@ -172,4 +173,36 @@ TEST(DecomposeKernels, LongMisfitsAreSummedInFixedParts) {
         EXPECT_TRUE(NearRel(parts, running, 1e-13));
     }
     rp::LimitKernelPath(TKernelPath::Avx512);
+}
+
+// A line within its reach: on ascending abscissas the points past it get nothing and the rest
+// the line's value, which differs from the whole line by less than the tolerance of its
+// height; on abscissas in any other order, and for a reach that is not known, every point.
+TEST(DecomposeKernels, LinesWithinTheirReach) {
+    std::vector<double> x;
+    for (int i = 0; i < 20000; ++i) x.push_back(20 + 0.004 * i);
+    const double tolerance = 1e-10;
+    for (const char* key : {"gauss", "koshi", "koshi2_a", "pearson", "pvoigt"}) {
+        SCOPED_TRACE(key);
+        auto f = rp::CreateProfileFunction(rp::FindShapeKey(key)->Kind);
+        f->SetParam(2, 0.05);
+        if (rp::FindShapeKey(key)->Asymmetric) f->SetParam(3, 0.08);
+        f->SetPosition(40);
+        f->SetMultiplier(1000);
+        std::vector<double> whole(x.size(), 1.0), within(x.size(), 1.0);
+        rp::AccumulateLine(*f, x.data(), whole.data(), x.size());
+        rp::AccumulateLineWithinReach(*f, x.data(), within.data(), x.size(), true, tolerance);
+        size_t left = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            EXPECT_LE(std::fabs(whole[i] - within[i]), tolerance * 1000) << x[i];
+            if (within[i] == 1.0 && x[i] < 40) left = i + 1;
+        }
+        if (std::string(key) == "gauss") {
+            EXPECT_GT(left, 4000u);  // most points are skipped
+        }
+        std::vector<double> unordered(x.rbegin(), x.rend()), all(x.size(), 1.0);
+        rp::AccumulateLineWithinReach(*f, unordered.data(), all.data(), x.size(), false, tolerance);
+        for (size_t i = 0; i < x.size(); ++i)
+            EXPECT_TRUE(SameBits(all[i], whole[x.size() - 1 - i])) << i;
+    }
 }
