@@ -4,7 +4,7 @@
 # folder (the program finds its help pages and the line table itself).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
-"$root/scripts/setup-deps.sh"
+"$root/scripts/setup-deps.sh" run build
 "$root/scripts/build.sh"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" = "" ]; then
   echo "No display found. Start the workbench under a virtual display with:"

@@ -9,7 +9,7 @@
 #                          the fonts' own, each entry explained
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
-"$root/scripts/setup-deps.sh"
+"$root/scripts/setup-deps.sh" run build test
 preset=default
 if [ "${1:-}" = "--sanitize" ]; then
   shift

@@ -9,7 +9,8 @@ descending against ascending, reading alone against reading and writing).
 
 Our side comes from the Google Benchmark programs of build/bench and from rprofile-cli
 processes. Inputs are generated into a scratch folder that is removed at the end. The peers
-are Debian packages; missing ones are installed through scripts/setup-deps.sh.
+are Debian packages (scripts/packages.d/bench.txt); missing ones are installed through
+scripts/setup-deps.sh bench.
 
 Adding rows: write a function `rows_NAME(ctx)` that returns a list of Row, decorate it with
 `@group("NAME")`, and give every Row its `ours_does` and `peer_does`; the groups run in the
@@ -32,7 +33,6 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PEERS = ["fityk", "python3-numpy", "python3-scipy", "python3-pywt", "hyperfine", "time"]
 
 
 # ---- measuring ----
@@ -738,7 +738,7 @@ def main():
         sys.exit("compare: unknown group %s (known: %s)" % (
             ", ".join(unknown), ", ".join(name for name, _ in GROUPS)))
 
-    subprocess.run([os.path.join(ROOT, "scripts", "setup-deps.sh")] + PEERS, check=True)
+    subprocess.run([os.path.join(ROOT, "scripts", "setup-deps.sh"), "bench"], check=True)
     ctx = Context(os.path.abspath(args.build), max(1, args.rounds), tempfile.mkdtemp())
     needed = [ctx.cli] + [os.path.join(ctx.build, "bench", b) for b in (
         "bench_xy_array", "bench_decompose", "bench_steps", "bench_text_formats", "bench_fourier")]

@@ -31,7 +31,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-"$root/scripts/setup-deps.sh"
+"$root/scripts/setup-deps.sh" build
 
 "$root/scripts/build.sh" fuzz  # the preset "fuzz": fuzz/out/build
 
