@@ -117,9 +117,10 @@ void RegisterDigitizeCommands(CliCommands& commands) {
         "digitize a profile from a picture (chart strip, any curve, photographic plate)",
         "usage: rprofile-cli digitize IMAGE OUT --method strip|picture|plate [options]\n"
         "\n"
-        "Reads IMAGE (any format Qt reads: png, bmp, jpg, ppm, ...; transparent parts count as\n"
-        "white) and writes the digitized profile to OUT by its extension (.txt, .dat, .tf1, .tf2,\n"
-        ".tf3, .tx5, .frm, .da1, .da2, .da3, .s2d; any other extension writes text format 1).\n"
+        "Reads IMAGE (PNG, JPEG, BMP, TIFF, GIF, PBM, PGM or PPM, told by its first bytes, up to\n"
+        "256 MB decoded; SVG only in the workbench; transparent parts count as white) and\n"
+        "writes the digitized profile to OUT by its extension (.txt, .dat, .tf1, .tf2, .tf3,\n"
+        ".tx5, .frm, .da1, .da2, .da3, .s2d; any other extension writes text format 1).\n"
         "Pixel positions count from the top-left corner: columns from the left, rows downwards.\n"
         "\n"
         "  --method strip    follow a curve drawn by a chart recorder: a pixel counts only when\n"

@@ -2,7 +2,6 @@
 // the shapes of its diffraction lines.
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -11,6 +10,7 @@
 #include "cli/CliInput.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
+#include "core/common/FileUtil.h"
 #include "core/common/Format.h"
 #include "core/files/Anodes.h"
 #include "core/files/Tf4Table.h"
@@ -164,13 +164,8 @@ int RunWarrenAverbach(const std::vector<std::string>& given, rpcli::CliContext& 
     return 0;
 }
 
-std::string ReadWhole(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw rp::Error("cannot open " + file);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// A decomposition's JSON is a few kilobytes per line: a larger file is no such result.
+constexpr size_t kMaxJsonBytes = size_t(64) << 20;
 
 // Lines read for the plot, and the shape they were fitted with.
 struct BreadthSource {
@@ -184,7 +179,7 @@ struct BreadthSource {
 BreadthSource LinesFromJson(const std::string& file, const std::string& shape) {
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(ReadWhole(file));
+        j = nlohmann::json::parse(rp::ReadWholeFile(file, kMaxJsonBytes));
     } catch (const nlohmann::json::exception& e) {
         throw rp::Error(file + ": not JSON (" + e.what() + ")");
     }

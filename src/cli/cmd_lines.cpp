@@ -39,7 +39,7 @@ int RunLines(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         file = rp::FindSystemFile(rp::kLineTableFile, rp::ShippedFolders("data"));
         if (file.empty())
             throw rp::InOutError(std::string("Таблица линий ") + rp::kLineTableFile +
-                                 " не найдена ни в текущей папке, ни рядом с программой");
+                                 " не найдена ни рядом с программой, ни в папке установки");
     }
     // Read under a shared lock, so that a window holding the table for editing (an exclusive
     // lock) is waited for and then reported, never read half-written.
@@ -109,9 +109,10 @@ void RegisterLinesCommands(CliCommands& commands) {
         "series,\n"
         "one line per row with the table's field names as the header (numbers with a point).\n"
         "  --element  only the lines of one element, by symbol (any case) or atomic number\n"
-        "  --file     another DBF table instead of system/lineall.dbf, which is looked for in the\n"
-        "             current folder, then in data/ beside the program, in the installed\n"
-        "             share/rprofile/data and in the source tree's data folder\n"
+        "  --file     another DBF table instead of system/lineall.dbf, which is looked for in\n"
+        "             data/ beside the program and in the installed share/rprofile/data (a\n"
+        "             program run from its build folder also in its source tree's data/),\n"
+        "             never in the current folder\n"
         "  --wait     seconds to wait for a table held by the workbench's line-table window\n"
         "             (default 3); then it is reported as busy (exit code 1)\n"
         "  --json     one JSON array of objects named by the fields (numbers as numbers)\n"

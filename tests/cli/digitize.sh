@@ -92,6 +92,24 @@ check "old output kept after bad options" "old" "$(cat "$T/keep.txt")"
 "$CLI" digitize "$T/line.ppm" --method strip > /dev/null 2>&1
 check "one file argument" "2" "$?"
 
+# Only regular files are read (a FIFO is refused at once, not waited on) and only the formats
+# offered, by their first bytes: an ICNS that would ask for gigabytes is no picture here, nor
+# is a picture of another kind named .png. SVG needs the workbench (its text needs a GUI
+# application): refused with a message instead of aborting the program.
+mkfifo "$T/fifo.png"
+head -c 278 "$(dirname "$0")/../../fuzz/seeds/fuzz_picture/seed-icns" | tail -c +2 > "$T/big.icns"
+cp "$T/big.icns" "$T/icns.png"
+printf '<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><text x="1" y="8">7</text></svg>' > "$T/text.svg"
+for f in fifo.png:"именованный канал" big.icns:"не картинка" icns.png:"не картинка" text.svg:"SVG"; do
+    name=${f%%:*} why=${f#*:}
+    timeout 10 "$CLI" digitize "$T/$name" "$T/keep.txt" --method strip 2> "$T/err"
+    status=$?
+    check "$name refused" 1 "$status"
+    grep -qF "$T/$name" "$T/err" && grep -qF "$why" "$T/err" ||
+        { echo "FAIL: $name: $(cat "$T/err")"; fail=1; }
+done
+check "old output kept after refused pictures" "old" "$(cat "$T/keep.txt")"
+
 # A program without its picture reader says so; the other commands do not need it.
 mkdir "$T/alone" && cp "$CLI" "$T/alone/"
 if "$T/alone/$(basename "$CLI")" digitize "$T/line.ppm" "$T/alone.txt" --method strip 2> "$T/err"; then

@@ -31,4 +31,11 @@ head -c 2000 "$share/data/system/lineall.dbf" > "$T/short.dbf"
 mv "$T/short.dbf" "$share/data/system/lineall.dbf"
 (cd "$T" && "$T/usr/bin/rprofile-cli" lines) >/dev/null 2>"$T/err" && fail "broken table read"
 grep -qF "$share/data/system/lineall.dbf" "$T/err" || fail "not the installed table: $(cat "$T/err")"
+# Without its installed table the installed program finds none: it never looks in the source
+# tree it was built from, nor in the working folder.
+rm "$share/data/system/lineall.dbf"
+mkdir -p "$T/system"
+cp "$(dirname "$0")/../../data/system/lineall.dbf" "$T/system/"
+(cd "$T" && "$T/usr/bin/rprofile-cli" lines) >/dev/null 2>"$T/err" && fail "a table read from outside the installation"
+grep -qF "не найдена ни рядом с программой, ни в папке установки" "$T/err" || fail "message: $(cat "$T/err")"
 echo OK

@@ -42,6 +42,13 @@ for z in set(r["Z"] for r in rows):
     assert len(energies) == len(set(energies)), z
 ' || fail "json"
 
+# The table is the program's own: one that the working folder holds (here a broken one) is
+# never read in its place.
+mkdir -p "$T/work/system"
+echo "planted" > "$T/work/system/lineall.dbf"
+(cd "$T/work" && "$CLI" lines --element Cu) > "$T/cu" 2> "$T/err" || fail "working folder's table read: $(cat "$T/err")"
+[ "$(cat "$T/cu")" = "$out" ] || fail "not the shipped table from another folder"
+
 # Errors: unknown element, another table that is missing, broken or not a table.
 "$CLI" lines --element Xx >/dev/null 2>"$T/err" && fail "unknown element accepted"
 grep -q 'нет линий элемента Xx' "$T/err" || fail "message: $(cat "$T/err")"

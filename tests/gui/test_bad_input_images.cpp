@@ -1,6 +1,7 @@
 // Pictures of the image window against bad files: a picture that cannot be read is reported
 // with a message naming the file and leaves the window's picture and file name as they were;
 // a failed save keeps the old file.
+#include <sys/stat.h>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,9 @@ class TestBadInputImages : public QObject {
         QTest::newRow("not a picture") << "n.png" << QByteArray("X Y Text Format (1)\r\n1 2\r\n");
         QTest::newRow("50000 x 50000 stated") << "huge.png" << PngClaiming(50000, 50000);
         QTest::newRow("zero width stated") << "zero.png" << PngClaiming(0, 10);
+        // Formats the program does not offer are not read, whatever the name says.
+        QTest::newRow("icon named .png") << "icon.png" << Encoded(img, "ICO");
+        QTest::newRow("icon") << "icon.ico" << Encoded(img, "ICO");
     }
     void picturesThatCannotBeRead() {
         QFETCH(QString, name);
@@ -104,12 +108,24 @@ class TestBadInputImages : public QObject {
         QDir(dir.path()).mkdir(QStringLiteral("folder.png"));
         const QString loop = dir.filePath(QStringLiteral("loop.png"));
         QFile::link(loop, loop);
+        const QString fifo = dir.filePath(QStringLiteral("fifo.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
         for (const QString& path :
-             {dir.filePath(QStringLiteral("folder.png")), loop, dir.filePath("none.png")}) {
+             {dir.filePath(QStringLiteral("folder.png")), loop, dir.filePath("none.png"), fifo}) {
             auto w = Window();
             QVERIFY_THROWS_EXCEPTION(rp::Error, w->LoadPicture(path));
             QCOMPARE(w->Picture().size(), QSize(20, 10));
         }
+    }
+
+    // SVG is drawn in the window (its text needs the GUI application the window has).
+    void svgWithText() {
+        auto w = Window();
+        w->LoadPicture(Write(QStringLiteral("t.svg"),
+                             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"12\">"
+                             "<rect width=\"30\" height=\"12\" fill=\"white\"/>"
+                             "<text x=\"1\" y=\"10\">77</text></svg>"));
+        QCOMPARE(w->Picture().size(), QSize(30, 12));
     }
 
     // The smallest pictures read and digitize.

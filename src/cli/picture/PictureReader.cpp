@@ -1,22 +1,21 @@
 #include "cli/picture/PictureReader.h"
 
-#include <QImage>
 #include <QString>
 #include <exception>
+
+#include "gui/digitizing/PictureFile.h"
 
 namespace rpcli {
 
 bool ReadPicture(const std::string& path, rp::RgbImage& out, std::string& error) {
-    QImage img(QString::fromStdString(path));
+    QString why;
+    const QImage img = rpgui::ReadPictureFile(QString::fromStdString(path), why);
     if (img.isNull()) {
-        error = "cannot read the picture " + path;
+        error = "Не удалось прочитать картинку \"" + path + "\": " + why.toStdString();
         return false;
     }
-    const bool alpha = img.hasAlphaChannel();
-    img = img.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     try {
-        out = rp::RgbImageFromPixels(img.constBits(), img.width(), img.height(),
-                                     static_cast<size_t>(img.bytesPerLine()), alpha);
+        out = rpgui::PictureToRgb(img);
     } catch (const std::exception& e) {
         error = e.what();
         return false;

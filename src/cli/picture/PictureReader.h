@@ -1,9 +1,9 @@
 #pragma once
-// Reading picture files with Qt's image readers (png, bmp, jpg, gif, ppm/pgm/pbm, xpm, svg,
-// tiff, webp, ... as the installed plugins allow) into the plain picture the digitizing
-// algorithms read. This lives in a small shared library of its own (librprofile-picture.so)
-// that rprofile-cli loads only for `digitize` (cli/PictureLoader.h), so no other command
-// starts Qt.
+// Reading picture files into the plain picture the digitizing algorithms read, by the image
+// window's own rules (gui/digitizing/PictureFile.h: the formats the program offers, the
+// readable-file check, the size limit; SVG, which needs a GUI application, is refused here).
+// This lives in a small shared library of its own (librprofile-picture.so) that rprofile-cli
+// loads only for `digitize` (cli/PictureLoader.h), so no other command starts Qt.
 #include <string>
 
 #include "core/digitizing/RgbImage.h"
@@ -11,7 +11,7 @@
 namespace rpcli {
 
 // Reads the picture at `path` into `out` (transparent parts on white). False, with a message
-// in `error`, when the file is no picture Qt can read.
+// naming the file in `error`, when it is no picture that is read.
 bool ReadPicture(const std::string& path, rp::RgbImage& out, std::string& error);
 
 }  // namespace rpcli

@@ -90,6 +90,17 @@ bool LinkRefusedInSharedFolder(const std::string& link, const struct stat& linkS
     return shared && linkSt.st_uid != ::geteuid() && linkSt.st_uid != dir.st_uid;
 }
 
+// The kernel's protected-regular rule for a file replaced in a sticky world-writable folder
+// (/tmp): a file that another user planted there, owned by neither the saver nor the folder's
+// owner, is not written over. Keeping its owner would let the planter rewrite the saver's
+// result (root's among them), so the save refuses and names a way on.
+bool PlantedInSharedFolder(const std::string& path, const struct stat& st) {
+    struct stat dir {};
+    if (::stat(ParentOf(path).c_str(), &dir) != 0) return false;
+    const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+    return shared && st.st_uid != ::geteuid() && st.st_uid != dir.st_uid;
+}
+
 // A file the saver may not write: no write bit at all (which holds even for root), or no
 // write permission for this user.
 bool ReadOnlyFile(const std::string& path, const struct stat& st) {
@@ -120,6 +131,11 @@ TTarget ResolveTarget(const std::string& named, bool followLinks) {
             continue;
         }
         if (!S_ISREG(st.st_mode)) Fail(named, KindOfNonRegular(st.st_mode));
+        if (PlantedInSharedFolder(t.Path, st))
+            Fail(named,
+                 "в общей папке файл с таким именем принадлежит другому пользователю; он не "
+                 "заменён, иначе тот мог бы переписать результат. Сохраните под другим именем "
+                 "или в свою папку");
         if (ReadOnlyFile(t.Path, st)) Fail(named, "файл доступен только для чтения");
         t.Exists = true;
         t.St = st;

@@ -15,7 +15,11 @@
 //   - a target that is not a regular file (folder, device, FIFO, socket);
 //   - a target the saver may not write (no write permission, or no write bit at all);
 //   - a symbolic link that the kernel's protected-links rule would not follow: a link in a
-//     sticky world-writable folder owned by neither the saver nor the folder's owner.
+//     sticky world-writable folder owned by neither the saver nor the folder's owner;
+//   - likewise a file in such a folder owned by neither (the protected-regular rule): another
+//     user planted it, and the saved file would keep that user as its owner, so the save is
+//     refused (the message says so and names the way on: another name or folder), even for
+//     root.
 // Other symbolic links are followed (the file they lead to is replaced and the link stays).
 // A named temporary left by a save that was killed is removed by the next save into that
 // folder (each save holds a lock on its temporary, so only abandoned ones are taken).

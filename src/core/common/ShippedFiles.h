@@ -3,7 +3,9 @@
 // X-ray line table), at run time. In the order they are tried:
 //   <program folder>/<name>                     an unpacked archive
 //   <program folder>/../share/rprofile/<name>   an installed program (cmake --install)
-//   <source tree>/<name>                        a program run from its build folder
+//   <source tree>/<name>                        only for a program in the build folder of that
+//                                               tree (an installed one never looks there)
+// Never the working folder: what a user's current folder holds is no part of the program.
 //
 //     for (const std::string& d : rp::ShippedFolders("doc")) ...   // the first that has it
 #include <string>
@@ -15,7 +17,7 @@ namespace rp {
 std::string ProgramFolder();
 
 // The candidates for the shipped folder `name` ("doc", "data"), for a program in
-// `programFolder` (none beside the program when it is empty).
+// `programFolder` (none when it is empty).
 std::vector<std::string> ShippedFolders(const std::string& name,
                                         const std::string& programFolder = ProgramFolder());
 

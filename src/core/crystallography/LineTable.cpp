@@ -27,7 +27,7 @@ int FieldOf(const IDbfStore& t, std::string_view name) {
 
 std::vector<std::string> SystemFileCandidates(const std::string& relative,
                                               const std::vector<std::string>& folders) {
-    std::vector<std::string> r{relative};
+    std::vector<std::string> r;
     for (const std::string& f : folders)
         if (!f.empty())
             r.push_back((std::filesystem::path(f) / relative).lexically_normal().string());

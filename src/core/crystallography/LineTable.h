@@ -1,7 +1,8 @@
 #pragma once
 // The table of characteristic X-ray lines shipped with the program ("system/lineall.dbf")
-// and where it is found: in the current folder first (the program is started in its data
-// folder), then in the folders given (the shipped data folders, core/common/ShippedFiles.h).
+// and where it is found: in the folders given, in order. `rprofile-cli lines` gives the shipped
+// data folders (core/common/ShippedFiles.h) alone, never the working folder, whose files are
+// the user's; the line-table window puts "." (the current folder) before them.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,8 @@ namespace rp {
 
 inline constexpr const char* kLineTableFile = "system/lineall.dbf";
 
-// The places looked at, in order: `relative` as given (relative to the current folder),
-// then `relative` under each folder of `folders` that is not empty.
+// The places looked at, in order: `relative` under each folder of `folders` that is not
+// empty.
 std::vector<std::string> SystemFileCandidates(const std::string& relative,
                                               const std::vector<std::string>& folders);
 // The first candidate that is an existing file; empty when there is none.

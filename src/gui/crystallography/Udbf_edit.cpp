@@ -42,7 +42,11 @@ bool Tfdbf_edit::Open(const QString& fileName) {
 }
 
 QString LineTableFileName() {
-    const std::string found = rp::FindSystemFile(rp::kLineTableFile, rp::ShippedFolders("data"));
+    // The window opens the table of the current folder first (the workbench starts in its data
+    // folder), then the shipped one.
+    std::vector<std::string> folders = rp::ShippedFolders("data");
+    folders.insert(folders.begin(), ".");
+    const std::string found = rp::FindSystemFile(rp::kLineTableFile, folders);
     return QFile::decodeName(QByteArray::fromStdString(found.empty() ? rp::kLineTableFile : found));
 }
 

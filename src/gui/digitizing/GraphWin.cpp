@@ -649,8 +649,7 @@ const rp::RgbImage& TFGraphWin::PictureRgb() const {
 
 QString TFGraphWin::OpenPictureFilter() {
     QStringList all;
-    const QString entries =
-        FormatEntries(OrderedFormats(QImageReader::supportedImageFormats()), &all);
+    const QString entries = FormatEntries(OrderedFormats(PictureReadSuffixes()), &all);
     return QStringLiteral("Все картинки|") + all.join(QLatin1Char(';')) + QLatin1Char('|') +
            entries + QStringLiteral("|Все файлы|*.*");
 }

@@ -37,9 +37,16 @@ QString TRecentFiles::ListFile(const QString& folder) {
 
 void TRecentFiles::Load() {
     FFiles.clear();
-    QFile f(ListFile(ConfigFolder()));
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QStringList lines = QString::fromUtf8(f.read(1 << 20)).split(QLatin1Char('\n'));
+    // Through the readable-file check: a FIFO or device in its place is not waited on.
+    std::string bytes;
+    try {
+        bytes =
+            rp::ReadWholeFile(QFile::encodeName(ListFile(ConfigFolder())).toStdString(), 1 << 20);
+    } catch (const std::exception&) {
+        return;  // no list (or none that can be read): the menu starts empty
+    }
+    const QStringList lines =
+        QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size())).split(QLatin1Char('\n'));
     for (QString line : lines) {
         line = line.trimmed();
         if (!line.isEmpty() && QFileInfo(line).isAbsolute() && !FFiles.contains(line) &&

@@ -116,6 +116,19 @@ TEST(SaveRefusals, TheTargetStaysAsItWasAndTheMessageNamesIt) {
              return link;
          },
          "ссылка"},
+        {"file planted in a sticky shared folder", true,
+         [](const ScratchDir& d) {
+             // Another user's file, writable by all: replaced, it would keep that owner, who
+             // could then rewrite what the saver (root here) wrote.
+             fs::create_directory(d.File("shared"));
+             fs::permissions(d.File("shared"), fs::perms::all | fs::perms::sticky_bit);
+             const std::string planted = d.File("shared/p.txt");
+             Write(planted, "planted");
+             EXPECT_EQ(::chown(planted.c_str(), kNobody, kNobody), 0);
+             EXPECT_EQ(::chmod(planted.c_str(), 0666), 0);
+             return planted;
+         },
+         "принадлежит другому пользователю; он не заменён"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);

@@ -235,17 +235,27 @@ TEST(LineTable, RecordsOfAnElementBySymbolOrNumber) {
     EXPECT_THROW(rp::LineRecords(other, "Cu"), rp::Error);
 }
 
-TEST(LineTable, TheCurrentFolderComesFirstThenTheOtherFolders) {
+TEST(LineTable, OnlyTheFoldersGivenAreSearched) {
     namespace fs = std::filesystem;
     const ScratchDir scratch;
     const fs::path& root = scratch.Path();
     fs::create_directories(root / "b" / "system");
     std::ofstream(root / "b" / "system" / "lineall.dbf") << "x";
+    // A table in the working folder is found only where "." is one of the folders.
+    fs::create_directories(root / "work" / "system");
+    std::ofstream(root / "work" / "system" / "lineall.dbf") << "planted";
+    const fs::path was = fs::current_path();
+    fs::current_path(root / "work");
     const std::vector<std::string> folders{"", (root / "a").string(), (root / "b").string()};
     const auto candidates = rp::SystemFileCandidates(rp::kLineTableFile, folders);
-    ASSERT_EQ(candidates.size(), 3u);
-    EXPECT_EQ(candidates[0], "system/lineall.dbf");
+    EXPECT_EQ(candidates,
+              (std::vector<std::string>{(root / "a" / "system" / "lineall.dbf").string(),
+                                        (root / "b" / "system" / "lineall.dbf").string()}));
     EXPECT_EQ(rp::FindSystemFile(rp::kLineTableFile, folders),
               (root / "b" / "system" / "lineall.dbf").string());
     EXPECT_EQ(rp::FindSystemFile(rp::kLineTableFile, {(root / "a").string()}), "");
+    // The window names the current folder itself.
+    EXPECT_EQ(rp::FindSystemFile(rp::kLineTableFile, {".", (root / "b").string()}),
+              "system/lineall.dbf");
+    fs::current_path(was);
 }
