@@ -8,8 +8,8 @@
 //
 // The windows are found at run time (the command table, the document registry, the actions
 // and buttons of each window), so windows added later are walked without edits here. The
-// parts run as separate programs (test_monkey_*.cpp) so they run side by side and each
-// stays within the time limit of a test.
+// parts are the test functions of test_monkey.cpp; each runs as a test of its own
+// (`test_monkey PART`), so they run side by side and each stays within the time limit.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -719,9 +719,7 @@ inline void Report() {
     QVERIFY2(Findings().isEmpty(), qPrintable(Findings().join(QLatin1Char('\n'))));
 }
 
-// main() of a part: the program's own application class, a Russian locale, no scanners
-// (an empty SANE configuration), then the part.
-// main() of a part: the program's own application class, a Russian locale, no scanners
+// main() of the monkey test: the program's own application class, a Russian locale, no scanners
 // (an empty SANE configuration), and folders of its own for the caches and settings (the
 // exports go there, not into the user's folders, and parts running side by side do not
 // meet).

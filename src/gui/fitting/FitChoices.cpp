@@ -9,19 +9,12 @@ namespace rpgui {
 TKVLookupComboBox* ChoiceCombo(QWidget* parent, const char* name,
                                const std::vector<rp::TDecomposeChoice>& choices,
                                const char* selected) {
-    auto* cb = new TKVLookupComboBox(parent);
-    cb->setObjectName(QString::fromLatin1(name));
-    cb->SetStyle(TKVLookupComboBox::csDropDownList);
-    QStringList items, values;
+    QStringList texts, keys;
     for (const auto& c : choices) {
-        items << QString::fromUtf8(c.text);
-        values << QString::fromUtf8(c.key);
+        texts << QString::fromUtf8(c.text);
+        keys << QString::fromUtf8(c.key);
     }
-    cb->SetItems(items);
-    cb->SetValues(values);
-    cb->SetEnableValues(true);
-    cb->SetComboText(QString::fromUtf8(selected));
-    return cb;
+    return MakeChoiceCombo(parent, name, texts, keys, QString::fromUtf8(selected));
 }
 
 const std::vector<rp::TDecomposeChoice>& WindowWeights() {

@@ -12,7 +12,7 @@ namespace rpgui {
 class TKVLookupComboBox;
 
 // A drop-down lookup combo box of `choices` (items the texts, values the keys) with the key
-// `selected` chosen.
+// `selected` chosen (MakeChoiceCombo over the core's list).
 TKVLookupComboBox* ChoiceCombo(QWidget* parent, const char* name,
                                const std::vector<rp::TDecomposeChoice>& choices,
                                const char* selected);

@@ -218,19 +218,13 @@ void TFModelProfile::BuildPanel() {
 }
 
 QWidget* TFModelProfile::BuildKindChoice(QWidget* parent) {
-    LCB = new TKVLookupComboBox(parent);
-    LCB->setObjectName(QStringLiteral("LCB"));
-    LCB->SetStyle(TKVLookupComboBox::csDropDownList);
-    // The kinds of the shape table, by their chooser texts.
-    QStringList items, values;
+    // The kinds of the shape table, by their chooser texts; the first chosen.
+    QStringList texts, kinds;
     for (const rp::TShapeEntry& k : rp::ShapeTable()) {
-        items << QString::fromUtf8(k.ModelText);
-        values << QString::number(k.Kind);
+        texts << QString::fromUtf8(k.ModelText);
+        kinds << QString::number(k.Kind);
     }
-    LCB->SetItems(items);
-    LCB->SetValues(values);
-    LCB->SetEnableValues(true);
-    LCB->SetItemIndex(0);
+    LCB = MakeChoiceCombo(parent, "LCB", texts, kinds, kinds.value(0));
     SetHint(LCB, QStringLiteral("Тип нового элемента профиля"));
     return LCB;
 }

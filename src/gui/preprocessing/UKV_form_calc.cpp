@@ -21,6 +21,7 @@
 #include "gui/shell/ActionUtil.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 #include "gui/shell/UDM_Export.h"
 #include "gui/widgets/ChartCommands.h"
@@ -300,7 +301,7 @@ void Tform_calc::BBUndoClick() {
 }
 
 QStringList Tform_calc::ProtocolLines() const {
-    return MemoLines(MPRT->toPlainText());
+    return TextLines(MPRT->toPlainText());
 }
 
 void Tform_calc::SaveProtocol(const QString& fileName) const {

@@ -26,6 +26,7 @@
 #include "core/fitting/SumModel.h"
 #include "core/model/ShapeTable.h"
 #include "core/series/SeriesFiles.h"
+#include "gui/fitting/FitChoices.h"
 #include "gui/fitting/UCalcMaxDiv.h"
 #include "gui/series/SeriesRun.h"
 #include "gui/shell/ActionUtil.h"
@@ -100,24 +101,6 @@ QStringList RowCells(const rp::TSeriesRow& r, int digits, int errorDigits) {
     cells << Number(r.Rwp, digits) << Number(r.Chi2Red, digits) << Number(r.Wssr, digits)
           << QString::number(r.Points) << QString::number(r.Evaluations) << ToQString(r.Message);
     return cells;
-}
-
-TKVLookupComboBox* LookupCombo(QWidget* parent, const char* name,
-                               const std::vector<rp::TDecomposeChoice>& choices,
-                               const char* selected) {
-    auto* cb = new TKVLookupComboBox(parent);
-    cb->setObjectName(QString::fromLatin1(name));
-    cb->SetStyle(TKVLookupComboBox::csDropDownList);
-    QStringList items, values;
-    for (const auto& c : choices) {
-        items << QString::fromUtf8(c.text);
-        values << QString::fromUtf8(c.key);
-    }
-    cb->SetItems(items);
-    cb->SetValues(values);
-    cb->SetEnableValues(true);
-    cb->SetComboText(QString::fromUtf8(selected));
-    return cb;
 }
 
 QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
@@ -231,14 +214,14 @@ QWidget* TFSeries::BuildSourceBox(QWidget* parent) {
 QWidget* TFSeries::BuildOptionsBox(QWidget* parent) {
     auto* options = new QGroupBox(QStringLiteral("Подгонка"), parent);
     auto* optionsForm = new QFormLayout(options);
-    KVLForm = LookupCombo(options, "KVLForm", rp::DecomposeShapes(), "koshi15");
-    CBMO = LookupCombo(options, "CBMO", rp::DecomposeMethods(), "lm");
-    CBBack = LookupCombo(options, "CBBack", rp::DecomposeBackgrounds(), "none");
+    KVLForm = ChoiceCombo(options, "KVLForm", rp::DecomposeShapes(), "koshi15");
+    CBMO = ChoiceCombo(options, "CBMO", rp::DecomposeMethods(), "lm");
+    CBBack = ChoiceCombo(options, "CBBack", rp::DecomposeBackgrounds(), "none");
     // Weights from a column of the file are not offered: the series reads two columns.
     std::vector<rp::TDecomposeChoice> weights;
     for (const rp::TDecomposeChoice& c : rp::DecomposeWeights())
         if (rp::FindWeightKey(c.key) != rp::wtColumn) weights.push_back(c);
-    CBWeight = LookupCombo(options, "CBWeight", weights, "one");
+    CBWeight = ChoiceCombo(options, "CBWeight", weights, "one");
     optionsForm->addRow(QStringLiteral("Форма линий"), KVLForm);
     optionsForm->addRow(QStringLiteral("Метод"), CBMO);
     optionsForm->addRow(QStringLiteral("Фон"), CBBack);

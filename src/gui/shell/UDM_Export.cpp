@@ -116,16 +116,6 @@ rp::TStringGrid GridOfView(const QTableView& view) {
     return g;
 }
 
-QStringList MemoLines(const QString& text) {
-    if (text.isEmpty()) return {};
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QChar('\r'), QChar('\n'));
-    QStringList lines = t.split(QChar('\n'));
-    if (t.endsWith(QChar('\n'))) lines.removeLast();
-    return lines;
-}
-
 namespace {
 
 const char* const kNoWindow = "Нет  окна  с  данными !!!";
@@ -576,7 +566,7 @@ QString TDM::ExportMemoToWord(const QStringList& lines, const QString& title) {
 }
 
 QString TDM::ExportMemoToWord(const QPlainTextEdit& memo, const QString& title) {
-    return ExportMemoToWord(MemoLines(memo.toPlainText()), title);
+    return ExportMemoToWord(TextLines(memo.toPlainText()), title);
 }
 
 // ---- Excel -----------------------------------------------------------------------------------
@@ -717,7 +707,7 @@ bool TDM::PrintMemo(const QStringList& lines, const QFont& font) {
 }
 
 bool TDM::PrintMemo(const QPlainTextEdit& memo) {
-    return PrintMemo(MemoLines(memo.toPlainText()), memo.font());
+    return PrintMemo(TextLines(memo.toPlainText()), memo.font());
 }
 
 QString TDM::ExportFolder() const {

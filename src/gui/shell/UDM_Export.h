@@ -86,9 +86,6 @@ rp::TStringGrid GridOfView(const QTableView& view);
 // The cells of a model; with `headers` its horizontal header labels become row 0.
 rp::TStringGrid GridOfModel(const QAbstractItemModel& model, bool headers);
 
-// The lines of a memo text: lines split at line breaks, a final line break adds no line.
-QStringList MemoLines(const QString& text);
-
 class TMainForm;
 // "Экспорт в Word" (word) and "Экспорт в Excel": the active window's own export, or the
 // chosen array.

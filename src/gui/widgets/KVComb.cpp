@@ -6,6 +6,7 @@
 
 #include "core/common/FileUtil.h"
 #include "core/common/TextCodec.h"
+#include "gui/shell/QtText.h"
 
 namespace rpgui {
 
@@ -20,17 +21,6 @@ int IndexOfKey(const QStringList& list, const QString& key) {
     return -1;
 }
 
-// Lines of a text file: a final line break adds no line.
-QStringList TextLines(const QString& text) {
-    if (text.isEmpty()) return {};
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QChar('\r'), QChar('\n'));
-    QStringList lines = t.split(QChar('\n'));
-    if (t.endsWith(QChar('\n'))) lines.removeLast();
-    return lines;
-}
-
 QString ReadText8(const QString& fileName) {
     const std::string bytes = rp::ReadWholeFile(QFile::encodeName(fileName).toStdString());
     QString text = QString::fromStdString(rp::DecodeText8(bytes));
@@ -39,6 +29,18 @@ QString ReadText8(const QString& fileName) {
 }
 
 }  // namespace
+
+TKVLookupComboBox* MakeChoiceCombo(QWidget* parent, const char* name, const QStringList& texts,
+                                   const QStringList& keys, const QString& selected) {
+    auto* cb = new TKVLookupComboBox(parent);
+    cb->setObjectName(QString::fromLatin1(name));
+    cb->SetStyle(TKVLookupComboBox::csDropDownList);
+    cb->SetItems(texts);
+    cb->SetValues(keys);
+    cb->SetEnableValues(true);
+    cb->SetComboText(selected);
+    return cb;
+}
 
 QString IniValue(const QString& iniText, const QString& section, const QString& key, bool* found) {
     if (found) *found = false;

@@ -76,6 +76,14 @@ class TKVLookupComboBox : public QComboBox {
     bool FDropped = false;
 };
 
+// A drop-down list of choices named `name`: `texts` shown, the parallel `keys` read and
+// written through ComboText, the key `selected` chosen (none when it is not among the keys).
+//
+//     CBMO = rpgui::MakeChoiceCombo(page, "CBMO", {"Нелдер-Мид", "Левенберг-Марквардт"},
+//                                   {"opti", "lm"}, "lm");
+TKVLookupComboBox* MakeChoiceCombo(QWidget* parent, const char* name, const QStringList& texts,
+                                   const QStringList& keys, const QString& selected);
+
 // The value of `key` in `section` of an INI text (section and key names compared without
 // regard to case, blanks around the value trimmed, surrounding quotes removed); `found`
 // tells whether the entry exists.
