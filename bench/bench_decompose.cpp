@@ -18,22 +18,17 @@
 namespace {
 
 // M lines spread over [20, 100] and the profile they make on n points (plus a background).
-rp::TStringGrid Lines(int m) {
-    rp::TStringGrid t = rp::DecomposeTable('.');
-    t.SetRowCount(m + 1);
-    for (int k = 1; k <= m; ++k) {
-        t.SetCell(0, k, std::to_string(k));
-        t.SetCell(1, k, rp::FormatFixed(20 + 80.0 * k / (m + 1), 6, 15, '.'));
-        t.SetCell(2, k, rp::FormatFixed(100 + 37 * k, 6, 15, '.'));
-        t.SetCell(3, k, rp::FormatFixed(0.2 + 0.03 * k, 6, 15, '.'));
-    }
-    return t;
+rp::TFitModel Lines(int m, const char* shape = "koshi15") {
+    rp::TFitModel model;
+    for (int k = 1; k <= m; ++k)
+        model.Lines.push_back(
+            rp::ModelLine(shape, {20 + 80.0 * k / (m + 1), 100.0 + 37 * k, 0.2 + 0.03 * k}));
+    return model;
 }
 
 void Profile(rp::TKV_GetXY& xy, int m, int n, const char* shape = "koshi15") {
     rp::TDecomposeFit f;
-    f.SetShapeKey(shape);
-    f.TableToFunc(Lines(m), m, '.');
+    f.SetModel(Lines(m, shape));
     std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n), 20.0);
     for (int i = 0; i < n; ++i) x[static_cast<size_t>(i)] = 20 + 80.0 * i / (n - 1);
     for (int k = 1; k <= m; ++k) f.Line(k).AccumulateBatch(x, y);
@@ -50,8 +45,7 @@ void Target(benchmark::State& state, const char* shape) {
     Profile(xy, m, n, shape);
     rp::TDecomposeFit f;
     f.SetData(&xy);
-    f.SetShapeKey(shape);
-    f.TableToFunc(Lines(m), m, '.');
+    f.SetModel(Lines(m, shape));
     f.PrepareData();
     std::vector<double> p(static_cast<size_t>(3 * m), 1.0);
     size_t i = 0;
@@ -98,10 +92,9 @@ void BM_DecomposeCalculate(benchmark::State& state) {
     o.Error = 0;
     o.StartStep = 0.001;
     long long total = 0;
+    const rp::TFitModel start = Lines(m);
     for (auto _ : state) {
-        rp::TStringGrid t = Lines(m);
-        std::vector<std::string> memo;
-        f.Calculate(t, m, o, '.', memo);
+        f.Fit(start, o);
         total += f.FindMinimiser(method)->IterCount();
     }
     state.SetLabel(method);
@@ -116,11 +109,10 @@ void BM_DecomposeGraph(benchmark::State& state) {
     Profile(xy, m, n);
     rp::TDecomposeFit f;
     f.SetData(&xy);
-    f.SetShapeKey("koshi15");
-    f.TableToFunc(Lines(m), m, '.');
+    f.SetModel(Lines(m));
     rp::TKV_GetXYBuffer model, residual, lines[12];
-    rp::TKV_GetXY* ptrs[12];
-    for (int k = 0; k < 12; ++k) ptrs[k] = &lines[k];
+    std::vector<rp::TKV_GetXY*> ptrs;
+    for (rp::TKV_GetXYBuffer& l : lines) ptrs.push_back(&l);
     for (auto _ : state) f.UpdateGraph(model, residual, ptrs);
     state.SetItemsProcessed(state.iterations() * m * 10 * (n - 1));
 }
@@ -226,21 +218,13 @@ void BM_DecomposeLevenbergMarquardt(benchmark::State& state) {
     f.SetData(&xy);
     rp::TDecomposeOptions o;
     o.Method = "lm";
-    o.Shape = "koshi";
-    o.Background = rp::bgLinear;
+    rp::TFitModel model;
+    for (const auto& l : start) model.Lines.push_back(rp::ModelLine("koshi", {l[0], l[1], l[2]}));
+    model.Background = rp::ModelBackground(rp::bgLinear, {40, 0});
     long long evaluations = 0;
     double wssr = 0;
     for (auto _ : state) {
-        rp::TStringGrid t = rp::DecomposeTable('.');
-        t.SetRowCount(8);
-        for (int k = 1; k <= 6; ++k)
-            for (int c = 1; c <= 3; ++c)
-                t.SetCell(c, k, rp::FormatFixed(start[k - 1][c - 1], 6, 15, '.'));
-        t.SetCell(0, 7, rp::kBackgroundRow);
-        t.SetCell(1, 7, "40");
-        t.SetCell(2, 7, "0");
-        std::vector<std::string> memo;
-        const rp::TDecomposeResult r = f.Calculate(t, 6, o, '.', memo);
+        const rp::TDecomposeResult r = f.Fit(model, o);
         evaluations += r.Stats.Evaluations;
         wssr = r.Stats.WSSR;
     }

@@ -17,6 +17,7 @@
 #include "core/files/TextFormats.h"
 #include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
+#include "core/fitting/DecomposeTable.h"
 #include "core/fitting/SingleMaxFit.h"
 #include "core/formats/Measurement.h"
 #include "core/formats/ProfileFormats.h"
@@ -199,7 +200,7 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const bool protocol = args.Flag("protocol");
     const std::string tableFile = args.Value("table");
     rp::TDecomposeOptions o;
-    o.Shape = args.Value("shape", o.Shape);
+    const std::string shape = args.Value("shape", rp::kDecomposeDefaultShape);
     o.Method = args.Value("method", o.Method);
     const long long iterations = args.Integer("iterations", o.Method == "lm" ? 200 : o.Iterations);
     o.MinStep = args.Number("min-step", o.MinStep);
@@ -219,63 +220,52 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         throw rp::Error("--iterations must be a positive number");
     o.Iterations = static_cast<int>(iterations);
     o.Protocol = protocol ? 1 : 0;
-    const std::string shapeText = Choice(rp::DecomposeShapes(), o.Shape, "shape");
-    const std::string methodText = Choice(rp::DecomposeMethods(), o.Method, "method");
+    const std::string shapeText = Choice(rp::DecomposeShapes(), shape, "shape");
+    Choice(rp::DecomposeMethods(), o.Method, "method");
     Choice(rp::DecomposeBackgrounds(), background, "background");
-    o.Background = rp::FindBackgroundKey(background);
+    const int order = rp::FindBackgroundKey(background);
 
     rp::TKV_GetXYBuffer xy;
     std::vector<double> sigma;
     LoadForFit(files[0], o.Weight, input, xy, sigma);
-    rp::TStringGrid table = rp::LoadLineTable(tableFile, rp::kDecomposeMaxLines + 1, '.');
-    if (table.RowCount() - 1 > rp::kDecomposeMaxLines) {
-        io.err << "rprofile-cli decompose: " << tableFile << ": only the first "
-               << rp::kDecomposeMaxLines << " lines are used\n";
-        table.SetRowCount(rp::kDecomposeMaxLines + 1);
-    }
-    rp::RenumberTable(table);
-    const int m = rp::TableLineCount(table);
-    if (m < 1) throw rp::Error(tableFile + ": the table holds no lines");
+    rp::TFitModel start = rp::ModelFromLineTableFile(tableFile, shape);
+    std::vector<double> bgStart;
     if (!backgroundStart.empty()) {
-        // The start of the background: the table's row "Фон".
-        std::vector<std::string> values;
         std::istringstream in(backgroundStart);
-        for (std::string v; std::getline(in, v, ',');) values.push_back(v);
-        if (static_cast<int>(values.size()) != o.Background)
-            throw rp::Error("--background-start needs " + std::to_string(o.Background) +
+        for (std::string v; std::getline(in, v, ',');) bgStart.push_back(rp::ParseNumber(v, '.'));
+        if (static_cast<int>(bgStart.size()) != order)
+            throw rp::Error("--background-start needs " + std::to_string(order) +
                             " coefficients for --background " + background);
-        const int row = table.RowCount();
-        table.SetRowCount(row + 1);
-        table.SetCell(0, row, rp::kBackgroundRow);
-        for (size_t c = 0; c < values.size(); ++c)
-            table.SetCell(static_cast<int>(c) + 1, row,
-                          rp::FormatGeneral(rp::ParseNumber(values[c], '.'), '.'));
     }
+    start.Background = rp::ModelBackground(order, bgStart);
 
     rp::TDecomposeFit fit;
     fit.SetData(&xy);
     fit.SetSigma(sigma);
-    std::vector<std::string> memo;
-    const rp::TDecomposeResult r = fit.Calculate(table, m, o, '.', memo);
-    // The relative target of the lines as written in the table (they become the base values,
-    // so the start vector loads them unchanged).
-    fit.TableToFunc(table, m, '.');
+    std::vector<std::string> memo = {rp::CaptionLine(fit.MethodCaption(o.Method))};
+    fit.OnStep = [&memo](int step, double target) {
+        memo.push_back(rp::ProtocolLine(step, target, '.'));
+    };
+    const rp::TDecomposeResult r = fit.Fit(start, o);
+    // The relative target of the end point (its lines become the base values, so the start
+    // vector loads them unchanged).
+    fit.SetModel(r.Model);
     const double target =
-        fit.Target(std::vector<double>(static_cast<size_t>(fit.VectorLength(o.Background)), 1.0));
+        fit.Target(std::vector<double>(static_cast<size_t>(fit.VectorLength()), 1.0));
 
     // The model and the residual are sampled only when a file is to receive them.
     rp::TKV_GetXYBuffer model("Модельный"), residual("Невязка");
-    rp::TKV_GetXY* none[rp::kDecomposeMaxLines] = {};
-    if (!modelFile.empty() || !residualFile.empty()) fit.UpdateGraph(model, residual, none);
+    if (!modelFile.empty() || !residualFile.empty()) fit.UpdateGraph(model, residual, {});
     if (!modelFile.empty()) rpcli::SaveProfile(model, modelFile, input, io.out);
     if (!residualFile.empty()) rpcli::SaveProfile(residual, residualFile, input, io.out);
 
     std::ostringstream out;
     if (json) {
-        out << "{\"file\": " << JsonString(files[0]) << ", \"shape\": " << JsonString(o.Shape)
-            << ", \"caption\": " << JsonString(memo.empty() ? methodText : memo[0])
-            << ", \"target\": " << JsonNum(target) << ", " << JsonStats(r.Stats)
-            << ", \"lines\": [";
+        out << "{\"file\": " << JsonString(files[0]) << ", \"shape\": " << JsonString(shape)
+            << ", \"caption\": " << JsonString(memo[0])
+            << ", \"status\": " << JsonString(r.Failed() ? "failed" : "good")
+            << ", \"message\": " << JsonString(r.Failure) << ", \"target\": " << JsonNum(target)
+            << ", " << JsonStats(r.Stats) << ", \"lines\": [";
         for (size_t k = 0; k < r.Lines.size(); ++k)
             out << (k ? ", " : "") << "{\"line\": " << k + 1 << ", " << JsonLine(r.Lines[k]) << "}";
         out << "], \"background\": " << JsonNumbers(r.Background)
@@ -288,19 +278,26 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         }
         out << "}\n";
     } else {
-        out << "# " << files[0] << ": " << xy.Count() << " points, " << m << " lines of \""
-            << shapeText << "\"\n";
+        out << "# " << files[0] << ": " << xy.Count() << " points, " << start.Lines.size()
+            << " lines of \"" << shapeText << "\"\n";
         for (const std::string& l : memo) out << "# " << l << "\n";
         out << "# target " << Num(target) << " after " << r.Stats.Evaluations << " evaluations\n";
         for (const std::string& l :
              rp::FitReport(r.Stats, r.Lines, r.Background, r.SigmaBackground, '.'))
             out << "# " << l << "\n";
+        if (r.Failed()) out << "# " << r.Failure << "\n";
+        rp::TStringGrid table = rp::DecomposeTable('.');
+        rp::ModelToTable(r.Model, table, '.');
         for (int row = 0; row < table.RowCount(); ++row) {
             for (int c = 0; c < table.ColCount(); ++c) out << (c ? "\t" : "") << table.Cell(c, row);
             out << "\n";
         }
     }
     io.out << out.str();
+    if (r.Failed()) {
+        io.err << "rprofile-cli decompose: " << files[0] << ": " << r.Failure << "\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -339,7 +336,7 @@ void RegisterFitCommands(CliCommands& commands) {
     });
     commands.Add({
         "decompose",
-        "decomposition of overlapping maxima into up to twelve analytic lines",
+        "decomposition of overlapping maxima into analytic lines",
         "usage: rprofile-cli decompose IN --table LINES.tf4 [--shape KEY] [--method opti|opti46|\n"
         "       opti108|lm] [--background none|constant|linear|quadratic] [--weight one|sqrt|\n"
         "       column] [--background-start A0,A1,…] [--iterations N] [--min-step X] [--start-step "
@@ -347,7 +344,7 @@ void RegisterFitCommands(CliCommands& commands) {
         "       [--model OUT] [--residual OUT] [--json]\n\n"
         "Represents the profile IN as the sum of the lines of LINES.tf4 (a table file: a title\n"
         "line, then per line its position, intensity and half-width, and for shapes with more\n"
-        "parameters the right width, exponent or mixing where given; at most 12 lines) and a\n"
+        "parameters the right width, exponent or mixing where given; any number of lines) and a\n"
         "polynomial background a0 + a1*x + a2*x^2, and refines them all at once. Levenberg-\n"
         "Marquardt (lm) fits the parameters themselves, keeping heights and widths positive;\n"
         "the direct-search methods move factors on the start values, minimising\n"
@@ -355,6 +352,10 @@ void RegisterFitCommands(CliCommands& commands) {
         "WSSR, reduced chi^2, R_p, R_wp with the standard errors of every line's position,\n"
         "height, FWHM, area and own parameters (from the covariance at the end point, scaled\n"
         "by the reduced chi^2).\n"
+        "A fit whose end point cannot stand (a parameter that is not a number, a line whose\n"
+        "centre left the points, a line wider than their range or narrower than their\n"
+        "spacing) is reported as failed (\"status\": \"failed\" and its \"message\" in the JSON)\n"
+        "with exit status 1.\n"
         "--shape       gauss, koshi, koshi15 (default), koshi2, pearson (Pearson VII, free\n"
         "              exponent), pvoigt (pseudo-Voigt, free mixing) and the asymmetric forms\n"
         "              gauss_a, koshi_a, koshi15_a, koshi2_a, pearson_a, pvoigt_a\n"
@@ -370,9 +371,10 @@ void RegisterFitCommands(CliCommands& commands) {
         "--protocol    list every evaluation (I = its number, E = the target)\n"
         "--model OUT, --residual OUT  write the model (at the data abscissas but the last) and\n"
         "              the residual, the format chosen by the extension of OUT\n"
-        "--json        the result as one JSON object: method, evaluations, wssr, chi2_red, rp\n"
-        "              and rwp (fractions), lines with position, height, fwhm, area, their\n"
-        "              sigma_ and the shape's own parameters, background, sigma_background\n" +
+        "--json        the result as one JSON object: status, message, method, evaluations,\n"
+        "              wssr, chi2_red, rp and rwp (fractions), lines with position, height,\n"
+        "              fwhm, area, their sigma_ and the shape's own parameters, background,\n"
+        "              sigma_background\n" +
             ProfileInputHelp(),
         RunDecompose,
         kBatchReport,

@@ -15,6 +15,7 @@
 #include "core/files/Anodes.h"
 #include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
+#include "core/fitting/DecomposeTable.h"
 #include "core/peaks/LineProfile.h"
 #include "core/peaks/WilliamsonHall.h"
 
@@ -235,7 +236,7 @@ int RunWilliamsonHall(const std::vector<std::string>& argv, rpcli::CliContext& i
     const bool json = args.Flag("json");
     const std::string tableFile = args.Value("table");
     const std::string jsonFile = args.Value("from-json");
-    const std::string shape = args.Value("shape", rp::TDecomposeOptions().Shape);
+    const std::string shape = args.Value("shape", rp::kDecomposeDefaultShape);
     const std::string standardFile = args.Value("standard");
     const std::string standardShape = args.Value("standard-shape", shape);
     const rp::TAnodeRec& anode = rpcli::FindAnode(args.Value("anode", "Cu"));

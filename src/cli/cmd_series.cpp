@@ -13,6 +13,7 @@
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
 #include "core/fitting/DecomposeFit.h"
+#include "core/fitting/DecomposeTable.h"
 #include "core/fitting/FitResult.h"
 #include "core/fitting/SumModel.h"
 #include "core/model/ShapeTable.h"
@@ -175,15 +176,20 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     if (overlap < 0) throw rp::Error("--overlap must not be negative");
     plan.Overlap = static_cast<size_t>(overlap);
     rp::CheckSeriesOptions(o);
-    rp::TSeriesStart start;
+    rp::TFitModel start;
     if (!table.empty()) {
-        start = rp::StartFromTableFile(table);
+        start = rp::ModelFromLineTableFile(table, o.Shape);
     } else {
         const std::vector<rp::TPlannedPattern> planned = rp::PlanSeries(files.size(), plan);
         start = rp::StartNearest(
             rp::ReadSeriesCsv(rp::ReadWholeFile(startCsv, size_t(1) << 30), startCsv), files,
-            planned.empty() ? 0 : planned.front().Index, plan.Reverse, startCsv);
+            planned.empty() ? 0 : planned.front().Index, plan.Reverse, o.Shape, startCsv);
     }
+    if (plan.Parts > 1 && plan.Overlap == 0 && plan.Part > 0)
+        io.err << kPrefix
+               << "--overlap 0: this part has no run-in, so its join with the part before goes "
+                  "unchecked (and its first patterns start from the start table, not from the "
+                  "track)\n";
 
     std::vector<rp::TSeriesRow> rows;
     rp::FitSeries(
@@ -222,12 +228,15 @@ void RegisterSeriesCommands(CliCommands& commands) {
         "       rprofile-cli fit-series --merge PART.csv... [--csv OUT.csv] [--plot OUT.svg] "
         "[--json]\n\n"
         "Fits the lines of the start table (a .tf4 table: a title line, then per line its\n"
-        "position, intensity and half-width; at most 12) and a background to each pattern in\n"
-        "the order of FILES, each started from the result of the pattern before, and writes\n"
-        "one row per pattern: file, index (its place in FILES from 0), status, every parameter\n"
-        "(position, height, fwhm and area of each line, its shape's own parameters, the\n"
-        "background terms bg_J) with its standard error, WSSR, chi2_red, R_p and R_wp.\n"
-        "A pattern that cannot be read or whose fit fails is marked failed; one whose R_wp is\n"
+        "position, intensity and half-width; any number of lines) and a background to each\n"
+        "pattern in the order of FILES, each started from the result of the pattern before,\n"
+        "and writes one row per pattern: file, index (its place in FILES from 0), status,\n"
+        "every parameter (position, height, fwhm and area of each line, its shape's own\n"
+        "parameters, the background terms bg_J) with its standard error, WSSR, chi2_red, R_p\n"
+        "and R_wp.\n"
+        "A pattern that cannot be read or whose fit fails (as decompose judges it: a line that\n"
+        "left the points, grew wider than their range or collapsed) is marked failed; one whose "
+        "R_wp is\n"
         "above F times the median R_wp of the five patterns before (--jump, default 3) is\n"
         "marked as a jump. Either way the next pattern starts from the last good result.\n"
         "Standard errors: the covariance at the end point scaled by the reduced chi-square.\n\n"
@@ -251,7 +260,9 @@ void RegisterSeriesCommands(CliCommands& commands) {
             "--range A B   fit only the points with A <= 2theta <= B\n"
             "--reverse     fit from the last file to the first\n"
             "--part K/N    fit only part K of N of the series, after a run-in over the V patterns\n"
-            "              before it (--overlap, default 10), started from the start table; the\n"
+            "              before it (--overlap, default 10; 0 leaves the joins unchecked), "
+            "started\n"
+            "              from the start table; the\n"
             "              parts' tables are joined with --merge (GNU parallel, Slurm job arrays)\n"
             "-j N          threads reading the files ahead of the fit (default: every core)\n"
             "--csv OUT     write the table (without --csv and --json it goes to the output)\n"

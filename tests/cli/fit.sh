@@ -58,12 +58,33 @@ out=$("$CLI" decompose "$T/two.txt" --table "$T/pv.tf4" --shape pvoigt --method 
 echo "$out" | awk -F'\t' '$1 ~ /^[0-9]+$/ { n++ } $1 == 2 { ok = ($2 > 36.29 && $2 < 36.31) }
   END { exit !(n == 2 && ok) }' || fail "pvoigt table lines: $out"
 
-# At most twelve lines are taken from a table.
-awk 'BEGIN { printf "many"; for (k = 0; k < 14; k++) printf "\r\n %g 10 0.3", 30 + k }' > "$T/many.tf4"
-"$CLI" decompose "$T/two.txt" --table "$T/many.tf4" --iterations 100 > "$T/out" 2> "$T/err" \
-  || fail "14 rows: $(cat "$T/err")"
-grep -q 'only the first 12 lines are used' "$T/err" || fail "row limit note: $(cat "$T/err")"
-[ "$(grep -c $'^[0-9]*\t' "$T/out")" = 12 ] || fail "12 lines: $(cat "$T/out")"
+# Any number of lines: twenty Gaussian lines, three degrees apart, all fitted from a table of
+# twenty (no line dropped, no note about a limit).
+awk 'BEGIN { for (i = 0; i <= 3000; i++) { x = 19 + i * 0.02; y = 0;
+  for (k = 0; k < 20; k++) { d = x - (21 + 3 * k); h = (0.4 + 0.01 * k) / 2;
+    y += (100 + 15 * k) * exp(-0.6931 / (h * h) * d * d) }
+  printf "%.2f %.10f\n", x, y } }' > "$T/twenty.txt"
+awk 'BEGIN { printf "twenty"; for (k = 0; k < 20; k++) printf "\r\n %g %g %g", 21.04 + 3 * k, 90 + 15 * k, 0.45 + 0.01 * k }' > "$T/twenty.tf4"
+"$CLI" decompose "$T/twenty.txt" --table "$T/twenty.tf4" --shape gauss --method lm --json \
+  > "$T/twenty.json" 2> "$T/err" || fail "20 lines: $(cat "$T/err")"
+[ -s "$T/err" ] && fail "20 lines, messages: $(cat "$T/err")"
+python3 - "$T/twenty.json" <<'PY' || fail "20 lines json: $(cat "$T/twenty.json")"
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r["status"] == "good" and r["message"] == "", r
+assert len(r["lines"]) == 20 and r["parameters"] == 60, r
+for k, l in enumerate(r["lines"]):
+    assert abs(l["position"] - (21 + 3 * k)) < 1e-4, (k, l)
+    assert abs(l["fwhm"] - (0.4 + 0.01 * k)) < 1e-4, (k, l)
+PY
+
+# One verdict: a table whose first column is the line number (read as the position) sends the
+# line off the data and far wider than it; the fit is reported as failed, with exit status 1.
+printf 'numbered\r\n1 24.71 66000 0.2' > "$T/numbered.tf4"
+"$CLI" decompose "$DATA/fitting/nacl01_23_26.dat" --table "$T/numbered.tf4" --method lm --json \
+  > "$T/out" 2> "$T/err" && fail "an absurd fit passed: $(cat "$T/out")"
+grep -q '"status": "failed", "message": "Подгонка ' "$T/out" || fail "failed status: $(cat "$T/out")"
+grep -q 'rprofile-cli decompose: .*nacl01_23_26.dat: Подгонка ' "$T/err" || fail "failure message: $(cat "$T/err")"
 
 # Failures: nothing to fit, unknown shape or method, no table, a broken table.
 printf '1 0\n2 0\n3 0\n' > "$T/zero.txt"

@@ -57,6 +57,13 @@ check "merged indexes" "$(seq -s, 0 $((n - 1)))" "$(awk -F, 'NR > 1 { printf "%s
 # (21 columns: the merged position is column 6 + 21.)
 far=$(paste -d, "$T/all.csv" "$T/merged.csv" | awk -F, 'NR > 1 && ($6 - $27) ^ 2 > $7 ^ 2 { print $2 }')
 check "parts agree with the whole run" "" "$far"
+# Without an overlap the joins go unchecked, and both the part and the join say so.
+"$CLI" fit-series "${files[@]}" --table "$T/start.tf4" --shape gauss --part 2/3 --overlap 0 \
+    --csv "$T/bare2.csv" 2> "$T/err" || check "part without a run-in" 0 1
+grep -q -- "--overlap 0: this part has no run-in, so its join with the part before goes unchecked" "$T/err" \
+    || check "overlap 0 warning" "a warning" "$(cat "$T/err")"
+"$CLI" fit-series --merge "$T/part1.csv" "$T/bare2.csv" --csv "$T/bare.csv" 2> "$T/err"
+check "unchecked join" "rprofile-cli fit-series: $T/bare2.csv: the join at pattern 8 goes unchecked (the part has no run-in: --overlap 0)" "$(cat "$T/err")"
 # A part whose run-in starts far off the track is reported at the join.
 printf 'start\r\n 43.25 900 0.5' > "$T/far.tf4"
 "$CLI" fit-series "${files[@]}" --table "$T/far.tf4" --shape gauss --part 2/3 --overlap 1 --iterations 1 \

@@ -26,6 +26,8 @@
 #include "UserTexts.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/common/TextCodec.h"
+#include "core/series/SeriesResult.h"
 #include "gui/fitting/UCalcMaxDiv.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Commands.h"
@@ -49,16 +51,9 @@ struct TLine {
 void FillLines(rp::TKV_GetXY& xy, const char* shape, const std::vector<TLine>& lines, double a,
                double b, double h, double background = 0) {
     rp::TDecomposeFit f;
-    f.SetShapeKey(shape);
-    rp::TStringGrid t = rp::DecomposeTable('.');
-    t.SetRowCount(static_cast<int>(lines.size()) + 1);
-    for (size_t k = 0; k < lines.size(); ++k) {
-        const int r = static_cast<int>(k) + 1;
-        t.SetCell(1, r, rp::FormatFixed(lines[k].p, 6, 15, '.'));
-        t.SetCell(2, r, rp::FormatFixed(lines[k].i, 6, 15, '.'));
-        t.SetCell(3, r, rp::FormatFixed(lines[k].w, 6, 15, '.'));
-    }
-    f.TableToFunc(t, static_cast<int>(lines.size()), '.');
+    rp::TFitModel m;
+    for (const TLine& l : lines) m.Lines.push_back(rp::ModelLine(shape, {l.p, l.i, l.w}));
+    f.SetModel(m);
     const int n = static_cast<int>(std::lround((b - a) / h));
     for (int i = 0; i <= n; ++i) {
         const double x = a + i * h;
@@ -337,13 +332,15 @@ class TestCalcMaxDiv : public MainWindowTest {
         QCOMPARE(w->OfferedArrays().size(), size_t(3 + 3));
     }
 
-    void twelveLinesInTheLegend() {
+    // Twelve lines are the window's first size; the table and the curves grow beyond it.
+    void linesBeyondTwelve() {
         rp::TKV_GetXYBuffer src;
         std::vector<TLine> lines;
-        for (int k = 0; k < 12; ++k) lines.push_back({21.0 + 2 * k, 50.0 + 10 * k, 0.6});
-        FillLines(src, "koshi15", lines, 20, 45, 0.05);
+        for (int k = 0; k < 14; ++k) lines.push_back({21.0 + 2 * k, 50.0 + 10 * k, 0.6});
+        FillLines(src, "koshi15", lines, 20, 49, 0.05);
         TFCalcMaxDiv* w = NewWindow(src);
-        for (int m = 2; m <= 12; ++m) {
+        QCOMPARE(w->OfferedArrays().size(), size_t(3));
+        for (int m = 2; m <= 13; ++m) {
             w->AADD->trigger();
             QCOMPARE(w->LineCount(), m);
             QCOMPARE(w->SG->RowCount(), m + 1);
@@ -352,41 +349,42 @@ class TestCalcMaxDiv : public MainWindowTest {
             QCOMPARE(w->SG->Cell(2, m), QStringLiteral("10"));
             QCOMPARE(w->SG->Cell(3, m), QStringLiteral("1"));
         }
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        // A right click adds the fourteenth.
+        rpgui::TChartMouse m;
+        m.x = 47;
+        m.y = 10;
+        m.button = Qt::RightButton;
+        w->Chart1MouseDown(m);
+        QCOMPARE(w->LineCount(), 14);
         QVERIFY(prompts->Calls().isEmpty());
-        w->AADD->trigger();
-        QCOMPARE(prompts->Texts(), QStringList{QStringLiteral("Больше не лезет....")});
-        QCOMPARE(w->LineCount(), 12);
-        prompts->Clear();
 
         SetTable(w, lines);
         w->ARefresh->trigger();
         QVERIFY(prompts->Calls().isEmpty());
-        for (int k = 0; k < 12; ++k) {
+        QCOMPARE(w->xyLines.size(), size_t(14));
+        for (int k = 0; k < 14; ++k) {
             QCOMPARE(w->xyLines[k].Count(), 10 * (src.Count() - 1));
             QVERIFY(w->SeriesLines[k].ShowInLegend);
             QVERIFY(w->xyLines[k].Exp_List_Enable);
         }
+        QCOMPARE(w->xyLines[13].Caption(), std::string("Линия №14"));
         w->Chart1->Repaint();
-        // Points, model, residual and the twelve lines.
-        QCOMPARE(w->Chart1->LegendTexts().size(), 15);
-        QCOMPARE(w->OfferedArrays().size(), size_t(15));
-
-        // A right click with twelve lines does nothing.
-        rpgui::TChartMouse m;
-        m.x = 30;
-        m.y = 10;
-        m.button = Qt::RightButton;
-        w->Chart1MouseDown(m);
-        QCOMPARE(w->LineCount(), 12);
-        QVERIFY(prompts->Calls().isEmpty());
-
+        // Points, model, residual and the fourteen lines.
+        QCOMPARE(w->Chart1->LegendTexts().size(), 17);
+        QCOMPARE(w->OfferedArrays().size(), size_t(17));
+        w->ACalc->trigger();
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        QCOMPARE(w->SG->RowCount(), 15);
         // Fewer lines: the rest leave the legend and the selection list.
         w->SpinEdit2->setValue(2);
         QCOMPARE(w->SG->RowCount(), 3);
         w->ARefresh->trigger();
         QVERIFY(w->SeriesLines[1].ShowInLegend);
         QVERIFY(!w->SeriesLines[2].ShowInLegend);
+        QVERIFY(!w->SeriesLines[13].ShowInLegend);
         QCOMPARE(w->xyLines[2].Count(), 0);
+        QCOMPARE(w->xyLines[13].Count(), 0);
         QCOMPARE(w->OfferedArrays().size(), size_t(5));
     }
 
@@ -561,6 +559,113 @@ class TestCalcMaxDiv : public MainWindowTest {
         QVERIFY(v->Memo1->toPlainText().isEmpty());
     }
 
+    // The table shows five decimals; the next calculation starts from every digit of the last.
+    void theTableKeepsTheFittedNumbers() {
+        rp::TKV_GetXYBuffer src;
+        FillLines(src, "pvoigt", {{35.6, 160, 0.4}, {36.3, 260, 0.3}}, 34.5, 37.5, 0.02, 40);
+        for (int i = 0; i < src.Count(); ++i) src.SetY(i, src.GetY(i) + 0.37 * std::sin(7.0 * i));
+        TFCalcMaxDiv* w = NewWindow(src);
+        w->KVLForm->SetComboText(QStringLiteral("pvoigt"));
+        w->CBMO->SetComboText(QStringLiteral("lm"));
+        w->CBFon->SetComboText(QStringLiteral("constant"));
+        SetTable(w, {{35.65, 140, 0.5}, {36.25, 230, 0.35}});
+        w->ACalc->trigger();
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        QVERIFY(w->LastResult().has_value());
+        const rp::TFitModel fitted = w->LastResult()->Model;
+        QVERIFY(fitted.Lines[0].Value(0) != Cell(w, 1, 1));  // the cell is rounded
+        const rp::TFitModel again = w->TableModel();
+        for (size_t k = 0; k < 2; ++k)
+            QCOMPARE(rp::LineValues(again.Lines[k]), rp::LineValues(fitted.Lines[k]));
+        QCOMPARE(rp::BackgroundValues(again), rp::BackgroundValues(fitted));
+        // An edited cell says what it says.
+        w->SG->SetCell(2, 2, QStringLiteral("250"));
+        QCOMPARE(w->TableModel().Lines[1].Value(1), 250.0);
+        QCOMPARE(w->TableModel().Lines[1].Value(0), fitted.Lines[1].Value(0));
+    }
+
+    // A fit whose end point cannot stand (here a table whose first column is the line number:
+    // the line starts at 2θ = 1, 66 000° wide) is reported; table and curves stay.
+    void aFailedFitChangesNothing() {
+        rp::TKV_GetXYBuffer src;
+        QVERIFY(LoadColumns(QStringLiteral(RPROFILE_TEST_DATA "/fitting/nacl01_23_26.dat"), src, 0,
+                            100));
+        TFCalcMaxDiv* w = NewWindow(src);
+        SetTable(w, {{1, 24.71, 66000}});
+        w->ARefresh->trigger();
+        const QString before = w->SG->Cell(1, 1);
+        const double curve = w->xyLines[0].GetY(5);
+        w->CBMO->SetComboText(QStringLiteral("lm"));
+        w->ACalc->trigger();
+        QCOMPARE(prompts->Texts().size(), 1);
+        QVERIFY2(prompts->Texts()[0].startsWith(QStringLiteral("Подгонка не удалась: Подгонка ")),
+                 qPrintable(prompts->Texts()[0]));
+        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("Подгонка не удалась")));
+        QCOMPARE(w->SG->Cell(1, 1), before);
+        QCOMPARE(w->xyLines[0].GetY(5), curve);
+        QVERIFY(!w->LastResult().has_value());
+        QCOMPARE(w->Fit.Line(1).Position(), 1.0);
+        // Nothing to save from it.
+        prompts->Clear();
+        w->AMSave->trigger();
+        QCOMPARE(
+            prompts->Texts(),
+            QStringList{QStringLiteral("Нет результатов разделения: сначала выполните расчет")});
+    }
+
+    // "Сохранить результаты": the last fit as a .tf4 table of results and as a CSV file, with
+    // the standard errors, through the save dialog.
+    void saveResults() {
+        rp::TKV_GetXYBuffer src;
+        QVERIFY(LoadColumns(QStringLiteral(RPROFILE_TEST_DATA "/fitting/SiC_Zn_34.5_45.dat"), src,
+                            42, 44.5));
+        TFCalcMaxDiv* w = NewWindow(src);
+        w->KVLForm->SetComboText(QStringLiteral("koshi"));
+        w->CBMO->SetComboText(QStringLiteral("lm"));
+        w->CBFon->SetComboText(QStringLiteral("linear"));
+        SetTable(w, {{42.9, 60, 1.0}, {43.2, 800, 0.25}});
+        w->ACalc->trigger();
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        const rp::TDecomposeResult r = *w->LastResult();
+
+        const QString table = Path(QStringLiteral("results.tf4"));
+        prompts->QueueFile(table);
+        w->AMSave->trigger();
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::Message).size(), 0);
+        // The caption, the header, then per line its numbers each followed by its error.
+        const QStringList text =
+            QString::fromStdString(rp::Cp1251ToUtf8(rp::ReadWholeFile(table.toStdString())))
+                .split(QStringLiteral("\r\n"));
+        QCOMPARE(text.size(), 1 + 1 + 2 + 1 + 4);
+        QVERIFY2(text[1].startsWith(QStringLiteral(" Линия№ Положение ± Высота ± FWHM ±")),
+                 qPrintable(text[1]));
+        const auto full = [](double v) {
+            return QString::fromStdString(rp::FormatGeneral(v, '.', 15));
+        };
+        QVERIFY2(text[3].startsWith(QStringLiteral(" 2 ") + full(r.Lines[1].Position) +
+                                    QLatin1Char(' ') + full(r.Lines[1].SigmaPosition)),
+                 qPrintable(text[3]));
+        QVERIFY(text[4].startsWith(QStringLiteral(" Фон ") + full(r.Background[0])));
+        QCOMPARE(text[5].trimmed(), QStringLiteral("WSSR ") + full(r.Stats.WSSR));
+
+        // A CSV file: one row of a series table (twelve significant digits).
+        const QString csv = Path(QStringLiteral("results.csv"));
+        prompts->QueueFile(csv, 2);
+        w->AMSave->trigger();
+        const std::vector<rp::TSeriesRow> rows =
+            rp::ReadSeriesCsv(rp::ReadWholeFile(csv.toStdString()), "results.csv");
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows[0].Lines.size(), size_t(2));
+        QCOMPARE(rows[0].Status, rp::TPatternStatus::Good);
+        const auto near = [](double a, double b) {
+            return std::fabs(a - b) <= 1e-11 * std::fabs(b);
+        };
+        QVERIFY(near(rows[0].Lines[1].Position, r.Lines[1].Position));
+        QVERIFY(near(rows[0].Lines[1].SigmaArea, r.Lines[1].SigmaArea));
+        QVERIFY(near(rows[0].SigmaBackground[1], r.SigmaBackground[1]));
+        QVERIFY(near(rows[0].Wssr, r.Stats.WSSR));
+    }
+
     void commandsReadAnEditInProgress() {
         rp::TKV_GetXYBuffer src({30, 31, 32}, {5, 70, 9});
         TFCalcMaxDiv* w = NewWindow(src);
@@ -620,15 +725,14 @@ class TestCalcMaxDiv : public MainWindowTest {
             QSKIP("the sample pattern of the fityk package is not installed");
         TFCalcMaxDiv* w = NewWindow(src);
         w->parentWidget()->showMaximized();
-        // SiC (111), Zn (002), Zn (100), SiC (200), Zn (101), and a wide line for the
-        // background.
+        // SiC (111), Zn (002), Zn (100), SiC (200), Zn (101) on a linear background.
         SetTable(w, {{35.65, 140, 0.35},
                      {36.35, 230, 0.3},
                      {38.95, 200, 0.3},
                      {41.4, 40, 0.4},
-                     {43.2, 850, 0.3},
-                     {40.0, 30, 12}});
+                     {43.2, 850, 0.3}});
         w->KVLForm->SetComboText(QStringLiteral("koshi"));
+        w->CBFon->SetComboText(QStringLiteral("linear"));
         w->Edit5->setText(QStringLiteral("0,01"));
         w->SpinEdit1->setValue(8000);
         w->ARefresh->trigger();

@@ -276,8 +276,8 @@ class TestSeries : public MainWindowTest {
         QVERIFY(QFile::exists(rpgui::DocDir() + QLatin1Char('/') + page));
         w->AFromDiv->trigger();
         QCOMPARE(static_cast<int>(w->Start().Lines.size()), 2);
-        QCOMPARE(w->Start().Lines[1][0], 44.0);
-        QCOMPARE(w->Start().Lines[0][2], 0.3);
+        QCOMPARE(w->Start().Lines[1].Value(0), 44.0);
+        QCOMPARE(w->Start().Lines[0].Value(2), 0.3);
         QCOMPARE(w->KVLForm->ComboText(), QStringLiteral("koshi2"));
     }
 

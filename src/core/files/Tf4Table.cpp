@@ -1,6 +1,7 @@
 #include "core/files/Tf4Table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -137,8 +138,10 @@ bool HasNumber(const std::vector<std::string_view>& tokens) {
 //     line as in free format; text that is not a number raises "Invalid numeric input".
 class TTableFiller {
   public:
-    TTableFiller(TStringGrid& grid, bool headerMayBeThere, int c0, int maxRow, char sep, int& row)
+    TTableFiller(TStringGrid& grid, bool headerMayBeThere, int c0, int maxRow, char sep, int& row,
+                 TTableNumbers* numbers)
         : FGrid(grid),
+          FNumbers(numbers),
           FC0(c0),
           FMaxRow(maxRow),
           FSep(sep),
@@ -207,9 +210,20 @@ class TTableFiller {
                            [&](std::string_view t) { return !t.empty() && !TableNumber(t, v); });
     }
 
-    void Put(int col, double v) { FGrid.SetCell(col, FRow, FormatFixed(v, 6, 12, FSep)); }
+    void Put(int col, double v) {
+        FGrid.SetCell(col, FRow, FormatFixed(v, 6, 12, FSep));
+        if (FNumbers) {
+            if (FNumbers->size() <= static_cast<size_t>(FRow))
+                FNumbers->resize(static_cast<size_t>(FRow) + 1);
+            std::vector<double>& r = (*FNumbers)[static_cast<size_t>(FRow)];
+            if (r.size() <= static_cast<size_t>(col))
+                r.resize(static_cast<size_t>(col) + 1, std::nan(""));
+            r[static_cast<size_t>(col)] = v;
+        }
+    }
 
     TStringGrid& FGrid;
+    TTableNumbers* FNumbers;  // the values as read, by row and column (null: not kept)
     int FC0, FMaxRow;
     char FSep;
     int& FRow;
@@ -218,9 +232,8 @@ class TTableFiller {
     bool FFirstLine = true;
 };
 
-}  // namespace
-
-void ReadTableFile(TStringGrid& grid, const std::string& bytes, int options, int maxRow, char sep) {
+void ReadTable(TStringGrid& grid, const std::string& bytes, int options, int maxRow, char sep,
+               TTableNumbers* numbers) {
     int r0 = (options & toSkipRow0) ? 1 : 0;
     int c0 = (options & toSkipCol0) ? 1 : 0;
     if (!(options & toKeepRows)) grid.SetRowCount(r0);
@@ -238,9 +251,31 @@ void ReadTableFile(TStringGrid& grid, const std::string& bytes, int options, int
     TextScanner sc(bytes);
     sc.SkipLine();
     if (c0 >= grid.ColCount()) return;  // no column to fill
-    TTableFiller filler(grid, r0 == 1, c0, maxRow, sep, r);
+    TTableFiller filler(grid, r0 == 1, c0, maxRow, sep, r, numbers);
     while (!sc.AtEnd() && !filler.Full()) filler.Line(sc.ReadLine());
     filler.End();
+}
+
+}  // namespace
+
+void ReadTableFile(TStringGrid& grid, const std::string& bytes, int options, int maxRow, char sep) {
+    ReadTable(grid, bytes, options, maxRow, sep, nullptr);
+}
+
+TTableNumbers ReadTableNumbers(const std::string& bytes, int options, int columns, int maxRow) {
+    const int r0 = (options & toSkipRow0) ? 1 : 0, c0 = (options & toSkipCol0) ? 1 : 0;
+    TStringGrid grid(columns, r0);
+    TTableNumbers byRow;
+    ReadTable(grid, bytes, options & ~toKeepRows, maxRow, '.', &byRow);
+    TTableNumbers out;
+    for (int r = r0; r < grid.RowCount(); ++r) {
+        std::vector<double> row(static_cast<size_t>(std::max(0, columns - c0)), std::nan(""));
+        if (static_cast<size_t>(r) < byRow.size())
+            for (size_t c = static_cast<size_t>(c0); c < byRow[static_cast<size_t>(r)].size(); ++c)
+                row[c - static_cast<size_t>(c0)] = byRow[static_cast<size_t>(r)][c];
+        out.push_back(std::move(row));
+    }
+    return out;
 }
 
 void LoadTableFile(TStringGrid& grid, const std::string& fileName, int options, int maxRow,

@@ -65,5 +65,10 @@ void ReadTableFile(TStringGrid& grid, const std::string& bytes, int options, int
                    char sep = ',');
 void LoadTableFile(TStringGrid& grid, const std::string& fileName, int options, int maxRow,
                    char sep = ',');
+// The numbers ReadTableFile would put into a grid of `columns` columns, as read (without the
+// text's rounding): one vector per row from r0 on, the cells of columns c0 … columns - 1, NaN
+// for an empty cell. Raises what ReadTableFile raises.
+using TTableNumbers = std::vector<std::vector<double>>;
+TTableNumbers ReadTableNumbers(const std::string& bytes, int options, int columns, int maxRow);
 
 }  // namespace rp

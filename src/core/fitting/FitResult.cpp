@@ -77,6 +77,39 @@ void ComputeStatistics(const std::vector<double>& y, const std::vector<double>& 
     s.Rwp = wy2 > 0 ? std::sqrt(wssr / wy2) : std::nan("");
 }
 
+std::string FitFailure(const std::vector<TLineResult>& lines, const std::vector<double>& background,
+                       const TFitStatistics& s, const std::vector<double>& x) {
+    const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+    const bool ranged = x.size() >= 2 && *hi > *lo;
+    const double range = ranged ? *hi - *lo : 0;
+    const double step = ranged ? range / static_cast<double>(x.size() - 1) : 0;
+    auto number = [](double v) { return FormatGeneral(v, '.', 6); };
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const TLineResult& l = lines[k];
+        const std::string line = "линии №" + std::to_string(k + 1);
+        bool finite = std::isfinite(l.Position) && std::isfinite(l.Height) && std::isfinite(l.Fwhm);
+        for (const TParamEstimate& p : l.Params) finite = finite && std::isfinite(p.Value);
+        if (!finite) return "Подгонка дала параметры " + line + ", не являющиеся числами";
+        if (!(l.Fwhm > 0)) return "Подгонка дала " + line + " неположительную полуширину";
+        if (l.Height < 0) return "Подгонка дала " + line + " отрицательную интенсивность";
+        if (!ranged) continue;
+        if (l.Position < *lo || l.Position > *hi)
+            return "Подгонка увела положение " + line + " за пределы точек профиля (" +
+                   number(l.Position) + ")";
+        if (l.Fwhm > range)
+            return "Подгонка растянула полуширину " + line + " шире диапазона точек профиля (" +
+                   number(l.Fwhm) + " при диапазоне " + number(range) + ")";
+        if (l.Fwhm < step)
+            return "Подгонка сжала полуширину " + line + " до " + number(l.Fwhm) +
+                   ", меньше шага точек профиля (" + number(step) + ")";
+    }
+    for (size_t c = 0; c < background.size(); ++c)
+        if (!std::isfinite(background[c]))
+            return "Подгонка дала член фона a" + std::to_string(c) + ", не являющийся числом";
+    if (!std::isfinite(s.WSSR)) return "Сумма квадратов невязки подгонки не является числом";
+    return "";
+}
+
 std::string ValueWithError(double value, double sigma, char sep) {
     if (!std::isfinite(value)) return "—";
     if (!(sigma > 0) || !std::isfinite(sigma)) return General(value, sep);

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "core/common/Error.h"
-#include "core/common/Format.h"
 #include "core/fitting/DecomposeFit.h"
 #include "core/model/ShapeTable.h"
 
@@ -32,49 +31,28 @@ std::vector<std::string> ShapeParamNames(const std::string& shapeKey) {
     return names;
 }
 
-TPatternFit FitPattern(const TSeriesStart& start, const std::vector<double>& x,
-                       const std::vector<double>& y, const TSeriesFitOptions& options,
-                       const TProgressSink& progress) {
-    const int m = static_cast<int>(start.Lines.size());
-    if (m < 1 || m > kDecomposeMaxLines)
-        throw Error("В стартовой модели должно быть от 1 до " + std::to_string(kDecomposeMaxLines) +
-                    " линий");
-    // The decomposition's table of the start, every number in full (its own writer rounds
-    // to five decimals).
-    size_t columns = 3;
-    for (const std::vector<double>& l : start.Lines) columns = std::max(columns, l.size());
-    TStringGrid table = DecomposeTable('.');
-    table.SetColCount(static_cast<int>(columns) + 1);
-    table.SetRowCount(m + 1);
-    for (int k = 1; k <= m; ++k) {
-        const std::vector<double>& l = start.Lines[static_cast<size_t>(k - 1)];
-        table.SetCell(0, k, std::to_string(k));
-        for (size_t j = 0; j < l.size(); ++j)
-            table.SetCell(static_cast<int>(j) + 1, k, FormatGeneral(l[j], '.', 17));
-    }
-    if (options.Background > 0 && !start.Background.empty()) {
-        table.SetRowCount(m + 2);
-        table.SetCell(0, m + 1, kBackgroundRow);
-        for (size_t c = 0; c < start.Background.size() && c < 3; ++c)
-            table.SetCell(static_cast<int>(c) + 1, m + 1,
-                          FormatGeneral(start.Background[c], '.', 17));
-    }
+TDecomposeResult FitPattern(const TFitModel& start, const std::vector<double>& x,
+                            const std::vector<double>& y, const TSeriesFitOptions& options,
+                            const TProgressSink& progress) {
     TDecomposeOptions o;
-    o.Shape = options.Shape;
     o.Method = options.Method;
     o.Iterations = options.Iterations > 0 ? options.Iterations : (o.Method == "lm" ? 200 : 4000);
     o.MinStep = options.MinStep;
     o.StartStep = options.StartStep;
     o.Error = options.Error;
-    o.Background = options.Background;
     o.Weight = options.Weight;
     TKV_GetXYBuffer data(x, y);
     TDecomposeFit fit;
     fit.SetData(&data);
-    std::vector<std::string> memo;
-    const TDecomposeResult r = fit.Calculate(table, m, o, '.', memo, progress);
+    return fit.Fit(start, o, progress);
+}
 
-    TPatternFit p;
+TSeriesRow PatternRow(const TDecomposeResult& r, const std::string& file, size_t index) {
+    TSeriesRow p;
+    p.Index = index;
+    p.File = file;
+    p.Status = r.Failed() ? TPatternStatus::Failed : TPatternStatus::Good;
+    p.Message = r.Failure;
     p.Points = r.Stats.Points;
     p.Evaluations = r.Stats.Evaluations;
     p.Wssr = r.Stats.WSSR;

@@ -6,9 +6,7 @@
 #include <map>
 
 #include "core/common/Error.h"
-#include "core/common/FileUtil.h"
 #include "core/common/Format.h"
-#include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
 #include "core/series/OrderedPool.h"
 #include "core/series/PatternFit.h"
@@ -31,24 +29,6 @@ std::string Keys(const std::vector<TDecomposeChoice>& list) {
     return s;
 }
 
-// Why a fitted model cannot stand as a result, or empty when it can. A line whose centre
-// left the fitted points is not determined by them: the search ran away.
-std::string Inadmissible(const TPatternFit& f, double xmin, double xmax) {
-    for (size_t k = 0; k < f.Lines.size(); ++k) {
-        const TSeriesLine& l = f.Lines[k];
-        const std::string line = "линии №" + std::to_string(k + 1);
-        if (!std::isfinite(l.Position) || !std::isfinite(l.Height) || !std::isfinite(l.Fwhm))
-            return "Подгонка дала параметры " + line + ", не являющиеся числами";
-        if (!(l.Fwhm > 0)) return "Подгонка дала " + line + " неположительную полуширину";
-        if (l.Height < 0) return "Подгонка дала " + line + " отрицательную интенсивность";
-        if (l.Position < xmin || l.Position > xmax)
-            return "Подгонка увела положение " + line + " за пределы точек профиля (" +
-                   FormatGeneral(l.Position, '.', 6) + ")";
-    }
-    if (!std::isfinite(f.Rwp)) return "R_wp подгонки не является числом";
-    return "";
-}
-
 // The points with lo <= x <= hi (all of them without a range).
 void CutToRange(const std::vector<double>& x, const std::vector<double>& y,
                 const TSeriesFitOptions& o, std::vector<double>& xs, std::vector<double>& ys) {
@@ -63,50 +43,27 @@ void CutToRange(const std::vector<double>& x, const std::vector<double>& y,
 
 }  // namespace
 
-TSeriesStart StartFromTable(const std::string& bytes, const std::string& source) {
-    TStringGrid table = DecomposeTable('.');
-    try {
-        ReadLineTable(table, bytes, kDecomposeMaxLines + 1, '.');
-    } catch (const Error& e) {
-        throw Error(source + ": " + e.what());
-    }
-    const int m = std::min(table.RowCount() - 1, kDecomposeMaxLines);
-    if (m < 1) throw Error(source + ": в табличке нет линий");
-    TSeriesStart s;
-    for (int k = 1; k <= m; ++k) {
-        std::vector<double> l;
-        for (int c = 1; c < table.ColCount(); ++c) l.push_back(ParseNumber(table.Cell(c, k), '.'));
-        if (l.size() < 3 || l[2] == 0)
-            throw Error(source + ": полуширина линии №" + std::to_string(k) + " равна нулю");
-        s.Lines.push_back(l);
-    }
-    return s;
-}
-
-TSeriesStart StartOfRow(const TSeriesRow& row) {
-    TSeriesStart s;
+TFitModel StartOfRow(const TSeriesRow& row, const std::string& shape) {
+    TFitModel m;
     for (const TSeriesLine& l : row.Lines) {
         std::vector<double> v = {l.Position, l.Height};
         for (const TSeriesValue& p : l.Params) v.push_back(p.Value);
-        s.Lines.push_back(v);
+        m.Lines.push_back(ModelLine(shape, v));
     }
-    s.Background = row.Background;
-    return s;
+    m.Background = ModelBackground(static_cast<int>(row.Background.size()), row.Background);
+    return m;
 }
 
-TSeriesStart StartFromTableFile(const std::string& fileName) {
-    return StartFromTable(ReadWholeFile(fileName, size_t(1) << 24), fileName);
-}
-
-TSeriesStart StartFromRows(const std::vector<TSeriesRow>& rows, const std::string& source) {
+TFitModel StartFromRows(const std::vector<TSeriesRow>& rows, const std::string& shape,
+                        const std::string& source) {
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        if (it->Status == TPatternStatus::Good && !it->Lines.empty()) return StartOfRow(*it);
+        if (it->Status == TPatternStatus::Good && !it->Lines.empty()) return StartOfRow(*it, shape);
     throw Error(source + ": no good pattern to start from");
 }
 
-TSeriesStart StartNearest(const std::vector<TSeriesRow>& rows,
-                          const std::vector<std::string>& files, size_t first, bool reverse,
-                          const std::string& source) {
+TFitModel StartNearest(const std::vector<TSeriesRow>& rows, const std::vector<std::string>& files,
+                       size_t first, bool reverse, const std::string& shape,
+                       const std::string& source) {
     std::map<std::string, size_t> place;
     for (size_t i = 0; i < files.size(); ++i) place.emplace(files[i], i);
     const TSeriesRow* best = nullptr;
@@ -122,7 +79,7 @@ TSeriesStart StartNearest(const std::vector<TSeriesRow>& rows,
             bestPlace = p;
         }
     }
-    return best ? StartOfRow(*best) : StartFromRows(rows, source);
+    return best ? StartOfRow(*best, shape) : StartFromRows(rows, shape, source);
 }
 
 void CheckSeriesOptions(const TSeriesFitOptions& o) {
@@ -150,10 +107,12 @@ TSeriesRow EmptySeriesRow(size_t lines, const TSeriesFitOptions& o) {
     return r;
 }
 
-TSeriesFitter::TSeriesFitter(TSeriesStart start, TSeriesFitOptions options)
-    : FStart(std::move(start)), FOptions(std::move(options)) {
+TSeriesFitter::TSeriesFitter(const TFitModel& start, TSeriesFitOptions options)
+    : FOptions(std::move(options)) {
     CheckSeriesOptions(FOptions);
-    if (FStart.Lines.empty()) throw Error("В стартовой модели нет линий");
+    if (start.Lines.empty()) throw Error("В стартовой модели нет линий");
+    FStart = ConformModel(start, FOptions.Shape, FOptions.Background);
+    CheckModel(FStart);
 }
 
 bool TSeriesFitter::IsJump(double rwp) const {
@@ -187,7 +146,7 @@ TSeriesRow TSeriesFitter::Fit(const std::vector<double>& x, const std::vector<do
     if (xs.empty())
         return Failed(file, index,
                       FOptions.HasRange ? "В диапазоне нет точек профиля" : "В профиле нет точек");
-    TPatternFit f;
+    TDecomposeResult f;
     try {
         f = FitPattern(FStart, xs, ys, FOptions, progress);
     } catch (const Cancelled&) {
@@ -195,24 +154,8 @@ TSeriesRow TSeriesFitter::Fit(const std::vector<double>& x, const std::vector<do
     } catch (const std::exception& e) {
         return Failed(file, index, e.what());
     }
-    TSeriesRow r;
-    r.Index = index;
-    r.File = file;
-    r.Lines = f.Lines;
-    r.Background = f.Background;
-    r.SigmaBackground = f.SigmaBackground;
-    r.Wssr = f.Wssr;
-    r.Chi2Red = f.Chi2Red;
-    r.Rp = f.Rp;
-    r.Rwp = f.Rwp;
-    r.Points = f.Points;
-    r.Evaluations = f.Evaluations;
-    const auto [xmin, xmax] = std::minmax_element(xs.begin(), xs.end());
-    r.Message = Inadmissible(f, *xmin, *xmax);
-    if (!r.Message.empty()) {
-        r.Status = TPatternStatus::Failed;
-        return r;
-    }
+    TSeriesRow r = PatternRow(f, file, index);
+    if (r.Status == TPatternStatus::Failed) return r;
     if (IsJump(r.Rwp)) {
         r.Status = TPatternStatus::Jump;
         r.Message = "R_wp = " + FormatGeneral(r.Rwp, '.', 4) + " более чем в " +
@@ -220,7 +163,7 @@ TSeriesRow TSeriesFitter::Fit(const std::vector<double>& x, const std::vector<do
                     " раза выше медианы R_wp предыдущих профилей";
     } else {
         r.Status = TPatternStatus::Good;
-        FStart = StartOfRow(r);
+        FStart = f.Model;
     }
     // Jumps count in the history too, so that a lasting change of the patterns becomes the
     // new level after a few of them instead of marking the rest of the series.
@@ -240,7 +183,7 @@ std::vector<TPlannedPattern> PlanSeries(size_t files, const TSeriesPlan& plan) {
     return out;
 }
 
-void FitSeries(const std::vector<std::string>& files, const TSeriesStart& start,
+void FitSeries(const std::vector<std::string>& files, const TFitModel& start,
                const TSeriesFitOptions& options, const TSeriesPlan& plan,
                const TPatternLoader& load, const std::function<void(const TSeriesRow&)>& onRow,
                const TProgressSink& progress) {

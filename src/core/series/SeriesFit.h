@@ -3,19 +3,21 @@
 // and a background) refined pattern after pattern, each started from the result of the one
 // before.
 //
-//     rp::TSeriesStart start = rp::StartFromTableFile("start.tf4");
+//     rp::TFitModel start = rp::ModelFromLineTableFile("start.tf4", "pvoigt");
 //     rp::TSeriesFitOptions o;  o.Shape = "pvoigt";  o.Background = rp::bgLinear;
 //     rp::TSeriesFitter fitter(start, o);
 //     rp::TSeriesRow row = fitter.Fit(x, y, "scan_001.xy", 0);  // next starts from it if good
 //
 //     rp::FitSeries(files, start, o, plan, loader, [&](const rp::TSeriesRow& r) { ... });
 //
-// A pattern whose fit fails (nothing to fit, a parameter that is not finite, a width or a
-// height below zero) is marked failed; one whose R_wp exceeds JumpFactor times the median
-// R_wp of the (up to five) fitted patterns before it is marked as a jump. Either way the next
-// pattern starts from the last good result. A line whose centre leaves the fitted points
-// fails too (the search ran away from the data). Statistics and standard errors are those of
-// the decomposition (core/fitting/FitResult.h).
+// The start is a fit model (core/fitting/FitModel.h) in the options' shape and background
+// (the fitter conforms it: ConformModel); each good fit's end point, every digit of it, is the
+// next start. A pattern whose fit fails by the decomposition's verdict (nothing to fit, a
+// parameter that is not finite, a line whose centre left the fitted points, one wider than
+// their range or collapsed below their spacing, FitFailure) is marked failed; one whose
+// R_wp exceeds JumpFactor times the median R_wp of the (up to five) fitted patterns before it
+// is marked as a jump. Either way the next pattern starts from the last good result.
+// Statistics and standard errors are those of the decomposition (core/fitting/FitResult.h).
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -23,32 +25,24 @@
 #include <vector>
 
 #include "core/common/Progress.h"
+#include "core/fitting/FitModel.h"
 #include "core/model/UKV_GetXY.h"
 #include "core/series/SeriesResult.h"
 
 namespace rp {
 
-// The model a fit starts from: per line its parameters in the decomposition table's order
-// (position, intensity, width or widths, extra parameter; missing ones take the shape's
-// defaults), and the background coefficients a0, a1, a2 (missing ones start at 0).
-struct TSeriesStart {
-    std::vector<std::vector<double>> Lines;
-    std::vector<double> Background;
-};
-// The start a fitted row gives the next pattern.
-TSeriesStart StartOfRow(const TSeriesRow& row);
-// The lines of a .tf4 table (rows of position, intensity and half-width after a title line;
-// at most twelve; rp::Error for a table without lines or with a zero width).
-TSeriesStart StartFromTable(const std::string& bytes, const std::string& source);
-TSeriesStart StartFromTableFile(const std::string& fileName);
+// The model of a row of a series table, its lines in `shape` (position, height and the
+// shape's parameters of the row) and its background terms; every parameter free.
+TFitModel StartOfRow(const TSeriesRow& row, const std::string& shape);
 // The last good row of a series table (ReadSeriesCsv); rp::Error when it has none.
-TSeriesStart StartFromRows(const std::vector<TSeriesRow>& rows, const std::string& source);
+TFitModel StartFromRows(const std::vector<TSeriesRow>& rows, const std::string& shape,
+                        const std::string& source);
 // The good row of the file nearest before files[first] in fitting order (at or after it when
 // reversed), so that a part of a series starts from a coarse pass over every Nth pattern;
 // the last good row when no file of the rows comes before it.
-TSeriesStart StartNearest(const std::vector<TSeriesRow>& rows,
-                          const std::vector<std::string>& files, size_t first, bool reverse,
-                          const std::string& source);
+TFitModel StartNearest(const std::vector<TSeriesRow>& rows, const std::vector<std::string>& files,
+                       size_t first, bool reverse, const std::string& shape,
+                       const std::string& source);
 
 struct TSeriesFitOptions {
     std::string Shape = "koshi15";  // a key of the shape table
@@ -73,7 +67,9 @@ TSeriesRow EmptySeriesRow(size_t lines, const TSeriesFitOptions& o);
 
 class TSeriesFitter {
   public:
-    TSeriesFitter(TSeriesStart start, TSeriesFitOptions options);
+    // rp::Error for options CheckSeriesOptions refuses or a start without lines or one that
+    // CheckModel refuses.
+    TSeriesFitter(const TFitModel& start, TSeriesFitOptions options);
 
     // Fits the pattern (x, y) from the current start and returns its row. A good row becomes
     // the next start. The progress sink sees the fraction of this fit's evaluation limit; a
@@ -83,12 +79,12 @@ class TSeriesFitter {
     // A pattern that could not be read: a failed row with the message; the start stays.
     TSeriesRow Failed(const std::string& file, size_t index, const std::string& message) const;
 
-    const TSeriesStart& Start() const { return FStart; }
+    const TFitModel& Start() const { return FStart; }
 
   private:
     bool IsJump(double rwp) const;
 
-    TSeriesStart FStart;
+    TFitModel FStart;
     TSeriesFitOptions FOptions;
     std::deque<double> FRecentRwp;  // of the last fitted patterns, good or jumps
 };
@@ -114,7 +110,7 @@ using TPatternLoader = std::function<void(TKV_GetXY& xy, const std::string& file
 // plan.Jobs threads, and hands each row to `onRow` as soon as it is fitted. A file that
 // cannot be read becomes a failed row and the series goes on. The progress sink sees the
 // fraction of the patterns done; a stop raises rp::Cancelled after the rows handed over.
-void FitSeries(const std::vector<std::string>& files, const TSeriesStart& start,
+void FitSeries(const std::vector<std::string>& files, const TFitModel& start,
                const TSeriesFitOptions& options, const TSeriesPlan& plan,
                const TPatternLoader& load, const std::function<void(const TSeriesRow&)>& onRow,
                const TProgressSink& progress = {});

@@ -65,12 +65,25 @@ std::vector<TSeriesRow> MergeSeriesParts(const std::vector<TSeriesPart>& parts,
         }
     }
 
-    // Each part's last run-in row against the row kept for its pattern.
-    for (const TSeriesPart& part : parts) {
+    // Each part's last run-in row against the row kept for its pattern. A part without one
+    // whose first pattern meets a pattern kept from another part joins it unchecked.
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const TSeriesPart& part = parts[p];
         const TSeriesRow* last = nullptr;
         for (const TSeriesRow& row : part.Rows)
             if (row.RunIn) last = &row;
-        if (!last) continue;
+        if (!last) {
+            if (part.Rows.empty()) continue;
+            const size_t first = part.Rows.front().Index;
+            auto other = [&](size_t i) {
+                auto it = kept.find(i);
+                return it != kept.end() && it->second.part != p;
+            };
+            if ((first > 0 && other(first - 1)) || other(first + 1))
+                warnings.push_back(part.Source + ": the join at pattern " + std::to_string(first) +
+                                   " goes unchecked (the part has no run-in: --overlap 0)");
+            continue;
+        }
         const Kept k = kept.at(last->Index);
         const TSeriesRow& other = parts[k.part].Rows[k.row];
         if (&other == last) continue;

@@ -11,7 +11,8 @@
 // and sorts them by index. Where a part's run-in meets the rows kept from another part, its
 // last run-in row is compared with the kept row of that pattern: a parameter further apart
 // than three combined standard errors is reported (the run-in was too short to reach the
-// track). Missing indexes are reported too.
+// track). A part fitted without a run-in whose first pattern meets the rows of another part is
+// reported as an unchecked join. Missing indexes are reported too.
 #include <string>
 #include <vector>
 

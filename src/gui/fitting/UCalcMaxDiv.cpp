@@ -15,11 +15,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/files/FileDialogs.h"
 #include "core/model/NearestPoint.h"
+#include "core/series/PatternFit.h"
+#include "core/series/SeriesResult.h"
 #include "gui/fitting/FitChoices.h"
 #include "gui/shell/BusyRun.h"
 #include "gui/shell/Commands.h"
@@ -40,10 +43,13 @@ namespace {
 
 // Colours of the line curves (the measured points are olive, the model black, the residual
 // red).
-constexpr uint32_t kLineColors[rp::kDecomposeMaxLines] = {
+constexpr uint32_t kLineColors[] = {
     0x1F77B4, 0xFF7F0E, 0x2CA02C, 0x9467BD, 0x8C564B, 0xE377C2,
     0x17BECF, 0x7F7F7F, 0x0000C0, 0xC08000, 0x008080, 0xC000C0,
 };
+
+// The most lines the spin boxes offer (the decomposition itself has no limit).
+constexpr int kMaxLines = 9999;
 
 QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
     auto* e = new QLineEdit(text, parent);
@@ -136,23 +142,9 @@ void TFCalcMaxDiv::BuildCharts() {
     Chart1->SetLegendVisible(true);
 }
 
-// One series and array for each line the table can hold.
+// The window's first line curves (more come as lines are added).
 void TFCalcMaxDiv::BuildLineSeries() {
-    for (int k = 0; k < rp::kDecomposeMaxLines; ++k) {
-        const std::string title = "Линия №" + std::to_string(k + 1);
-        rp::TKV_Series& s = SeriesLines[k];
-        s.Title = title;
-        s.Color = kLineColors[k];
-        s.ShowInLegend = false;
-        Chart1->AddSeries(&s);
-        rp::TKV_GetXYforSeries& a = xyLines[k];
-        a.Name = "xy" + std::to_string(k + 1);
-        a.SetCaption(title);
-        a.SetSeries(&s);
-        a.SetLink_Chart(Chart1);
-        a.Exp_List_Enable = false;
-        RegisterArray(&a);
-    }
+    for (int k = 0; k < rp::kDecomposeFirstLines; ++k) AddLineCurve();
 }
 
 // The table of lines.
@@ -205,13 +197,13 @@ void TFCalcMaxDiv::BuildCalculationPage() {
     calc->addRow(QStringLiteral("Фон"), CBFon);
     CBWeight = ChoiceCombo(calcPage, "CBWeight", WindowWeights(), "one");
     calc->addRow(QStringLiteral("Веса"), CBWeight);
-    SpinEdit2 = Spin(calcPage, "SpinEdit2", 1, rp::kDecomposeMaxLines, 1, 1);
+    SpinEdit2 = Spin(calcPage, "SpinEdit2", 1, kMaxLines, 1, 1);
     calc->addRow(QStringLiteral("Максимумов"), SpinEdit2);
     Edit3 = Edit(calcPage, "Edit3", QStringLiteral("1"));
     calc->addRow(QStringLiteral("Полуширина"), Edit3);
     Edit4 = Edit(calcPage, "Edit4", QStringLiteral("10"));
     calc->addRow(QStringLiteral("Интенсив."), Edit4);
-    SpinEdit3 = Spin(calcPage, "SpinEdit3", 2, rp::kDecomposeMaxLines, 1, 2);
+    SpinEdit3 = Spin(calcPage, "SpinEdit3", 2, kMaxLines, 1, 2);
     calc->addRow(QStringLiteral("Не более"), SpinEdit3);
     RGADD = new TKVRadioGroup(QStringLiteral("При добавлении с графика, Интенсивность"),
                               {QStringLiteral("Выбирать, установленную по умолчанию"),
@@ -290,6 +282,23 @@ void TFCalcMaxDiv::Connect() {
 
 TFCalcMaxDiv::~TFCalcMaxDiv() = default;
 
+void TFCalcMaxDiv::AddLineCurve() {
+    const size_t k = xyLines.size();
+    const std::string title = "Линия №" + std::to_string(k + 1);
+    rp::TKV_Series& s = SeriesLines.emplace_back();
+    s.Title = title;
+    s.Color = kLineColors[k % std::size(kLineColors)];
+    s.ShowInLegend = false;
+    Chart1->AddSeries(&s);
+    rp::TKV_GetXYforSeries& a = xyLines.emplace_back();
+    a.Name = "xy" + std::to_string(k + 1);
+    a.SetCaption(title);
+    a.SetSeries(&s);
+    a.SetLink_Chart(Chart1);
+    a.Exp_List_Enable = false;
+    RegisterArray(&a);
+}
+
 int TFCalcMaxDiv::LineCount() const {
     return SpinEdit2->value();
 }
@@ -335,27 +344,40 @@ void TFCalcMaxDiv::CommitTableEdit() {
 
 // ---- table and graph ----
 
-void TFCalcMaxDiv::TableToFunc() {
+rp::TFitModel TFCalcMaxDiv::TableModel() {
     CommitTableEdit();
-    Fit.SetShapeKey(ToStdString(KVLForm->ComboText()));
-    Fit.TableToFunc(SG->ToGrid(), LineCount(), DecimalSeparator());
+    return rp::ModelFromTable(SG->ToGrid(), LineCount(), ToStdString(KVLForm->ComboText()),
+                              rp::FindBackgroundKey(ToStdString(CBFon->ComboText())),
+                              DecimalSeparator(), &FShown);
 }
 
-void TFCalcMaxDiv::FuncToTable() {
+void TFCalcMaxDiv::ShowModel(const rp::TFitModel& m) {
     rp::TStringGrid grid = SG->ToGrid();
-    Fit.FuncToTable(grid, DecimalSeparator());
+    rp::ModelToTable(m, grid, DecimalSeparator());
     SG->FromGrid(grid);
+    FShown = m;
+    SetLineCount(static_cast<int>(m.Lines.size()));
     FitTableColumns();
 }
 
+void TFCalcMaxDiv::TableToFunc() {
+    Fit.SetModel(TableModel());
+}
+
+void TFCalcMaxDiv::FuncToTable() {
+    ShowModel(Fit.Model());
+}
+
 void TFCalcMaxDiv::UpdateGraph() {
-    rp::TKV_GetXY* lines[rp::kDecomposeMaxLines];
-    for (int k = 0; k < rp::kDecomposeMaxLines; ++k) {
+    while (static_cast<int>(xyLines.size()) < Fit.LineCount()) AddLineCurve();
+    std::vector<rp::TKV_GetXY*> lines;
+    for (size_t k = 0; k < xyLines.size(); ++k) {
         SeriesLines[k].ShowInLegend = false;
-        lines[k] = &xyLines[k];
+        lines.push_back(&xyLines[k]);
     }
     Fit.UpdateGraph(XY, xy_er, lines, &xy_fon);
-    for (int k = 0; k < Fit.LineCount(); ++k) SeriesLines[k].ShowInLegend = true;
+    for (int k = 0; k < Fit.LineCount(); ++k)
+        SeriesLines[static_cast<size_t>(k)].ShowInLegend = true;
     xy_fon.Exp_List_Enable = xy_fon.Count() > 0;
     SeriesFon.ShowInLegend = xy_fon.Count() > 0;
     Chart1->Repaint();
@@ -385,19 +407,18 @@ void TFCalcMaxDiv::ARefreshExecute() {
 }
 
 void TFCalcMaxDiv::ACalcExecute() {
-    TableToFunc();
+    const rp::TFitModel start = TableModel();
     rp::TDecomposeOptions o;
     o.Method = ToStdString(CBMO->ComboText());
-    o.Shape = ToStdString(KVLForm->ComboText());
     o.Error = ParseNumber(Edit2->text());
     o.StartStep = ParseNumber(Edit5->text());
     o.Iterations = SpinEdit1->value();
     o.MinStep = ParseNumber(Edit1->text());
     o.Protocol = rgprot->ItemIndex();
-    o.Background = rp::FindBackgroundKey(ToStdString(CBFon->ComboText()));
     o.Weight = rp::FindWeightKey(ToStdString(CBWeight->ComboText()));
-    rp::TStringGrid grid = SG->ToGrid();
-    std::vector<std::string> memo;
+    const char sep = DecimalSeparator();
+    std::vector<std::string> memo = {rp::CaptionLine(Fit.MethodCaption(o.Method))};
+    rp::TDecomposeResult r;
     {
         // The fit runs on a worker thread over a copy of the data (the window's arrays repaint
         // their chart); its protocol lines and results reach the memo when it has ended, and a
@@ -405,37 +426,43 @@ void TFCalcMaxDiv::ACalcExecute() {
         rp::TKV_GetXYBuffer data;
         rp::CopyByMode(data, xy_dat, rp::cmWhole);
         Fit.SetData(&data);
+        Fit.OnStep = [&memo, sep](int step, double target) {
+            memo.push_back(rp::ProtocolLine(step, target, sep));
+        };
         struct TRestore {
             rp::TDecomposeFit& f;
             rp::TKV_GetXY* data;
-            ~TRestore() { f.SetData(data); }
+            ~TRestore() {
+                f.SetData(data);
+                f.OnStep = nullptr;
+            }
         } restore{Fit, &xy_dat};
-        const int m = LineCount();
-        const char sep = DecimalSeparator();
-        rp::TDecomposeResult r;
         if (!RunBusy(this, QStringLiteral("Разделение максимумов..."),
-                     [&](const rp::TProgressSink& progress) {
-                         r = Fit.Calculate(grid, m, o, sep, memo, progress);
-                     }))
+                     [&](const rp::TProgressSink& progress) { r = Fit.Fit(start, o, progress); }))
             return;
-        for (const std::string& line : memo) Memo1->appendPlainText(ToQString(line));
-        for (const std::string& line :
-             rp::FitReport(r.Stats, r.Lines, r.Background, r.SigmaBackground, DecimalSeparator()))
-            Memo1->appendPlainText(ToQString(line));
     }
-    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
-    SG->FromGrid(grid);
-    FitTableColumns();
+    for (const std::string& l :
+         rp::FitReport(r.Stats, r.Lines, r.Background, r.SigmaBackground, sep))
+        memo.push_back(l);
+    if (r.Failed()) memo.push_back("Подгонка не удалась: " + r.Failure);
+    QStringList lines;
+    for (const std::string& l : memo) lines << ToQString(l);
+    AddMemoLines(lines);
+    if (r.Failed()) {
+        // The table and the curves stay as they were; the lines go back to the table's.
+        Fit.SetModel(start);
+        FResult.reset();
+        Prompts().ShowMessage(ToQString("Подгонка не удалась: " + r.Failure));
+        return;
+    }
+    ShowModel(r.Model);
+    FResult = std::move(r);
     UpdateGraph();
 }
 
 void TFCalcMaxDiv::AADDExecute() {
     CommitTableEdit();
     const int m = LineCount();
-    if (m > rp::kDecomposeMaxLines - 1) {
-        Prompts().ShowMessage(QStringLiteral("Больше не лезет...."));
-        return;
-    }
     rp::TStringGrid grid = SG->ToGrid();
     while (rp::TableLineCount(grid) > m) rp::DeleteTableLine(grid, rp::TableLineCount(grid));
     rp::AddTableLine(grid, ToStdString(Edit4->text()), ToStdString(Edit3->text()));
@@ -453,11 +480,13 @@ void TFCalcMaxDiv::ADelExecute() {
     rp::TStringGrid grid = SG->ToGrid();
     rp::DeleteTableLine(grid, r);
     SG->FromGrid(grid);
+    // The numbers behind the rows that moved up move with them.
+    if (r <= static_cast<int>(FShown.Lines.size()))
+        FShown.Lines.erase(FShown.Lines.begin() + (r - 1));
     SetLineCount(LineCount() - 1);
 }
 
 void TFCalcMaxDiv::Chart1MouseDown(const TChartMouse& m) {
-    if (LineCount() >= rp::kDecomposeMaxLines) return;
     AADDExecute();
     const int row = LineCount();
     // The residual is drawn on the left axis, as the measured points.
@@ -503,12 +532,10 @@ void TFCalcMaxDiv::Chart1MouseMove(const TChartMouse& m) {
 }
 
 void TFCalcMaxDiv::ATSaveExecute() {
-    CommitTableEdit();
-    // The lines alone, every cell a number: a table of lines loads back as one (the
+    // The lines alone, every number in full: a table of lines loads back as one (the
     // background is not a line).
-    rp::TStringGrid grid = rp::TableLinesOnly(SG->ToGrid());
-    rp::CompleteTable(grid, ToStdString(KVLForm->ComboText()), DecimalSeparator());
-    DM().SaveTableFile(grid, windowTitle(), rp::toSkipRow0 | rp::toSkipCol0 | rp::toCellsAsNumbers);
+    DM().SaveTableFile(rp::LineTableGrid(TableModel()), windowTitle(),
+                       rp::toSkipRow0 | rp::toSkipCol0 | rp::toCellsAsNumbers);
 }
 
 void TFCalcMaxDiv::ATLoadExecute() {
@@ -517,7 +544,8 @@ void TFCalcMaxDiv::ATLoadExecute() {
     if (name.isEmpty()) return;
     rp::TStringGrid grid = SG->ToGrid();
     const int columns = grid.ColCount();  // the shape's
-    auto adopt = [this, &grid, columns] {
+    const std::string bytes = rp::ReadWholeFile(ToFileName(name));
+    auto adopt = [this, &grid, &bytes, columns] {
         // One line a row whatever columns the file had; then the shape's columns again (numbers
         // beyond them dropped, missing ones blank: the shape's defaults).
         grid.SetColCount(columns);
@@ -525,10 +553,15 @@ void TFCalcMaxDiv::ATLoadExecute() {
         SG->FromGrid(grid);
         FitTableColumns();
         SetLineCount(rp::TableLineCount(grid));
+        // The table shows six decimals; behind them stand the file's numbers in full.
+        try {
+            FShown = rp::ModelFromLineTable(bytes, ToStdString(KVLForm->ComboText()), {});
+        } catch (const rp::Error&) {
+            FShown = {};
+        }
     };
     try {
-        rp::ReadLineTable(grid, rp::ReadWholeFile(ToFileName(name)), SpinEdit3->value(),
-                          DecimalSeparator());
+        rp::ReadLineTable(grid, bytes, SpinEdit3->value(), DecimalSeparator());
     } catch (...) {
         // The lines read before the fault stay, as the reader leaves them; a file that gave
         // none leaves the table as it was.
@@ -540,6 +573,27 @@ void TFCalcMaxDiv::ATLoadExecute() {
         return;
     }
     adopt();
+}
+
+void TFCalcMaxDiv::AMSaveExecute() {
+    if (!FResult) throw rp::Error("Нет результатов разделения: сначала выполните расчет");
+    FileDialogOptions o;
+    o.title = QStringLiteral("Сохранение результатов разделения");
+    o.filter = QStringLiteral("Таблица результатов (*.tf4)|*.tf4|CSV (*.csv)|*.csv");
+    o.defaultExt = QStringLiteral("tf4");
+    const FileDialogResult r = Prompts().SaveFileName(o);
+    if (!r.accepted) return;
+    const std::string file = ToFileName(r.fileName);
+    const bool csv =
+        r.fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ||
+        (r.filterIndex == 2 && !r.fileName.endsWith(QStringLiteral(".tf4"), Qt::CaseInsensitive));
+    if (csv) {
+        // A one-row table of the series fit: fit-series can start from it.
+        const std::string source = ToStdString(Chart1->Title());
+        rp::SaveFileAtomically(file, rp::SeriesCsv({rp::PatternRow(*FResult, source, 0)}));
+    } else {
+        rp::SaveTableFile(rp::DecomposeResultTable(*FResult), file, ToStdString(windowTitle()), 0);
+    }
 }
 
 }  // namespace rpgui

@@ -21,6 +21,7 @@
 #include "core/files/FileDialogs.h"
 #include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
+#include "core/fitting/DecomposeTable.h"
 #include "core/model/NearestPoint.h"
 #include "core/model/ShapeTable.h"
 #include "core/peaks/FourierPeak.h"

@@ -29,7 +29,7 @@ void TSeriesRun::Join() {
     if (FThread.joinable()) FThread.join();
 }
 
-void TSeriesRun::Start(std::vector<std::string> files, rp::TSeriesStart start,
+void TSeriesRun::Start(std::vector<std::string> files, rp::TFitModel start,
                        rp::TSeriesFitOptions options, rp::TSeriesPlan plan) {
     if (FRunning) return;
     Join();

@@ -31,8 +31,8 @@ class TSeriesRun : public QObject {
 
     // Starts a run (nothing when one is running); returns at once. The progress dialog shows
     // when the run takes more than a moment.
-    void Start(std::vector<std::string> files, rp::TSeriesStart start,
-               rp::TSeriesFitOptions options, rp::TSeriesPlan plan);
+    void Start(std::vector<std::string> files, rp::TFitModel start, rp::TSeriesFitOptions options,
+               rp::TSeriesPlan plan);
     bool Running() const { return FRunning; }
     // Asks the run to stop (the progress dialog's Cancel does the same).
     void Cancel() { FCancel = true; }

@@ -22,6 +22,7 @@
 #include "core/common/Format.h"
 #include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
+#include "core/fitting/DecomposeTable.h"
 #include "core/fitting/FitResult.h"
 #include "core/fitting/SumModel.h"
 #include "core/model/ShapeTable.h"
@@ -108,25 +109,6 @@ QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
     e->setObjectName(QString::fromLatin1(name));
     e->setMaximumWidth(90);
     return e;
-}
-
-// The lines of a decomposition window's table (rows 1..M: position, intensity, widths and
-// the shape's extra parameter, as many as the table has).
-rp::TSeriesStart StartOfDivision(TFCalcMaxDiv& w) {
-    const rp::TStringGrid grid = w.SG->ToGrid();
-    rp::TSeriesStart s;
-    for (int k = 1; k <= w.LineCount(); ++k) {
-        std::vector<double> l;
-        for (int c = 1; c < grid.ColCount(); ++c) {
-            const QString cell = ToQString(grid.Cell(c, k)).trimmed();
-            if (cell.isEmpty()) break;
-            l.push_back(ParseNumber(cell));
-        }
-        if (l.size() < 3 || l[2] == 0)
-            throw rp::Error("Полуширина линии №" + std::to_string(k) + " не может быть равна нулю");
-        s.Lines.push_back(l);
-    }
-    return s;
 }
 
 }  // namespace
@@ -328,7 +310,7 @@ void TFSeries::SetFiles(const std::vector<std::string>& files) {
     UpdateLabels();
 }
 
-void TFSeries::SetStart(const rp::TSeriesStart& start, const QString& source) {
+void TFSeries::SetStart(const rp::TFitModel& start, const QString& source) {
     FStart = start;
     FStartSource = source;
     UpdateLabels();
@@ -402,7 +384,8 @@ void TFSeries::ATableExecute() {
     o.mustExist = true;
     const FileDialogResult r = Prompts().OpenFileName(o);
     if (!r.accepted) return;
-    SetStart(rp::StartFromTableFile(ToFileName(r.fileName)), QFileInfo(r.fileName).fileName());
+    SetStart(rp::ModelFromLineTableFile(ToFileName(r.fileName), ToStdString(KVLForm->ComboText())),
+             QFileInfo(r.fileName).fileName());
 }
 
 void TFSeries::AFromDivExecute() {
@@ -413,7 +396,8 @@ void TFSeries::AFromDivExecute() {
             div = qobject_cast<TFCalcMaxDiv*>(*it);
     }
     if (!div) throw rp::Error("Нет открытого окна разделения");
-    SetStart(StartOfDivision(*div), div->windowTitle());
+    // The window's lines with every digit of its last fit where the table shows it.
+    SetStart(div->TableModel(), div->windowTitle());
     KVLForm->SetComboText(div->KVLForm->ComboText());
 }
 
@@ -582,31 +566,7 @@ TFCalcMaxDiv* TFSeries::OpenPattern(int row) {
     w->CBMO->SetComboText(ToQString(FRunOptions.Method));
     w->CBFon->SetComboText(QString::fromLatin1(rp::BackgroundKey(FRunOptions.Background)));
     w->CBWeight->SetComboText(QString::fromLatin1(rp::WeightKey(FRunOptions.Weight)));
-    const int lines = static_cast<int>(r.Lines.size());
-    w->SpinEdit2->setValue(lines);
-    const char sep = DecimalSeparator();
-    const rp::TSeriesStart fitted = rp::StartOfRow(r);
-    rp::TStringGrid grid = rp::DecomposeTable(sep);
-    grid.SetRowCount(lines + 1);
-    const std::vector<std::string> header = rp::DecomposeTableHeader(FRunOptions.Shape);
-    grid.SetColCount(std::max(grid.ColCount(), static_cast<int>(header.size())));
-    for (int c = 0; c < grid.ColCount() && c < static_cast<int>(header.size()); ++c)
-        grid.SetCell(c, 0, header[static_cast<size_t>(c)]);
-    for (int k = 1; k <= lines; ++k) {
-        const std::vector<double>& l = fitted.Lines[static_cast<size_t>(k - 1)];
-        grid.SetCell(0, k, std::to_string(k));
-        for (size_t j = 0; j < l.size(); ++j)
-            grid.SetCell(static_cast<int>(j) + 1, k, rp::FormatFixed(l[j], 5, 12, sep));
-    }
-    if (!fitted.Background.empty()) {
-        // The background row after the lines; its terms in full (a2 is small).
-        grid.SetRowCount(lines + 2);
-        grid.SetCell(0, lines + 1, rp::kBackgroundRow);
-        for (size_t c = 0; c < fitted.Background.size(); ++c)
-            grid.SetCell(static_cast<int>(c) + 1, lines + 1,
-                         rp::FormatGeneral(fitted.Background[c], sep, 12));
-    }
-    w->SG->FromGrid(grid);
+    w->ShowModel(rp::StartOfRow(r, FRunOptions.Shape));
     w->ARefreshExecute();
     return w;
 }

@@ -42,8 +42,8 @@ class TFSeries : public TKVFormCommon {
     // ---- the series and its start ----------------------------------------------------------
     void SetFiles(const std::vector<std::string>& files);
     const std::vector<std::string>& Files() const { return FFiles; }
-    void SetStart(const rp::TSeriesStart& start, const QString& source);
-    const rp::TSeriesStart& Start() const { return FStart; }
+    void SetStart(const rp::TFitModel& start, const QString& source);
+    const rp::TFitModel& Start() const { return FStart; }
     // The options and the order the controls give; rp::Error for a number that does not read.
     rp::TSeriesFitOptions Options() const;
     rp::TSeriesPlan Plan() const;
@@ -117,7 +117,7 @@ class TFSeries : public TKVFormCommon {
     void RefreshChart();
 
     std::vector<std::string> FFiles;
-    rp::TSeriesStart FStart;
+    rp::TFitModel FStart;
     QString FStartSource;
     std::vector<rp::TSeriesRow> FRows;
     rp::TSeriesFitOptions FRunOptions;  // of the run whose rows the table holds

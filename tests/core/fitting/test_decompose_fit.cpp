@@ -1,4 +1,5 @@
-// Decomposition of overlapping maxima: line lookup, table rules, target, calculation, graph.
+// Decomposition of overlapping maxima: the model going in, the lines and minimisers, the
+// target, calculation and graph; the table of the window and the .tf4 files as adapters.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,12 +8,19 @@
 #include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/fitting/DecomposeFit.h"
+#include "core/fitting/DecomposeTable.h"
 
 namespace {
 
 struct TLine {
     double p, i, w;
 };
+
+rp::TFitModel Model(const std::string& shape, const std::vector<TLine>& lines) {
+    rp::TFitModel m;
+    for (const TLine& l : lines) m.Lines.push_back(rp::ModelLine(shape, {l.p, l.i, l.w}));
+    return m;
+}
 
 // A table of lines (rows 1..M) written with the separator `sep`.
 rp::TStringGrid Table(const std::vector<TLine>& lines, char sep = ',') {
@@ -33,8 +41,7 @@ rp::TStringGrid Table(const std::vector<TLine>& lines, char sep = ',') {
 void Profile(rp::TKV_GetXY& xy, const std::string& shape, const std::vector<TLine>& lines, double a,
              double b, double h) {
     rp::TDecomposeFit f;
-    f.SetShapeKey(shape);
-    f.TableToFunc(Table(lines), static_cast<int>(lines.size()), ',');
+    f.SetModel(Model(shape, lines));
     const int n = static_cast<int>(std::lround((b - a) / h));
     for (int i = 0; i <= n; ++i) {
         const double x = a + i * h;
@@ -44,71 +51,106 @@ void Profile(rp::TKV_GetXY& xy, const std::string& shape, const std::vector<TLin
     }
 }
 
+// The relative target of a model on the data, as a direct search evaluates it.
+double TargetOf(rp::TKV_GetXY& xy, const rp::TFitModel& m) {
+    rp::TDecomposeFit g;
+    g.SetData(&xy);
+    g.SetModel(m);
+    g.PrepareData();
+    return g.Target(std::vector<double>(static_cast<size_t>(g.VectorLength()), 1.0));
+}
+
 double Num(const rp::TStringGrid& t, int c, int r) {
     return rp::ParseNumber(t.Cell(c, r), ',');
 }
 
 TEST(DecomposeFit, LinesAndMinimisersByName) {
     rp::TDecomposeFit f;
-    EXPECT_EQ(f.FindLine("koshi15", 3)->Name, "Koshi153");
-    EXPECT_EQ(f.FindLine("KOSHI", 12)->Name, "Koshi12");
-    EXPECT_EQ(f.FindLine("koshi2", 1)->Name, "Koshi21");
-    EXPECT_EQ(f.FindLine("Gauss", 7)->Kind(), rp::pkGauss);
-    EXPECT_EQ(f.FindLine("koshi15", 12)->Kind(), rp::pkKoshi15);
-    EXPECT_EQ(f.FindLine("koshi2", 12)->Kind(), rp::pkKoshi2);
-    EXPECT_EQ(f.FindLine("pearson_a", 2)->Name, "Pearson_a2");
-    EXPECT_EQ(f.FindLine("voigt", 1), nullptr);
-    EXPECT_EQ(f.FindLine("gauss", 13), nullptr);
-    EXPECT_THROW(f.SetShapeKey("voigt"), rp::Error);
-    EXPECT_EQ(f.ShapeKey(), "koshi15");
+    rp::TFitModel m = Model("koshi15", {{1, 1, 1}, {2, 1, 1}, {3, 1, 1}});
+    m.Lines[1] = rp::ModelLine("pearson_a", {2, 1, 1});
+    f.SetModel(m);
+    EXPECT_EQ(f.Line(3).Name, "Koshi153");
+    EXPECT_EQ(f.Line(3).Kind(), rp::pkKoshi15);
+    EXPECT_EQ(f.Line(2).Name, "Pearson_a2");
+    EXPECT_EQ(f.LineCount(), 3);
+    m.Lines[0].Shape = "voigt";
+    EXPECT_THROW(f.SetModel(m), rp::Error);
+    EXPECT_EQ(f.Line(1).Kind(), rp::pkKoshi15);  // the model before stays
 
     EXPECT_EQ(f.FindMinimiser("opti"), &f.opti);
     EXPECT_EQ(f.FindMinimiser("OPTI46")->Caption, "Метод оптимизации Нелдера-Мида / равный шаг");
     EXPECT_EQ(f.FindMinimiser("opti108"), &f.opti108);
     EXPECT_EQ(f.FindMinimiser("opti39"), nullptr);
+    EXPECT_EQ(f.MethodCaption("lm"), "Метод Левенберга-Марквардта");
     // Every key of the lookup lists names a component.
-    for (const auto& m : rp::DecomposeMethods())
-        EXPECT_EQ(f.FindMinimiser(m.key) != nullptr, std::string(m.key) != "lm") << m.key;
-    for (const auto& s : rp::DecomposeShapes()) EXPECT_NE(f.FindLine(s.key, 1), nullptr);
+    for (const auto& mk : rp::DecomposeMethods())
+        EXPECT_EQ(f.FindMinimiser(mk.key) != nullptr, std::string(mk.key) != "lm") << mk.key;
 }
 
-TEST(DecomposeFit, TableToFuncAndBack) {
+TEST(DecomposeFit, TableToModelAndBack) {
     rp::TStringGrid t = rp::DecomposeTable(',');
     EXPECT_EQ(t.Cell(0, 0), "Линия№");
     EXPECT_EQ(t.Cell(3, 0), "Полуширина");
     EXPECT_EQ(t.Cell(1, 1), "1,00");
     EXPECT_EQ(t.Cell(3, 1), "3,00");
 
+    const rp::TStringGrid u = Table({{35.6, 400, 0.3}, {36.25, 250.5, 0.25}}, '.');
+    const rp::TFitModel m = rp::ModelFromTable(u, 2, "koshi", rp::bgNone, '.');
+    ASSERT_EQ(m.Lines.size(), 2u);
+    EXPECT_EQ(m.Lines[1].Value(0), 36.25);
+    EXPECT_EQ(m.Lines[1].Value(1), 250.5);
+    EXPECT_EQ(m.Lines[0].Value(2), 0.3);
     rp::TDecomposeFit f;
-    f.SetShapeKey("koshi");
-    rp::TStringGrid u = Table({{35.6, 400, 0.3}, {36.25, 250.5, 0.25}}, '.');
-    f.TableToFunc(u, 2, '.');
-    EXPECT_EQ(f.P(2), 36.25);
-    EXPECT_EQ(f.I(2), 250.5);
-    EXPECT_EQ(f.W(1), 0.3);
+    f.SetModel(m);
     EXPECT_EQ(f.Line(2).Position(), 36.25);
     EXPECT_EQ(f.Line(1).Width_LR(), 0.3);
     EXPECT_EQ(f.Line(2).Name, "Koshi2");
 
     rp::TStringGrid out = rp::DecomposeTable(',');
-    f.FuncToTable(out, ',');
+    rp::ModelToTable(f.Model(), out, ',');
     ASSERT_EQ(out.RowCount(), 3);
     EXPECT_EQ(out.Cell(0, 2), "2");
     EXPECT_EQ(out.Cell(1, 2), "36,25000");
     EXPECT_EQ(out.Cell(2, 2), "250,50000");
     EXPECT_EQ(out.Cell(3, 1), "0,30000");
 
-    // A cell that is not a number (or a zero width) changes nothing.
+    // A cell that is not a number (or a zero width) is refused; the lines keep their model.
     rp::TStringGrid bad = u;
     bad.SetCell(2, 2, "abc");
-    EXPECT_THROW(f.TableToFunc(bad, 2, '.'), rp::ConvertError);
+    EXPECT_THROW(rp::ModelFromTable(bad, 2, "koshi", rp::bgNone, '.'), rp::ConvertError);
     bad = u;
     bad.SetCell(3, 2, "0");
-    EXPECT_THROW(f.TableToFunc(bad, 2, '.'), rp::Error);
-    EXPECT_THROW(f.TableToFunc(u, 3, '.'), rp::ConvertError);  // row 3 is empty
-    EXPECT_EQ(f.P(1), 35.6);
+    EXPECT_THROW(rp::ModelFromTable(bad, 2, "koshi", rp::bgNone, '.'), rp::Error);
+    EXPECT_THROW(rp::ModelFromTable(u, 3, "koshi", rp::bgNone, '.'), rp::ConvertError);  // row 3
+    rp::TFitModel zero = m;
+    zero.Lines[1].Params[2].Value = 0;
+    EXPECT_THROW(f.SetModel(zero), rp::Error);
     EXPECT_EQ(f.Line(1).Position(), 35.6);
     EXPECT_EQ(f.LineCount(), 2);
+}
+
+// What the table shows is rounded; what the user left as shown keeps the numbers behind it.
+TEST(DecomposeFit, CellsLeftAsShownKeepEveryDigit) {
+    rp::TFitModel shown = Model("pvoigt", {{35.123456789, 400.987654321, 0.312345678}});
+    shown.Lines[0].Params[3].Value = 0.4321098765;
+    shown.Background = rp::ModelBackground(rp::bgQuadratic, {21.123456789, -0.5, 1.23456789e-6});
+    rp::TStringGrid t = rp::DecomposeTable(',');
+    rp::ModelToTable(shown, t, ',');
+    EXPECT_EQ(t.Cell(1, 1), "35,12346");
+    EXPECT_EQ(t.Cell(0, 2), "Фон");
+    EXPECT_EQ(t.Cell(3, 2), "1,23456789E-6");  // a2 is small: the background in general format
+    t.SetCell(2, 1, "500");                    // the one cell the user typed
+    const rp::TFitModel back = rp::ModelFromTable(t, 1, "pvoigt", rp::bgQuadratic, ',', &shown);
+    EXPECT_EQ(back.Lines[0].Value(0), 35.123456789);
+    EXPECT_EQ(back.Lines[0].Value(1), 500);
+    EXPECT_EQ(back.Lines[0].Value(2), 0.312345678);
+    EXPECT_EQ(back.Lines[0].Value(3), 0.4321098765);
+    EXPECT_EQ(rp::BackgroundValues(back), rp::BackgroundValues(shown));
+    // Without the shown model the table's texts are all there is.
+    EXPECT_EQ(rp::ModelFromTable(t, 1, "pvoigt", rp::bgQuadratic, ',').Lines[0].Value(0), 35.12346);
+    // Another shape: the shown numbers belong to other columns.
+    EXPECT_EQ(rp::ModelFromTable(t, 1, "pvoigt_a", rp::bgNone, ',', &shown).Lines[0].Value(0),
+              35.12346);
 }
 
 TEST(DecomposeFit, ExactGaussianGivesZeroTarget) {
@@ -116,8 +158,7 @@ TEST(DecomposeFit, ExactGaussianGivesZeroTarget) {
     Profile(xy, "gauss", {{40, 100, 0.5}}, 38, 42, 0.01);
     rp::TDecomposeFit f;
     f.SetData(&xy);
-    f.SetShapeKey("gauss");
-    f.TableToFunc(Table({{40, 100, 0.5}}), 1, ',');
+    f.SetModel(Model("gauss", {{40, 100, 0.5}}));
     f.PrepareData();
     // Zero but for the tails beyond the line's reach (below 1e-10 of its height).
     EXPECT_LT(f.Target({1.0, 1.0, 1.0}), 1e-20);
@@ -131,24 +172,25 @@ TEST(DecomposeFit, NothingToFit) {
     for (rp::TKV_GetXYBuffer* xy : {&zeros, &empty}) {
         rp::TDecomposeFit f;
         f.SetData(xy);
-        rp::TStringGrid t = Table({{2, 1, 1}});
-        const rp::TStringGrid before = t;
-        std::vector<std::string> memo;
+        int steps = 0;
+        f.OnStep = [&](int, double) { ++steps; };
         try {
-            f.Calculate(t, 1, rp::TDecomposeOptions(), ',', memo);
+            f.Fit(Model("koshi15", {{2, 1, 1}}), rp::TDecomposeOptions());
             FAIL() << "calculated on nothing";
         } catch (const rp::Error& e) {
             EXPECT_NE(std::string(e.what()).find("разделять нечего"), std::string::npos);
         }
-        EXPECT_TRUE(memo.empty());
-        EXPECT_EQ(t.Cell(1, 1), before.Cell(1, 1));
+        EXPECT_EQ(steps, 0);
         EXPECT_EQ(f.opti.IterCount(), 0);
     }
+    rp::TDecomposeFit f;
+    f.SetData(&zeros);
+    EXPECT_THROW(f.Fit(rp::TFitModel(), rp::TDecomposeOptions()), rp::Error);  // no lines
 }
 
 // Two overlapping lines refined from a displaced start by each minimiser: the pattern search
 // converges; the simplex and Powell's method (whose first line steps of 4 are far too long
-// for factors near 1) may stop early, but their table is never worse than the start.
+// for factors near 1) may stop early, but their result is never worse than the start.
 class DecomposeMethods : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DecomposeMethods, RefinesTwoLines) {
@@ -158,36 +200,30 @@ TEST_P(DecomposeMethods, RefinesTwoLines) {
     Profile(xy, "koshi15", truth, 34.5, 37.5, 0.01);
     rp::TDecomposeFit f;
     f.SetData(&xy);
-    rp::TStringGrid t = Table({{35.55, 350, 0.35}, {36.35, 200, 0.2}});
+    const rp::TFitModel start = Model("koshi15", {{35.55, 350, 0.35}, {36.35, 200, 0.2}});
     rp::TDecomposeOptions o;
     o.Method = method;
     o.Iterations = 8000;
     o.StartStep = method == "opti46" ? 0.01 : 0.1;
-    std::vector<std::string> memo;
-    f.TableToFunc(t, 2, ',');
-    f.PrepareData();
-    const double start = f.Target(std::vector<double>(6, 1.0));
-    f.Calculate(t, 2, o, ',', memo);
-    ASSERT_EQ(memo.size(), 1u);
-    EXPECT_EQ(memo[0], "********  " + f.FindMinimiser(method)->Caption + "  ********");
-    EXPECT_EQ(t.Cell(1, 1), rp::FormatFixed(f.Line(1).Position(), 5, 12, ','));
+    int steps = 0;
+    f.OnStep = [&](int, double) { ++steps; };
+    const rp::TDecomposeResult r = f.Fit(start, o);
+    EXPECT_EQ(steps, 0);  // no protocol asked for
+    EXPECT_FALSE(r.Failed()) << r.Failure;
+    EXPECT_EQ(r.Model.Lines[0].Value(0), f.Line(1).Position());
+    EXPECT_EQ(r.Lines[1].Params[2].Value, r.Model.Lines[1].Value(2));
 
-    // The target of the table as written.
-    rp::TDecomposeFit g;
-    g.SetData(&xy);
-    g.TableToFunc(t, 2, ',');
-    g.PrepareData();
-    const double end = g.Target(std::vector<double>(6, 1.0));
-    EXPECT_LE(end, start * (1 + 1e-6));
+    const double end = TargetOf(xy, r.Model);
+    EXPECT_LE(end, TargetOf(xy, start) * (1 + 1e-6));
     if (method == "opti46") {
-        EXPECT_LT(end, start / 2);
+        EXPECT_LT(end, TargetOf(xy, start) / 2);
     }
     if (method == "opti") {
         EXPECT_LT(end, 1e-4);
-        EXPECT_NEAR(Num(t, 1, 1), 35.6, 0.005);
-        EXPECT_NEAR(Num(t, 1, 2), 36.3, 0.005);
-        EXPECT_NEAR(Num(t, 2, 1), 400, 2);
-        EXPECT_NEAR(Num(t, 3, 2), 0.25, 0.005);
+        EXPECT_NEAR(r.Lines[0].Position, 35.6, 0.005);
+        EXPECT_NEAR(r.Lines[1].Position, 36.3, 0.005);
+        EXPECT_NEAR(r.Lines[0].Height, 400, 2);
+        EXPECT_NEAR(r.Model.Lines[1].Value(2), 0.25, 0.005);
     }
 }
 
@@ -196,34 +232,99 @@ INSTANTIATE_TEST_SUITE_P(AllMethods, DecomposeMethods,
 
 TEST(DecomposeFit, ShortRunKeepsTheBestVector) {
     // A simplex stopped after few evaluations usually ends on a rejected trial point; the
-    // table must not be worse than the start.
+    // result must be the best vector evaluated, to the last digit.
     const std::vector<TLine> truth = {{35.6, 400, 0.30}, {36.3, 250, 0.25}};
     rp::TKV_GetXYBuffer xy;
     Profile(xy, "koshi", truth, 34.5, 37.5, 0.02);
     for (int iterations : {100, 101, 137, 250}) {
         rp::TDecomposeFit f;
         f.SetData(&xy);
-        rp::TStringGrid t = Table({{35.5, 300, 0.4}, {36.4, 300, 0.2}});
         rp::TDecomposeOptions o;
         o.Method = "opti46";
-        o.Shape = "koshi";
         o.Iterations = iterations;
         o.Protocol = 1;
-        std::vector<std::string> memo;
-        f.Calculate(t, 2, o, ',', memo);
-        // The protocol: one line per evaluation after the caption line.
-        ASSERT_EQ(static_cast<int>(memo.size()), 1 + f.opti46.IterCount());
-        EXPECT_EQ(memo[1].rfind("  I=1  E=", 0), 0u);
+        std::vector<std::pair<int, double>> steps;
+        f.OnStep = [&](int i, double e) { steps.emplace_back(i, e); };
+        const rp::TDecomposeResult r =
+            f.Fit(Model("koshi", {{35.5, 300, 0.4}, {36.4, 300, 0.2}}), o);
+        // The protocol: one step per evaluation, numbered from 1.
+        ASSERT_EQ(static_cast<int>(steps.size()), f.opti46.IterCount());
+        EXPECT_EQ(steps.front().first, 1);
         double best = 1e300;
-        for (size_t i = 1; i < memo.size(); ++i)
-            best = std::min(best, rp::ParseNumber(memo[i].substr(memo[i].find("E=") + 2), ','));
-        rp::TDecomposeFit g;
-        g.SetData(&xy);
-        g.SetShapeKey("koshi");
-        g.TableToFunc(t, 2, ',');
-        g.PrepareData();
-        EXPECT_NEAR(g.Target(std::vector<double>(6, 1.0)), best, 2e-5) << iterations;
+        for (const auto& s : steps) best = std::min(best, s.second);
+        if (r.Stats.Mended)
+            EXPECT_GE(TargetOf(xy, r.Model), best) << iterations;
+        else
+            EXPECT_EQ(TargetOf(xy, r.Model), best) << iterations;
     }
+}
+
+// Fixed parameters keep their values; only the free ones are fitted (and counted).
+TEST(DecomposeFit, FixedParametersStayAsTheyAre) {
+    const std::vector<TLine> truth = {{35.6, 400, 0.30}, {36.3, 250, 0.25}};
+    rp::TKV_GetXYBuffer xy;
+    Profile(xy, "gauss", truth, 34.5, 37.5, 0.01);
+    for (int i = 0; i < xy.Count(); ++i) xy.SetY(i, xy.GetY(i) + 20 + 2 * (xy.GetX(i) - 36));
+    for (const char* method : {"lm", "opti"}) {
+        SCOPED_TRACE(method);
+        rp::TFitModel start = Model("gauss", {{35.55, 350, 0.35}, {36.3, 200, 0.25}});
+        start.Lines[1].Params[rp::kParamPosition].Free = false;
+        start.Lines[1].Params[rp::kParamWidth].Free = false;
+        start.Background = rp::ModelBackground(rp::bgLinear, {20 - 72, 2});
+        start.Background[1].Free = false;  // the slope known, the offset fitted
+        rp::TDecomposeFit f;
+        f.SetData(&xy);
+        rp::TDecomposeOptions o;
+        o.Method = method;
+        o.Iterations = method == std::string("lm") ? 200 : 8000;
+        const rp::TDecomposeResult r = f.Fit(start, o);
+        EXPECT_EQ(r.Model.Lines[1].Value(0), 36.3);
+        EXPECT_EQ(r.Model.Lines[1].Value(2), 0.25);
+        EXPECT_EQ(r.Background[1], 2);
+        EXPECT_TRUE(std::isnan(r.SigmaBackground[1]));
+        EXPECT_FALSE(r.Lines[1].Params[0].Free);
+        EXPECT_TRUE(r.Lines[1].Params[1].Free);
+        EXPECT_EQ(r.Stats.FreeParameters, 3 + 1 + 1);
+        EXPECT_NEAR(r.Lines[0].Position, 35.6, method == std::string("lm") ? 1e-8 : 0.005);
+        EXPECT_NEAR(r.Lines[1].Height, 250, method == std::string("lm") ? 1e-6 : 2);
+        EXPECT_NEAR(r.Background[0], 20 - 72, method == std::string("lm") ? 1e-6 : 0.5);
+    }
+    // A fixed term under a free one has no place in the fitted polynomial.
+    rp::TFitModel odd = Model("gauss", truth);
+    odd.Background = rp::ModelBackground(rp::bgLinear, {0, 0});
+    odd.Background[0].Free = false;
+    rp::TDecomposeFit f;
+    f.SetData(&xy);
+    EXPECT_THROW(f.Fit(odd, rp::TDecomposeOptions()), rp::Error);
+}
+
+// Any number of lines: twenty lines of a synthetic pattern are all fitted.
+TEST(DecomposeFit, TwentyLinesAllFitted) {
+    std::vector<TLine> truth, start;
+    for (int k = 0; k < 20; ++k) {
+        truth.push_back({21.0 + 3 * k, 100.0 + 15 * k, 0.4 + 0.01 * k});
+        start.push_back({21.04 + 3 * k, 90.0 + 15 * k, 0.45 + 0.01 * k});
+    }
+    rp::TKV_GetXYBuffer xy;
+    Profile(xy, "pvoigt", truth, 19, 80, 0.02);
+    rp::TDecomposeFit f;
+    f.SetData(&xy);
+    rp::TDecomposeOptions o;
+    o.Method = "lm";
+    const rp::TDecomposeResult r = f.Fit(Model("pvoigt", start), o);
+    EXPECT_FALSE(r.Failed()) << r.Failure;
+    ASSERT_EQ(r.Lines.size(), 20u);
+    EXPECT_EQ(r.Stats.FreeParameters, 80);
+    EXPECT_LT(r.Stats.WSSR, 1e-12);
+    for (size_t k = 0; k < 20; ++k) {
+        EXPECT_NEAR(r.Lines[k].Position, truth[k].p, 1e-7) << k;
+        EXPECT_NEAR(r.Model.Lines[k].Value(2), truth[k].w, 1e-7) << k;
+    }
+    rp::TKV_GetXYBuffer model, residual, lines[20];
+    std::vector<rp::TKV_GetXY*> ptrs;
+    for (rp::TKV_GetXYBuffer& l : lines) ptrs.push_back(&l);
+    f.UpdateGraph(model, residual, ptrs);
+    EXPECT_EQ(lines[19].Count(), 10 * (xy.Count() - 1));
 }
 
 TEST(DecomposeFit, UpdateGraphWithTwelveLines) {
@@ -233,12 +334,11 @@ TEST(DecomposeFit, UpdateGraphWithTwelveLines) {
     Profile(xy, "koshi2", lines, 20, 45, 0.05);
     rp::TDecomposeFit f;
     f.SetData(&xy);
-    f.SetShapeKey("koshi2");
-    f.TableToFunc(Table(lines), 12, ',');
+    f.SetModel(Model("koshi2", lines));
     rp::TKV_GetXYBuffer model, residual;
     rp::TKV_GetXYBuffer arrays[12];
-    rp::TKV_GetXY* ptrs[12];
-    for (int k = 0; k < 12; ++k) ptrs[k] = &arrays[k];
+    std::vector<rp::TKV_GetXY*> ptrs;
+    for (rp::TKV_GetXYBuffer& a : arrays) ptrs.push_back(&a);
     f.UpdateGraph(model, residual, ptrs);
 
     const int n = xy.Count();
@@ -257,7 +357,7 @@ TEST(DecomposeFit, UpdateGraphWithTwelveLines) {
     EXPECT_EQ(residual.GetY(n - 1), residual.GetY(n - 2));
 
     // Fewer lines: the others are emptied and leave the selection list.
-    f.TableToFunc(Table({{30, 10, 1}, {32, 10, 1}}), 2, ',');
+    f.SetModel(Model("koshi2", {{30, 10, 1}, {32, 10, 1}}));
     f.UpdateGraph(model, residual, ptrs);
     EXPECT_EQ(arrays[1].Count(), 10 * (n - 1));
     for (int k = 2; k < 12; ++k) {
@@ -272,10 +372,9 @@ TEST(DecomposeFit, UpdateGraphWithTwelveLines) {
 
 TEST(DecomposeFit, UpdateGraphOnShortProfiles) {
     rp::TDecomposeFit f;
-    f.SetShapeKey("gauss");
-    f.TableToFunc(Table({{10, 5, 1}}), 1, ',');
+    f.SetModel(Model("gauss", {{10, 5, 1}}));
     rp::TKV_GetXYBuffer model, residual, line;
-    rp::TKV_GetXY* ptrs[12] = {&line};
+    const std::vector<rp::TKV_GetXY*> ptrs = {&line};
 
     rp::TKV_GetXYBuffer one({10}, {7});
     f.SetData(&one);
@@ -297,7 +396,7 @@ TEST(DecomposeFit, UpdateGraphOnShortProfiles) {
 
 TEST(DecomposeFit, TableCommands) {
     rp::TStringGrid t = rp::DecomposeTable(',');
-    for (int m = 2; m <= 12; ++m) {
+    for (int m = 2; m <= 14; ++m) {
         rp::AddTableLine(t, "10", "1");
         ASSERT_EQ(t.RowCount(), m + 1);
         EXPECT_EQ(t.Cell(0, m), std::to_string(m));
@@ -305,13 +404,7 @@ TEST(DecomposeFit, TableCommands) {
         EXPECT_EQ(t.Cell(2, m), "10");
         EXPECT_EQ(t.Cell(3, m), "1");
     }
-    try {
-        rp::AddTableLine(t, "10", "1");
-        FAIL();
-    } catch (const rp::Error& e) {
-        EXPECT_STREQ(e.what(), "Больше не лезет....");
-    }
-    EXPECT_EQ(t.RowCount(), 13);
+    EXPECT_EQ(rp::ModelFromTable(t, 14, "gauss", rp::bgNone, ',').Lines.size(), 14u);
 
     // Delete row 2 of three: row 3 moves up, the numbers stay 1, 2.
     rp::TStringGrid u = Table({{1, 10, 1}, {2, 20, 1}, {3, 30, 1}});
@@ -331,13 +424,10 @@ TEST(DecomposeFit, TableCommands) {
 }
 
 TEST(DecomposeFit, TableFileKeepsAtMostTheRowLimit) {
-    rp::TDecomposeFit f;
     std::vector<TLine> lines;
     for (int k = 0; k < 5; ++k) lines.push_back({30.0 + k, 100.0 * (k + 1), 0.1 * (k + 1)});
-    f.SetShapeKey("koshi");
-    f.TableToFunc(Table(lines), 5, ',');
     rp::TStringGrid t = rp::DecomposeTable(',');
-    f.FuncToTable(t, ',');
+    rp::ModelToTable(Model("koshi", lines), t, ',');
     // Saved as numbers, without the header row and the number column.
     const std::string bytes =
         rp::FormatTableFile(t, "Разделение сложных профилей на составляющие",
@@ -352,20 +442,17 @@ TEST(DecomposeFit, TableFileKeepsAtMostTheRowLimit) {
         EXPECT_EQ(g.Cell(0, m), std::to_string(m));
         EXPECT_EQ(g.Cell(0, 0), "Линия№");
         EXPECT_EQ(g.Cell(1, 2), "31,000000");
-        rp::TDecomposeFit h;
-        h.SetShapeKey("koshi");
-        h.TableToFunc(g, m, ',');
-        EXPECT_EQ(h.I(m), 100.0 * m);
-        EXPECT_NEAR(h.W(m), 0.1 * m, 1e-12);
+        const rp::TFitModel h = rp::ModelFromTable(g, m, "koshi", rp::bgNone, ',');
+        EXPECT_EQ(h.Lines.back().Value(1), 100.0 * m);
+        EXPECT_NEAR(h.Lines.back().Value(2), 0.1 * m, 1e-12);
     }
 }
 
 // A table of lines read without a window: as many columns as its lines hold numbers, so that
-// the extra columns of a shape (right width, exponent, mixing) stay in their lines.
+// the extra columns of a shape (right width, exponent, mixing) stay in their lines; read
+// straight into a model, every number as the file has it.
 TEST(DecomposeFit, LineTablesReadOneLinePerRow) {
     // A pseudo-Voigt table as the window saves it, five numbers a line.
-    rp::TDecomposeFit f;
-    f.SetShapeKey("pvoigt_a");
     rp::TStringGrid t = rp::DecomposeTable('.');
     t.SetColCount(6);
     t.SetRowCount(3);
@@ -378,7 +465,7 @@ TEST(DecomposeFit, LineTablesReadOneLinePerRow) {
         const char* what;
         std::string bytes;
         int lines, columns;
-        double lastMixing;  // of line 2 in pvoigt_a (NaN: the shape's default)
+        double lastMixing;  // of line 2 in pvoigt_a (0.5: the shape's default)
     } cases[] = {
         {"saved with the shape's columns", saved, 2, 6, 0.7},
         {"three numbers a line", "t\r\n 35.6 400 0.3\r\n 36.3 250 0.25\r\n", 2, 4, 0.5},
@@ -387,14 +474,45 @@ TEST(DecomposeFit, LineTablesReadOneLinePerRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rp::TStringGrid g = rp::DecomposeTable('.');
-        rp::ReadLineTable(g, c.bytes, rp::kDecomposeMaxLines + 1, '.');
+        rp::ReadLineTable(g, c.bytes, 1000, '.');
         EXPECT_EQ(rp::TableLineCount(g), c.lines);
         EXPECT_EQ(g.ColCount(), c.columns);
-        f.TableToFunc(g, c.lines, '.');
-        EXPECT_EQ(f.P(2), 36.3);
-        EXPECT_EQ(f.W(2), 0.25);
-        EXPECT_EQ(f.Base(2, 4), c.lastMixing);
+        for (const rp::TFitModel& m : {rp::ModelFromTable(g, c.lines, "pvoigt_a", rp::bgNone, '.'),
+                                       rp::ModelFromLineTable(c.bytes, "pvoigt_a", "t.tf4")}) {
+            ASSERT_EQ(static_cast<int>(m.Lines.size()), c.lines);
+            EXPECT_EQ(m.Lines[1].Value(0), 36.3);
+            EXPECT_EQ(m.Lines[1].Value(2), 0.25);
+            EXPECT_EQ(m.Lines[1].Value(4), c.lastMixing);
+        }
     }
+}
+
+// A file of lines into a model: every line and every digit (the grid shows six decimals);
+// files that give no model are refused naming the file.
+TEST(DecomposeFit, LineTableFilesAsModels) {
+    std::string bytes = "many";
+    for (int k = 0; k < 20; ++k) bytes += "\r\n " + std::to_string(30 + k) + ".123456789 10 0.3";
+    const rp::TFitModel m = rp::ModelFromLineTable(bytes, "gauss", "many.tf4");
+    ASSERT_EQ(m.Lines.size(), 20u);
+    EXPECT_EQ(m.Lines[19].Value(0), 49.123456789);
+    EXPECT_TRUE(m.Background.empty());
+    for (const char* bad : {"title only", "t\r\n 43 100 0", "t\r\n 43 x 1"}) {
+        try {
+            rp::ModelFromLineTable(bad, "gauss", "t.tf4");
+            FAIL() << bad;
+        } catch (const rp::Error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("t.tf4: ", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(DecomposeFit, SavedLineTablesHoldEveryNumber) {
+    rp::TFitModel m = Model("pvoigt_a", {{35.123456789012, 400.5, 0.3}});
+    const std::string bytes = rp::FormatTableFile(
+        rp::LineTableGrid(m), "t", rp::toSkipRow0 | rp::toSkipCol0 | rp::toCellsAsNumbers, '.');
+    EXPECT_EQ(bytes,
+              "t\r\n  3.51234567890120E+0001  4.00500000000000E+0002  3.00000000000000E-0001"
+              "  3.00000000000000E-0001  5.00000000000000E-0001");
 }
 
 }  // namespace

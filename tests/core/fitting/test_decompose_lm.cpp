@@ -9,6 +9,7 @@
 #include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/fitting/DecomposeFit.h"
+#include "core/fitting/DecomposeTable.h"
 
 namespace {
 
@@ -38,6 +39,11 @@ void Read(const std::string& name, rp::TKV_GetXY& xy, double from = -1e300, doub
 
 double Cell(const rp::TStringGrid& t, int c, int r) {
     return rp::ParseNumber(t.Cell(c, r), '.');
+}
+
+// The model of such a table (its lines and a background of `order` terms from its row "Фон").
+rp::TFitModel ModelOf(const rp::TStringGrid& t, const std::string& shape, int order = rp::bgNone) {
+    return rp::ModelFromTable(t, rp::TableLineCount(t), shape, order, '.');
 }
 
 // Every reported width, height, exponent and mixing lies in its domain.
@@ -74,12 +80,9 @@ TEST(DecomposeLm, SiCZnSixLinesAndALinearBackgroundReachThePeer) {
     fit.SetData(&xy);
     rp::TDecomposeOptions o;
     o.Method = "lm";
-    o.Shape = "koshi";
-    o.Background = rp::bgLinear;
-    std::vector<std::string> memo;
-    const rp::TDecomposeResult r = fit.Calculate(t, 6, o, '.', memo);
-    EXPECT_EQ(memo, (std::vector<std::string>{"********  Метод Левенберга-Марквардта  ********"}));
+    const rp::TDecomposeResult r = fit.Fit(ModelOf(t, "koshi", rp::bgLinear), o);
     EXPECT_TRUE(r.Stats.Converged) << r.Stats.Stop;
+    EXPECT_FALSE(r.Failed()) << r.Failure;
     EXPECT_LE(r.Stats.WSSR, 1.001 * 52340.93131);
     EXPECT_EQ(r.Stats.Points, 526);
     EXPECT_EQ(r.Stats.FreeParameters, 20);
@@ -96,7 +99,8 @@ TEST(DecomposeLm, SiCZnSixLinesAndALinearBackgroundReachThePeer) {
     EXPECT_NEAR(r.Background[1], -2.898, 0.01);
     EXPECT_NEAR(r.SigmaBackground[1], 0.4685, 0.01);
 
-    // The table holds the fitted lines and, last, the background row.
+    // The table shows the fitted lines and, last, the background row.
+    rp::ModelToTable(r.Model, t, '.');
     ASSERT_EQ(t.RowCount(), 8);
     EXPECT_EQ(t.Cell(0, 7), "Фон");
     EXPECT_NEAR(Cell(t, 1, 7), r.Background[0], 1e-5);
@@ -115,9 +119,9 @@ TEST(DecomposeLm, SiCZnSixLinesAndALinearBackgroundReachThePeer) {
     // Without the background the same lines must stand in for it: a worse fit.
     rp::TStringGrid u = rp::TableLinesOnly(t);
     EXPECT_EQ(u.RowCount(), 7);
-    o.Background = rp::bgNone;
-    const rp::TDecomposeResult plain = fit.Calculate(u, 6, o, '.', memo);
+    const rp::TDecomposeResult plain = fit.Fit(ModelOf(u, "koshi"), o);
     EXPECT_GT(plain.Stats.WSSR, 1.1 * r.Stats.WSSR);
+    rp::ModelToTable(plain.Model, u, '.');
     EXPECT_EQ(u.RowCount(), 7);  // no background row
 }
 
@@ -125,7 +129,6 @@ TEST(DecomposeLm, EveryShapeRecoversItsLinesOnAQuadraticBackground) {
     for (const rp::TShapeEntry& e : rp::ShapeTable()) {
         SCOPED_TRACE(e.Key);
         rp::TDecomposeFit truth;
-        truth.SetShapeKey(e.Key);
         // Two lines: left width 0.3 / 0.25, right width 0.45 / 0.2, exponent 2.5 / 1.8,
         // mixing 0.3 / 0.7.
         const bool unit =
@@ -140,7 +143,7 @@ TEST(DecomposeLm, EveryShapeRecoversItsLinesOnAQuadraticBackground) {
             rows[0].push_back(unit ? "0.3" : "2.5");
             rows[1].push_back(unit ? "0.7" : "1.8");
         }
-        truth.TableToFunc(Table(e.Key, rows), 2, '.');
+        truth.SetModel(ModelOf(Table(e.Key, rows), e.Key));
         rp::TKV_GetXYBuffer xy;
         for (int i = 0; i <= 400; ++i) {
             const double x = 28.5 + 0.0075 * i;
@@ -154,11 +157,8 @@ TEST(DecomposeLm, EveryShapeRecoversItsLinesOnAQuadraticBackground) {
         fit.SetData(&xy);
         rp::TDecomposeOptions o;
         o.Method = "lm";
-        o.Shape = e.Key;
-        o.Background = rp::bgQuadratic;
         o.Weight = rp::wtSqrt;
-        std::vector<std::string> memo;
-        const rp::TDecomposeResult r = fit.Calculate(t, 2, o, '.', memo);
+        const rp::TDecomposeResult r = fit.Fit(ModelOf(t, e.Key, rp::bgQuadratic), o);
         EXPECT_LT(r.Stats.WSSR, 1e-12) << r.Stats.Stop;
         for (int k = 1; k <= 2; ++k)
             for (int j = 0; j < e.ParamCount(); ++j)
@@ -172,6 +172,7 @@ TEST(DecomposeLm, EveryShapeRecoversItsLinesOnAQuadraticBackground) {
         EXPECT_TRUE(NearRel(r.Background[1], -3 - 48, 1e-6));
         EXPECT_TRUE(NearRel(r.Background[0], 50 + 90 + 720, 1e-6));
         // The table's columns are the shape's.
+        rp::ModelToTable(r.Model, t, '.');
         EXPECT_EQ(t.ColCount(), 1 + e.ParamCount());
         EXPECT_EQ(t.Cell(e.ParamCount(), 0), e.Params.back().Title);
         EXPECT_EQ(t.Cell(0, 3), "Фон");
@@ -183,44 +184,37 @@ TEST(DecomposeLm, WeightsFromAColumnOfSigmas) {
     Read("SiC_Zn_34.5_45.dat", xy, 42, 44.5);
     const rp::TStringGrid start =
         Table("pvoigt", {{"43.2", "800", "0.3"}, {"43.32", "300", "0.3"}});
+    const rp::TFitModel model = ModelOf(start, "pvoigt", rp::bgConstant);
     rp::TDecomposeOptions o;
     o.Method = "lm";
-    o.Shape = "pvoigt";
-    o.Background = rp::bgConstant;
     o.Weight = rp::wtSqrt;
-    std::vector<std::string> memo;
     rp::TDecomposeFit fit;
     fit.SetData(&xy);
-    rp::TStringGrid t = start;
-    const rp::TDecomposeResult bySqrt = fit.Calculate(t, 2, o, '.', memo);
+    const rp::TDecomposeResult bySqrt = fit.Fit(model, o);
     // sigma = sqrt(y) given as a column gives the same fit.
     std::vector<double> sigma;
     for (int i = 0; i < xy.Count(); ++i) sigma.push_back(std::sqrt(std::max(1.0, xy.GetY(i))));
     fit.SetSigma(sigma);
     o.Weight = rp::wtColumn;
-    t = start;
-    const rp::TDecomposeResult byColumn = fit.Calculate(t, 2, o, '.', memo);
+    const rp::TDecomposeResult byColumn = fit.Fit(model, o);
     EXPECT_TRUE(NearRel(byColumn.Stats.WSSR, bySqrt.Stats.WSSR, 1e-9));
     EXPECT_TRUE(NearRel(byColumn.Lines[0].SigmaArea, bySqrt.Lines[0].SigmaArea, 1e-6));
     // Unit weights give another optimum; R_wp then equals the unweighted relative residual.
     o.Weight = rp::wtOne;
-    t = start;
-    const rp::TDecomposeResult byOne = fit.Calculate(t, 2, o, '.', memo);
+    const rp::TDecomposeResult byOne = fit.Fit(model, o);
     EXPECT_GT(std::fabs(byOne.Lines[0].Position - bySqrt.Lines[0].Position), 1e-6);
     // A column that is missing or holds a zero is refused before anything changes.
     fit.SetSigma({});
     o.Weight = rp::wtColumn;
-    t = start;
-    EXPECT_THROW(fit.Calculate(t, 2, o, '.', memo), rp::Error);
+    EXPECT_THROW(fit.Fit(model, o), rp::Error);
     sigma[3] = 0;
     fit.SetSigma(sigma);
     try {
-        fit.Calculate(t, 2, o, '.', memo);
+        fit.Fit(model, o);
         FAIL();
     } catch (const rp::Error& err) {
         EXPECT_NE(std::string(err.what()).find("точки №4"), std::string::npos) << err.what();
     }
-    EXPECT_EQ(t.Cell(1, 1), start.Cell(1, 1));
 }
 
 // Profiles whose best sums of lines would have a negative height (a trough, a maximum with
@@ -253,17 +247,17 @@ TEST(DecomposeDirect, NoMethodReportsANegativeWidthOrHeight) {
             fit.SetData(c.data);
             rp::TDecomposeOptions o;
             o.Method = method;
-            o.Shape = c.shape;
             o.Iterations = 3000;
-            rp::TStringGrid t = Table(c.shape, c.rows);
+            const rp::TStringGrid t = Table(c.shape, c.rows);
             const int m = rp::TableLineCount(t);
-            o.Background = m < static_cast<int>(c.rows.size()) ? rp::bgConstant : rp::bgNone;
-            std::vector<std::string> memo;
-            const rp::TDecomposeResult r = fit.Calculate(t, m, o, '.', memo);
+            const rp::TDecomposeResult r =
+                fit.Fit(ModelOf(t, c.shape,
+                                m < static_cast<int>(c.rows.size()) ? rp::bgConstant : rp::bgNone),
+                        o);
             EXPECT_TRUE(AllAdmissible(r));
-            for (int k = 1; k <= m; ++k) {
-                EXPECT_GE(Cell(t, 2, k), 0);
-                EXPECT_GT(Cell(t, 3, k), 0);
+            for (const rp::TModelLine& l : r.Model.Lines) {
+                EXPECT_GE(l.Value(rp::kParamHeight), 0);
+                EXPECT_GT(l.Value(rp::kParamWidth), 0);
             }
             if (std::string(c.name) == "trough" && std::string(method) == "opti108") {
                 EXPECT_TRUE(r.Stats.Mended);

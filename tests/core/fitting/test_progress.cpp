@@ -27,15 +27,11 @@ void TwoLines(rp::TKV_GetXY& xy) {
     }
 }
 
-rp::TStringGrid StartTable() {
-    rp::TStringGrid t = rp::DecomposeTable('.');
-    t.SetRowCount(3);
-    const double v[2][3] = {{35.55, 350, 0.35}, {36.35, 200, 0.2}};
-    for (int r = 1; r <= 2; ++r) {
-        t.SetCell(0, r, std::to_string(r));
-        for (int c = 1; c <= 3; ++c) t.SetCell(c, r, rp::FormatFixed(v[r - 1][c - 1], 6, 15, '.'));
-    }
-    return t;
+rp::TFitModel Start() {
+    rp::TFitModel m;
+    m.Lines = {rp::ModelLine("gauss", {35.55, 350, 0.35}),
+               rp::ModelLine("gauss", {36.35, 200, 0.2})};
+    return m;
 }
 
 // Records the fractions and stops after `stopAfter` calls (never when negative).
@@ -60,7 +56,6 @@ TEST(Progress, DecompositionReportsAndStops) {
     rp::TKV_GetXYBuffer xy;
     TwoLines(xy);
     rp::TDecomposeOptions o;
-    o.Shape = "gauss";
     o.Iterations = 400;
     for (const char* method : {"opti", "opti46", "opti108"}) {
         SCOPED_TRACE(method);
@@ -68,18 +63,15 @@ TEST(Progress, DecompositionReportsAndStops) {
         rp::TDecomposeFit fit;
         fit.SetData(&xy);
         TRecorder all;
-        rp::TStringGrid t = StartTable();
-        std::vector<std::string> memo;
-        fit.Calculate(t, 2, o, '.', memo, all.Sink());
+        fit.Fit(Start(), o, all.Sink());
         EXPECT_TRUE(all.Ordered());
 
         TRecorder stop;
         stop.stopAfter = 25;
-        rp::TStringGrid kept = StartTable();
-        EXPECT_THROW(fit.Calculate(kept, 2, o, '.', memo, stop.Sink()), rp::Cancelled);
+        EXPECT_THROW(fit.Fit(Start(), o, stop.Sink()), rp::Cancelled);
         EXPECT_EQ(stop.fractions.size(), 25u);
-        for (int c = 1; c <= 3; ++c) EXPECT_EQ(kept.Cell(c, 1), StartTable().Cell(c, 1));
-        EXPECT_DOUBLE_EQ(fit.Line(1).Position(), 35.55);  // back at the table's value
+        EXPECT_DOUBLE_EQ(fit.Line(1).Position(), 35.55);  // back at the start
+        EXPECT_DOUBLE_EQ(fit.Model().Lines[0].Value(0), 35.55);
         EXPECT_DOUBLE_EQ(fit.Line(2).Width_LR(), 0.2);
     }
 }

@@ -65,7 +65,7 @@ struct TCommand {
     const char* arguments;  // %IN% the profile, %DIR% the scratch folder
     // A refusal of the computation (not of the reading) that some profiles meet: the points
     // of .tf2 (X the index) and of .da2 (as the record set reads it) lie below any 2θ the
-    // radial correction takes.
+    // radial correction takes, and away from the line a decomposition starts from.
     const char* computationRefusal = nullptr;
 };
 
@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TCommand{"doublet", "%IN% %DIR%/o.txt"},
                       TCommand{"wavelet", "%IN% %DIR%/o.txt"}, TCommand{"peak-estimate", "%IN%"},
                       TCommand{"fourier", "%IN% --count 4"}, TCommand{"fit-single", "%IN%"},
-                      TCommand{"decompose", "%IN% --table %DIR%/lines.tf4 --iterations 20"},
+                      TCommand{"decompose", "%IN% --table %DIR%/lines.tf4 --iterations 20",
+                               "за пределы точек профиля"},
                       TCommand{"divide", "--quiet --passes 1 %DIR%/model.kvp %IN%"},
                       TCommand{"radial", "%IN% %DIR%/o.tf1 --material W --stage corrected",
                                "Поправку нельзя ввести для точек"}),

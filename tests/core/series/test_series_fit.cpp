@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/common/Error.h"
+#include "core/fitting/DecomposeTable.h"
 #include "core/fitting/SumModel.h"
 #include "series_support.h"
 
@@ -15,8 +16,8 @@ namespace {
 using series_test::Pattern;
 using series_test::TruthAt;
 
-rp::TSeriesStart StartNearTruth() {
-    return rp::StartFromTable("start\r\n 43.03 900 0.34", "start.tf4");
+rp::TFitModel StartNearTruth() {
+    return rp::ModelFromLineTable("start\r\n 43.03 900 0.34", "gauss", "start.tf4");
 }
 
 rp::TSeriesFitOptions Options(const char* method = "lm") {
@@ -129,17 +130,20 @@ TEST(SeriesFit, BadFileInTheMiddleIsReportedAndTheSeriesGoesOn) {
 }
 
 // A pattern far off the others is marked, and the next pattern starts from the last good
-// result: a second, unmodelled line makes R_wp jump; a pattern of zeros cannot be fitted.
+// result: a second, unmodelled line makes R_wp jump; a pattern of zeros cannot be fitted; a
+// single high point draws the line onto it, narrower than the points' spacing.
 TEST(SeriesFit, MarkedPatternsLeaveTheStartAsItWas) {
     struct Case {
         const char* what;
         double extra;  // the height of a second line at 44.2
         bool replace;  // the pattern is that line alone
+        double spike;  // the height of one point at 43.06
         rp::TPatternStatus status;
         const char* message;
     } cases[] = {
-        {"second line", 3000, false, rp::TPatternStatus::Jump, "R_wp"},
-        {"zeros", 0, true, rp::TPatternStatus::Failed, "равны нулю"},
+        {"second line", 3000, false, 0, rp::TPatternStatus::Jump, "R_wp"},
+        {"zeros", 0, true, 0, rp::TPatternStatus::Failed, "равны нулю"},
+        {"one high point", 0, true, 1000, rp::TPatternStatus::Failed, "сжала"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,17 +153,18 @@ TEST(SeriesFit, MarkedPatternsLeaveTheStartAsItWas) {
             Pattern(i, 5.0, x, y);
             ASSERT_EQ(fitter.Fit(x, y, "p", i).Status, rp::TPatternStatus::Good);
         }
-        const double before = fitter.Start().Lines[0][0];
+        const double before = fitter.Start().Lines[0].Value(0);
         Pattern(3, 5.0, x, y);
         for (size_t j = 0; j < x.size(); ++j) {
             const double extra =
                 c.extra * std::exp(-0.6931 / 0.0225 * (x[j] - 44.2) * (x[j] - 44.2));
             y[j] = c.replace ? extra : y[j] + extra;
+            if (std::fabs(x[j] - 43.06) < 0.005) y[j] += c.spike;
         }
         const rp::TSeriesRow odd = fitter.Fit(x, y, "odd", 3);
         EXPECT_EQ(odd.Status, c.status);
         EXPECT_NE(odd.Message.find(c.message), std::string::npos) << odd.Message;
-        EXPECT_EQ(fitter.Start().Lines[0][0], before);
+        EXPECT_EQ(fitter.Start().Lines[0].Value(0), before);
         Pattern(4, 5.0, x, y);
         const rp::TSeriesRow next = fitter.Fit(x, y, "p", 4);
         EXPECT_EQ(next.Status, rp::TPatternStatus::Good) << next.Message;
@@ -177,6 +182,7 @@ TEST(SeriesFit, StartNearestToThePart) {
         coarse[i].Status = rp::TPatternStatus::Good;
         coarse[i].Lines = {rp::TSeriesLine{}};
         coarse[i].Lines[0].Position = 43 + static_cast<double>(i);
+        coarse[i].Lines[0].Params = {{"width", 0.3}};
     }
     coarse[1].Status = rp::TPatternStatus::Jump;
     const std::vector<std::string> list = Files(10);
@@ -186,11 +192,13 @@ TEST(SeriesFit, StartNearestToThePart) {
         double position;
     } cases[] = {{0, false, 43}, {6, false, 43}, {9, false, 45}, {6, true, 45}, {9, true, 45}};
     for (const Case& c : cases)
-        EXPECT_EQ(rp::StartNearest(coarse, list, c.first, c.reverse, "c.csv").Lines[0][0],
-                  c.position)
+        EXPECT_EQ(
+            rp::StartNearest(coarse, list, c.first, c.reverse, "gauss", "c.csv").Lines[0].Value(0),
+            c.position)
             << c.first << (c.reverse ? " reversed" : "");
     // No file of the table in the list: its last good row.
-    EXPECT_EQ(rp::StartNearest(coarse, {"q0", "q1"}, 0, false, "c.csv").Lines[0][0], 45);
+    EXPECT_EQ(rp::StartNearest(coarse, {"q0", "q1"}, 0, false, "gauss", "c.csv").Lines[0].Value(0),
+              45);
 }
 
 // The range cuts the points; a range holding none makes a failed row, not an error.
@@ -272,14 +280,19 @@ TEST(SeriesFit, PlanOfParts) {
     EXPECT_THROW(rp::PlanSeries(10, bad), rp::Error);
 }
 
-// The start table and the options are checked before any pattern.
+// The start and the options are checked before any pattern; the start takes the options'
+// shape and background.
 TEST(SeriesFit, RefusesBadStartsAndOptions) {
-    EXPECT_THROW(rp::StartFromTable("title only", "t.tf4"), rp::Error);
-    EXPECT_THROW(rp::StartFromTable("t\r\n 43 100 0", "t.tf4"), rp::Error);
-    EXPECT_THROW(rp::StartFromTable("t\r\n 43 x 1", "t.tf4"), rp::Error);
-    const rp::TSeriesStart s = rp::StartFromTable("t\r\n 43 100 0.3\r\n 44 50 0.2", "t.tf4");
-    ASSERT_EQ(s.Lines.size(), 2u);
-    EXPECT_EQ(s.Lines[1], (std::vector<double>{44, 50, 0.2}));
+    const rp::TFitModel s =
+        rp::ModelFromLineTable("t\r\n 43 100 0.3\r\n 44 50 0.2", "gauss", "t.tf4");
+    rp::TSeriesFitOptions po = Options();
+    po.Shape = "pvoigt_a";
+    po.Background = rp::bgLinear;
+    const rp::TFitModel conformed = rp::TSeriesFitter(s, po).Start();
+    ASSERT_EQ(conformed.Lines.size(), 2u);
+    EXPECT_EQ(rp::LineValues(conformed.Lines[1]), (std::vector<double>{44, 50, 0.2, 0.2, 0.5}));
+    EXPECT_EQ(rp::BackgroundValues(conformed), (std::vector<double>{0, 0}));
+    EXPECT_THROW(rp::TSeriesFitter(rp::TFitModel(), Options()), rp::Error);
     struct Bad {
         const char* what;
         void (*spoil)(rp::TSeriesFitOptions&);

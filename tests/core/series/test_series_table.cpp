@@ -163,6 +163,21 @@ TEST(SeriesMerge, ReportsGapsAndRefusesMismatchedParts) {
                          warnings);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "patterns 2-3 are missing");
+    // Parts fitted without a run-in meet unchecked (in either order of the series).
+    for (bool reversed : {false, true}) {
+        warnings.clear();
+        rp::TSeriesPart a{"a.csv", {Row(0, 43), Row(1, 43)}}, b{"b.csv", {Row(2, 43), Row(3, 43)}};
+        if (reversed) {
+            std::swap(a.Rows[0], a.Rows[1]);
+            std::swap(b.Rows[0], b.Rows[1]);
+            std::swap(a, b);
+        }
+        rp::MergeSeriesParts({a, b}, warnings);
+        ASSERT_EQ(warnings.size(), 1u) << reversed;
+        EXPECT_EQ(warnings[0], std::string(reversed ? "a.csv: the join at pattern 1"
+                                                    : "b.csv: the join at pattern 2") +
+                                   " goes unchecked (the part has no run-in: --overlap 0)");
+    }
 
     rp::TSeriesRow other = Row(1, 43);
     other.File = "elsewhere.xy";
