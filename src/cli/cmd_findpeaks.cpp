@@ -11,6 +11,7 @@
 #include "core/common/Format.h"
 #include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
+#include "core/fitting/DecomposeTable.h"
 #include "core/model/ShapeTable.h"
 #include "core/peaks/PeakSearch.h"
 

@@ -7,7 +7,7 @@
 // callers that show results apply them only when the computation returned normally.
 //
 //     rp::TProgressSink sink = [&](double f) { bar.store(f); return !cancel.load(); };
-//     fit.Calculate(table, m, options, ',', memo, sink);   // may raise rp::Cancelled
+//     fit.Fit(model, options, sink);   // may raise rp::Cancelled
 //
 // The sink is called on the thread that runs the computation; it must not touch the
 // computation's objects.

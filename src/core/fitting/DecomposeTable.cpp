@@ -73,8 +73,8 @@ int LineTableColumns(const std::string& bytes) {
 // A cell's number; the exact value of `shown` when the text is what the table shows for it
 // (as ModelToTable or the table reader writes it).
 double CellValue(const std::string& cell, char sep, const TModelParam* shown) {
-    if (shown && (cell == TableCellText(shown->Value, sep) ||
-                  cell == FormatFixed(shown->Value, 6, 12, sep)))
+    if (shown &&
+        (cell == TableCellText(shown->Value, sep) || cell == FormatFixed(shown->Value, 6, 12, sep)))
         return shown->Value;
     return ParseNumber(cell, sep);
 }
@@ -100,7 +100,8 @@ TModelLine LineOf(const std::string& shape, const std::vector<double>& values) {
     return l;
 }
 
-const TModelParam* ShownParam(const TFitModel* shown, int line, int param, const std::string& shape) {
+const TModelParam* ShownParam(const TFitModel* shown, int line, int param,
+                              const std::string& shape) {
     if (!shown || line >= static_cast<int>(shown->Lines.size())) return nullptr;
     const TModelLine& l = shown->Lines[static_cast<size_t>(line)];
     if (l.Shape != shape || param >= static_cast<int>(l.Params.size())) return nullptr;
@@ -174,6 +175,20 @@ void RenumberTable(TStringGrid& table) {
     for (int r = 1; r <= m; ++r) table.SetCell(0, r, std::to_string(r));
 }
 
+void CompleteTable(TStringGrid& table, const std::string& shapeKey, char sep) {
+    const TShapeEntry* e = FindShapeKey(shapeKey);
+    if (!e) return;
+    const int m = TableLineCount(table);
+    for (int r = 1; r <= m; ++r)
+        for (int j = kParamWidth + 1; j < e->ParamCount(); ++j) {
+            if (!Blank(table.Cell(1 + j, r))) continue;
+            const TShapeParam& p = e->Params[static_cast<size_t>(j)];
+            table.SetCell(
+                1 + j, r,
+                p.Role == prWidthRight ? table.Cell(3, r) : TableCellText(p.Default, sep));
+        }
+}
+
 TFitModel ModelFromTable(const TStringGrid& table, int m, const std::string& shape, int order,
                          char sep, const TFitModel* shown) {
     const TShapeEntry* e = FindShapeKey(shape);
@@ -244,7 +259,8 @@ void ModelToTable(const TFitModel& m, TStringGrid& table, char sep) {
         table.SetRowCount(r + 1);
         table.SetCell(0, r, kBackgroundRow);
         for (size_t c = 0; c < m.Background.size(); ++c)
-            table.SetCell(static_cast<int>(c) + 1, r, BackgroundCellText(m.Background[c].Value, sep));
+            table.SetCell(static_cast<int>(c) + 1, r,
+                          BackgroundCellText(m.Background[c].Value, sep));
     }
 }
 
@@ -267,7 +283,7 @@ TStringGrid LineTableGrid(const TFitModel& m) {
 
 TStringGrid DecomposeResultTable(const TDecomposeResult& r) {
     // The errors under "±": the table's texts are written in Windows-1251.
-    std::vector<std::string> header = {"Линия№", "Положение", "±", "Высота", "±",
+    std::vector<std::string> header = {"Линия№", "Положение", "±",       "Высота", "±",
                                        "FWHM",   "±",         "Площадь", "±"};
     const TShapeEntry* e =
         r.Model.Lines.empty() ? nullptr : FindShapeKey(r.Model.Lines.front().Shape);

@@ -47,6 +47,11 @@ void AddTableLine(TStringGrid& table, const std::string& intensity, const std::s
 void DeleteTableLine(TStringGrid& table, int row);
 // After a table was loaded: column 0 of rows 1..M renumbered 1..M.
 void RenumberTable(TStringGrid& table);
+// Empty cells of the extra columns of `shapeKey` (beyond the half-width) in rows 1..M filled
+// with the values a model takes for them (the right width that of the left, the shape's
+// default exponent or mixing), so that a saved table holds every number.
+void CompleteTable(TStringGrid& table, const std::string& shapeKey, char sep);
+
 // Rows 1..m of the table as lines of `shape` (an empty cell beyond the width takes the rule of
 // ModelLine) and the background row's coefficients as the start of a background of `order`
 // terms (missing ones 0), every parameter free. Every cell is parsed with the separator `sep`

@@ -27,8 +27,7 @@ std::string LineName(size_t k) {
 
 TModelLine ModelLine(const std::string& shape, const std::vector<double>& values) {
     const TShapeEntry& e = ShapeOf(shape);
-    if (values.size() < 3)
-        throw Error("У линии должны быть положение, интенсивность и полуширина");
+    if (values.size() < 3) throw Error("У линии должны быть положение, интенсивность и полуширина");
     TModelLine l;
     l.Shape = shape;
     for (int j = 0; j < e.ParamCount(); ++j) {
@@ -46,8 +45,8 @@ TModelLine ModelLine(const std::string& shape, const std::vector<double>& values
 std::vector<TModelParam> ModelBackground(int order, const std::vector<double>& values) {
     std::vector<TModelParam> b;
     for (int c = 0; c < order; ++c)
-        b.push_back({static_cast<size_t>(c) < values.size() ? values[static_cast<size_t>(c)] : 0.0,
-                     true});
+        b.push_back(
+            {static_cast<size_t>(c) < values.size() ? values[static_cast<size_t>(c)] : 0.0, true});
     return b;
 }
 
@@ -124,7 +123,8 @@ std::vector<TFreeParam> FreeParams(const TFitModel& m) {
     std::vector<TFreeParam> out;
     for (size_t k = 0; k < m.Lines.size(); ++k)
         for (size_t j = 0; j < m.Lines[k].Params.size(); ++j)
-            if (m.Lines[k].Params[j].Free) out.push_back({static_cast<int>(k), static_cast<int>(j)});
+            if (m.Lines[k].Params[j].Free)
+                out.push_back({static_cast<int>(k), static_cast<int>(j)});
     for (size_t c = 0; c < m.Background.size(); ++c)
         if (m.Background[c].Free) out.push_back({-1, static_cast<int>(c)});
     return out;

@@ -17,9 +17,9 @@ TEST(FitModel, LinesTakeTheShapesRulesForMissingValues) {
         std::vector<double> values, expected;
     } cases[] = {
         {"gauss", {40, 100, 0.5}, {40, 100, 0.5}},
-        {"gauss", {40, 100, 0.5, 7, 8}, {40, 100, 0.5}},          // extra values dropped
-        {"koshi_a", {40, 100, 0.5}, {40, 100, 0.5, 0.5}},         // right width = left
-        {"pearson", {40, 100, 0.5}, {40, 100, 0.5, 1.5}},         // default exponent
+        {"gauss", {40, 100, 0.5, 7, 8}, {40, 100, 0.5}},   // extra values dropped
+        {"koshi_a", {40, 100, 0.5}, {40, 100, 0.5, 0.5}},  // right width = left
+        {"pearson", {40, 100, 0.5}, {40, 100, 0.5, 1.5}},  // default exponent
         {"pvoigt_a", {40, 100, 0.5, 0.7}, {40, 100, 0.5, 0.7, 0.5}},
     };
     for (const Case& c : cases) {
@@ -62,7 +62,8 @@ TEST(FitModel, CheckRefusesWhatNoFitStartsFrom) {
     } cases[] = {
         {model("gauss", {40, 100, 0}), "Полуширина линии №2 не может быть равна нулю"},
         {model("koshi_a", {40, 100, 0.3, 0}), "Полуширина линии №2 не может быть равна нулю"},
-        {model("pearson", {40, 100, 0.3, 0}), "Показатель степени линии №2 не может быть равен нулю"},
+        {model("pearson", {40, 100, 0.3, 0}),
+         "Показатель степени линии №2 не может быть равен нулю"},
         {model("gauss", {40, NAN, 0.3}), "Параметр Интенсив. линии №2 не является конечным числом"},
     };
     for (const Case& c : cases) {
