@@ -1,5 +1,6 @@
 #include "core/fitting/FitModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/common/Error.h"
@@ -44,6 +45,7 @@ TModelLine ModelLine(const std::string& shape, const std::vector<double>& values
 
 std::vector<TModelParam> ModelBackground(int order, const std::vector<double>& values) {
     std::vector<TModelParam> b;
+    b.reserve(static_cast<size_t>(std::max(0, order)));
     for (int c = 0; c < order; ++c)
         b.push_back(
             {static_cast<size_t>(c) < values.size() ? values[static_cast<size_t>(c)] : 0.0, true});
