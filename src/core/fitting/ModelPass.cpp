@@ -197,7 +197,7 @@ void TModelPass::PartNormal(const TPlan& plan, const TPart& part, TNormalEquatio
     // The block's Jacobian of the model times sqrt(w), kB values a slot: the background and
     // the globals first, then the free parameters of the lines that reach the block. D: one
     // line's derivatives by all its parameters.
-    std::vector<double> J(p * kB), D, d, up(kB), down(kB);
+    std::vector<double> J(p * kB), D, d;
     std::vector<size_t> slotColumn(plan.BackgroundColumn);
     slotColumn.insert(slotColumn.end(), plan.GlobalColumn.begin(), plan.GlobalColumn.end());
     std::vector<char> curved(fixedSlots, 1);
@@ -229,17 +229,8 @@ void TModelPass::PartNormal(const TPlan& plan, const TPart& part, TNormalEquatio
                         for (size_t c = 0; c < d.size(); ++c) D[c * kB + i] = d[c];
                     }
                 } else {
-                    // Central differences of the function alone, put back exactly as it was.
-                    for (int pi : t.Params) {
-                        const double v = fn.GetParam(pi), h = 1e-6 * std::max(1.0, std::fabs(v));
-                        fn.SetParam(pi, v + h);
-                        fn.EvaluateBatch(x, up.data(), m);
-                        fn.SetParam(pi, v - h);
-                        fn.EvaluateBatch(x, down.data(), m);
-                        fn.SetParam(pi, v);
-                        for (size_t i = 0; i < m; ++i)
-                            D[static_cast<size_t>(pi) * kB + i] = (up[i] - down[i]) / (2 * h);
-                    }
+                    for (int pi : t.Params)
+                        CentralDifference(fn, pi, x, m, D.data() + static_cast<size_t>(pi) * kB);
                 }
             }
             const char inCurvature = Meets(t.CLo, t.CHi, k.Lo, k.Hi) ? 1 : 0;
@@ -317,6 +308,17 @@ void TModelPass::Normal(TNormalEquations& ne, const std::vector<size_t>& column,
         for (size_t i = 0; i < ne.G.size(); ++i) ne.G[i] += e.G[i];
         ne.SumSquares += e.SumSquares;
     }
+}
+
+void CentralDifference(TKV_GetXY_Func& f, int param, const double* x, size_t n, double* d) {
+    std::vector<double> up(n), down(n);
+    const double v = f.GetParam(param), h = 1e-6 * std::max(1.0, std::fabs(v));
+    f.SetParam(param, v + h);
+    f.EvaluateBatch(x, up.data(), n);
+    f.SetParam(param, v - h);
+    f.EvaluateBatch(x, down.data(), n);
+    f.SetParam(param, v);
+    for (size_t i = 0; i < n; ++i) d[i] = (up[i] - down[i]) / (2 * h);
 }
 
 void EvaluateWithinReach(const TSumModel& m, const double* x, double* y, size_t n) {

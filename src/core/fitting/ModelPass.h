@@ -55,6 +55,10 @@ class TModelPass {
     std::vector<TPart> FParts;
 };
 
+// d[i] = d f(x[i]) / d GetParam(param) by central differences of the function alone (step
+// 1e-6 of the value, at least 1e-6), the function put back exactly as it was.
+void CentralDifference(TKV_GetXY_Func& f, int param, const double* x, size_t n, double* d);
+
 // y[i] = the model at x[i], each line within its reach, the points in blocks of kReachBlock.
 void EvaluateWithinReach(const TSumModel& m, const double* x, double* y, size_t n);
 

@@ -142,7 +142,7 @@ void TSumModel::Derivatives(const double* x, size_t n, double* J) const {
     for (size_t k = 0; k < Derived.size(); ++k)
         if (Derived[k].Value) Derived[k].Value(Globals.data(), grad[k].data());
     size_t col = 0;
-    std::vector<double> d, up(n), down(n);
+    std::vector<double> d, diff(n);
     for (size_t term = 0; term < Terms.size(); ++term) {
         const TFitTerm& t = Terms[term];
         TKV_GetXY_Func& f = *t.Func;
@@ -169,16 +169,9 @@ void TSumModel::Derivatives(const double* x, size_t n, double* J) const {
             for (size_t c = 0; c < params.size(); ++c) put(i, c, d[static_cast<size_t>(params[c])]);
         }
         if (!analytic) {
-            // Central differences of the function alone.
             for (size_t c = 0; c < params.size(); ++c) {
-                const int pi = params[c];
-                const double v = f.GetParam(pi), h = 1e-6 * std::max(1.0, std::fabs(v));
-                f.SetParam(pi, v + h);
-                f.EvaluateBatch(x, up.data(), n);
-                f.SetParam(pi, v - h);
-                f.EvaluateBatch(x, down.data(), n);
-                f.SetParam(pi, v);
-                for (size_t i = 0; i < n; ++i) put(i, c, (up[i] - down[i]) / (2 * h));
+                CentralDifference(f, params[c], x, n, diff.data());
+                for (size_t i = 0; i < n; ++i) put(i, c, diff[i]);
             }
         }
         col += t.Free.size();
