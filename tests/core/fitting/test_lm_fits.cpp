@@ -176,6 +176,39 @@ TEST(LevenbergMarquardt, ErrorsCoverTheTrueValues) {
     }
 }
 
+// The Gauss-Newton step of the model's exact Jacobian (every line at every point), with the
+// parameters that rest on a bound held there, is far below the standard errors, and these are
+// the exact Jacobian's.
+void ExpectTheWholeModelsOptimum(const rp::TSumModel& model, const std::vector<double>& x,
+                                 const std::vector<double>& y, double chi2red,
+                                 const std::vector<double>& sigmas) {
+    const size_t n = x.size(), p = model.ParamCount();
+    std::vector<double> J(n * p), f(n);
+    model.Derivatives(x.data(), n, J.data());
+    model.Evaluate(x.data(), f.data(), n);
+    std::vector<size_t> free;
+    for (size_t j = 0; j < p; ++j)
+        if (!model.AtBound(j)) free.push_back(j);
+    const size_t q = free.size();
+    std::vector<double> Jf(n * q), g(q, 0.0);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t a = 0; a < q; ++a) {
+            Jf[i * q + a] = J[i * p + free[a]];
+            g[a] += Jf[i * q + a] * (y[i] - f[i]);
+        }
+    const std::vector<double> Cf = rp::InverseNormalMatrix(Jf, n, q);
+    for (size_t a = 0; a < q; ++a) {
+        double step = 0;
+        for (size_t b = 0; b < q; ++b) step += Cf[a * q + b] * g[b];
+        EXPECT_LT(std::fabs(step), 1e-4 * std::sqrt(Cf[a * q + a] * chi2red)) << free[a];
+    }
+    const std::vector<double> C = rp::InverseNormalMatrix(J, n, p);
+    for (size_t j = 0; j < p; ++j) {
+        const double sigma = std::sqrt(C[j * p + j] * chi2red);
+        EXPECT_TRUE(NearRel(sigmas[j], sigma, 1e-6 * sigma)) << j;
+    }
+}
+
 // Thirty narrow Cauchy lines over 60 degrees: each line's curvature is taken within about 30
 // half-widths, its value and gradient all but everywhere. The model within reach is the whole
 // model to 1e-10 of the heights, the optimum is the whole model's (the Gauss-Newton step of
@@ -209,25 +242,13 @@ TEST(LevenbergMarquardt, LinesWithinTheirReachGiveTheWholeModelsOptimum) {
     const rp::TFitStatistics s = rp::FitLevenbergMarquardt(model, x, y, {}, rp::TLmOptions{});
     ASSERT_TRUE(s.Converged) << s.Stop;
 
-    const size_t p = model.ParamCount();
-    std::vector<double> J(n * p), f(n), g(p, 0.0);
-    model.Derivatives(x.data(), n, J.data());
-    model.Evaluate(x.data(), f.data(), n);
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = 0; j < p; ++j) g[j] += J[i * p + j] * (y[i] - f[i]);
-    const std::vector<double> C = rp::InverseNormalMatrix(J, n, p);
-    const rp::TFitErrors e = rp::FitErrors(model, x, {}, s.Chi2Red);
-    for (size_t j = 0; j < p; ++j) {
-        double step = 0;
-        for (size_t k = 0; k < p; ++k) step += C[j * p + k] * g[k];
-        const double sigma = std::sqrt(C[j * p + j] * s.Chi2Red);
-        EXPECT_LT(std::fabs(step), 1e-4 * sigma) << j;
-        EXPECT_TRUE(NearRel(e.Sigma[j], sigma, 1e-6 * sigma)) << j;
-    }
+    ExpectTheWholeModelsOptimum(model, x, y, s.Chi2Red,
+                                rp::FitErrors(model, x, {}, s.Chi2Red).Sigma);
 }
 
 // A long profile is summed in fixed parts on the helper threads: a fit that has the helpers
-// and one that runs beside it on its own give the same bits.
+// and one that runs beside it on its own give the same bits, the optimum and the standard
+// errors of the whole model (against its exact Jacobian, as above).
 TEST(LevenbergMarquardt, LongProfilesGiveTheSameBitsOnAnyThread) {
     const size_t n = 200000;
     std::vector<double> x(n), y(n);
@@ -269,6 +290,7 @@ TEST(LevenbergMarquardt, LongProfilesGiveTheSameBitsOnAnyThread) {
         EXPECT_EQ(f->theta, alone.theta);
         EXPECT_EQ(f->sigma, alone.sigma);
     }
+    ExpectTheWholeModelsOptimum(alone.m, x, y, alone.s.Chi2Red, alone.sigma);
 }
 
 // Two Gaussian lines whose positions follow one global p0: p0 and p0 + delta(p0), with
