@@ -569,6 +569,18 @@ def rows_convert(ctx):
                     "numpy loadtxt + savetxt").reported().does(
         "rprofile-cli convert asc.txt c.txt, whole process",
         "numpy.loadtxt, then numpy.savetxt with '%12.5f %12.3f' and CR LF (the same digits)")]
+    # The exchange formats read back (by numpy) to exactly the numbers of the input.
+    expected = np.loadtxt(src)
+    for ext in (".xy", ".xye", ".csv"):
+        out = os.path.join(ctx.dir, "c" + ext)
+        subprocess.run([ctx.cli, "convert", "--quiet", src, out], check=True)
+        with open(out) as f:
+            lines = [line for line in f if not line.startswith("#")]
+        if ext == ".csv":  # the row of names
+            lines = lines[1:]
+        back = np.loadtxt(lines, delimiter="," if ext == ".csv" else None, usecols=(0, 1))
+        ctx.notes.append("convert to %s: numpy reads back exactly the numbers of the input: %s"
+                         % (ext, "yes" if np.array_equal(back, expected) else "NO"))
     return rows
 
 
@@ -670,10 +682,10 @@ def rows_smoothing(ctx):
     yin = np.loadtxt(src)[:, 1]
 
     def smoothed(method, width):
-        dst = os.path.join(ctx.dir, "m_%s.tf1" % method)  # six decimals
+        dst = os.path.join(ctx.dir, "m_%s.xy" % method)  # every digit
         subprocess.run([ctx.cli, "smooth", "--method", method, "--width", str(width), src, dst],
                        check=True, stdout=subprocess.DEVNULL)
-        return np.loadtxt(dst, skiprows=1)[:, 1]
+        return np.loadtxt(dst)[:, 1]
 
     ours_med, theirs = smoothed("median", 11), scipy.ndimage.median_filter(yin, 11)
     ctx.notes.append("median values equal scipy.ndimage.median_filter's at the %d centres: %s" % (
@@ -747,6 +759,7 @@ def main():
         sys.exit("compare: not built: %s (run ./test.sh or scripts/build.sh)" % ", ".join(missing))
     try:
         ctx.inputs = make_inputs(ctx.dir)
+        os.sync()  # the inputs on disk: a save's flush then waits for its own file only
         rows = []
         for name, rows_of in GROUPS:
             if not only or name in only:

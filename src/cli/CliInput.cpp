@@ -174,13 +174,18 @@ void LoadProfile(rp::TKV_GetXY& xy, const std::string& file, const TProfileInput
 
 void SaveProfile(const rp::TKV_GetXY& xy, const std::string& file, const TProfileInput& in,
                  std::ostream& out) {
+    SaveProfile(xy, {}, file, in, out);
+}
+
+void SaveProfile(const rp::TKV_GetXY& xy, const std::vector<double>& sigma, const std::string& file,
+                 const TProfileInput& in, std::ostream& out) {
     if (!IsStdStream(file)) {
-        rp::SaveByExtension(xy, file);
+        rp::SaveByExtension(xy, file, sigma);
         return;
     }
     const std::string ext = NeedFormat(in.OutFormat.empty() ? in.Format : in.OutFormat, "as output",
                                        rp::WritableExtensionsText());
-    const std::string bytes = rp::FormatBytesByExtension(xy, ext);
+    const std::string bytes = rp::FormatBytesByExtension(xy, ext, sigma);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) throw rp::Error("cannot write standard output");

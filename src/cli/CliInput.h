@@ -13,6 +13,7 @@
 // command line (the format table of core/formats behind it).
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "cli/CliRegistry.h"
 #include "core/files/Anodes.h"
@@ -44,6 +45,10 @@ void LoadProfile(rp::TKV_GetXY& xy, const std::string& file, const TProfileInput
 // the format of --out-format or --format.
 void SaveProfile(const rp::TKV_GetXY& xy, const std::string& file, const TProfileInput& in,
                  std::ostream& out);
+// The same with the points' standard deviations (one per point), which a format that stores
+// them writes (.xye); empty: as above.
+void SaveProfile(const rp::TKV_GetXY& xy, const std::vector<double>& sigma, const std::string& file,
+                 const TProfileInput& in, std::ostream& out);
 // True for "-", the name of standard input and output.
 inline bool IsStdStream(const std::string& file) {
     return file == "-";

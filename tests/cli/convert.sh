@@ -74,6 +74,32 @@ wait "$pid" 2> /dev/null
 exec 3>&-
 check "nothing left in TMPDIR" "" "$(ls -A "$T/tmp")"
 
+# The exchange formats: "# " header lines, LF, the shortest numbers, which read back exactly
+# (each number below is its own shortest form); .csv names its columns.
+printf 'scan 7\n20 100.25\n20.02 0.1\n20.04 5e-324\n20.06 123456.789\n20.08 1e+300\n' > "$T/src.xy"
+for ext in xy xye csv; do
+    "$CLI" convert --quiet "$T/src.xy" "$T/e.$ext" || fail=1
+    "$CLI" convert --quiet "$T/e.$ext" "$T/back.xy" || fail=1
+    check "$ext read back" "$(tail -n 5 "$T/src.xy")" "$(grep -v '^#' "$T/back.xy")"
+done
+check "xy" $'# scan 7\n20 100.25\n20.02 0.1' "$(head -n 3 "$T/e.xy")"
+check "csv" $'# scan 7\nx,y\n20,100.25' "$(head -n 3 "$T/e.csv")"
+check "xye: sigma = sqrt(y)" $'# scan 7\n# sigma: sqrt(y), 1 where y <= 1\n20 100.25 10.012492197250394\n20.02 0.1 1' "$(head -n 4 "$T/e.xye")"
+# The sigma of an .xye input (or of --columns X,Y,S) is kept.
+printf '10 100 9\n10.5 25 4.5\n' > "$T/s.xye"
+"$CLI" convert --quiet "$T/s.xye" "$T/s2.xye" || fail=1
+check "xye keeps sigma" $'# s\n# sigma: given with the points\n10 100 9\n10.5 25 4.5' "$(cat "$T/s2.xye")"
+"$CLI" convert --quiet --columns 1,3,2 "$T/s.xye" - --format xye > "$T/s3.xye" || fail=1
+check "sigma of --columns" $'10 9 100\n10.5 4.5 25' "$(grep -v '^#' "$T/s3.xye")"
+# The wavelength of the input goes into the header.
+{ printf 'SIETRONICS XRD SCAN\r\n20.00\r\n20.50\r\n0.25\r\nCu\r\n1.54056\r\n1-1-1900\r\n'
+  printf '0.600\r\nquartz sample\r\nSCANDATA\r\n10\r\n20\r\n30\r\n'; } > "$T/scan.cpi"
+"$CLI" convert --quiet "$T/scan.cpi" "$T/scan.xy" || fail=1
+grep -qx '# wavelength: 1.54056 A' "$T/scan.xy" || { echo "FAIL: no wavelength line"; cat "$T/scan.xy"; fail=1; }
+# Batches with such inputs write them under their own names.
+"$CLI" smooth --out "$T/sm" "$T/src.xy" "$T/e.csv" > /dev/null 2>&1 || fail=1
+[ -s "$T/sm/src.xy" ] && [ -s "$T/sm/e.csv" ] || { echo "FAIL: batch outputs missing"; ls "$T/sm"; fail=1; }
+
 # Missing arguments: usage error.
 "$CLI" convert "$T/a.txt" > /dev/null 2>&1
 check "one argument" "2" "$?"

@@ -22,7 +22,10 @@ frm 1 5.1e-7 0.51 0
 da1 1 5.1e-4 0.51 0
 da2 1 5.1e-4 0.51 0
 da3 1 5.1e-4 5.1e-3 0
-s2d 1 5.1e-7 0.51 0"
+s2d 1 5.1e-7 0.51 0
+xy 1 0 0 0
+xye 1 0 0 0
+csv 1 0 0 0"
 
 while read -r ext storesX tolX tolY rel; do
     "$CLI" convert --quiet "$T/src.tf1" "$T/p.$ext" || { echo "FAIL: writing .$ext"; fail=1; continue; }

@@ -24,7 +24,8 @@ struct WrittenFormat {
 
 // Precisions of what each writer stores: decimals of the text fields, 0.001 degree and whole
 // counts of the binary kinds (0.01 for .da3 intensities), evenly spaced positions from a
-// first position and a step (.tx5, .frm, .da1).
+// first position and a step (.tx5, .frm, .da1); the exchange formats store every number
+// exactly.
 inline const std::vector<WrittenFormat>& WrittenFormats() {
     static const std::vector<WrittenFormat> formats = {
         {".txt", true, 5.1e-6, 5.1e-4, false}, {".dat", true, 5.1e-6, 5.1e-4, false},
@@ -32,7 +33,8 @@ inline const std::vector<WrittenFormat>& WrittenFormats() {
         {".tf3", true, 5.1e-4, 5.1e-4, true},  {".tx5", true, 5.1e-5, 0.51, false},
         {".frm", true, 5.1e-7, 0.51, false},   {".da1", true, 5.1e-4, 0.51, false},
         {".da2", true, 5.1e-4, 0.51, false},   {".da3", true, 5.1e-4, 5.1e-3, false},
-        {".s2d", true, 5.1e-7, 0.51, false},
+        {".s2d", true, 5.1e-7, 0.51, false},   {".xy", true, 0, 0, false},
+        {".xye", true, 0, 0, false},           {".csv", true, 0, 0, false},
     };
     return formats;
 }

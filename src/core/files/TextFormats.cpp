@@ -1,13 +1,11 @@
 #include "core/files/TextFormats.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/common/Error.h"
-#include "core/common/FileUtil.h"
 #include "core/common/Format.h"
 #include "core/common/TextCodec.h"
 #include "core/files/ColumnText.h"
@@ -18,92 +16,6 @@
 namespace rp {
 
 namespace {
-
-const char* const kCrLf = "\r\n";
-
-constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-
-// Str(v:W:D) for the usual case: |v| * 10^D well inside the exact integers, and not near a
-// tie, so rounding the scaled value gives the correctly rounded decimal. False otherwise.
-bool AppendFixedFast(std::string& out, double v, int width, int decimals) {
-    if (decimals < 0 || decimals > 8) return false;
-    double scaled = std::fabs(v) * kPow10[decimals];
-    if (!(scaled < 8.0e12)) return false;
-    double whole = std::floor(scaled);
-    double frac = scaled - whole;
-    if (std::fabs(frac - 0.5) < 0.004) return false;  // near a tie: let the exact path decide
-    auto units = static_cast<unsigned long long>(frac > 0.5 ? whole + 1 : whole);
-    char digits[32];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + units % 10);
-        units /= 10;
-    } while (units > 0);
-    while (n < decimals + 1) digits[n++] = '0';  // at least one digit before the point
-    // A value that rounds to zero is written without its sign.
-    bool negative =
-        std::signbit(v) &&
-        !(n == decimals + 1 && std::all_of(digits, digits + n, [](char c) { return c == '0'; }));
-    int len = n + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
-    if (len < width) out.append(static_cast<size_t>(width - len), ' ');
-    if (negative) out += '-';
-    for (int i = n - 1; i >= 0; --i) {
-        out += digits[i];
-        if (i == decimals && decimals > 0) out += '.';
-    }
-    return true;
-}
-
-// Str(v:W:D) appended to `out`; the same text as PascalFixed, without temporary strings.
-void AppendFixed(std::string& out, double v, int width, int decimals) {
-    if (AppendFixedFast(out, v, width, decimals)) return;
-    if (!std::isfinite(v)) {
-        out += PascalFixed(v, width, decimals);
-        return;
-    }
-    char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc()) {
-        out += PascalFixed(v, width, decimals);
-        return;
-    }
-    const char* b = buf;
-    if (*b == '-') {
-        // A value that rounds to zero is written without its sign.
-        bool zero = true;
-        for (const char* q = b + 1; q < r.ptr; ++q)
-            if (*q != '0' && *q != '.') {
-                zero = false;
-                break;
-            }
-        if (zero) ++b;
-    }
-    size_t len = static_cast<size_t>(r.ptr - b);
-    if (len < static_cast<size_t>(width)) out.append(static_cast<size_t>(width) - len, ' ');
-    out.append(b, len);
-}
-
-// A header line (a caption or a name) in Windows-1251, on one line: each line break in it
-// (CR LF, CR or LF) becomes a blank, so the layout of the file stays as its readers expect.
-std::string Header8(const std::string& utf8) {
-    std::string line;
-    line.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (c == '\r' || c == '\n') {
-            line += ' ';
-            if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    return Utf8ToCp1251(line);
-}
-
-// Writes `bytes` into the file through a temporary file and a rename.
-void WriteFile(const std::string& fileName, const std::string& bytes) {
-    SaveFileAtomically(fileName, bytes);
-}
 
 std::string DecodeLine(std::string_view line) {
     return DecodeText8(line);
@@ -147,138 +59,6 @@ double DrnNumber(std::string_view text) {
 }
 
 }  // namespace
-
-// ---- writers ---------------------------------------------------------------------------
-
-std::string FormatTXT(const TKV_GetXY& a) {
-    std::string out;
-    int n = a.Count();
-    out.reserve(static_cast<size_t>(n) * 27);
-    for (int i = 0; i < n; ++i) {
-        AppendFixed(out, a.GetX(i), 12, 5);
-        out += ' ';
-        AppendFixed(out, a.GetY(i), 12, 3);
-        out += kCrLf;
-    }
-    return out;
-}
-
-std::string FormatDAT(const TKV_GetXY& a) {
-    std::string out;
-    int n = a.Count();
-    out.reserve(static_cast<size_t>(n) * 28);
-    for (int i = 0; i < n; ++i) {
-        AppendFixed(out, a.GetX(i), 12, 5);
-        out += "; ";
-        AppendFixed(out, a.GetY(i), 12, 3);
-        out += kCrLf;
-    }
-    return out;
-}
-
-std::string FormatTF1(const TKV_GetXY& a) {
-    std::string out = "X Y Text Format (1) of Data for " + Header8(a.Name) + kCrLf;
-    int n = a.Count();
-    out.reserve(out.size() + static_cast<size_t>(n) * 28);
-    for (int i = 0; i < n; ++i) {
-        AppendFixed(out, a.GetX(i), 12, 6);
-        out += "  ";
-        AppendFixed(out, a.GetY(i), 12, 6);
-        out += kCrLf;
-    }
-    return out;
-}
-
-std::string FormatTF2(const TKV_GetXY& a) {
-    std::string out = "Y Text Format (2) of Data for " + Header8(a.Name) + kCrLf;
-    int n = a.Count();
-    out.reserve(out.size() + static_cast<size_t>(n) * 14);
-    for (int i = 0; i < n; ++i) {
-        AppendFixed(out, a.GetY(i), 12, 6);
-        out += kCrLf;
-    }
-    return out;
-}
-
-std::string FormatTF3(const TKV_GetXY& a) {
-    std::string out = "X Y Text Format (3) of Data for " + Header8(a.Name) + kCrLf;
-    int n = a.Count();
-    out.reserve(out.size() + static_cast<size_t>(n) * 28);
-    for (int i = 0; i < n; ++i) {
-        out += PascalExp(a.GetX(i), 12);
-        out += "  ";
-        out += PascalExp(a.GetY(i), 12);
-        out += kCrLf;
-    }
-    return out;
-}
-
-std::string FormatTX5(const TKV_GetXY& a) {
-    int n = a.Count();
-    std::string out = "Export\r\n1\r\n";
-    out += std::to_string(n);
-    out += kCrLf;
-    AppendFixed(out, a.GetX(0), 8, 4);
-    out += kCrLf;
-    if (n < 2)
-        out += "1";
-    else
-        AppendFixed(out, (a.GetX(n - 1) - a.GetX(0)) / (n - 1), 8, 4);
-    out += kCrLf;
-    out += "Export\r\n";
-    out.reserve(out.size() + static_cast<size_t>(n) * 10);
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) out += kCrLf;
-        AppendFixed(out, a.GetY(i), 8, 0);
-    }
-    return out;
-}
-
-std::string FormatFRM(const TKV_GetXY& a) {
-    int n = a.Count();
-    if (n < 2)
-        throw Error(
-            "Массив \"" + a.Caption() +
-            "\" нельзя сохранить в формате FRM: нужно не менее двух точек, чтобы определить "
-            "шаг по X (в массиве " +
-            std::to_string(n) + ")");
-    std::string out = Header8(a.Caption()) + kCrLf;
-    AppendFixed(out, a.GetX(0), 12, 6);
-    out += ' ';
-    out += std::to_string(n);
-    out += ' ';
-    AppendFixed(out, (a.GetX(n - 1) - a.GetX(0)) / (n - 1), 12, 6);
-    out += kCrLf;
-    out.reserve(out.size() + static_cast<size_t>(n) * 6 + static_cast<size_t>(n) / 10 * 2);
-    for (int i = 0; i < n; ++i) {
-        out += ' ';
-        AppendFixed(out, RoundHalfEven(a.GetY(i)), 5, 0);
-        if ((i + 1) % 10 == 0) out += kCrLf;
-    }
-    return out;
-}
-
-void SaveToTXT(const TKV_GetXY& a, const std::string& fileName) {
-    WriteFile(fileName, FormatTXT(a));
-}
-void SaveToDAT(const TKV_GetXY& a, const std::string& fileName) {
-    WriteFile(fileName, FormatDAT(a));
-}
-void SaveToTF1(const TKV_GetXY& a, const std::string& fileName) {
-    WriteFile(fileName, FormatTF1(a));
-}
-void SaveToTF2(const TKV_GetXY& a, const std::string& fileName) {
-    WriteFile(fileName, FormatTF2(a));
-}
-void SaveToTF3(const TKV_GetXY& a, const std::string& fileName) {
-    WriteFile(fileName, FormatTF3(a));
-}
-void SaveToTX5(const TKV_GetXY& a, const std::string& fileName) {
-    WriteFile(fileName, FormatTX5(a));
-}
-void SaveToFRM(const TKV_GetXY& a, const std::string& fileName) {
-    WriteFile(fileName, FormatFRM(a));
-}
 
 // ---- readers ---------------------------------------------------------------------------
 

@@ -1,10 +1,17 @@
 #pragma once
-// Text profile files: writers and readers of .txt, .dat, .tf1, .tf2, .tf3, .tx5, .frm and
-// the read-only .drn. The dispatch by extension is the format table's (formats/ProfileFormats.h).
+// Text profile files: writers and readers of .txt, .dat, .tf1, .tf2, .tf3, .tx5, .frm, the
+// read-only .drn, and the writers of the exchange formats .xy, .xye and .csv (their readers
+// are the column-text reader, files/ColumnText.h). The dispatch by extension is the format
+// table's (formats/ProfileFormats.h).
 //
 // Every writer writes through a temporary file and a rename, so a failed save leaves an
-// existing file as it was. Numbers are written with a point, lines end with CR LF, captions
-// are written in Windows-1251 (and read as UTF-8 or Windows-1251).
+// existing file as it was. The program's own formats: numbers with a point in fixed fields,
+// lines ending with CR LF, captions in Windows-1251 (read as UTF-8 or Windows-1251). The
+// exchange formats, for other programs: "# " lines first (the caption in UTF-8, "wavelength:
+// λ A" when the array knows it, and in .xye where σ comes from), lines ending with LF, a point
+// as decimal separator, every number in the shortest text that reads back to exactly it; .csv
+// has a row of names "x,y" before the numbers; .xye has a third column σ: the deviations given
+// with the points, else √y (1 where y ≤ 1, the σ of the fits' √y weights).
 //
 // Readers with `append` false clear the array first; points are added with AddXY. A reader
 // that meets bad input raises rp::InOutError("Invalid numeric input") (free-format numbers)
@@ -14,6 +21,7 @@
 // refuse more than `maxPoints` points.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/files/ProfileData.h"
 #include "core/model/UKV_GetXY.h"
@@ -31,6 +39,13 @@ void SaveToTX5(const TKV_GetXY& a, const std::string& fileName);  // "Export", n
 // nothing) for an array of fewer than 2 points, whose step cannot be computed.
 void SaveToFRM(const TKV_GetXY& a, const std::string& fileName);
 
+// The exchange formats (see above); `sigma` holds one deviation per point (of another length
+// it is not used).
+void SaveToXY(const TKV_GetXY& a, const std::string& fileName);
+void SaveToXYE(const TKV_GetXY& a, const std::string& fileName);
+void SaveToXYE(const TKV_GetXY& a, const std::vector<double>& sigma, const std::string& fileName);
+void SaveToCSV(const TKV_GetXY& a, const std::string& fileName);
+
 // The bytes the writers above put into the file (for tests, benchmarks and the CLI).
 std::string FormatTXT(const TKV_GetXY& a);
 std::string FormatDAT(const TKV_GetXY& a);
@@ -39,6 +54,16 @@ std::string FormatTF2(const TKV_GetXY& a);
 std::string FormatTF3(const TKV_GetXY& a);
 std::string FormatTX5(const TKV_GetXY& a);
 std::string FormatFRM(const TKV_GetXY& a);
+std::string FormatXY(const TKV_GetXY& a);
+std::string FormatXYE(const TKV_GetXY& a);
+std::string FormatXYE(const TKV_GetXY& a, const std::vector<double>& sigma);
+std::string FormatCSV(const TKV_GetXY& a);
+// Any of them by extension (".txt" … ".csv"; another raises rp::Error), with the points'
+// deviations for .xye when given.
+std::string FormatText(const TKV_GetXY& a, const std::string& extension,
+                       const std::vector<double>* sigma = nullptr);
+void SaveText(const TKV_GetXY& a, const std::string& extension, const std::string& fileName,
+              const std::vector<double>* sigma = nullptr);
 
 // Readers. LoadFromTF1: line 1 is the caption, then X Y pairs in free format.
 void LoadFromTF1(TKV_GetXY& a, const std::string& fileName, bool append = false,

@@ -224,10 +224,20 @@ std::vector<TProfileFormat> MakeTable() {
     // .xy: SPECS by its first line, else any column text.
     t.push_back(Instrument<kSpecs>("specsxy", ".xy", "SPECS SpecsLab2 XY", false, true,
                                    "строка 1 «# Created by: SpecsLab2»"));
+    // The exchange formats are written too (files/TextFormats.h).
     t.push_back(Columns("xy", ".xy", "Текст из столбцов"));
     t.back().RecognisedBy = "всё остальное: текст из столбцов";
+    t.back().Write = SaveToXY;
+    t.back().Image = FormatXY;
     t.push_back(Columns("xye", ".xye", "Текст из столбцов X Y σ"));
+    t.back().Write = [](const TKV_GetXY& a, const std::string& p) { SaveToXYE(a, p); };
+    t.back().Image = [](const TKV_GetXY& a) { return FormatXYE(a); };
+    t.back().ImageWithSigma = [](const TKV_GetXY& a, const std::vector<double>& s) {
+        return FormatXYE(a, s);
+    };
     t.push_back(Columns("csv", ".csv", "CSV (столбцы через запятую или точку с запятой)"));
+    t.back().Write = SaveToCSV;
+    t.back().Image = FormatCSV;
     t.push_back(Columns("tsv", ".tsv", "TSV (столбцы через табуляцию)"));
     t.push_back(Columns("tab", ".tab", "Текст из столбцов"));
     t.push_back(Columns("asc", ".asc", "Текст из столбцов"));
@@ -471,6 +481,23 @@ void SaveByExtension(const TKV_GetXY& a, const std::string& path) {
                         ") только читаются, записать нельзя: " + path + " (записываются " +
                         WritableExtensionsText() + ")");
     SaveToTF1(a, path);  // any other extension: text format (1)
+}
+
+void SaveByExtension(const TKV_GetXY& a, const std::string& path,
+                     const std::vector<double>& sigma) {
+    const TProfileFormat* f = FormatForWriting(FormatExtension(path));
+    if (f && f->ImageWithSigma && !sigma.empty()) {
+        SaveFileAtomically(path, f->ImageWithSigma(a, sigma));
+        return;
+    }
+    SaveByExtension(a, path);
+}
+
+std::string FormatBytesByExtension(const TKV_GetXY& a, const std::string& extension,
+                                   const std::vector<double>& sigma) {
+    const TProfileFormat* f = FormatForWriting(extension);
+    if (f && f->ImageWithSigma && !sigma.empty()) return f->ImageWithSigma(a, sigma);
+    return FormatBytesByExtension(a, extension);
 }
 
 std::string FormatBytesByExtension(const TKV_GetXY& a, const std::string& extension) {

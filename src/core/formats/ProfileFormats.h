@@ -45,6 +45,8 @@ struct TProfileFormat {
     // Writer (none: the format is only read) and the bytes it writes.
     void (*Write)(const TKV_GetXY& a, const std::string& path) = nullptr;
     std::string (*Image)(const TKV_GetXY& a) = nullptr;
+    // The bytes with the points' deviations (one per point), for a format that stores them.
+    std::string (*ImageWithSigma)(const TKV_GetXY& a, const std::vector<double>& sigma) = nullptr;
     // Open shows such a file in the import window (with a chart); the other formats keep
     // the windows of the main window's Open (data windows, text window).
     bool OpenInChart = false;
@@ -93,8 +95,13 @@ void LoadByExtension(TKV_GetXY& a, const std::string& path, bool append = false,
 // (1), as the program always did; a known extension without a writer raises rp::Error naming
 // it. A failed save leaves an existing file as it was.
 void SaveByExtension(const TKV_GetXY& a, const std::string& path);
+// The same with the standard deviations of the points (one per point), which a format that
+// stores them (.xye) writes; the other formats write the points alone.
+void SaveByExtension(const TKV_GetXY& a, const std::string& path, const std::vector<double>& sigma);
 // The bytes SaveByExtension would write for this extension (for standard output).
 std::string FormatBytesByExtension(const TKV_GetXY& a, const std::string& extension);
+std::string FormatBytesByExtension(const TKV_GetXY& a, const std::string& extension,
+                                   const std::vector<double>& sigma);
 
 // ".txt .dat .tf1 ..." (each once, in table order): what can be read / written.
 std::string ReadableExtensionsText();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/files/ColumnText.h"
 #include "core/files/TextFormats.h"
 #include "core/files/max2data.h"
 #include "support_scratch.h"
@@ -49,6 +51,34 @@ void FillScan(TKV_GetXY& a, int n) {
         a.AddXY(x, 150 + 4000 / (1 + std::pow((x - 31.7) / 0.1, 2)) + (i % 7) * 0.37);
     }
 }
+
+// An array kept in two plain vectors, not bound to a series (the writers read it point by
+// point).
+class PlainArray : public TKV_GetXY {
+  public:
+    std::vector<double> xs, ys;
+    int Count() const override { return static_cast<int>(xs.size()); }
+    double GetChartXMax() const override { return 0; }
+    double GetChartYMax() const override { return 0; }
+    double GetChartXMin() const override { return 0; }
+    double GetChartYMin() const override { return 0; }
+    void SetChartXMax(double) override {}
+    void SetChartYMax(double) override {}
+    void SetChartXMin(double) override {}
+    void SetChartYMin(double) override {}
+    double GetY(int i) const override { return ys[static_cast<size_t>(i)]; }
+    double GetX(int i) const override { return xs[static_cast<size_t>(i)]; }
+    void SetY(int i, double v) override { ys[static_cast<size_t>(i)] = v; }
+    void SetX(int i, double v) override { xs[static_cast<size_t>(i)] = v; }
+    void AddXY(double x, double y) override {
+        xs.push_back(x);
+        ys.push_back(y);
+    }
+    void Clear() override {
+        xs.clear();
+        ys.clear();
+    }
+};
 
 }  // namespace
 
@@ -91,6 +121,11 @@ TEST(TextWriters, FixedFieldsAgreeWithThePascalFormatter) {
     for (double v : values) {
         Points a({{v, v}});
         EXPECT_EQ(FormatTXT(a), PascalFixed(v, 12, 5) + " " + PascalFixed(v, 12, 3) + "\r\n") << v;
+        const std::string tf1 = FormatTF1(a);
+        EXPECT_EQ(tf1.substr(tf1.find('\n') + 1),
+                  PascalFixed(v, 12, 6) + "  " + PascalFixed(v, 12, 6) + "\r\n")
+            << v;
+        EXPECT_EQ(FormatTX5(a).substr(FormatTX5(a).rfind('\n') + 1), PascalFixed(v, 8, 0)) << v;
         TKV_GetXYBuffer b;
         b.AddXY(0, v);
         b.AddXY(1, v);
@@ -126,6 +161,87 @@ TEST(TextWriters, FrmBreaksAfterEveryTenthValue) {
     TKV_GetXYBuffer b;
     for (int i = 0; i < 10; ++i) b.AddXY(i, i);
     EXPECT_EQ(FormatFRM(b).substr(FormatFRM(b).size() - 2), "\r\n");
+}
+
+TEST(TextWriters, ExchangeFormatsLayout) {
+    // "# " lines (the caption on one line, the wavelength when known, where σ comes from), LF,
+    // the shortest numbers; .csv names its columns.
+    Points p({{25.5, 1234.5678}, {25.52, 0.25}}, "NaCl\r\n01");
+    p.FWavelength = 1.5406;
+    const std::string head = "# NaCl 01\n# wavelength: 1.5406 A\n";
+    EXPECT_EQ(FormatXY(p), head + "25.5 1234.5678\n25.52 0.25\n");
+    EXPECT_EQ(FormatCSV(p), head + "x,y\n25.5,1234.5678\n25.52,0.25\n");
+    EXPECT_EQ(FormatXYE(p), head +
+                                "# sigma: sqrt(y), 1 where y <= 1\n"
+                                "25.5 1234.5678 35.13641700572214\n25.52 0.25 1\n");
+    EXPECT_EQ(FormatXYE(p, {3, 0.5}),
+              head + "# sigma: given with the points\n25.5 1234.5678 3\n25.52 0.25 0.5\n");
+    EXPECT_EQ(FormatXYE(p, {3}), FormatXYE(p));  // not one per point: not used
+    // No caption and no wavelength: no header lines but the names of .csv.
+    Points bare({{-1e-300, 5e-324}, {1e300, -0.0}}, "");
+    EXPECT_EQ(FormatXY(bare), "-1e-300 5e-324\n1e+300 -0\n");
+    EXPECT_EQ(FormatCSV(bare), "x,y\n-1e-300,5e-324\n1e+300,-0\n");
+}
+
+TEST(TextWriters, ExchangeFormatsReadBackToTheSameNumbers) {
+    // Awkward doubles of every magnitude come back bit for bit through the column reader.
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> mantissa(-1, 1), exponent(-300, 300);
+    std::vector<double> x, y, sigma;
+    for (int i = 0; i < 3000; ++i) {
+        x.push_back(i * 0.1 + 1e-7 * mantissa(rng));
+        y.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+        sigma.push_back(i % 3 ? std::nextafter(0.1 + 0.2, 1.0) : 1 / 3.0);
+    }
+    y[0] = std::numeric_limits<double>::max();
+    y[1] = std::numeric_limits<double>::denorm_min();
+    y[2] = -std::numeric_limits<double>::min();
+    TKV_GetXYBuffer a(x, y);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool withSigma;
+    } cases[] = {
+        {"p.xy", FormatXY(a), false},
+        {"p.csv", FormatCSV(a), false},
+        {"p.xye", FormatXYE(a, sigma), true},
+    };
+    for (const Case& c : cases) {
+        TLoadOptions o;
+        if (c.withSigma) o.Columns = {1, 2, 3};
+        TLoadedProfile back = ReadColumnTextBytes(c.bytes, c.name, o);
+        EXPECT_EQ(back.X, x) << c.name;
+        EXPECT_EQ(back.Y, y) << c.name;
+        if (c.withSigma) {
+            EXPECT_EQ(back.Sigma, sigma) << c.name;
+        }
+    }
+}
+
+TEST_F(TextFiles, LongArraysWrittenInPartsGiveTheBytesOfOnePass) {
+    // A series-bound array is written in parts on several threads; an array of another kind
+    // in one pass. Part boundaries must not show: ten values a line (.frm), breaks between
+    // values only (.tx5), values that take the exact way (ties, wide numbers, negative zero).
+    const int n = 150'001;
+    std::vector<double> x(n), y(n);
+    for (int i = 0; i < n; ++i) {
+        x[static_cast<size_t>(i)] = 10 + 0.0005 * i;
+        y[static_cast<size_t>(i)] = i % 97 == 0   ? 0.0625 * i      // ties of the decimals
+                                    : i % 89 == 0 ? -1e9 * (i % 7)  // wider than the field
+                                    : i % 83 == 0 ? -0.0
+                                                  : 100 + 900 * std::sin(0.001 * i);
+    }
+    TKV_GetXYBuffer bound(x, y);
+    PlainArray plain;
+    plain.xs = x;
+    plain.ys = y;
+    for (const char* ext : {".txt", ".frm", ".tx5", ".tf3", ".xye"}) {
+        const std::string bytes = FormatText(bound, ext);
+        EXPECT_TRUE(bytes == FormatText(plain, ext)) << ext;
+        // Into a file the bytes go in pieces as they are made.
+        SaveText(bound, ext, Path(std::string("p") + ext));
+        EXPECT_TRUE(ReadWholeFile(Path(std::string("p") + ext)) == bytes) << ext;
+    }
 }
 
 TEST_F(TextFiles, FrmOfFewerThanTwoPointsFailsAndWritesNothing) {

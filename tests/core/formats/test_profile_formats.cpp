@@ -57,11 +57,15 @@ TEST(ProfileFormats, SaveByExtensionPicksTheWriter) {
         const char* name;
         std::string (*format)(const TKV_GetXY&);
     } cases[] = {
-        {"a.txt", FormatTXT},      {"a.TX5", FormatTX5},      {"a.dat", FormatDAT},
-        {"a.Tf1", FormatTF1},      {"a.tf2", FormatTF2},      {"a.tf3", FormatTF3},
-        {"a.frm", FormatFRM},      {"a.xyz", FormatTF1},      {"noext", FormatTF1},
-        {"a.tf4", FormatTF1},      {"a.da1", SaveToDA1Image}, {"a.DA2", SaveToDA2Image},
+        {"a.txt", FormatTXT},      {"a.TX5", FormatTX5},
+        {"a.dat", FormatDAT},      {"a.Tf1", FormatTF1},
+        {"a.tf2", FormatTF2},      {"a.tf3", FormatTF3},
+        {"a.frm", FormatFRM},      {"a.xyz", FormatTF1},
+        {"noext", FormatTF1},      {"a.tf4", FormatTF1},
+        {"a.da1", SaveToDA1Image}, {"a.DA2", SaveToDA2Image},
         {"a.da3", SaveToDA3Image}, {"a.s2d", SaveToS2DImage},
+        {"a.xy", FormatXY},        {"a.XYE", [](const TKV_GetXY& p) { return FormatXYE(p); }},
+        {"a.csv", FormatCSV},
     };
     for (const Case& c : cases) {
         SaveByExtension(a, dir.Path(c.name));
@@ -69,7 +73,7 @@ TEST(ProfileFormats, SaveByExtensionPicksTheWriter) {
         EXPECT_EQ(FormatBytesByExtension(a, FormatExtension(c.name)), c.format(a)) << c.name;
     }
     // A format that is only read is not written under its name.
-    for (const char* name : {"a.raw", "a.drn", "a.xrdml", "a.csv"}) {
+    for (const char* name : {"a.raw", "a.drn", "a.xrdml", "a.tsv"}) {
         EXPECT_THROW(SaveByExtension(a, dir.Path(name)), Error) << name;
         EXPECT_FALSE(fs::exists(dir.Path(name))) << name;
     }
@@ -281,8 +285,12 @@ TEST(ProfileFormats, DialogFiltersKeepTheirTextsAndAddTheTable) {
             EXPECT_NE(p.Description.find("Canberra MCA"), std::string::npos);
         }
     EXPECT_EQ(dat, 1u);
-    // The save dialog gets the one writable format its quoted filter leaves out.
-    EXPECT_EQ(WithTableFormats(SD()).Filter, SD().Filter + "|Старый формат .tx5 (*.tx5)|*.tx5");
+    // The save dialog gets the writable formats its quoted filter leaves out.
+    EXPECT_EQ(WithTableFormats(SD()).Filter,
+              SD().Filter +
+                  "|Старый формат .tx5 (*.tx5)|*.tx5|Текст из столбцов (*.xy)|*.xy|Текст из "
+                  "столбцов X Y σ (*.xye)|*.xye|CSV (столбцы через запятую или точку с запятой) "
+                  "(*.csv)|*.csv");
     // The extension rule of the save dialog still works on the quoted entries.
     EXPECT_EQ(ApplyFilterExtension("result", WithTableFormats(SD()).Filter, 7), "result.tf2");
 }
