@@ -2,16 +2,16 @@
 // which number style, between which separators, under which header) and one output buffer
 // that formats the numbers in place.
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <atomic>
 #include <cstring>
 #include <exception>
-#include <thread>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/common/Error.h"
@@ -193,8 +193,7 @@ class TTextOut {
 void TTextOut::FixedExact(double v, int width, int decimals) {
     char buf[400];
     const auto r = std::isfinite(v)
-                       ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed,
-                                       decimals)
+                       ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals)
                        : std::to_chars_result{buf, std::errc::value_too_large};
     if (r.ec != std::errc()) {
         Text(PascalFixed(v, width, decimals));
@@ -259,14 +258,14 @@ using THeader = void (*)(TTextOut& out, const TKV_GetXY& a, const TTextLayout& l
 
 struct TTextLayout {
     const char* Extension;
-    THeader Header;          // none: the points start at once
-    const char* Title;       // the words of the header (a titled header, the names of .csv)
+    THeader Header;     // none: the points start at once
+    const char* Title;  // the words of the header (a titled header, the names of .csv)
     std::vector<TField> Fields;
     TPiece Lead;       // before each point
     TPiece Separator;  // between the fields of a point
     TPiece LineEnd;
-    int PointsPerLine = 1;       // a line ends after every so many points
-    bool EndsBetween = false;    // line ends stand between points, none after the last
+    int PointsPerLine = 1;     // a line ends after every so many points
+    bool EndsBetween = false;  // line ends stand between points, none after the last
 };
 
 // A header line (a caption or a name) on one line: each line break in it (CR LF, CR or LF)
@@ -383,7 +382,13 @@ const std::vector<TTextLayout>& Layouts() {
          "  ",
          kCrLf},
         {".tx5", Tx5Header, nullptr, {{TValue::Y, TNumbers::Fixed, 8, 0}}, "", "", kCrLf, 1, true},
-        {".frm", FrmHeader, nullptr, {{TValue::RoundedY, TNumbers::Fixed, 5, 0}}, " ", "", kCrLf,
+        {".frm",
+         FrmHeader,
+         nullptr,
+         {{TValue::RoundedY, TNumbers::Fixed, 5, 0}},
+         " ",
+         "",
+         kCrLf,
          10},
         {".xy", HashHeader, nullptr, {kXShortest, kYShortest}, "", " ", "\n"},
         {".xye", HashHeader, nullptr, {kXShortest, kYShortest, kSigmaShortest}, "", " ", "\n"},
@@ -402,8 +407,8 @@ const TTextLayout& LayoutOf(std::string_view extension) {
 size_t BytesPerPoint(const TTextLayout& l) {
     size_t bytes = l.Lead.Size + l.LineEnd.Size / static_cast<size_t>(l.PointsPerLine);
     for (const TField& f : l.Fields)
-        bytes += static_cast<size_t>(f.Style == TNumbers::Shortest ? 12 : f.Width) +
-                 l.Separator.Size;
+        bytes +=
+            static_cast<size_t>(f.Style == TNumbers::Shortest ? 12 : f.Width) + l.Separator.Size;
     return bytes;
 }
 

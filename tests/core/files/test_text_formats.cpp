@@ -14,6 +14,7 @@
 #include "core/files/ColumnText.h"
 #include "core/files/TextFormats.h"
 #include "core/files/max2data.h"
+#include "support_plain_array.h"
 #include "support_scratch.h"
 #include "support_tolerance.h"
 
@@ -51,34 +52,6 @@ void FillScan(TKV_GetXY& a, int n) {
         a.AddXY(x, 150 + 4000 / (1 + std::pow((x - 31.7) / 0.1, 2)) + (i % 7) * 0.37);
     }
 }
-
-// An array kept in two plain vectors, not bound to a series (the writers read it point by
-// point).
-class PlainArray : public TKV_GetXY {
-  public:
-    std::vector<double> xs, ys;
-    int Count() const override { return static_cast<int>(xs.size()); }
-    double GetChartXMax() const override { return 0; }
-    double GetChartYMax() const override { return 0; }
-    double GetChartXMin() const override { return 0; }
-    double GetChartYMin() const override { return 0; }
-    void SetChartXMax(double) override {}
-    void SetChartYMax(double) override {}
-    void SetChartXMin(double) override {}
-    void SetChartYMin(double) override {}
-    double GetY(int i) const override { return ys[static_cast<size_t>(i)]; }
-    double GetX(int i) const override { return xs[static_cast<size_t>(i)]; }
-    void SetY(int i, double v) override { ys[static_cast<size_t>(i)] = v; }
-    void SetX(int i, double v) override { xs[static_cast<size_t>(i)] = v; }
-    void AddXY(double x, double y) override {
-        xs.push_back(x);
-        ys.push_back(y);
-    }
-    void Clear() override {
-        xs.clear();
-        ys.clear();
-    }
-};
 
 }  // namespace
 
