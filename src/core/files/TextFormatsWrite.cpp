@@ -34,8 +34,6 @@ constexpr char kDigitPairs[] =
 
 constexpr uint64_t kPow10Int[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
-constexpr char kBlanks[] = "                ";  // 16
-
 // A short text between the numbers (a separator, a line end: at most 16 bytes), kept so that
 // it is copied in one move of fixed size.
 struct TPiece {
@@ -67,8 +65,8 @@ char* FixedFastAt(char* p, double v, int width) {
     // rare whole parts of more than eight digits.
     const int room = std::min(width - (D > 0 ? D + 1 : 0) - (negative ? 1 : 0), 8);
     if (room < 1 || w >= kPow10Int[room]) return nullptr;
-    std::memcpy(p, kBlanks, 16);
-    if (width > 16) std::memcpy(p + 16, kBlanks, 16);
+    std::memset(p, ' ', 16);  // (fixed sizes: single stores)
+    if (width > 16) std::memset(p + 16, ' ', 16);
     char* q = p + width;
     uint64_t f = u % kPow10Int[D];
     if (D > 0) {
