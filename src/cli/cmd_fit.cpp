@@ -70,6 +70,16 @@ std::string JsonLine(const rp::TLineResult& l) {
         o << ", " << JsonString(name) << ": " << JsonNum(l.Params[j].Value) << ", "
           << JsonString("sigma_" + name) << ": " << JsonNum(l.Params[j].Sigma);
     }
+    // The parameters that ended on a bound of their domain (a height at zero, a mixing at 0
+    // or 1), by their names ("multiplier", "mixing", …).
+    o << ", \"at_bound\": [";
+    bool any = false;
+    for (const rp::TParamEstimate& p : l.Params)
+        if (p.AtBound) {
+            o << (any ? ", " : "") << JsonString(Lower(p.Name));
+            any = true;
+        }
+    o << "]";
     return o.str();
 }
 
@@ -157,6 +167,8 @@ int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
             if (!r.Done) continue;
             const rp::TKV_GetXY_Func& f = fit.Shape(i);
             out << (first ? "" : ", ") << "{\"shape\": " << JsonString(r.Label)
+                << ", \"status\": " << JsonString(r.Failed() ? "failed" : "good")
+                << ", \"message\": " << JsonString(r.Failure)
                 << ", \"Position\": " << JsonNum(f.Position())
                 << ", \"Multiplier\": " << JsonNum(f.Multiplier())
                 << ", \"Width_Left\": " << JsonNum(f.Width_Left())
@@ -181,7 +193,14 @@ int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         for (const std::string& l : rp::SingleMaxReport(result, '.')) out << "# " << l << "\n";
     }
     io.out << out.str();
-    return 0;
+    int failed = 0;
+    for (const rp::TSingleFitResult& r : result.Fits)
+        if (r.Done && r.Failed()) {
+            io.err << "rprofile-cli fit-single: " << files[0] << ": " << r.Label << ": "
+                   << r.Failure << "\n";
+            ++failed;
+        }
+    return failed > 0 ? 1 : 0;
 }
 
 std::string Choice(const std::vector<rp::TDecomposeChoice>& list, const std::string& key,
@@ -319,7 +338,8 @@ void RegisterFitCommands(CliCommands& commands) {
         "and asymmetric Cauchy^2 and Cauchy shapes, each relative to the first two estimates.\n"
         "Each fit reports WSSR, reduced chi^2, R_p, R_wp, evaluations and the standard errors of\n"
         "its parameters, its FWHM and its area (from the covariance at the end point, scaled by\n"
-        "the reduced chi^2).\n"
+        "the reduced chi^2). A fit whose end point cannot stand (as decompose judges it) keeps\n"
+        "its row empty, is reported as failed and makes the exit status 1.\n"
         "Columns: position (2theta), interplanar spacing d = (lambda/2)/sin(theta), intensity,\n"
         "half-width (mean of both sides for the asymmetric shapes) and asymmetry (left/right).\n"
         "Lines starting with # are the result memo.\n"
@@ -373,8 +393,9 @@ void RegisterFitCommands(CliCommands& commands) {
         "              the residual, the format chosen by the extension of OUT\n"
         "--json        the result as one JSON object: status, message, method, evaluations,\n"
         "              wssr, chi2_red, rp and rwp (fractions), lines with position, height,\n"
-        "              fwhm, area, their sigma_ and the shape's own parameters, background,\n"
-        "              sigma_background\n" +
+        "              fwhm, area, their sigma_ and the shape's own parameters, at_bound (the\n"
+        "              parameters that ended on a bound: a height at 0, a mixing at 0 or 1),\n"
+        "              background, sigma_background\n" +
             ProfileInputHelp(),
         RunDecompose,
         kBatchReport,

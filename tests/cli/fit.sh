@@ -25,6 +25,15 @@ printf 'caption only\n' > "$T/empty.tf1"
 "$CLI" fit-single "$T/empty.tf1" > "$T/out" 2>&1 && fail "empty profile accepted"
 grep -q 'не содержит точек' "$T/out" || fail "empty message: $(cat "$T/out")"
 
+# A small maximum on a high flat level: the Cauchy fits spread wider than the points, and
+# fail (exit status 1, each fit's status in the JSON).
+awk 'BEGIN { for (i = 0; i <= 200; i++) { x = 40 + i * 0.01; t = x - 41;
+  printf "%.2f %.6f\n", x, 1000 + 10 / (1 + t * t / 0.0025) } }' > "$T/flat.dat"
+"$CLI" fit-single "$T/flat.dat" --json > "$T/out" 2> "$T/err" && fail "fits wider than the data passed"
+[ "$(grep -o '"status": "failed", "message": "Подгонка растянула' "$T/out" | wc -l)" = 4 ] \
+  || fail "failed fits: $(cat "$T/out")"
+[ "$(grep -c '^rprofile-cli fit-single: .*flat.dat: ' "$T/err")" = 4 ] || fail "messages: $(cat "$T/err")"
+
 # ---- decompose ----
 # Two Gaussian lines (the shape's own constant 0.6931) on 301 points.
 awk 'BEGIN { for (i = 0; i <= 300; i++) { x = 34.5 + i * 0.01;
@@ -126,6 +135,7 @@ for l in r["lines"]:
               "sigma_fwhm", "sigma_area", "width", "sigma_width"):
         assert isinstance(l[k], float), (k, l)
     assert l["height"] >= 0 and l["fwhm"] > 0 and l["sigma_area"] > 0
+    assert isinstance(l["at_bound"], list), l
 zn = r["lines"][4]
 assert abs(zn["position"] - 43.19404) < 2e-4 and abs(zn["sigma_position"] - 0.00145) < 1e-4, zn
 PY

@@ -205,6 +205,26 @@ class TestCalcMaxOne : public MainWindowTest {
             v->Memo1->toPlainText().contains(QStringLiteral("Полуширина максимума не определена")));
     }
 
+    // Fits that spread wider than the data (a small maximum on a high level) fail: their rows
+    // stay empty, their curves too, and the window says why.
+    void failedFitsAreReported() {
+        rp::TKV_GetXYBuffer flat;
+        for (int i = 0; i <= 200; ++i) {
+            const double x = 40 + 0.01 * i, t = x - 41;
+            flat.AddXY(x, 1000 + 10 / (1 + t * t / 0.0025));
+        }
+        TFCalcMaxOne* w = NewWindow(flat);
+        w->ARefresh->trigger();
+        QCOMPARE(prompts->Texts().size(), 1);
+        QVERIFY2(prompts->Texts()[0].startsWith(
+                     QStringLiteral("Подгонка не удалась: Симм. Коши^2: Подгонка растянула")),
+                 qPrintable(prompts->Texts()[0]));
+        QCOMPARE(w->SG->Cell(1, 1), QStringLiteral("41,00000"));
+        for (int row = 4; row <= 7; ++row) QCOMPARE(w->SG->Cell(1, row), QString());
+        QCOMPARE(w->xy_koshi2.Count(), 0);
+        QCOMPARE(w->Memo1->toPlainText().count(QStringLiteral("Подгонка не удалась: ")), 4);
+    }
+
     // Screenshots for looking at the window (written when RPROFILE_SCREENSHOT_DIR is set).
     void screenshot() {
         const QString dir = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");

@@ -143,15 +143,20 @@ std::vector<std::string> FitReport(const TFitStatistics& s, const std::vector<TL
             "допустимый вектор");
     for (size_t k = 0; k < lines.size(); ++k) {
         const TLineResult& l = lines[k];
+        // A parameter that ended on a bound of its domain says so.
+        auto bound = [&l](size_t j) {
+            return j < l.Params.size() && l.Params[j].AtBound ? std::string(" (на границе)")
+                                                              : std::string();
+        };
         std::string t = "Линия №" + std::to_string(k + 1) + ": положение " +
                         ValueWithError(l.Position, l.SigmaPosition, sep) + "; интенсивность " +
-                        ValueWithError(l.Height, l.SigmaHeight, sep) + "; полуширина " +
+                        ValueWithError(l.Height, l.SigmaHeight, sep) + bound(1) + "; полуширина " +
                         ValueWithError(l.Fwhm, l.SigmaFwhm, sep) + "; площадь " +
                         ValueWithError(l.Area, l.SigmaArea, sep);
         // The shape's own parameters beyond position and height (widths, exponent, mixing).
         for (size_t j = 2; j < l.Params.size(); ++j)
             t += "; " + l.Params[j].Name + " " +
-                 ValueWithError(l.Params[j].Value, l.Params[j].Sigma, sep);
+                 ValueWithError(l.Params[j].Value, l.Params[j].Sigma, sep) + bound(j);
         out.push_back(t);
     }
     if (!background.empty()) {

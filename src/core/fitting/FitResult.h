@@ -80,8 +80,9 @@ struct TLineResult {
 std::string FitFailure(const std::vector<TLineResult>& lines, const std::vector<double>& background,
                        const TFitStatistics& s, const std::vector<double>& x);
 
-// The memo's report of a fit: the statistics line, then one line per line result and the
-// background coefficients (none when empty), numbers with the separator `sep`.
+// The memo's report of a fit: the statistics line, then one line per line result (a parameter
+// that ended on a bound marked "(на границе)") and the background coefficients (none when
+// empty), numbers with the separator `sep`.
 std::vector<std::string> FitReport(const TFitStatistics& s, const std::vector<TLineResult>& lines,
                                    const std::vector<double>& background,
                                    const std::vector<double>& sigmaBackground, char sep);

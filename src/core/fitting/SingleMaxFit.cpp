@@ -259,8 +259,7 @@ void TSingleMaxFit::RunLevenbergMarquardt(int which, TSingleFitResult& r) {
     r.Stats = FitLevenbergMarquardt(m, FX, FY, FWeights, o);
 }
 
-void TSingleMaxFit::RunFit(int which, TStringGrid& table, double lambda, char sep) {
-    TSingleFitResult& r = FResult.Fits[which];
+void TSingleMaxFit::RunFit(int which, TSingleFitResult& r, double lambda) {
     r = TSingleFitResult();
     r.Label = kFits[which].label;
     if (FOptions.Method == "lm")
@@ -287,12 +286,7 @@ void TSingleMaxFit::RunFit(int which, TStringGrid& table, double lambda, char se
     } else {
         r.HalfWidth = f.Width_LR();
     }
-
-    const int row = kFits[which].row;
-    table.SetCell(0, row, r.Label);
-    const std::vector<std::string> cells = SingleFitCells(r, sep);
-    for (size_t c = 0; c < cells.size(); ++c) table.SetCell(static_cast<int>(c) + 1, row, cells[c]);
-    if (FCurves[which] && FSource) SampleCurve(f, *FSource, *FCurves[which]);
+    r.Failure = FitFailure({r.Line}, {}, r.Stats, FX);
 }
 
 std::vector<std::string> SingleFitCells(const TSingleFitResult& f, char sep) {
@@ -307,56 +301,84 @@ std::vector<std::string> SingleMaxReport(const TSingleMaxResult& r, char sep) {
         out.push_back(f.Label + ":");
         for (const std::string& l : FitReport(f.Stats, {f.Line}, {}, {}, sep))
             out.push_back("  " + l);
+        if (f.Failed()) out.push_back("  Подгонка не удалась: " + f.Failure);
     }
     return out;
 }
 
-bool TSingleMaxFit::Refresh(TStringGrid& table, std::vector<std::string>& memo, double lambda,
-                            char sep, const TProgressSink& progress) {
+void SingleMaxToTable(const TSingleMaxResult& r, TStringGrid& table, char sep) {
+    WriteEstimateRow(table, 1, "По графику", r.Max, r.Lambda, sep);
+    if (r.Parabola.Ok()) WriteEstimateRow(table, 2, r.Parabola.Caption, r.Parabola, r.Lambda, sep);
+    if (r.Centroid.Ok()) WriteEstimateRow(table, 3, r.Centroid.Caption, r.Centroid, r.Lambda, sep);
+    for (int i = 0; i < 4; ++i) {
+        const TSingleFitResult& f = r.Fits[i];
+        if (!f.Done || f.Failed()) continue;
+        const int row = kFits[i].row;
+        table.SetCell(0, row, f.Label);
+        const std::vector<std::string> cells = SingleFitCells(f, sep);
+        for (size_t c = 0; c < cells.size(); ++c)
+            table.SetCell(static_cast<int>(c) + 1, row, cells[c]);
+    }
+}
+
+std::vector<std::string> SingleMaxMemo(const TSingleMaxResult& r, const TStringGrid& table,
+                                       char sep) {
+    std::vector<std::string> memo;
+    if (r.Parabola.Ok())
+        memo.push_back("A=" + F5(r.Parabola.ParA, sep) + "  B=" + F5(r.Parabola.ParB, sep) +
+                       "  C=" + F5(r.Parabola.ParC, sep));
+    if (!r.FitsRun)
+        memo.push_back("Полуширина максимума не определена: профили Коши не подбирались");
+    for (int row = 1; row <= 7; ++row) {
+        std::string line = table.Cell(0, row) + ": ";
+        for (int c = 1; c <= 5; ++c) line += table.Cell(c, 0) + "=" + table.Cell(c, row) + "  ";
+        memo.push_back(line);
+    }
+    return memo;
+}
+
+bool TSingleMaxFit::Calculate(double lambda, const TProgressSink& progress) {
     if (!CalcMaxSt.Execute()) return false;
-    FResult = TSingleMaxResult();
-    FResult.Lambda = lambda;
-    FResult.Max = CalcMaxSt.Result();
-    for (int i = 0; i < 4; ++i) FResult.Fits[i].Label = kFits[i].label;
+    TSingleMaxResult result;
+    result.Lambda = lambda;
+    result.Max = CalcMaxSt.Result();
+    for (int i = 0; i < 4; ++i) result.Fits[i].Label = kFits[i].label;
     FProgress = progress;
     struct TReset {
         TProgressSink& p;
         ~TReset() { p = nullptr; }
     } reset{FProgress};
-    WriteEstimateRow(table, 1, "По графику", CalcMaxSt.Result(), lambda, sep);
 
     CalcMaxPar.Min_Y = 0.65 * CalcMaxSt.YMax();
-    const bool parabola = CalcMaxPar.Execute();
-    FResult.Parabola = CalcMaxPar.Result();
-    if (parabola) {
-        WriteEstimateRow(table, 2, CalcMaxPar.Caption, FResult.Parabola, lambda, sep);
-        memo.push_back("A=" + F5(CalcMaxPar.ParA(), sep) + "  B=" + F5(CalcMaxPar.ParB(), sep) +
-                       "  C=" + F5(CalcMaxPar.ParC(), sep));
-    }
+    CalcMaxPar.Execute();
+    result.Parabola = CalcMaxPar.Result();
 
     PrepareData();
     // A width factor on a zero (or unknown) half-width would give every trial shape a zero
     // width, for which the shapes are not defined.
-    if (FW0 != 0 && std::isfinite(FW0)) {
-        for (int which = 0; which < 4; ++which) RunFit(which, table, lambda, sep);
-    } else {
-        for (TKV_GetXY* c : FCurves)
-            if (c) c->Clear();
-        memo.push_back("Полуширина максимума не определена: профили Коши не подбирались");
+    result.FitsRun = FW0 != 0 && std::isfinite(FW0);
+    for (int which = 0; which < 4; ++which) {
+        if (result.FitsRun) RunFit(which, result.Fits[which], lambda);
+        TKV_GetXY* curve = FCurves[which];
+        if (!curve) continue;
+        if (result.Fits[which].Done && !result.Fits[which].Failed() && FSource)
+            SampleCurve(Shape(which), *FSource, *curve);
+        else
+            curve->Clear();
     }
 
     CalcMaxCT.Min_Y = 0.5 * CalcMaxSt.YMax();
-    const bool centroid = CalcMaxCT.Execute();
-    FResult.Centroid = CalcMaxCT.Result();
-    if (centroid) {
-        WriteEstimateRow(table, 3, CalcMaxCT.Caption, FResult.Centroid, lambda, sep);
-    }
+    CalcMaxCT.Execute();
+    result.Centroid = CalcMaxCT.Result();
+    FResult = std::move(result);
+    return true;
+}
 
-    for (int r = 1; r <= 7; ++r) {
-        std::string line = table.Cell(0, r) + ": ";
-        for (int c = 1; c <= 5; ++c) line += table.Cell(c, 0) + "=" + table.Cell(c, r) + "  ";
-        memo.push_back(line);
-    }
+bool TSingleMaxFit::Refresh(TStringGrid& table, std::vector<std::string>& memo, double lambda,
+                            char sep, const TProgressSink& progress) {
+    if (!Calculate(lambda, progress)) return false;
+    SingleMaxToTable(FResult, table, sep);
+    for (std::string& l : SingleMaxMemo(FResult, table, sep)) memo.push_back(std::move(l));
     return true;
 }
 

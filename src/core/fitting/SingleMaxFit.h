@@ -1,13 +1,19 @@
 #pragma once
 // Parameters of a single diffraction maximum: three direct estimators and four Hooke-Jeeves
-// fits of Cauchy-type shapes, side by side in one result table.
+// fits of Cauchy-type shapes, as numbers; the window's result table and memo are written from
+// them at the edge.
 //
 //     rp::TSingleMaxFit fit;
 //     fit.SetSource(&xy);                        // the profile of the maximum
 //     fit.SetCurves(&c2, &c1, &c2a, &c1a);       // optional: the fitted curves
-//     rp::TStringGrid table = rp::SingleMaxTable();
+//     if (fit.Calculate(rp::GetLalfa1(29))) {   // the numbers: fit.Result()
+//         const rp::TSingleMaxResult& r = fit.Result();
+//         r.Max.XMax, r.Parabola.HalfWidth, r.Fits[0].Position, r.Fits[0].Stats.WSSR,
+//         r.Fits[0].Line.SigmaPosition, r.Fits[0].Failed(), r.Fits[0].Failure …
+//     }
+//     rp::TStringGrid table = rp::SingleMaxTable();  // the table of the window
 //     std::vector<std::string> memo;
-//     fit.Refresh(table, memo, rp::GetLalfa1(29), ',');
+//     fit.Refresh(table, memo, rp::GetLalfa1(29), ',');   // Calculate, then the table's rows
 //
 // Table rows 1..7: the data maximum, the parabola vertex, the centre of gravity, then the
 // symmetric Cauchy^2, symmetric Cauchy, asymmetric Cauchy^2 and asymmetric Cauchy fits.
@@ -52,9 +58,12 @@ struct TSingleMaxOptions {
     std::vector<double> Sigma;    // per point, for wtColumn
 };
 
-// One fit of a refresh: the numbers of its table row, its statistics and the line's results.
+// One fit of a refresh: the numbers of its table row, its statistics and the line's results,
+// and the verdict on them (FitFailure).
 struct TSingleFitResult {
-    bool Done = false;  // the fit ran (a half-width was known)
+    bool Done = false;    // the fit ran (a half-width was known)
+    std::string Failure;  // why the fit's end point cannot stand (empty: it can)
+    bool Failed() const { return !Failure.empty(); }
     std::string Label;  // the row's label, "Симм. Коши^2" …
     double Position = 0, Spacing = 0, Intensity = 0, HalfWidth = 0;
     double Asymmetry = std::nan("");  // Width_Left / Width_Right of the asymmetric shapes
@@ -62,18 +71,29 @@ struct TSingleFitResult {
     TLineResult Line;
 };
 
-// The numbers of a refresh: the three estimators and the four fits (rows 1..7).
+// The numbers of a refresh: the three estimators (each with its error code) and the four
+// fits (rows 1..7).
 struct TSingleMaxResult {
     double Lambda = 0;
     TPeakEstimate Max, Parabola, Centroid;
+    bool FitsRun = false;  // a half-width was known, so the fits ran
     TSingleFitResult Fits[4];
 };
 
 // The table's texts of a fit's row (columns 1..5), as Refresh writes them.
 std::vector<std::string> SingleFitCells(const TSingleFitResult& f, char sep);
 // The memo's lines of the fits' statistics and errors: per fit that ran a title line with its
-// label and then FitReport of it.
+// label and then FitReport of it, and for a fit that failed the reason.
 std::vector<std::string> SingleMaxReport(const TSingleMaxResult& r, char sep);
+// The rows of a result in the table: row 1 the data maximum, rows 2 and 3 the parabola vertex
+// and the centre of gravity when their estimators succeeded, rows 4..7 the fits that ran and
+// stand; every other row keeps its texts. The header row is left alone.
+void SingleMaxToTable(const TSingleMaxResult& r, TStringGrid& table, char sep);
+// The memo lines of a refresh, after its rows were written: the parabola's coefficients
+// "A=… B=… C=…" (when it succeeded), a note when the fits did not run, then for every row
+// r = 1..7 "label: header=cell  …" over columns 1..5.
+std::vector<std::string> SingleMaxMemo(const TSingleMaxResult& r, const TStringGrid& table,
+                                       char sep);
 
 class TSingleMaxFit {
   public:
@@ -90,16 +110,15 @@ class TSingleMaxFit {
     // The arrays that receive the fitted curves (not owned; null: not drawn).
     void SetCurves(TKV_GetXY* koshi2, TKV_GetXY* koshi1, TKV_GetXY* koshi2a, TKV_GetXY* koshi1a);
 
-    // The refresh: runs the estimators and the fits and writes rows 1..7 of `table` (the
-    // header row is left alone), appending the lines for the result memo to `memo`. Numbers
-    // are written with the decimal separator `sep`. Returns false, changing nothing, when
-    // the data maximum cannot be found (an empty profile). Rows of a failed estimator keep
-    // their previous texts. When no half-width is known (the parabola estimator has never
-    // succeeded, as for a single point), the four fits are not run: their rows keep their
-    // texts, their curves are emptied and a memo line says why.
-    // `progress` (optional) follows the four fits; when it asks to stop, Refresh raises
-    // rp::Cancelled with some rows and memo lines written, so a caller that shows them passes
-    // copies and applies them only on a normal return.
+    // The refresh in numbers: runs the estimators and the fits into Result(). Returns false,
+    // changing nothing, when the data maximum cannot be found (an empty profile). When no
+    // half-width is known (the parabola estimator has never succeeded, as for a single
+    // point), the four fits are not run. The curves of fits that ran and stand are sampled,
+    // the others emptied. `progress` (optional) follows the four fits; when it asks to stop,
+    // Calculate raises rp::Cancelled and Result() stays as it was.
+    bool Calculate(double lambda, const TProgressSink& progress = {});
+    // The window's refresh: Calculate, then SingleMaxToTable into `table` and SingleMaxMemo
+    // appended to `memo`, numbers with the decimal separator `sep`.
     bool Refresh(TStringGrid& table, std::vector<std::string>& memo, double lambda, char sep,
                  const TProgressSink& progress = {});
 
@@ -141,7 +160,7 @@ class TSingleMaxFit {
     TKV_GetXY_Func& Shape(int which);
 
   private:
-    void RunFit(int which, TStringGrid& table, double lambda, char sep);
+    void RunFit(int which, TSingleFitResult& r, double lambda);
     void RunHookeJeeves(int which, TSingleFitResult& r);
     void RunLevenbergMarquardt(int which, TSingleFitResult& r);
     void LoadParams(int which, const TOptParams& p);

@@ -15,6 +15,7 @@
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
+#include "gui/shell/PromptService.h"
 #include "gui/shell/QtText.h"
 #include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
@@ -116,22 +117,19 @@ void TFCalcMaxOne::ARefreshExecute() {
     options.Method = ToStdString(CBMethod->ComboText());
     options.Weight = rp::FindWeightKey(ToStdString(CBWeight->ComboText()));
     Fit.SetOptions(options);
-    rp::TStringGrid grid = SG->ToGrid();
-    std::vector<std::string> memo;
     // The fits run on a worker thread over copies of the profile and the curves (the window's
-    // arrays repaint their chart); the window takes the results only when they ended.
+    // arrays repaint their chart); the window takes the numbers only when they ended, and
+    // writes its table and memo from them.
     rp::TKV_GetXYBuffer source, curves[4];
     rp::CopyByMode(source, XY, rp::cmWhole);
     Fit.SetSource(&source);
     Fit.SetCurves(&curves[0], &curves[1], &curves[2], &curves[3]);
     bool found = false;
-    const char sep = DecimalSeparator();
     bool ended = false;
     try {
-        ended = RunBusy(this, QStringLiteral("Параметры одиночного максимума..."),
-                        [&](const rp::TProgressSink& progress) {
-                            found = Fit.Refresh(grid, memo, lambda, sep, progress);
-                        });
+        ended = RunBusy(
+            this, QStringLiteral("Параметры одиночного максимума..."),
+            [&](const rp::TProgressSink& progress) { found = Fit.Calculate(lambda, progress); });
     } catch (...) {
         Fit.SetSource(&XY);
         Fit.SetCurves(&xy_koshi2, &xy_koshi1, &xy_koshi2a, &xy_koshi1a);
@@ -140,10 +138,14 @@ void TFCalcMaxOne::ARefreshExecute() {
     Fit.SetSource(&XY);
     Fit.SetCurves(&xy_koshi2, &xy_koshi1, &xy_koshi2a, &xy_koshi1a);
     if (!ended || !found) return;
+    const rp::TSingleMaxResult& result = Fit.Result();
+    const char sep = DecimalSeparator();
     rp::TKV_GetXYforSeries* shown[4] = {&xy_koshi2, &xy_koshi1, &xy_koshi2a, &xy_koshi1a};
     for (int k = 0; k < 4; ++k) rp::CopyByMode(*shown[k], curves[k], rp::cmWhole);
-    for (const std::string& l : rp::SingleMaxReport(Fit.Result(), DecimalSeparator()))
-        memo.push_back(l);
+    rp::TStringGrid grid = SG->ToGrid();
+    rp::SingleMaxToTable(result, grid, sep);
+    std::vector<std::string> memo = rp::SingleMaxMemo(result, grid, sep);
+    for (const std::string& l : rp::SingleMaxReport(result, sep)) memo.push_back(l);
     for (int r = 1; r < rp::kSingleMaxRows; ++r)
         for (int c = 0; c < rp::kSingleMaxCols; ++c) SG->SetCell(c, r, ToQString(grid.Cell(c, r)));
     const int labelWidth = SG->ColWidth(0);
@@ -157,6 +159,13 @@ void TFCalcMaxOne::ARefreshExecute() {
                      .split(QChar('\n'));
     AddMemoLines(lines);
     XY.Refresh();
+    // A fit whose end point cannot stand keeps its row and says why.
+    QStringList failed;
+    for (const rp::TSingleFitResult& f : result.Fits)
+        if (f.Done && f.Failed()) failed << ToQString(f.Label + ": " + f.Failure);
+    if (!failed.isEmpty())
+        Prompts().ShowMessage(QStringLiteral("Подгонка не удалась: ") +
+                              failed.join(QStringLiteral("; ")));
 }
 
 void TFCalcMaxOne::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {

@@ -136,4 +136,22 @@ TEST(FitModel, OneVerdictOnEveryEndPoint) {
     EXPECT_EQ(rp::FitFailure({line(1e8, 100, 1e6)}, {}, s, {15}), "");
 }
 
+// A parameter that ended on a bound of its domain is marked in the memo's report.
+TEST(FitModel, ReportMarksParametersOnABound) {
+    rp::TLineResult l;
+    l.Position = 40;
+    l.Height = 0;
+    l.Fwhm = 0.3;
+    l.Area = 0;
+    l.Params = {{"Position", 40}, {"Multiplier", 0}, {"Width", 0.3}, {"Mixing", 1}};
+    l.Params[1].AtBound = true;
+    l.Params[3].AtBound = true;
+    const std::vector<std::string> report = rp::FitReport(rp::TFitStatistics(), {l}, {}, {}, '.');
+    ASSERT_EQ(report.size(), 3u);
+    EXPECT_NE(report[2].find("интенсивность 0 (на границе); полуширина 0.3;"), std::string::npos)
+        << report[2];
+    EXPECT_NE(report[2].find("Mixing 1 (на границе)"), std::string::npos) << report[2];
+    EXPECT_EQ(report[2].find("Width 0.3 (на"), std::string::npos) << report[2];
+}
+
 }  // namespace

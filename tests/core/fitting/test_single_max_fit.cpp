@@ -1,6 +1,7 @@
 // Single-maximum parameters: estimators and the four relative Cauchy-type fits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "../support_tolerance.h"
@@ -241,6 +242,45 @@ TEST(SingleMaxFit, EstimatorFailuresKeepRows) {
         EXPECT_EQ(curve.Count(), 0);
         ASSERT_EQ(memo.size(), 8u);  // the note on the fits, then the seven summaries
         EXPECT_EQ(memo[0], "Полуширина максимума не определена: профили Коши не подбирались");
+    }
+}
+
+// A small maximum on a high flat level: every Cauchy fit spreads far wider than the points,
+// and by the one verdict of the fits it fails, by either method. Its row keeps its texts, its
+// curve is emptied, the memo says why; the numbers stay in the result.
+TEST(SingleMaxFit, FitsWiderThanTheDataFail) {
+    rp::TKV_GetXYBuffer xy;
+    for (int i = 0; i <= 200; ++i) {
+        const double x = 40 + 0.01 * i, t = x - 41;
+        xy.AddXY(x, 1000 + 10 / (1 + t * t / 0.0025));
+    }
+    for (const char* method : {"opti", "lm"}) {
+        SCOPED_TRACE(method);
+        rp::TKV_GetXYBuffer c2, c1, c2a, c1a;
+        for (rp::TKV_GetXYBuffer* c : {&c2, &c1, &c2a, &c1a}) c->AddXY(0, 0);
+        rp::TSingleMaxFit fit;
+        fit.SetSource(&xy);
+        fit.SetCurves(&c2, &c1, &c2a, &c1a);
+        fit.SetOptions({method, rp::wtOne, {}});
+        ASSERT_TRUE(fit.Calculate(rp::GetLalfa1(29)));
+        const rp::TSingleMaxResult& r = fit.Result();
+        for (const rp::TSingleFitResult& f : r.Fits) {
+            EXPECT_TRUE(f.Done);
+            EXPECT_EQ(f.Failure.rfind("Подгонка растянула полуширину линии №1", 0), 0u)
+                << f.Failure;
+            EXPECT_GT(f.Line.Fwhm, 2);
+        }
+        for (const rp::TKV_GetXYBuffer* c : {&c2, &c1, &c2a, &c1a}) EXPECT_EQ(c->Count(), 0);
+        rp::TStringGrid t = MarkedTable();
+        rp::SingleMaxToTable(r, t, ',');
+        EXPECT_EQ(t.Cell(1, 1), "41,00000");
+        for (int row = 4; row <= 7; ++row) EXPECT_EQ(t.Cell(1, row), "old") << row;
+        const std::vector<std::string> report = rp::SingleMaxReport(r, ',');
+        EXPECT_EQ(std::count_if(report.begin(), report.end(),
+                                [](const std::string& l) {
+                                    return l.rfind("  Подгонка не удалась: ", 0) == 0;
+                                }),
+                  4);
     }
 }
 
