@@ -14,9 +14,13 @@
 //     rp::TCellFitResult r = rp::FitCell(x, y, sigma, phases, o);
 //     r.Phases[0].Params[0].Value / .Sigma, r.ZeroShift, r.Lines[k].Line.Position, r.Stats.WSSR
 //
-// Heights and widths are kept above zero, a pseudo-Voigt's mixing within 0 … 1 unless
-// FreeMixing (peer programs let it run past 1: a line sharper than a Cauchy at its top), a
-// Pearson VII exponent above zero. Standard errors: sqrt(C_jj · chi2red), C = (J^T W J)^-1.
+// The fit is a sum model (core/fitting/SumModel.h) fitted by the program's Levenberg-Marquardt:
+// the phases' free cell parameters, the zero shift and the widths and shape of each group of
+// lines that share them are its globals, every line's position is derived from them. The
+// engine keeps heights at or above zero, widths and a Pearson VII exponent above zero and a
+// pseudo-Voigt's mixing within 0 … 1, or with FreeMixing at or above 0 only (peer programs
+// let it run past 1: a line sharper than a Cauchy at its top; below 0 the tails would turn
+// negative). Standard errors: sqrt(C_jj · chi2red), C = (J^T W J)^-1.
 #include <string>
 #include <vector>
 

@@ -44,15 +44,17 @@ int FindBackgroundKey(const std::string& key) {
 
 namespace {
 
-// Whether parameter i of f rests on a closed bound of its domain: a height at zero, a
+// Whether parameter i of f rests on a closed bound of its domain d: a height at zero, a
 // mixing at 0 or 1.
-bool OnBound(const TKV_GetXY_Func& f, int i) {
+bool OnBound(const TKV_GetXY_Func& f, int i, TParamDomain d) {
     const double v = f.GetParam(i);
-    switch (DomainOf(f, i)) {
+    switch (d) {
         case pdPositive:
             return f.ParamRole(i) == prHeight && v <= 0;
         case pdUnit:
             return v <= 0 || v >= 1;
+        case pdNonNegative:
+            return v <= 0;
         default:
             return false;
     }
@@ -114,7 +116,15 @@ void TSumModel::ApplyDerived() {
 TParamDomain TSumModel::Domain(size_t j) const {
     size_t k = 0;
     int i = 0;
-    return ParamOf(*this, j, k, i) ? DomainOf(*Terms[k].Func, i) : pdFree;
+    if (ParamOf(*this, j, k, i)) return TermDomain(k, i);
+    const size_t g0 = GlobalsOffset();
+    return j >= g0 && j - g0 < GlobalDomains.size() ? GlobalDomains[j - g0] : pdFree;
+}
+
+TParamDomain TSumModel::TermDomain(size_t term, int param) const {
+    for (const TTermDomain& d : TermDomains)
+        if (d.Term == term && d.Param == param) return d.Domain;
+    return DomainOf(*Terms.at(term).Func, param);
 }
 
 int TSumModel::TermOf(size_t j) const {
@@ -126,7 +136,7 @@ int TSumModel::TermOf(size_t j) const {
 bool TSumModel::AtBound(size_t j) const {
     size_t k = 0;
     int i = 0;
-    return ParamOf(*this, j, k, i) && OnBound(*Terms[k].Func, i);
+    return ParamOf(*this, j, k, i) && OnBound(*Terms[k].Func, i, TermDomain(k, i));
 }
 
 void TSumModel::Evaluate(const double* x, double* y, size_t n) const {
@@ -187,7 +197,7 @@ void TSumModel::Derivatives(const double* x, size_t n, double* J) const {
 namespace {
 
 // A start moved into the domain: a negative height, width or exponent turned round (one of
-// zero or not finite made small or 1), a mixing clamped into 0 … 1.
+// zero or not finite made small or 1), a mixing clamped into 0 … 1 (or up to 0).
 double Inside(double v, TParamDomain d, bool height) {
     switch (d) {
         case pdPositive:
@@ -196,6 +206,8 @@ double Inside(double v, TParamDomain d, bool height) {
             return std::isfinite(v) ? v : 1;
         case pdUnit:
             return std::clamp(std::isfinite(v) ? v : 0.5, 0.0, 1.0);
+        case pdNonNegative:
+            return std::isfinite(v) ? std::max(v, 0.0) : 0.5;
         default:
             return v;
     }
@@ -252,9 +264,9 @@ TFitStatistics FitLevenbergMarquardt(TSumModel& m, const std::vector<double>& x,
         if (d == pdPositive) {
             pb.Lower[c] = 0;
             pb.LowerOpen[c] = !height;
-        } else if (d == pdUnit) {
+        } else if (d == pdUnit || d == pdNonNegative) {
             pb.Lower[c] = 0;
-            pb.Upper[c] = 1;
+            if (d == pdUnit) pb.Upper[c] = 1;
         }
     }
 
@@ -373,7 +385,7 @@ TLineResult LineResultOf(const TSumModel& m, size_t k, const TFitErrors& e) {
         const bool isMoved =
             std::any_of(moved.begin(), moved.end(), [i](const TMoved& a) { return a.Param == i; });
         TParamEstimate pe{f.ParamName(i), f.GetParam(i), sigmaOf(i), isMoved};
-        pe.AtBound = isMoved && OnBound(f, i);
+        pe.AtBound = isMoved && OnBound(f, i, m.TermDomain(k, i));
         r.Params.push_back(pe);
     }
 
@@ -418,17 +430,20 @@ std::vector<double> BackgroundSigma(const TSumModel& m, const TFitErrors& e) {
 }
 
 bool Admissible(const TSumModel& m) {
-    for (const TFitTerm& t : m.Terms) {
-        const TKV_GetXY_Func& f = *t.Func;
+    for (size_t k = 0; k < m.Terms.size(); ++k) {
+        const TKV_GetXY_Func& f = *m.Terms[k].Func;
         for (int i = 0; i < f.ParamCount(); ++i) {
             const double v = f.GetParam(i);
-            switch (DomainOf(f, i)) {
+            switch (m.TermDomain(k, i)) {
                 case pdPositive:
                     // A height may fall to zero (a vanished line); widths and exponents not.
                     if (!(f.ParamRole(i) == prHeight ? v >= 0 : v > 0)) return false;
                     break;
                 case pdUnit:
                     if (!(v >= 0 && v <= 1)) return false;
+                    break;
+                case pdNonNegative:
+                    if (!(v >= 0 && std::isfinite(v))) return false;
                     break;
                 default:
                     if (!std::isfinite(v)) return false;

@@ -73,6 +73,13 @@ struct TFitTerm {
     std::vector<int> Free;  // indexes of GetParam that the fit moves
 };
 
+// Parameter Param of term Term kept in Domain in place of its shape's domain.
+struct TTermDomain {
+    size_t Term = 0;
+    int Param = 0;
+    TParamDomain Domain = pdFree;
+};
+
 // Parameter Param of term Term, computed from the globals g: Value(g, d) returns it and
 // writes d value / d g_k into d[k] for every global.
 struct TDerivedParam {
@@ -87,6 +94,10 @@ class TSumModel {
     std::vector<double> Background;  // a0, a1, a2: as many as the background has
     std::vector<double> Globals;     // shared parameters the derived ones follow
     std::vector<TDerivedParam> Derived;
+    std::vector<TParamDomain> GlobalDomains;  // the globals' domains (missing ones: free)
+    // Domains of parameters of the terms (free or derived) in place of their shapes': a
+    // pseudo-Voigt's mixing let run past 1 (pdNonNegative), as peer programs fit it.
+    std::vector<TTermDomain> TermDomains;
 
     size_t ParamCount() const;
     std::vector<double> Params() const;
@@ -95,8 +106,10 @@ class TSumModel {
     void SetParams(const std::vector<double>& theta);
     // Writes the derived parameters from the present globals.
     void ApplyDerived();
-    // The domain of parameter j (from the shape table; the background and globals are free).
+    // The domain of parameter j: a term's from TermDomains or else the shape table, a
+    // global's from GlobalDomains; the background is free.
     TParamDomain Domain(size_t j) const;
+    TParamDomain TermDomain(size_t term, int param) const;
     // The term of parameter j, or -1 for a background coefficient or a global.
     int TermOf(size_t j) const;
     // Where in theta the background and the globals begin.
@@ -148,7 +161,7 @@ TLineResult LineResultOf(const TSumModel& m, size_t k, const TFitErrors& e);
 std::vector<double> BackgroundSigma(const TSumModel& m, const TFitErrors& e);
 
 // True when no function of the model has a negative or zero width or height, an exponent at
-// or below zero or a mixing outside 0 … 1.
+// or below zero or a mixing outside 0 … 1 (below 0 where TermDomains let it past 1).
 bool Admissible(const TSumModel& m);
 
 }  // namespace rp

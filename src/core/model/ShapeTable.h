@@ -18,9 +18,10 @@
 
 namespace rp {
 
-// Where a fit keeps a parameter: anywhere, above zero (heights, widths, exponents), or within
-// 0 … 1 (a mixing fraction).
-enum TParamDomain { pdFree = 0, pdPositive = 1, pdUnit = 2 };
+// Where a fit keeps a parameter: anywhere, above zero (heights, widths, exponents), within
+// 0 … 1 (a mixing fraction), or at or above zero (a mixing a fit lets run past 1; no shape's
+// own domain).
+enum TParamDomain { pdFree = 0, pdPositive = 1, pdUnit = 2, pdNonNegative = 3 };
 
 struct TShapeParam {
     const char* Name;   // ParamName, e.g. "Width_Left"

@@ -20,12 +20,12 @@ const char* const kPhases =
     "Hex hexagonal a=2.703 c=4.905 : 0 0 2, 1 0 0, 1 0 1, 1 0 2, 1 1 0 = 1 0 1\n";
 
 // The pattern of the true cells (a = 4.0; a = 2.7, c = 4.9) with pseudo-Voigt lines of
-// FWHM 0.3 + 0.004·2θ (the shared line with its root's width), mixing 0.4, on a constant
-// background of 20; counting noise (normal, sigma = sqrt(y)) when `seed` is not 0.
+// FWHM 0.3 + 0.004·2θ (the shared line with its root's width), mixing 0.4 (or `mixing`), on a
+// constant background of 20; counting noise (normal, sigma = sqrt(y)) when `seed` is not 0.
 struct TPattern {
     std::vector<double> X, Y, Sigma;
 };
-TPattern Make(unsigned seed) {
+TPattern Make(unsigned seed, double mixing = 0.4) {
     std::vector<rp::TPhase> phases = rp::ParsePhases(kPhases, "test");
     phases[0].Cell.Params[0] = 4.0;
     phases[1].Cell.Params[0] = 2.7;
@@ -38,7 +38,7 @@ TPattern Make(unsigned seed) {
             const double pos = rp::TwoTheta(p.Cell, l.Hkl, kLambda) + kZero;
             const rp::THkl& widthOf = l.SharedWith < 0 ? l.Hkl : p.Lines[size_t(l.SharedWith)].Hkl;
             f->SetWidth_LR(0.3 + 0.004 * rp::TwoTheta(p.Cell, widthOf, kLambda));
-            f->SetMixing(0.4);
+            f->SetMixing(mixing);
             f->SetMultiplier(height);
             f->SetPosition(pos);
             height = std::fmod(height * 1.7, 500) + 60;
@@ -112,6 +112,34 @@ TEST(CellFit, ErrorsCoverTheTruthWithNoise) {
         }
         EXPECT_LT(std::fabs(r.ZeroShift - kZero), 3.5 * r.SigmaZeroShift) << seed;
         EXPECT_NEAR(r.Stats.Chi2Red, 1, 0.1) << seed;
+    }
+}
+
+TEST(CellFit, FreeMixingRunsPastOneButNotBelowZero) {
+    // Lines sharper than a Cauchy at the top (mixing 1.3), and with tails below a Gaussian's
+    // (-0.3: negative far out); the mixing held within 0 … 1, or free above 0.
+    for (const bool free : {false, true}) {
+        rp::TCellFitOptions o = Options();
+        o.FreeMixing = free;
+        const TPattern sharp = Make(0, 1.3), narrow = Make(0, -0.3);
+        const rp::TCellFitResult r =
+            rp::FitCell(sharp.X, sharp.Y, sharp.Sigma, rp::ParsePhases(kPhases, "test"), o);
+        for (const rp::TCellLine& l : r.Lines) {
+            EXPECT_NEAR(l.Line.Params[3].Value, free ? 1.3 : 1.0, 1e-6) << free;
+            EXPECT_EQ(l.Line.Params[3].AtBound, !free) << free;
+        }
+        if (free) {
+            EXPECT_NEAR(r.Phases[1].Params[1].Value, 4.9, 1e-7);
+        }
+        const rp::TCellFitResult n =
+            rp::FitCell(narrow.X, narrow.Y, narrow.Sigma, rp::ParsePhases(kPhases, "test"), o);
+        int atZero = 0;
+        for (const rp::TCellLine& l : n.Lines) {
+            EXPECT_GE(l.Line.Params[3].Value, 0) << free;
+            EXPECT_LT(l.Line.Params[3].Value, 0.05) << free;
+            atZero += l.Line.Params[3].AtBound;
+        }
+        EXPECT_GT(atZero, 0) << free;
     }
 }
 
