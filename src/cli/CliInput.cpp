@@ -166,10 +166,7 @@ rp::TLoadedProfile LoadProfileData(const std::string& file, const TProfileInput&
 }
 
 void LoadProfile(rp::TKV_GetXY& xy, const std::string& file, const TProfileInput& in) {
-    rp::TLoadedProfile p = LoadProfileData(file, in);
-    const double wavelength = p.Measurement.Wavelength;
-    rp::PutIntoArray(xy, std::move(p));
-    xy.FWavelength = wavelength;
+    rp::PutIntoArray(xy, LoadProfileData(file, in));
 }
 
 void SaveProfile(const rp::TKV_GetXY& xy, const std::string& file, const TProfileInput& in,

@@ -107,9 +107,7 @@ void LoadForFit(const std::string& file, int weight, const rpcli::TProfileInput&
     if (weight == rp::wtColumn && p.Sigma.empty())
         throw rp::Error(file + ": --weight column needs a column of standard deviations of y");
     sigma = p.Sigma;
-    const double wavelength = p.Measurement.Wavelength;
     rp::PutIntoArray(xy, std::move(p));
-    xy.FWavelength = wavelength;
 }
 
 int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {

@@ -3,6 +3,7 @@
 // result to OUT by its extension and prints the step's protocol lines.
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -147,27 +148,61 @@ const rp::TAnodeRec& FindAnode(const std::string& text) {
     throw rp::Error("unknown anode '" + text + "'; the table holds " + list);
 }
 
+// --lambda L1,L2: two positive wavelengths.
+bool TakeWavelengths(rpcli::Args& args, double& l1, double& l2) {
+    const std::string text = args.Value("lambda");
+    if (text.empty()) return false;
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos || !rp::TryParseNumber(text.substr(0, comma), l1, '.') ||
+        !rp::TryParseNumber(text.substr(comma + 1), l2, '.') || !(l1 > 0) || !(l2 > 0) ||
+        !std::isfinite(l1) || !std::isfinite(l2))
+        throw rp::Error("--lambda must be two positive wavelengths L1,L2 (A), not '" + text + "'");
+    return true;
+}
+
 int RunDoublet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const std::string anodeText = args.Value("anode");
     if (!anodeText.empty()) FindAnode(anodeText);  // a bad name fails before the reading
+    double l1 = 0, l2 = 0;
+    const bool given = TakeWavelengths(args, l1, l2);
+    if (given && !anodeText.empty()) throw rp::Error("give --anode or --lambda, not both");
+    const double ratio = args.Number("ratio", rp::kDubletRatio);
+    if (!(ratio >= 0 && ratio <= 1)) throw rp::Error("--ratio must lie between 0 and 1");
     const int mode = Choice("mode", args.Value("mode", "left"), {"left", "right", "none"});
     const int shift = Choice("shift", args.Value("shift", "point"), {"point", "mean"});
     InOut files = TakeFiles(args, "doublet");
     rp::TKV_GetXYBuffer data;
     data.Name = "KV_XY";
     LoadProfile(data, files);
-    // Without --anode, the anode of the file's wavelength when it gives one, else Cu.
-    const rp::TAnodeRec* fileAnode = rp::AnodeOfWavelength(data.FWavelength);
-    const rp::TAnodeRec& anode = FindAnode(!anodeText.empty() ? anodeText
-                                           : fileAnode        ? fileAnode->Name
-                                                              : "Cu");
+    // Without --anode or --lambda: the file's own pair when it gives one, else the anode of
+    // its wavelength, else Cu.
+    std::string source = "--lambda";
+    if (!given) {
+        const rp::TKalphaPair filePair = rp::KalphaPairOf(data.FWavelength, data.FWavelength2);
+        if (anodeText.empty() && filePair.FromFile) {
+            l1 = filePair.Lalfa1;
+            l2 = filePair.Lalfa2;
+            source = "the file";
+        } else {
+            const rp::TAnodeRec& anode = FindAnode(!anodeText.empty() ? anodeText
+                                                   : filePair.Anode   ? filePair.Anode->Name
+                                                                      : "Cu");
+            l1 = rp::GetLalfa1(anode.Z);
+            l2 = rp::GetLalfa2(anode.Z);
+            source = "anode " + anode.Name;
+        }
+    }
     rp::TKV_Dublet step;
-    step.SetLalfa1(rp::GetLalfa1(anode.Z));
-    step.SetLalfa2(rp::GetLalfa2(anode.Z));
+    step.SetLalfa1(l1);
+    step.SetLalfa2(l2);
+    step.SetRatio(ratio);
     step.Setmode_dublet(mode);
     step.SetShiftMode(shift == 1 ? rp::dsMean : rp::dsPerPoint);
     RunStepOnFiles(step, files, data, io);
+    files.Report(io) << "# K-alpha1 " << rp::FormatGeneral(l1, '.') << " A, K-alpha2 "
+                     << rp::FormatGeneral(l2, '.') << " A (" << source << "), ratio "
+                     << rp::FormatGeneral(ratio, '.') << "\n";
     return 0;
 }
 
@@ -237,22 +272,29 @@ void RegisterStepsCommands(CliCommands& commands) {
         "doublet",
         "remove the K-alpha2 component (Rachinger correction)",
         std::string(
-            "usage: rprofile-cli doublet [--anode SYMBOL|Z] [--mode left|right|none]\n"
-            "                            [--shift point|mean] IN OUT\n"
+            "usage: rprofile-cli doublet [--anode SYMBOL|Z | --lambda L1,L2] [--ratio R]\n"
+            "                            [--mode left|right|none] [--shift point|mean] IN OUT\n"
             "\n"
             "Removes the K-alpha2 component of a profile recorded with K-alpha radiation; the\n"
             "abscissas are 2-theta in degrees, ascending.\n"
             "\n"
             "  --anode A  anode of the tube by symbol or atomic number (Cr, Fe, Co, Ni, Cu, Mo,\n"
-            "             Ag); default the anode of the file's wavelength, else Cu\n"
-            "  --mode M   left: recursion from the left with intensity ratio 1/2 (default);\n"
-            "             right: recursion from the right; none: no correction\n"
+            "             Ag): the K-alpha1 and K-alpha2 of the anode table\n"
+            "  --lambda L1,L2  the K-alpha1 and K-alpha2 wavelengths in A (e.g.\n"
+            "             1.540562,1.544390). Without either: the file's own K-alpha1 and\n"
+            "             K-alpha2 when it states both, else the anode of its wavelength, else Cu\n"
+            "  --ratio R  I(K-alpha2)/I(K-alpha1), 0..1, default 0.5\n"
+            "  --mode M   left: recursion from the left with the intensity ratio (default);\n"
+            "             right: recursion from the right (takes the whole value); none: no\n"
+            "             correction\n"
             "  --shift S  point: the K-alpha2 image of each point at its own angle,\n"
-            "             sin(theta2) = (lambda2/lambda1) sin(theta), interpolated between the\n"
-            "             points (default); mean: one shift for the whole profile from its mean\n"
-            "             angle and mean step (only for a short fragment around one maximum)\n"
+            "             sin(theta2) = (lambda2/lambda1) sin(theta), the corrected profile\n"
+            "             interpolated there by the cubic through four points (default); mean:\n"
+            "             one shift for the whole profile from its mean angle and mean step\n"
+            "             (only for a short fragment around one maximum)\n"
             "\n"
-            "Prints the step's protocol line.\n\n") +
+            "Prints the step's protocol line and a line \"# K-alpha1 ... A, K-alpha2 ... A\n"
+            "(SOURCE), ratio R\" naming the wavelengths used and where they came from.\n\n") +
             FormatsHelp(),
         RunDoublet,
         kBatchInOut,

@@ -65,7 +65,7 @@ refused "bad mode" "--mode must be" "$T/x3.txt" "$CLI" background --mode 7 "$T/l
 awk 'BEGIN { for (i = 0; i < 501; i++) { x = 40 + i * 0.02; d = (i - 250) / 12.0;
              printf "%.5f %.3f\r\n", x, 10 + 1000 * exp(-d * d) } }' > "$T/cu.txt"
 out=$("$CLI" doublet --anode Cu --shift mean "$T/cu.txt" "$T/d1.txt")
-check "doublet line" "Выделение дублета - Речингер слева, средний сдвиг" "$out"
+check "doublet lines" $'Выделение дублета - Речингер слева, средний сдвиг\n# K-alpha1 1.54051 A, K-alpha2 1.54433 A (anode Cu), ratio 0.5' "$out"
 "$CLI" doublet --anode 29 --shift mean "$T/cu.txt" "$T/d2.txt" > /dev/null || fail=1
 check "anode by Z" "$(cat "$T/d1.txt")" "$(cat "$T/d2.txt")"
 check "first six points kept" "$(head -n 6 "$T/cu.txt" | awk '{printf "%12.5f %12.3f\r\n", $1, $2}')" "$(head -n 6 "$T/d1.txt")"
@@ -73,18 +73,58 @@ check "first six points kept" "$(head -n 6 "$T/cu.txt" | awk '{printf "%12.5f %1
     { echo "FAIL: point 6 not corrected"; fail=1; }
 # By default each point's own angle; on this one maximum it agrees with the mean shift
 # within a quarter of a per cent of the height (the mean step divides by n, not n - 1).
-out=$("$CLI" doublet "$T/cu.txt" "$T/d5.txt")
+out=$("$CLI" doublet "$T/cu.txt" "$T/d5.txt" | head -n 1)
 check "per-point line" "Выделение дублета - Речингер слева, сдвиг по каждой точке" "$out"
 check "per-point agrees with the mean shift" "ok" "$(paste "$T/d1.txt" "$T/d5.txt" | tr -d '\r' |
     awk 'NR > 6 && NR < 501 { d = $2 - $4; if (d < 0) d = -d; if (d > m) m = d }
          END { print (m < 2.5 ? "ok" : "max difference " m) }')"
-out=$("$CLI" doublet --mode right "$T/cu.txt" "$T/d3.txt")
+out=$("$CLI" doublet --mode right "$T/cu.txt" "$T/d3.txt" | head -n 1)
 check "right line" "Выделение дублета - Речингер справа, сдвиг по каждой точке" "$out"
-out=$("$CLI" doublet --mode none "$T/cu.txt" "$T/d4.txt")
+out=$("$CLI" doublet --mode none "$T/cu.txt" "$T/d4.txt" | head -n 1)
 check "none line" "Выделение дублета" "$out"
 check "none keeps the profile" "$(awk '{printf "%12.5f %12.3f\r\n", $1, $2}' "$T/cu.txt")" "$(cat "$T/d4.txt")"
 refused "unknown anode" "unknown anode 'W'" "$T/x4.txt" "$CLI" doublet --anode W "$T/cu.txt" "$T/x4.txt"
 refused "unknown shift" "--shift must be point|mean" "$T/x4.txt" "$CLI" doublet --shift x "$T/cu.txt" "$T/x4.txt"
+
+# Wavelengths and ratio given: a silicon pattern from 20 to 140 degrees at 0.005 degrees with
+# Cu K-alpha1 1.540562 A, K-alpha2 1.544390 A of half the height; what is left of K-alpha2 is at
+# most 0.1 % of the strongest line.
+awk 'BEGIN { pi = atan2(0, -1); l1 = 1.540562; l2 = 1.544390
+    split("28.44 47.30 56.12 69.13 76.38 88.03 94.95 106.71 114.09 127.55 136.90", c, " ")
+    split("1000 600 350 90 130 170 90 60 110 80 40", h, " ")
+    for (j = 1; j <= 11; j++) { w[j] = 0.09 + 0.06 * sin(c[j] * pi / 360) / cos(c[j] * pi / 360)
+        s = l2 / l1 * sin(c[j] * pi / 360); c2[j] = 2 * atan2(s, sqrt(1 - s * s)) * 180 / pi }
+    for (i = 0; i <= 24000; i++) { t = 20 + i * 0.005; a1 = 0; a2 = 0
+        for (j = 1; j <= 11; j++) { u = 2 * (t - c[j]) / w[j]; v = 2 * (t - c2[j]) / w[j]
+            a1 += h[j] * (0.5 * exp(-log(2) * u * u) + 0.5 / (1 + u * u))
+            a2 += 0.5 * h[j] * (0.5 * exp(-log(2) * v * v) + 0.5 / (1 + v * v)) }
+        printf "%.3f %.6f\r\n", t, a1 + a2 > "/dev/stdout"; printf "%.6f\n", a1 > "'"$T/ka1.txt"'" } }' > "$T/si.txt"
+out=$("$CLI" doublet --lambda 1.540562,1.544390 --ratio 0.5 "$T/si.txt" "$T/si-ka1.txt")
+check "wavelengths given" "# K-alpha1 1.540562 A, K-alpha2 1.54439 A (--lambda), ratio 0.5" "$(echo "$out" | tail -n 1)"
+check "K-alpha2 left below 0.1 % of the strongest line" "ok" "$(tr -d '\r' < "$T/si-ka1.txt" | paste - "$T/ka1.txt" |
+    awk '{ d = $2 - $3; if (d < 0) d = -d; if (d > m) m = d } END { print (m <= 1 ? "ok" : "max " m / 10 " %") }')"
+# A file that states its K-alpha1 and K-alpha2 gives them (an XRDML scan).
+cat > "$T/scan.xrdml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<xrdMeasurements xmlns="http://www.xrdml.com/XRDMeasurement/1.5" status="Completed">
+  <xrdMeasurement measurementType="Scan" status="Completed">
+    <usedWavelength intended="K-Alpha 1"><kAlpha1 unit="Angstrom">1.5405980</kAlpha1><kAlpha2 unit="Angstrom">1.5444260</kAlpha2></usedWavelength>
+    <scan appendNumber="0" mode="Continuous" scanAxis="Gonio" status="Completed">
+      <dataPoints>
+        <positions axis="2Theta" unit="deg"><startPosition>44</startPosition><endPosition>46</endPosition></positions>
+        <intensities unit="counts">10 12 20 60 200 500 900 500 200 60 20 12 10</intensities>
+      </dataPoints>
+    </scan>
+  </xrdMeasurement>
+</xrdMeasurements>
+XML
+check "the file's pair" "# K-alpha1 1.540598 A, K-alpha2 1.544426 A (the file), ratio 0.5" \
+    "$("$CLI" doublet "$T/scan.xrdml" "$T/scan.txt" | tail -n 1)"
+check "an anode named instead" "# K-alpha1 1.54051 A, K-alpha2 1.54433 A (anode Cu), ratio 0.4" \
+    "$("$CLI" doublet --anode Cu --ratio 0.4 "$T/scan.xrdml" "$T/scan.txt" | tail -n 1)"
+refused "ratio above 1" "--ratio must lie between 0 and 1" "$T/x4.txt" "$CLI" doublet --ratio 1.5 "$T/cu.txt" "$T/x4.txt"
+refused "bad wavelengths" "--lambda must be two positive wavelengths" "$T/x4.txt" "$CLI" doublet --lambda 1.54 "$T/cu.txt" "$T/x4.txt"
+refused "anode and wavelengths" "give --anode or --lambda, not both" "$T/x4.txt" "$CLI" doublet --anode Cu --lambda 1.5,1.6 "$T/cu.txt" "$T/x4.txt"
 
 # Wavelet: Haar, one level, of y = x^2 and the extra 0: pairwise means.
 out=$("$CLI" wavelet --order 1 --levels 1 "$T/q.txt" "$T/w.txt")

@@ -2,6 +2,7 @@
 // acceptance and cancellation with their protocol lines, the settings of each dialog and what
 // they compute, mark placement by double-click, the cursor read-out and the failures.
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -117,6 +118,7 @@ class TestStepDialogs : public QObject {
         modal = std::make_unique<ScriptedModal>();
         input.Clear();
         input.FWavelength = 0;
+        input.FWavelength2 = 0;
         FillProfile(input);
         output.Clear();
         output.AddXY(1, 1);  // something a run must replace or keep
@@ -365,6 +367,20 @@ class TestStepDialogs : public QObject {
         QVERIFY(std::fabs(after[0] - (input.GetY(0) - b - 20 * k)) < 1e-6);
     }
 
+    // The doublet's result computed with `l1`, `l2` and `ratio` from the test profile.
+    std::vector<double> Doublet(double l1, double l2, double ratio, int shift) {
+        rp::TKV_GetXYBuffer expected;
+        rp::TKV_Dublet step;
+        step.SetSource(&input);
+        step.SetDistance(&expected);
+        step.SetLalfa1(l1);
+        step.SetLalfa2(l2);
+        step.SetRatio(ratio);
+        step.SetShiftMode(shift);
+        step.Execute();
+        return Ys(expected);
+    }
+
     void doubletAnodeAndRecalculation() {
         TFSelectDublet dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Выделение дублета"));
@@ -376,55 +392,86 @@ class TestStepDialogs : public QObject {
         QCOMPARE(dlg.KVL->ComboText(), QStringLiteral("24"));
         QCOMPARE(dlg.LbL1->text(), QStringLiteral("2,28962000"));
         QCOMPARE(dlg.LbL2->text(), QStringLiteral("2,29351000"));
+        QCOMPARE(dlg.ERatio->text(), QStringLiteral("0,500"));
         QCOMPARE(dlg.RGShift->Items(), (QStringList{"по каждой точке", "средний"}));
         QCOMPARE(dlg.RGShift->ItemIndex(), 0);
+        // Another anode recalculates at once: what is accepted without "Пересчитать" is the
+        // copper result, and the protocol names copper.
+        QString header;
+        std::vector<double> afterAnode;
+        Run(dlg, false, header, [&](TFSelectCalc& f) {
+            auto& d = As<TFSelectDublet>(f);
+            d.KVL->SetComboText(QStringLiteral("29"));
+            if (d.LbL1->text() != QStringLiteral("1,54051000") ||
+                d.LbL2->text() != QStringLiteral("1,54433000") || d.StepLines().size() != 1)
+                return int(mrAbort);
+            afterAnode = Ys(d.R_Calc);
+            d.RGShift->Button(1)->click();  // one mean shift: recalculated as well
+            return int(mrOk);
+        });
+        QCOMPARE(afterAnode, Doublet(1.54051, 1.54433, 0.5, rp::dsPerPoint));
+        QCOMPARE(header, QStringLiteral("Дублет (Анод  Cu)"));
+        QCOMPARE(protocol, (rp::TKV_TextList{"Открыт input", "Дублет (Анод  Cu)",
+                                             "Выделение дублета - Речингер слева, средний сдвиг"}));
+        QCOMPARE(Ys(output), Doublet(1.54051, 1.54433, 0.5, rp::dsMean));
+    }
+
+    // Wavelengths and a ratio typed: the result is theirs and the protocol names them.
+    void doubletWavelengthsAndRatioTyped() {
+        TFSelectDublet dlg;
         QString header;
         Run(dlg, false, header, [](TFSelectCalc& f) {
             auto& d = As<TFSelectDublet>(f);
-            const std::vector<double> opened = Ys(d.R_Calc);
-            d.KVL->SetComboText(QStringLiteral("29"));  // copper: no recalculation yet
-            if (d.LbL1->text() != QStringLiteral("1,54051000") ||
-                d.LbL2->text() != QStringLiteral("1,54433000") || Ys(d.R_Calc) != opened ||
-                !d.StepLines().empty())
-                return int(mrAbort);
-            d.RGShift->Button(1)->click();  // one mean shift: no recalculation either
-            if (Ys(d.R_Calc) != opened) return int(mrAbort);
-            d.BBCalc->click();
+            d.KVL->SetComboText(QStringLiteral("29"));
+            d.LbL1->setValue(1.540562);
+            d.LbL2->setValue(1.544390);
+            d.ERatio->setValue(0.45);
             return int(mrOk);
         });
-        QCOMPARE(protocol, (rp::TKV_TextList{"Открыт input", "Дублет (Анод  Cu)",
-                                             "Выделение дублета - Речингер слева, средний сдвиг"}));
-        rp::TKV_GetXYBuffer expected;
-        rp::TKV_Dublet step;
-        step.SetSource(&input);
-        step.SetDistance(&expected);
-        step.SetLalfa1(1.54051);
-        step.SetLalfa2(1.54433);
-        step.SetShiftMode(rp::dsMean);
-        step.Execute();
-        QCOMPARE(Ys(output), Ys(expected));
+        QCOMPARE(header,
+                 QStringLiteral("Дублет (Kα1 = 1,540562 Å, Kα2 = 1,544390 Å, Kα2/Kα1 = 0,450)"));
+        QCOMPARE(Ys(output), Doublet(1.540562, 1.544390, 0.45, rp::dsPerPoint));
+        // The anode's lines at another ratio: the anode and the ratio.
+        TFSelectDublet again;
+        Run(again, false, header, [](TFSelectCalc& f) {
+            auto& d = As<TFSelectDublet>(f);
+            d.ERatio->setValue(0.4);
+            return int(mrOk);
+        });
+        QCOMPARE(header, QStringLiteral("Дублет (Анод  Cr, Kα2/Kα1 = 0,400)"));
     }
 
     // A profile from a file that gave its wavelength (cobalt's Kα1 here) starts on that anode,
-    // its wavelengths shown; a wavelength of no anode keeps the first one.
+    // its wavelengths shown; one that gave its Kα1 and Kα2 starts with them; a wavelength of
+    // no anode keeps the first one.
     void doubletStartsFromTheWavelengthOfTheFile() {
         const struct {
-            double wavelength;
-            QString z, kalpha1;
-        } cases[] = {{1.78897, "27", "1,78892000"}, {0.5, "24", "2,28962000"}};
+            double wavelength, wavelength2;
+            QString z, kalpha1, kalpha2, header;
+        } cases[] = {
+            {1.78897, 0, "27", "1,78892000", "1,79278000", "Дублет (Анод  Co)"},
+            {1.540598, 1.544426, "29", "1,54059800", "1,54442600",
+             "Дублет (Kα1 = 1,540598 Å, Kα2 = 1,544426 Å)"},
+            {0.5, 0, "24", "2,28962000", "2,29351000", "Дублет (Анод  Cr)"},
+        };
         for (const auto& c : cases) {
             input.FWavelength = c.wavelength;
+            input.FWavelength2 = c.wavelength2;
             TFSelectDublet dlg;
-            QString header, z, kalpha1;
+            QString header, z, kalpha1, kalpha2;
             Run(dlg, false, header, [&](TFSelectCalc& f) {
                 auto& d = As<TFSelectDublet>(f);
                 z = d.KVL->ComboText();
                 kalpha1 = d.LbL1->text();
-                return int(mrCancel);
+                kalpha2 = d.LbL2->text();
+                return int(mrOk);
             });
             QCOMPARE(z, c.z);
             QCOMPARE(kalpha1, c.kalpha1);
+            QCOMPARE(kalpha2, c.kalpha2);
+            QCOMPARE(header, c.header);
         }
+        input.FWavelength2 = 0;
     }
 
     void waveletSettingsAndItsErrors() {

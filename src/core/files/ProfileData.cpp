@@ -76,6 +76,8 @@ double OrderByX(TLoadedProfile& p) {
 void PutIntoArray(TKV_GetXY& a, TLoadedProfile&& p, bool append) {
     if (!append) a.Clear();
     a.SetCaption(p.Caption);
+    a.FWavelength = p.Measurement.Wavelength;
+    a.FWavelength2 = p.Measurement.Wavelength > 0 ? p.Measurement.Wavelength2 : 0;
     auto* bound = dynamic_cast<TKV_GetXYforSeries*>(&a);
     const bool ordered =
         p.Ordered || (std::is_sorted(p.X.begin(), p.X.end()) &&

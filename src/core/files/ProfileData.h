@@ -106,9 +106,9 @@ struct TLoadedProfile {
 // Returns the constant step of the ordered abscissas, or 0 when they are not evenly spaced.
 double OrderByX(TLoadedProfile& p);
 
-// Gives the points and the caption of `p` (already in the array's order, see OrderByX) to
-// the array: unless `append`, its points are replaced. An empty bound array takes the vectors
-// without a copy.
+// Gives the points, the caption and the measurement's wavelengths (FWavelength, FWavelength2)
+// of `p` (already in the array's order, see OrderByX) to the array: unless `append`, its
+// points are replaced. An empty bound array takes the vectors without a copy.
 void PutIntoArray(TKV_GetXY& a, TLoadedProfile&& p, bool append = false);
 
 }  // namespace rp

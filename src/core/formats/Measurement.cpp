@@ -108,6 +108,20 @@ const TAnodeRec* AnodeOfWavelength(double wavelength) {
     return best;
 }
 
+TKalphaPair KalphaPairOf(double wavelength, double wavelength2) {
+    TKalphaPair p;
+    p.Anode = AnodeOfWavelength(wavelength);
+    if (wavelength > 0 && wavelength2 > wavelength && wavelength2 < 1.01 * wavelength) {
+        p.Lalfa1 = wavelength;
+        p.Lalfa2 = wavelength2;
+        p.FromFile = true;
+    } else if (p.Anode) {
+        p.Lalfa1 = p.Anode->Lalfa1;
+        p.Lalfa2 = p.Anode->Lalfa2;
+    }
+    return p;
+}
+
 const TAnodeRec* AnodeOf(const TMeasurement& m) {
     if (const TAnodeRec* a = AnodeByName(m.Anode)) return a;
     return AnodeOfWavelength(m.Wavelength);

@@ -20,4 +20,15 @@ const TAnodeRec* AnodeOf(const TMeasurement& m);
 // The anode whose Kα1 lies within 0.002 Å of `wavelength` (none for 0 or no match).
 const TAnodeRec* AnodeOfWavelength(double wavelength);
 
+// The Kα1 and Kα2 wavelengths (Å) for the removal of Kα2 from a profile whose file gave
+// `wavelength` and `wavelength2` (TKV_GetXY::FWavelength, FWavelength2): the file's own pair
+// when it is one (Kα2 longer than Kα1, by less than 1 %), else the table's lines of the anode
+// of `wavelength`, else none (zeros). Anode is the anode of the Kα1 either way (or none).
+struct TKalphaPair {
+    double Lalfa1 = 0, Lalfa2 = 0;
+    const TAnodeRec* Anode = nullptr;
+    bool FromFile = false;
+};
+TKalphaPair KalphaPairOf(double wavelength, double wavelength2);
+
 }  // namespace rp

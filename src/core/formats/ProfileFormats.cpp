@@ -463,10 +463,7 @@ TLoadedProfile LoadProfileFile(const std::string& path, const TLoadOptions& opti
 
 void LoadByExtension(TKV_GetXY& a, const std::string& path, bool append,
                      const TLoadOptions& options) {
-    TLoadedProfile p = LoadProfileFile(path, options);
-    const double wavelength = p.Measurement.Wavelength;
-    PutIntoArray(a, std::move(p), append);
-    a.FWavelength = wavelength;
+    PutIntoArray(a, LoadProfileFile(path, options), append);
 }
 
 void SaveByExtension(const TKV_GetXY& a, const std::string& path) {

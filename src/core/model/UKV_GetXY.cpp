@@ -184,7 +184,8 @@ bool SameStorage(const TKV_GetXY& a, const TKV_GetXY& b) {
 void CopyByMode(TKV_GetXY& dest, TKV_GetXY& src, int copyMode) {
     if (SameStorage(dest, src)) return;
     dest.Clear();
-    dest.FWavelength = src.FWavelength;  // the measurement's wavelength goes with its points
+    dest.FWavelength = src.FWavelength;  // the measurement's wavelengths go with its points
+    dest.FWavelength2 = src.FWavelength2;
     switch (copyMode) {
         case cmFragment:
             dest.AddFragment(src);

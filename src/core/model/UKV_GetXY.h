@@ -100,6 +100,8 @@ class TKV_GetXY : public TKV_GetXY_Main {
     int FFileKind = 0;
     // Wavelength (Kα1, Å) the file of the points gave, for the anode choices; 0 when none.
     double FWavelength = 0;
+    // Kα2 (Å) when the file gave it with Kα1, for the Kα2 removal; 0 when not.
+    double FWavelength2 = 0;
 
     virtual int Count() const = 0;
     virtual double GetChartXMax() const = 0;

@@ -470,6 +470,10 @@ void TKV_Dublet::Calculate() {
     FKindText += FShiftMode == dsMean ? ", средний сдвиг" : ", сдвиг по каждой точке";
     // With fewer than two points neither recursion has a point to correct.
     if (FCount < 2) return;
+    if (Fmode_dublet != 1 && !(FRatio >= 0 && FRatio <= 1)) {
+        FKindText += " (отношение Kα2/Kα1 не от 0 до 1, профиль не изменён)";
+        return;
+    }
     if (FShiftMode == dsMean)
         CorrectMean();
     else
@@ -503,7 +507,7 @@ void TKV_Dublet::CorrectMean() {
     } else {
         for (long long k = e + 1; k <= n - 2; ++k) {
             const double v = d[k - e] - f * (d[k - e] - d[k - e - 1]);
-            d[k] = d[k] - v / 2;
+            d[k] = d[k] - v * FRatio;
             if (d[k] < 0) d[k] = 0;
         }
     }
@@ -526,6 +530,20 @@ TBracket Bracket(const std::vector<double>& x, double v) {
     if (j < 0 || j >= n - 1) return {j, 0};
     const double h = x[size_t(j) + 1] - x[size_t(j)];
     return {j, h > 0 ? (v - x[size_t(j)]) / h : 0};
+}
+
+// The weights of the cubic through x[j − 1] … x[j + 2] at v (Lagrange).
+void CubicWeights(const std::vector<double>& x, long long j, double v, double w[4]) {
+    const double* p = x.data() + (j - 1);
+    for (int m = 0; m < 4; ++m) {
+        double num = 1, den = 1;
+        for (int q = 0; q < 4; ++q)
+            if (q != m) {
+                num *= v - p[q];
+                den *= p[m] - p[q];
+            }
+        w[m] = den != 0 ? num / den : 0;
+    }
 }
 
 }  // namespace
@@ -578,8 +596,8 @@ void TKV_Dublet::CorrectPerPoint() {
         }
         return;
     }
-    // From the left: each point loses half the corrected Kα1 value at the angle whose Kα2
-    // line falls on it.
+    // From the left: each point loses the ratio of the corrected Kα1 value at the angle whose
+    // Kα2 line falls on it.
     for (long long k = 1; k < n; ++k) {
         if (!inside(x[size_t(k)])) continue;
         const double from = DubletKa1Angle(x[size_t(k)], FLalfa1, FLalfa2);
@@ -587,10 +605,21 @@ void TKV_Dublet::CorrectPerPoint() {
         if (b.j < 0) continue;  // the Kα1 angle lies before the profile
         if (b.j >= k) b = {k - 1, 1};
         double& dk = d[size_t(k)];
-        if (b.j == k - 1)  // the interval reaches the point itself: solve for it
-            dk = (y[size_t(k)] - 0.5 * (1 - b.t) * d[size_t(k) - 1]) / (1 + 0.5 * b.t);
-        else
-            dk -= 0.5 * (d[size_t(b.j)] + b.t * (d[size_t(b.j) + 1] - d[size_t(b.j)]));
+        if (b.j >= 1 && b.j + 2 <= k) {
+            // The cubic through the points j − 1 … j + 2; when j + 2 is the point itself, its
+            // weight is solved for.
+            double w[4];
+            CubicWeights(x, b.j, from, w);
+            double known = 0;
+            for (int m = 0; m < 4; ++m)
+                if (b.j - 1 + m < k) known += w[m] * d[size_t(b.j - 1 + m)];
+            const double self = b.j + 2 == k ? w[3] : 0;
+            dk = (y[size_t(k)] - FRatio * known) / (1 + FRatio * self);
+        } else if (b.j == k - 1) {  // the interval reaches the point itself: solve for it
+            dk = (y[size_t(k)] - FRatio * (1 - b.t) * d[size_t(k) - 1]) / (1 + FRatio * b.t);
+        } else {
+            dk -= FRatio * (d[size_t(b.j)] + b.t * (d[size_t(b.j) + 1] - d[size_t(b.j)]));
+        }
         if (dk < 0) dk = 0;
     }
 }

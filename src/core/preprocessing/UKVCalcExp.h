@@ -226,12 +226,16 @@ TDubletShift ComputeDubletShift(double x0, double x1, int n, double lalfa1, doub
 // How the Rachinger recursion finds where the Kα2 image of a point lies.
 enum TDubletShiftMode {
     // At each point's own angle: the Kα1 angle 2θ' with sin θ' = (λ1/λ2)·sin θ of the point,
-    // the corrected profile interpolated there between its points (the default). The doublet
-    // separation grows with tan θ, so this is the one that holds over a wide pattern.
+    // the corrected profile interpolated there by the cubic through the four points around it
+    // (the default). The doublet separation grows with tan θ, so this is the one that holds
+    // over a wide pattern.
     dsPerPoint = 0,
     // One mean shift for the whole profile, from its mean angle and its mean step.
     dsMean = 1,
 };
+
+// The intensity of the Kα2 line to that of Kα1 that the Rachinger correction takes.
+inline constexpr double kDubletRatio = 0.5;
 
 // Removal of the Kα2 component by the Rachinger recursion.
 class TKV_Dublet : public TKV_Calc {
@@ -244,6 +248,12 @@ class TKV_Dublet : public TKV_Calc {
     // 0 recursion from the left, 1 from the right, 2 no correction.
     int mode_dublet() const { return Fmode_dublet; }
     void Setmode_dublet(int m) { Fmode_dublet = m; }
+    // I(Kα2) / I(Kα1), the ratio of the intensities of the two lines at corresponding points
+    // that the recursion from the left takes off (kDubletRatio by default); the recursion from
+    // the right takes the whole value. A ratio outside 0 … 1 leaves the profile unchanged and
+    // says so.
+    double Ratio() const { return FRatio; }
+    void SetRatio(double r) { FRatio = r; }
 
     // dsPerPoint (default) or dsMean; the protocol line names the one used.
     int ShiftMode() const { return FShiftMode; }
@@ -262,6 +272,7 @@ class TKV_Dublet : public TKV_Calc {
 
     double FLalfa1 = 0;
     double FLalfa2 = 0;
+    double FRatio = kDubletRatio;
     int Fmode_dublet = 0;
     int FShiftMode = dsPerPoint;
     TDubletShift FShift;

@@ -1,18 +1,41 @@
 #include "gui/preprocessing/USelectDublet.h"
 
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/files/Anodes.h"
+#include "core/formats/Measurement.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/widgets/AnodeChoice.h"
 #include "gui/widgets/KVComb.h"
 #include "gui/widgets/KVRadioGroup.h"
 
 namespace rpgui {
+
+namespace {
+
+QDoubleSpinBox* NumberBox(QWidget* parent, const char* name, int decimals, double lo, double hi,
+                          double step) {
+    auto* b = new QDoubleSpinBox(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setDecimals(decimals);
+    b->setRange(lo, hi);
+    b->setSingleStep(step);
+    b->setKeyboardTracking(false);  // a typed number counts once it is complete
+    return b;
+}
+
+bool Same(double a, double b) {
+    return std::fabs(a - b) < 1e-9;
+}
+
+}  // namespace
 
 TFSelectDublet::TFSelectDublet(QWidget* parent) : TFSelectCalc(parent) {
     setWindowTitle(QStringLiteral("Выделение дублета"));
@@ -40,22 +63,7 @@ TFSelectDublet::TFSelectDublet(QWidget* parent) : TFSelectCalc(parent) {
     if (!values.isEmpty()) KVL->SetComboText(values.first());
     Panel2Layout()->addWidget(Label1);
     Panel2Layout()->addWidget(KVL);
-
-    auto* form = new QFormLayout;
-    form->setContentsMargins(0, 0, 0, 0);
-    LbL1 = new QLabel(Panel3);
-    LbL1->setObjectName(QStringLiteral("LbL1"));
-    LbL2 = new QLabel(Panel3);
-    LbL2->setObjectName(QStringLiteral("LbL2"));
-    for (QLabel* l : {LbL1, LbL2}) l->setStyleSheet(QStringLiteral("color: #0000c0;"));
-    form->addRow(QStringLiteral("Kα1, Å"), LbL1);
-    form->addRow(QStringLiteral("Kα2, Å"), LbL2);
-    Panel3Layout()->addLayout(form);
-    RGShift = new TKVRadioGroup(QStringLiteral("Сдвиг Kα2"),
-                                {QStringLiteral("по каждой точке"), QStringLiteral("средний")},
-                                rp::dsPerPoint, Panel3);
-    RGShift->setObjectName(QStringLiteral("RGShift"));
-    Panel3Layout()->addWidget(RGShift);
+    BuildWavelengths();
 
     BBCalc->setVisible(true);
     RGPlot->setVisible(false);
@@ -64,39 +72,90 @@ TFSelectDublet::TFSelectDublet(QWidget* parent) : TFSelectCalc(parent) {
     SRight.Visible = false;
 
     ApplyAnode();
-    connect(KVL, &QComboBox::currentIndexChanged, this, [this] { ApplyAnode(); });
-    connect(RGShift, &TKVRadioGroup::Clicked, this, [this] { ApplyAnode(); });
+    connect(KVL, &QComboBox::currentIndexChanged, this, [this] {
+        ApplyAnode();
+        ParamsChanged();
+    });
+    for (QDoubleSpinBox* b : {LbL1, LbL2, ERatio})
+        connect(b, &QDoubleSpinBox::valueChanged, this, [this] { ParamsChanged(); });
+    connect(RGShift, &TKVRadioGroup::Clicked, this, [this] { ParamsChanged(); });
+}
+
+void TFSelectDublet::BuildWavelengths() {
+    auto* form = new QFormLayout;
+    form->setContentsMargins(0, 0, 0, 0);
+    LbL1 = NumberBox(Panel3, "LbL1", 8, 0.01, 10, 0.0001);
+    LbL2 = NumberBox(Panel3, "LbL2", 8, 0.01, 10, 0.0001);
+    for (QDoubleSpinBox* b : {LbL1, LbL2}) b->setStyleSheet(QStringLiteral("color: #0000c0;"));
+    ERatio = NumberBox(Panel3, "ERatio", 3, 0, 1, 0.05);
+    ERatio->setValue(rp::kDubletRatio);
+    form->addRow(QStringLiteral("Kα1, Å"), LbL1);
+    form->addRow(QStringLiteral("Kα2, Å"), LbL2);
+    form->addRow(QStringLiteral("Kα2/Kα1"), ERatio);
+    Panel3Layout()->addLayout(form);
+    RGShift = new TKVRadioGroup(QStringLiteral("Сдвиг Kα2"),
+                                {QStringLiteral("по каждой точке"), QStringLiteral("средний")},
+                                rp::dsPerPoint, Panel3);
+    RGShift->setObjectName(QStringLiteral("RGShift"));
+    Panel3Layout()->addWidget(RGShift);
 }
 
 void TFSelectDublet::ApplyAnode() {
     const int z = KVL->ComboText().toInt();
-    KV_Dublet.SetLalfa1(rp::GetLalfa1(z));
-    KV_Dublet.SetLalfa2(rp::GetLalfa2(z));
-    LbL1->setText(FormatFixed(KV_Dublet.Lalfa1(), 8, 15));
-    LbL2->setText(FormatFixed(KV_Dublet.Lalfa2(), 8, 15));
-    KV_Dublet.Setmode_dublet(RGType->ItemIndex());
-    KV_Dublet.SetShiftMode(RGShift->ItemIndex() == 1 ? rp::dsMean : rp::dsPerPoint);
+    const QSignalBlocker b1(LbL1), b2(LbL2);
+    LbL1->setValue(rp::GetLalfa1(z));
+    LbL2->setValue(rp::GetLalfa2(z));
 }
 
 void TFSelectDublet::SourceSet() {
-    if (SelectAnodeOfWavelength(*KVL, R_Data.FWavelength)) ApplyAnode();
+    const rp::TKalphaPair pair = rp::KalphaPairOf(R_Data.FWavelength, R_Data.FWavelength2);
+    {
+        const QSignalBlocker block(KVL);
+        SelectAnodeOfWavelength(*KVL, R_Data.FWavelength);
+    }
+    if (pair.FromFile) {
+        const QSignalBlocker b1(LbL1), b2(LbL2);
+        LbL1->setValue(pair.Lalfa1);
+        LbL2->setValue(pair.Lalfa2);
+    } else if (pair.Anode) {
+        ApplyAnode();
+    }
 }
 
 void TFSelectDublet::RGTypeClick() {
-    ApplyAnode();
+    ParamsChanged();
 }
 
 QString TFSelectDublet::GetTitle() {
     return QStringLiteral("Дублет");
 }
 
+QString TFSelectDublet::SettingsText() const {
+    const int z = KVL->ComboText().toInt();
+    const double l1 = LbL1->value(), l2 = LbL2->value(), ratio = ERatio->value();
+    const bool anodeLines = Same(l1, rp::GetLalfa1(z)) && Same(l2, rp::GetLalfa2(z));
+    QString text = anodeLines ? QStringLiteral("(Анод  ") + KVL->currentText()
+                              : QStringLiteral("(Kα1 = ") + FormatFixed(l1, 6, 15) +
+                                    QStringLiteral(" Å, Kα2 = ") + FormatFixed(l2, 6, 15) +
+                                    QStringLiteral(" Å");
+    if (!Same(ratio, rp::kDubletRatio))
+        text += QStringLiteral(", Kα2/Kα1 = ") + FormatFixed(ratio, 3, 15);
+    return text + QStringLiteral(")");
+}
+
 QString TFSelectDublet::GetParams() {
-    return QStringLiteral("(Анод  ") + KVL->currentText() + QStringLiteral(")");
+    return FComputed.isEmpty() ? SettingsText() : FComputed;
 }
 
 void TFSelectDublet::Recalculate() {
+    KV_Dublet.SetLalfa1(LbL1->value());
+    KV_Dublet.SetLalfa2(LbL2->value());
+    KV_Dublet.SetRatio(ERatio->value());
+    KV_Dublet.Setmode_dublet(RGType->ItemIndex());
+    KV_Dublet.SetShiftMode(RGShift->ItemIndex() == 1 ? rp::dsMean : rp::dsPerPoint);
     KV_Dublet.Execute();
     KV_Dublet.ADD_TEXT(FStepLines);
+    FComputed = SettingsText();
 }
 
 }  // namespace rpgui

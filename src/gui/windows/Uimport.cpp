@@ -225,7 +225,6 @@ void TFImport::Read(const QString& fileName, const rp::TLoadOptions& options) {
     FLoaded.Measurement = read.Measurement;
     KV_Sigma = std::move(read.Sigma);
     rp::PutIntoArray(KV_XY, std::move(read));
-    KV_XY.FWavelength = FLoaded.Measurement.Wavelength;
     // The name the selection dialog lists: the file name cut before its first ".".
     const QString name = QFileInfo(fileName).fileName();
     KV_XY.SetCaption(name.section(QLatin1Char('.'), 0, 0).toStdString());

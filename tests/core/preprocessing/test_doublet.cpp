@@ -31,23 +31,27 @@ double WidthAt(double twoTheta) {
 }
 
 // Where the Kα2 component of a Kα1 line at 2θ lies: λ2/λ1 · sin θ = sin θ2.
-double Ka2Centre(double twoTheta) {
-    return 2 * std::asin(kCuA2 / kCuA1 * std::sin(twoTheta / 2 * kPi / 180)) * 180 / kPi;
+double Ka2Centre(double twoTheta, double l1, double l2) {
+    return 2 * std::asin(l2 / l1 * std::sin(twoTheta / 2 * kPi / 180)) * 180 / kPi;
 }
 
 struct Pattern {
     std::vector<double> x, ka1, measured;
 };
 
-// Each line is its Kα1 part plus a Kα2 part of half its height at the Kα2 angle.
-Pattern Synthesise(const std::vector<Line>& lines, double from, double to, double step) {
+// Each line is its Kα1 part plus a Kα2 part of `ratio` times its height, of the same width, at
+// the Kα2 angle; points `step` apart, each computed from its index.
+Pattern Synthesise(const std::vector<Line>& lines, double from, double to, double step,
+                   double l1 = kCuA1, double l2 = kCuA2, double ratio = 0.5) {
     Pattern p;
-    for (double t = from; t <= to + 1e-9; t += step) {
+    const long n = std::lround((to - from) / step);
+    for (long i = 0; i <= n; ++i) {
+        const double t = from + double(i) * step;
         double a1 = 0, a2 = 0;
         for (const Line& l : lines) {
             const double w = WidthAt(l.twoTheta);
             a1 += l.height * PseudoVoigt(t - l.twoTheta, w);
-            a2 += 0.5 * l.height * PseudoVoigt(t - Ka2Centre(l.twoTheta), w);
+            a2 += ratio * l.height * PseudoVoigt(t - Ka2Centre(l.twoTheta, l1, l2), w);
         }
         p.x.push_back(t);
         p.ka1.push_back(a1);
@@ -73,13 +77,22 @@ double WorstNear(const Pattern& p, const std::vector<double>& r, const Line& l) 
     return worst;
 }
 
+// Silicon's lines from 28° to 137°; the separation grows from 0.07° to 0.9°.
+const std::vector<Line> kSilicon = {{28.44, 1000}, {47.30, 600}, {56.12, 350}, {69.13, 90},
+                                    {76.38, 130},  {88.03, 170}, {94.95, 90},  {106.71, 60},
+                                    {114.09, 110}, {127.55, 80}, {136.90, 40}};
+
+// The largest deviation from the Kα1 part anywhere, as a fraction of the strongest line.
+double WorstAnywhere(const Pattern& p, const std::vector<double>& r) {
+    double worst = 0;
+    for (size_t i = 0; i < p.x.size(); ++i) worst = std::max(worst, std::fabs(r[i] - p.ka1[i]));
+    return worst / 1000;
+}
+
 }  // namespace
 
 TEST(DubletPerPoint, RemovesKa2AcrossAWideCopperPattern) {
-    // Silicon's lines from 28° to 137°; the separation grows from 0.07° to 0.9°.
-    const std::vector<Line> lines = {{28.44, 1000}, {47.30, 600}, {56.12, 350}, {69.13, 90},
-                                     {76.38, 130},  {88.03, 170}, {94.95, 90},  {106.71, 60},
-                                     {114.09, 110}, {127.55, 80}, {136.90, 40}};
+    const std::vector<Line>& lines = kSilicon;
     const Pattern p = Synthesise(lines, 20, 140, 0.01);
     TKV_Dublet step;
     step.SetLalfa1(kCuA1);
@@ -94,6 +107,36 @@ TEST(DubletPerPoint, RemovesKa2AcrossAWideCopperPattern) {
     const std::vector<double> mean = RunOn(step, p);
     EXPECT_GT(WorstNear(p, mean, lines.front()), 0.1);
     EXPECT_GT(WorstNear(p, mean, lines.back()), 0.1);
+}
+
+TEST(DubletPerPoint, LeavesATenthOfAPerCentWithTheWavelengthsAndRatioGiven) {
+    // 20° to 140° at 0.005° with Cu Kα1 1.540562 Å, Kα2 1.544390 Å (not the table's 1.54051 and
+    // 1.54433) and the ratio given; the cubic through the corrected points around each Kα1
+    // angle.
+    const double l1 = 1.540562, l2 = 1.544390;
+    for (double ratio : {0.5, 0.4}) {
+        const Pattern p = Synthesise(kSilicon, 20, 140, 0.005, l1, l2, ratio);
+        TKV_Dublet step;
+        step.SetLalfa1(l1);
+        step.SetLalfa2(l2);
+        step.SetRatio(ratio);
+        EXPECT_LE(WorstAnywhere(p, RunOn(step, p)), 0.001) << ratio;
+        // The step's own ratio, one half, leaves much of the difference.
+        step.SetRatio(kDubletRatio);
+        if (ratio != kDubletRatio) {
+            EXPECT_GT(WorstAnywhere(p, RunOn(step, p)), 0.02);
+        }
+    }
+    // A ratio that is no fraction changes nothing and says so.
+    const Pattern p = Synthesise(kSilicon, 25, 30, 0.01);
+    TKV_Dublet step;
+    step.SetLalfa1(l1);
+    step.SetLalfa2(l2);
+    step.SetRatio(1.5);
+    EXPECT_EQ(RunOn(step, p), p.measured);
+    EXPECT_EQ(step.GetText(),
+              "Выделение дублета - Речингер слева, сдвиг по каждой точке (отношение "
+              "Kα2/Kα1 не от 0 до 1, профиль не изменён)");
 }
 
 TEST(DubletPerPoint, AgreesWithTheMeanShiftOnAFragmentAroundOneMaximum) {
