@@ -397,4 +397,11 @@ QIcon DrawnIcon(const QString& name) {
     return IconOf(it.value());
 }
 
+bool PaintPicture(const QString& name, QPainter& painter) {
+    auto it = Drawers().find(name);
+    if (it == Drawers().end()) return false;
+    it.value()(painter);
+    return true;
+}
+
 }  // namespace rpgui

@@ -6,9 +6,14 @@
 #include <QIcon>
 #include <QString>
 
+class QPainter;
+
 namespace rpgui {
 
 // The picture of `name`; an empty icon for an unknown name.
 QIcon DrawnIcon(const QString& name);
+// Paints the picture of `name` on the 32 x 32 grid of `painter` (scaled by the caller: the
+// package's icon files, packaging/make_icons); false for an unknown name.
+bool PaintPicture(const QString& name, QPainter& painter);
 
 }  // namespace rpgui
