@@ -124,7 +124,8 @@ TModelPass::TModelPass(const TSumModel& m, const double* x, const double* y, con
         BlockRange(x, k.Begin, k.End, k.Lo, k.Hi);
         FBlocks.push_back(k);
     }
-    const size_t parts = n >= kPassPartsFrom ? kPassParts : 1;
+    const size_t parts =
+        n >= kPassPartsFrom || n * m.ParamCount() >= kPassWorkFrom ? kPassParts : 1;
     for (size_t k = 0; k < parts; ++k)
         FParts.push_back({FBlocks.size() * k / parts, FBlocks.size() * (k + 1) / parts});
 }

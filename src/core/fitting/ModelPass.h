@@ -2,10 +2,10 @@
 // One pass of a sum model (SumModel.h) over the points of a fit: the weighted sum of squares,
 // or the normal equations J^T W J, J^T W r, each line taken only within its reach. The points
 // go in blocks of kReachBlock (a line whose reach misses a block is skipped there) and, from
-// kPassPartsFrom points on, in kPassParts fixed parts on the threads of
-// core/common/ParallelFor.h; the parts' sums are added in their order, so a pass gives the
-// same bits however many threads work it. A model with a function that has no analytic
-// derivatives is worked on the calling thread (its differences move the function).
+// kPassPartsFrom points or kPassWorkFrom points times parameters on, in kPassParts fixed parts
+// on the threads of core/common/ParallelFor.h; the parts' sums are added in their order, so a
+// pass gives the same bits however many threads work it. A model with a function that has no
+// analytic derivatives is worked on the calling thread (its differences move the function).
 //
 //     rp::TModelPass pass(m, x, y, w, n);         // referenced, not copied
 //     double wssr = pass.SumSquares();              // at the model's present parameters
@@ -20,6 +20,7 @@
 namespace rp {
 
 inline constexpr size_t kPassPartsFrom = 65536;
+inline constexpr size_t kPassWorkFrom = size_t{1} << 21;
 inline constexpr size_t kPassParts = 16;
 
 class TModelPass {
