@@ -453,6 +453,27 @@ def lm_inputs(ctx):
     write("single.fit", "set verbosity = -1\nset default_sigma = one\n@0 < '%s'\n"
           "set fitting_method = levenberg_marquardt\nset verbosity = 0\n%s" % (
               inp["peak"], "".join("F = 0\nF += %s\nfit\n" % f for f in fits)))
+    # 100 pseudo-Voigt lines (mixing 0.5) on a linear background, 10^4 points over 20-100
+    # degrees, with a deterministic ripple; started 0.02 degrees off, heights 0.9 and widths 1.15
+    # times the truth, mixing 0.4 (bench_lm's BM_LmManyLines/lines:100/points:10000/shape:0).
+    import numpy as np
+    x = 20 + 80.0 * np.arange(10000) / 10000
+    y = 40 + 0.2 * x + 3 * np.sin(np.arange(10000) * 12.9898)
+    lines = [(20.4 + 79.2 * k / 99, 100.0 + 900.0 * ((k * 37) % 11) / 10,
+              0.15 + 0.15 * ((k * 17) % 7) / 6) for k in range(100)]
+    for c, h, w in lines:
+        u = (x - c) ** 2 / (w / 2) ** 2
+        y += h * (0.5 * np.exp(-0.69314718055994530942 * u) + 0.5 / (1 + u))
+    files["hundred.dat"] = os.path.join(d, "hundred.dat")
+    write_text(files["hundred.dat"], x, y, "%.6f %.6f")
+    write("hundred.tf4", "hundred" + "".join("\r\n %.6f %.4f %.6f 0.4" % (c + 0.02, h * 0.9, w * 1.15)
+                                             for c, h, w in lines) + "\r\n")
+    write("hundred.fit", "set verbosity = -1\nset default_sigma = one\n@0 < '%s'\n"
+          "F += Linear(a0=~30, a1=~0.1)\n%s"
+          "set fitting_method = levenberg_marquardt\nset verbosity = 0\nfit\n" % (
+              files["hundred.dat"], "".join(
+                  "F += PseudoVoigt(height=~%.4f, center=~%.6f, hwhm=~%.6f, shape=~0.4)\n"
+                  % (h * 0.9, c + 0.02, w * 1.15 / 2) for c, h, w in lines)))
     return files
 
 
@@ -503,6 +524,26 @@ def rows_lm(ctx):
                           text=True)
     ctx.notes.append("LM on 10^6 points: WSSR ours %s, cfityk %s" % (
         out["wssr"], number_after(peer.stdout + peer.stderr, "WSSR:")))
+
+    hundred = [cli, "decompose", f["hundred.dat"], "--table", f["hundred.tf4"], "--shape",
+               "pvoigt", "--method", "lm", "--background", "linear", "--background-start",
+               "30,0.1", "--json"]
+    o, p = [], []
+    for _ in range(ctx.rounds):
+        o.append(wall(hundred))
+        p.append(wall(["cfityk", "-q", "-n", f["hundred.fit"]]))
+    rows.append(speedup_row("decompose --method lm, 100 pseudo-Voigt lines + linear, 10^4 points, "
+                            "whole process", o, p, None, "cfityk").does(
+        "rprofile-cli decompose hundred.dat --shape pvoigt --method lm --background linear",
+        "cfityk -q -n: Linear + 100 PseudoVoigt, the same start, fit"))
+    rows.append(absolute_row("decompose --method lm, 100 pseudo-Voigt lines, 10^4 points, whole "
+                             "process", o, 0.5, "< 0.5 s").does(
+        "rprofile-cli decompose hundred.dat (reads, fits, standard errors, JSON)", "-"))
+    out = json.loads(subprocess.run(hundred, check=True, capture_output=True, text=True).stdout)
+    peer = subprocess.run(["cfityk", "-q", "-n", f["hundred.fit"]], check=True,
+                          capture_output=True, text=True)
+    ctx.notes.append("100 lines: WSSR ours %s (%d lines), cfityk %s" % (
+        out["wssr"], len(out["lines"]), number_after(peer.stdout + peer.stderr, "WSSR:")))
 
     bench = ctx.bench("bench_lm")
     if bench:

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
+#include "core/common/KernelPath.h"
 #include "core/common/ParallelFor.h"
 #include "core/fitting/DecomposeKernels.h"
 
@@ -49,48 +54,108 @@ double Background(const std::vector<double>& a, double x) {
     return b;
 }
 
-// Dot products in one order on every processor: the even and the odd points in two sums
-// (the two lanes of an SSE2 register), added at the end.
-double Dot(const double* a, const double* b, size_t n) {
-    double even = 0, odd = 0;
-    size_t i = 0;
-#if RP_SHAPE_SIMD
-    __m128d s = _mm_setzero_pd();
-    for (; i + 2 <= n; i += 2)
-        s = _mm_add_pd(s, _mm_mul_pd(_mm_loadu_pd(a + i), _mm_loadu_pd(b + i)));
-    even = _mm_cvtsd_f64(s);
-    odd = _mm_cvtsd_f64(_mm_unpackhi_pd(s, s));
-#else
-    for (; i + 2 <= n; i += 2) {
-        even += a[i] * b[i];
-        odd += a[i + 1] * b[i + 1];
-    }
-#endif
-    if (i < n) even += a[i] * b[i];
-    return even + odd;
+// Dot products in one order on every processor: four sums, of the points i = 0, 1, 2 and 3
+// modulo 4 (the lanes of an AVX2 register, or two SSE2 registers), added as (s0 + s1) + (s2 +
+// s3); products by plain multiplication and addition (no fused multiply-add).
+//
+// Gram: g[a * count + c] = col(a) . col(c) for c <= a of `count` columns of m values, the
+// column k at J + slot[k] * kB; four columns against one at a time, so it is read once.
+
+inline double Lanes(const double* l) {
+    return (l[0] + l[1]) + (l[2] + l[3]);
 }
 
-// out[k] = Dot(a, b[k], n) for four columns at once (a is read once for the four).
-void Dot4(const double* a, const double* const* b, size_t n, double* out) {
-    size_t i = 0;
+// The last m % 4 products into lanes 0, 1, 2.
+inline void Tail(const double* a, const double* b, size_t i, size_t m, double* lane) {
+    for (size_t r = 0; i + r < m; ++r) lane[r] += a[i + r] * b[i + r];
+}
+
+void GramPlain(const double* J, const size_t* slot, size_t count, size_t m, double* g) {
+    const size_t body = m & ~size_t{3};
+    for (size_t a = 0; a < count; ++a) {
+        const double* ja = J + slot[a] * kB;
+        for (size_t c = 0; c <= a; ++c) {
+            const double* jc = J + slot[c] * kB;
+            double lane[4] = {0, 0, 0, 0};
 #if RP_SHAPE_SIMD
-    __m128d s0 = _mm_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
-    for (; i + 2 <= n; i += 2) {
-        const __m128d v = _mm_loadu_pd(a + i);
-        s0 = _mm_add_pd(s0, _mm_mul_pd(v, _mm_loadu_pd(b[0] + i)));
-        s1 = _mm_add_pd(s1, _mm_mul_pd(v, _mm_loadu_pd(b[1] + i)));
-        s2 = _mm_add_pd(s2, _mm_mul_pd(v, _mm_loadu_pd(b[2] + i)));
-        s3 = _mm_add_pd(s3, _mm_mul_pd(v, _mm_loadu_pd(b[3] + i)));
-    }
-    const __m128d s[4] = {s0, s1, s2, s3};
-    for (int k = 0; k < 4; ++k) {
-        double even = _mm_cvtsd_f64(s[k]), odd = _mm_cvtsd_f64(_mm_unpackhi_pd(s[k], s[k]));
-        if (i < n) even += a[i] * b[k][i];
-        out[k] = even + odd;
-    }
+            __m128d lo = _mm_setzero_pd(), hi = _mm_setzero_pd();
+            for (size_t i = 0; i < body; i += 4) {
+                lo = _mm_add_pd(lo, _mm_mul_pd(_mm_loadu_pd(ja + i), _mm_loadu_pd(jc + i)));
+                hi = _mm_add_pd(hi, _mm_mul_pd(_mm_loadu_pd(ja + i + 2), _mm_loadu_pd(jc + i + 2)));
+            }
+            _mm_storeu_pd(lane, lo);
+            _mm_storeu_pd(lane + 2, hi);
 #else
-    for (int k = 0; k < 4; ++k) out[k] = Dot(a, b[k], n);
+            for (size_t i = 0; i < body; i += 4)
+                for (int r = 0; r < 4; ++r) lane[r] += ja[i + r] * jc[i + r];
 #endif
+            Tail(ja, jc, body, m, lane);
+            g[a * count + c] = Lanes(lane);
+        }
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RP_PASS_AVX2 1
+__attribute__((target("avx2"))) void GramAvx2(const double* J, const size_t* slot, size_t count,
+                                              size_t m, double* g) {
+    const size_t body = m & ~size_t{3};
+    for (size_t a = 0; a < count; ++a) {
+        const double* ja = J + slot[a] * kB;
+        size_t c = 0;
+        for (; c + 4 <= a + 1; c += 4) {
+            const double* jc[4] = {J + slot[c] * kB, J + slot[c + 1] * kB, J + slot[c + 2] * kB,
+                                   J + slot[c + 3] * kB};
+            __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
+            for (size_t i = 0; i < body; i += 4) {
+                const __m256d v = _mm256_loadu_pd(ja + i);
+                s0 = _mm256_add_pd(s0, _mm256_mul_pd(v, _mm256_loadu_pd(jc[0] + i)));
+                s1 = _mm256_add_pd(s1, _mm256_mul_pd(v, _mm256_loadu_pd(jc[1] + i)));
+                s2 = _mm256_add_pd(s2, _mm256_mul_pd(v, _mm256_loadu_pd(jc[2] + i)));
+                s3 = _mm256_add_pd(s3, _mm256_mul_pd(v, _mm256_loadu_pd(jc[3] + i)));
+            }
+            double lane[4][4];
+            _mm256_storeu_pd(lane[0], s0);
+            _mm256_storeu_pd(lane[1], s1);
+            _mm256_storeu_pd(lane[2], s2);
+            _mm256_storeu_pd(lane[3], s3);
+            for (int k = 0; k < 4; ++k) {
+                Tail(ja, jc[k], body, m, lane[k]);
+                g[a * count + c + static_cast<size_t>(k)] = Lanes(lane[k]);
+            }
+        }
+        for (; c <= a; ++c) {
+            const double* jc = J + slot[c] * kB;
+            __m256d s = _mm256_setzero_pd();
+            for (size_t i = 0; i < body; i += 4)
+                s = _mm256_add_pd(s,
+                                  _mm256_mul_pd(_mm256_loadu_pd(ja + i), _mm256_loadu_pd(jc + i)));
+            double lane[4];
+            _mm256_storeu_pd(lane, s);
+            Tail(ja, jc, body, m, lane);
+            g[a * count + c] = Lanes(lane);
+        }
+    }
+}
+#else
+#define RP_PASS_AVX2 0
+#endif
+
+void Gram(const double* J, const size_t* slot, size_t count, size_t m, double* g) {
+#if RP_PASS_AVX2
+    if (KernelPath() >= TKernelPath::Avx2) return GramAvx2(J, slot, count, m, g);
+#endif
+    GramPlain(J, slot, count, m, g);
+}
+
+// a . b in the order of Gram.
+double Dot(const double* a, const double* b, size_t m) {
+    const size_t body = m & ~size_t{3};
+    double lane[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < body; i += 4)
+        for (int r = 0; r < 4; ++r) lane[r] += a[i + r] * b[i + r];
+    Tail(a, b, body, m, lane);
+    return Lanes(lane);
 }
 
 bool HasAnalyticDerivatives(const TKV_GetXY_Func& f) {
@@ -203,6 +268,7 @@ void TModelPass::PartNormal(const TPlan& plan, const TPart& part, TNormalEquatio
     slotColumn.insert(slotColumn.end(), plan.GlobalColumn.begin(), plan.GlobalColumn.end());
     std::vector<char> curved(fixedSlots, 1);
     std::vector<size_t> curvedSlots;
+    std::vector<double> gram;
     for (size_t b = part.First; b < part.Last; ++b) {
         const TBlock& k = FBlocks[b];
         const size_t m = k.End - k.Begin;
@@ -262,27 +328,19 @@ void TModelPass::PartNormal(const TPlan& plan, const TPart& part, TNormalEquatio
             // r = sqrt(w) (y - model): d r / d theta = -(the slots).
             for (size_t s = 0; s < slots; ++s) ne.G[slotColumn[s]] -= Dot(J.data() + s * kB, r, m);
         }
-        // J^T J over the curved slots, four products at a time.
+        // J^T J over the curved slots.
         curvedSlots.clear();
         for (size_t a = 0; a < slots; ++a)
             if (curved[a]) curvedSlots.push_back(a);
-        for (size_t ai = 0; ai < curvedSlots.size(); ++ai) {
-            const size_t a = curvedSlots[ai], ca = slotColumn[a];
-            const double* ja = J.data() + a * kB;
-            auto add = [&](size_t c, double v) {
-                const size_t cc = slotColumn[c];
-                ne.A[std::max(ca, cc) * p + std::min(ca, cc)] += v;
-            };
-            size_t ci = 0;
-            for (; ci + 4 <= ai + 1; ci += 4) {
-                const double* cols[4];
-                for (int q = 0; q < 4; ++q) cols[q] = J.data() + curvedSlots[ci + q] * kB;
-                double v[4];
-                Dot4(ja, cols, m, v);
-                for (int q = 0; q < 4; ++q) add(curvedSlots[ci + q], v[q]);
+        const size_t count = curvedSlots.size();
+        gram.resize(count * count);
+        Gram(J.data(), curvedSlots.data(), count, m, gram.data());
+        for (size_t a = 0; a < count; ++a) {
+            const size_t ca = slotColumn[curvedSlots[a]];
+            for (size_t c = 0; c <= a; ++c) {
+                const size_t cc = slotColumn[curvedSlots[c]];
+                ne.A[std::max(ca, cc) * p + std::min(ca, cc)] += gram[a * count + c];
             }
-            for (; ci <= ai; ++ci)
-                add(curvedSlots[ci], Dot(ja, J.data() + curvedSlots[ci] * kB, m));
         }
     }
 }
