@@ -1,4 +1,6 @@
 #pragma once
+// rp::Error and its kinds: the exception every core failure raises, its text the user's
+// message.
 #include <stdexcept>
 #include <string>
 

@@ -1,5 +1,6 @@
 #pragma once
-// The spacing calculator and the X-ray line table.
+// The crystallography subsystem's Register function: the spacing calculator and the X-ray
+// line table.
 namespace rpgui {
 class TCommandRegistry;
 void RegisterCrystallographyCommands(TCommandRegistry& registry);

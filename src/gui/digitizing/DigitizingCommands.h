@@ -1,5 +1,5 @@
 #pragma once
-// The three digitizing windows.
+// The digitizing subsystem's Register function: the three digitizing windows.
 namespace rpgui {
 class TCommandRegistry;
 void RegisterDigitizingCommands(TCommandRegistry& registry);

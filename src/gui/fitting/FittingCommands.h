@@ -1,5 +1,6 @@
 #pragma once
-// Single maximum, decomposition, modelling, division and the minimiser demonstration.
+// The fitting subsystem's Register function: single maximum, decomposition, modelling,
+// division and the minimiser demonstration.
 namespace rpgui {
 class TCommandRegistry;
 void RegisterFittingCommands(TCommandRegistry& registry);

@@ -1,6 +1,7 @@
 #pragma once
-// TFCalcMaxDiv: "Разделение сложных профилей на составляющие". The measured profile xy_dat
-// is represented as the sum of any number of lines of one shape of the shape table and a
+// TFCalcMaxDiv: the decomposition window ("Разделение сложных профилей на составляющие").
+// The measured profile xy_dat is represented as the sum of any number of lines of one shape
+// of the shape table and a
 // polynomial background; the table SG (line number, position, intensity, the shape's widths
 // and extra parameter, then the row "Фон" of the background's coefficients) is the master
 // copy of the lines, read into a fit model (rp::ModelFromTable) by every command: the cells

@@ -1,5 +1,6 @@
 #pragma once
-// TFCalcMaxOne: "Расчет параметров одиночного максимума". For one diffraction maximum the
+// TFCalcMaxOne: the single-maximum window ("Расчет параметров одиночного максимума").
+// For one diffraction maximum the
 // table lists side by side the position, interplanar spacing, intensity, half-width and
 // asymmetry found by three direct estimators and by fits of four Cauchy-type shapes
 // (Hooke-Jeeves or Levenberg-Marquardt, σ = 1 or √y, chosen on the page "Опции"); the chart

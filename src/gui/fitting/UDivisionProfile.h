@@ -1,5 +1,6 @@
 #pragma once
-// TFDivisionProfile: division of a complex profile (caption "Division by Kvorn"), opened by
+// TFDivisionProfile: the division window, division of a complex profile (caption "Division
+// by Kvorn"), opened by
 // the main window's "Разделение сложного профиля (Kvorn)" with the array the user chose; the
 // array becomes KV_Source.
 //

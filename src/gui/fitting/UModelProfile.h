@@ -1,5 +1,6 @@
 #pragma once
-// TFModelProfile: profile modelling (caption "Моделирование профиля"), opened empty by the
+// TFModelProfile: the profile-modelling window (caption "Моделирование профиля"), opened
+// empty by the
 // main window's "Моделирование профиля".
 //
 // The user builds a model as a list of analytic elements (the tree TV, "№n caption" per

@@ -1,5 +1,5 @@
 #pragma once
-// The Fourier and MIF 22 windows.
+// The peaks subsystem's Register function: the Fourier and MIF 22 windows.
 namespace rpgui {
 class TCommandRegistry;
 void RegisterPeaksCommands(TCommandRegistry& registry);

@@ -1,5 +1,6 @@
 #pragma once
-// TFCalcMaxFur: the Fourier coefficients of a single maximum (caption "Коэф. Фурье для
+// TFCalcMaxFur: the Fourier window, the Fourier coefficients of a single maximum (caption
+// "Коэф. Фурье для
 // одиночного максимума"), opened by the main window's "Разложение в ряд Фурье" after an
 // array has been chosen, and the line-profile analysis built on them.
 //

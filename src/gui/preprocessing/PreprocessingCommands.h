@@ -1,5 +1,5 @@
 #pragma once
-// "Стандартная обработка".
+// The processing subsystem's Register function: "Стандартная обработка".
 namespace rpgui {
 class TCommandRegistry;
 void RegisterPreprocessingCommands(TCommandRegistry& registry);

@@ -1,5 +1,5 @@
 #pragma once
-// The radial distribution window.
+// The radial subsystem's Register function: the radial distribution window.
 namespace rpgui {
 class TCommandRegistry;
 void RegisterRadialCommands(TCommandRegistry& registry);

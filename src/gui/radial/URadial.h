@@ -1,5 +1,6 @@
 #pragma once
-// TFRadialRasp: the radial distribution of an amorphous profile, computed stage by stage
+// TFRadialRasp: the radial distribution window: the distribution of an amorphous profile,
+// computed stage by stage
 // (radial/URadial.h) on the working array XY_ser ("Массив данных (доп)", red); XY (green)
 // shows the auxiliary curve of a stage (f² after stage 2, the density parabola 4πr²ρ0 after
 // stage 3a). The stage buttons follow the chain 1 (B1a or B1b) → 2 (B2) → 2a (B2a) → 3 (B3)

@@ -1,5 +1,5 @@
 #pragma once
-// The series of patterns: the window "Серия профилей".
+// The series subsystem's Register function: the window "Серия профилей".
 namespace rpgui {
 class TCommandRegistry;
 void RegisterSeriesCommands(TCommandRegistry& registry);

@@ -1,5 +1,6 @@
 #pragma once
-// TFSeries: "Серия профилей". One decomposition model refined pattern after pattern over a
+// TFSeries: the series window ("Серия профилей"). One decomposition model refined pattern
+// after pattern over a
 // series of files (in situ, operando), each pattern started from the result of the one
 // before: the files or a folder, the start lines (a .tf4 table or the lines of an open
 // decomposition window), the shape, the method and the range are chosen in the window;

@@ -1,4 +1,5 @@
 #pragma once
+// The application's title.
 #include <QString>
 
 namespace rpgui {

@@ -1,5 +1,6 @@
 #pragma once
-// Commands of the shell's own windows: the office exports and the array selection.
+// The shell's Register function: the commands of its own windows, the office exports and
+// the array selection.
 namespace rpgui {
 class TCommandRegistry;
 void RegisterShellCommands(TCommandRegistry& registry);

@@ -1,6 +1,6 @@
 #pragma once
-// The anode choice of a window that starts from the wavelength of the file its array came
-// from (rp::TKV_GetXY::FWavelength):
+// The anode chooser set from a wavelength: a window starts from the anode of the file its
+// array came from (rp::TKV_GetXY::FWavelength):
 //
 //     TFCalcMax::SetData(array, caption, copyMode);
 //     SelectAnodeOfWavelength(*KVL, array.FWavelength);   // KVL: items the anodes, values Z
