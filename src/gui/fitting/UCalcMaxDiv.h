@@ -1,13 +1,13 @@
 #pragma once
 // TFCalcMaxDiv: the decomposition window ("Разделение сложных профилей на составляющие").
 // The measured profile xy_dat is represented as the sum of any number of lines of one shape
-// of the shape table and a
-// polynomial background; the table SG (line number, position, intensity, the shape's widths
-// and extra parameter, then the row "Фон" of the background's coefficients) is the master
-// copy of the lines, read into a fit model (rp::ModelFromTable) by every command: the cells
-// the user left as the last fit wrote them keep that fit's numbers in full. "Обновить" draws
-// the lines of the table, "Расчет" refines all of them at once with the chosen minimiser,
-// "Добавить" / "Удалить" (and a right click on the chart) add and remove lines. The chart
+// of the shape table and a polynomial background; the table SG (line number, position,
+// intensity, the shape's widths and extra parameter, then the row "Фон" of the background's
+// coefficients) is the master copy of the lines, read into a fit model (rp::ModelFromTable)
+// by every command: the cells the user left as the last fit wrote them keep that fit's
+// numbers in full. "Обновить" draws the lines of the table, "Расчет" refines all of them at
+// once with the chosen minimiser, "Добавить" / "Удалить" (and a right click on the chart)
+// add and remove lines. The chart
 // shows the measured points, the model XY (the sum of the lines and the background), the
 // residual xy_er, the background xy_fon and one curve per line (drawn on the background;
 // twelve curves at first, more as lines are added). After a calculation the memo receives
