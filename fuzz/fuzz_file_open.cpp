@@ -157,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The readers of the program: the format table's loader, the record set, the dataset.
     // A large sparse file is only opened by them: reading a gigabyte of zeros is no finding.
-    if (!regular || fileSize <= (64u << 10)) {
+    // The files the fuzzer writes (up to its max_len, an XML nested 30 000 deep among them)
+    // are read.
+    if (!regular || fileSize <= (256u << 10)) {
         TKV_GetXYBuffer a;
         a.AddXY(1, 2);
         if (!rpfuzz::Reported([&] { LoadByExtension(a, path); }))

@@ -3,8 +3,8 @@
 // window's (its picture file module: the readers with the orientation tag, transparency over
 // white, then the window's pixels), and the digitizing of what was read.
 //
-// Input: one byte choosing the file's extension (readers go by content, some by the name too),
-// then the file's bytes.
+// Input: one byte choosing the file's extension (the format is told by the first bytes alone:
+// names of formats not offered must change nothing), then the file's bytes.
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>

@@ -92,7 +92,9 @@ forks() {
 }
 max_len() {
   case "$1" in
-    fuzz_binary_files | fuzz_recordset | fuzz_binary_counts | fuzz_file_open | fuzz_digitize) echo 2048 ;;
+    # The file opening reaches the XML of an XRDML nested 30 000 deep (its regression input).
+    fuzz_file_open) echo 262144 ;;
+    fuzz_binary_files | fuzz_recordset | fuzz_binary_counts | fuzz_digitize) echo 2048 ;;
     *) echo 16384 ;;
   esac
 }

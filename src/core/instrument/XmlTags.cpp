@@ -14,24 +14,9 @@ size_t After(std::string_view text, size_t from, std::string_view end) {
     return at == std::string_view::npos ? at : at + end.size();
 }
 
-// The place after the '>' that closes a tag opened at `from`, with quoted values skipped.
-size_t TagEnd(std::string_view text, size_t from) {
-    char quote = 0;
-    for (size_t i = from; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1;
-        }
-    }
-    return std::string_view::npos;
-}
-
-// A declaration (<!DOCTYPE ...>) may hold an internal subset in brackets with tags of its own.
-size_t DeclarationEnd(std::string_view text, size_t from) {
+// The place after the '>' that closes a tag opened before `from`, quoted values skipped; in a
+// declaration (<!DOCTYPE ...>) also an internal subset in brackets, with tags of its own.
+size_t TagEnd(std::string_view text, size_t from, bool declaration = false) {
     int brackets = 0;
     char quote = 0;
     for (size_t i = from; i < text.size(); ++i) {
@@ -40,10 +25,8 @@ size_t DeclarationEnd(std::string_view text, size_t from) {
             if (c == quote) quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
-        } else if (c == '[') {
-            ++brackets;
-        } else if (c == ']') {
-            --brackets;
+        } else if (declaration && (c == '[' || c == ']')) {
+            brackets += c == '[' ? 1 : -1;
         } else if (c == '>' && brackets <= 0) {
             return i + 1;
         }
@@ -66,7 +49,7 @@ void ScanXmlTags(std::string_view text, const std::function<bool(const TXmlTag&)
         } else if (rest.rfind("<?", 0) == 0) {
             end = After(text, i + 2, "?>");
         } else if (rest.rfind("<!", 0) == 0) {
-            end = DeclarationEnd(text, i + 2);
+            end = TagEnd(text, i + 2, true);
         } else {
             end = TagEnd(text, i + 1);
             if (end == std::string_view::npos) return;

@@ -186,6 +186,7 @@ TEST(InstrumentFormats, XrdmlNestedTooDeepIsRefused) {
     const size_t root = xrdml.find("<xrdMeasurement ");
     std::string deep;
     for (int i = 0; i < 30000; ++i) deep += "<a>";
+    for (int i = 0; i < 30000; ++i) deep += "</a>";
     const std::string nested = xrdml.substr(0, root) + deep + xrdml.substr(root);
     try {
         LoadProfileFile(dir.Write("deep.xrdml", nested));
