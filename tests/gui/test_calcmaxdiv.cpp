@@ -373,6 +373,12 @@ class TestCalcMaxDiv : public MainWindowTest {
         // Points, model, residual and the fourteen lines.
         QCOMPARE(w->Chart1->LegendTexts().size(), 17);
         QCOMPARE(w->OfferedArrays().size(), size_t(17));
+        const QString shots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            w->parentWidget()->showMaximized();
+            QTest::qWait(200);
+            QVERIFY(w->grab().save(shots + QStringLiteral("/calcmaxdiv_14_lines.png")));
+        }
         w->ACalc->trigger();
         QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
         QCOMPARE(w->SG->RowCount(), 15);

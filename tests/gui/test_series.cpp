@@ -213,9 +213,10 @@ class TestSeries : public MainWindowTest {
         QCOMPARE(div->CBFon->ComboText(), QStringLiteral("linear"));
         QCOMPARE(div->LineCount(), 1);
         QCOMPARE(div->SG->Cell(0, 2), QStringLiteral("Фон"));
+        // The row shows the terms rounded; behind it stand the series' numbers in full.
         const double a1 = div->SG->Cell(2, 2).replace(',', '.').toDouble();
-        QVERIFY2(std::fabs(a1 - r.Background[1]) <= 1e-9 * std::max(1.0, std::fabs(a1)),
-                 qPrintable(div->SG->Cell(2, 2)));
+        QVERIFY2(std::fabs(a1 - r.Background[1]) <= 1e-5, qPrintable(div->SG->Cell(2, 2)));
+        QCOMPARE(div->TableModel().Background[1].Value, r.Background[1]);
     }
 
     void exports() {

@@ -230,7 +230,9 @@ std::string TableCellText(double value, char sep) {
 }
 
 std::string BackgroundCellText(double value, char sep) {
-    return FormatGeneral(value, sep, 12);
+    // As the lines' numbers, but a small term (a2 of a wide range) in six significant digits.
+    return value != 0 && std::fabs(value) < 1e-3 ? FormatGeneral(value, sep, 6)
+                                                 : TableCellText(value, sep);
 }
 
 void ModelToTable(const TFitModel& m, TStringGrid& table, char sep) {

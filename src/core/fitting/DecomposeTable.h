@@ -64,8 +64,8 @@ TFitModel ModelFromTable(const TStringGrid& table, int m, const std::string& sha
 // The model into the table: column 0 the line number, then each line's parameters fixed-point
 // with 5 decimals (at most 12 significant digits); the columns and the header follow the shape
 // of the first line (the table's own when it has more columns); rows 1..M the lines, then the
-// background row when the model has a background (its terms in general format with 12
-// significant digits: a2 is small).
+// background row when the model has a background (its terms as the lines' numbers, a term
+// below 0.001 in general format with 6 significant digits: a2 is small).
 void ModelToTable(const TFitModel& m, TStringGrid& table, char sep);
 // The texts ModelToTable writes for a line's parameter and a background term.
 std::string TableCellText(double value, char sep);

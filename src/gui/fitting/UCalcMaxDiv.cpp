@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -47,6 +48,13 @@ constexpr uint32_t kLineColors[] = {
     0x1F77B4, 0xFF7F0E, 0x2CA02C, 0x9467BD, 0x8C564B, 0xE377C2,
     0x17BECF, 0x7F7F7F, 0x0000C0, 0xC08000, 0x008080, 0xC000C0,
 };
+
+// Line k's colour: the table's for the first twelve, then hues a golden angle apart.
+uint32_t LineColor(size_t k) {
+    if (k < std::size(kLineColors)) return kLineColors[k];
+    const int hue = static_cast<int>((k * 137508 / 1000) % 360);
+    return QColor::fromHsv(hue, 200, 180).rgb() & 0xFFFFFFu;
+}
 
 // The most lines the spin boxes offer (the decomposition itself has no limit).
 constexpr int kMaxLines = 9999;
@@ -287,7 +295,7 @@ void TFCalcMaxDiv::AddLineCurve() {
     const std::string title = "Линия №" + std::to_string(k + 1);
     rp::TKV_Series& s = SeriesLines.emplace_back();
     s.Title = title;
-    s.Color = kLineColors[k % std::size(kLineColors)];
+    s.Color = LineColor(k);
     s.ShowInLegend = false;
     Chart1->AddSeries(&s);
     rp::TKV_GetXYforSeries& a = xyLines.emplace_back();

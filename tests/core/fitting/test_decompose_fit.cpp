@@ -138,8 +138,8 @@ TEST(DecomposeFit, CellsLeftAsShownKeepEveryDigit) {
     rp::ModelToTable(shown, t, ',');
     EXPECT_EQ(t.Cell(1, 1), "35,12346");
     EXPECT_EQ(t.Cell(0, 2), "Фон");
-    EXPECT_EQ(t.Cell(3, 2), "1,23456789E-6");  // a2 is small: the background in general format
-    t.SetCell(2, 1, "500");                    // the one cell the user typed
+    EXPECT_EQ(t.Cell(3, 2), "1,23457E-6");  // a2 is small: the background in general format
+    t.SetCell(2, 1, "500");                 // the one cell the user typed
     const rp::TFitModel back = rp::ModelFromTable(t, 1, "pvoigt", rp::bgQuadratic, ',', &shown);
     EXPECT_EQ(back.Lines[0].Value(0), 35.123456789);
     EXPECT_EQ(back.Lines[0].Value(1), 500);
