@@ -13,7 +13,6 @@
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
 #include "core/files/Anodes.h"
-#include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
 #include "core/fitting/DecomposeTable.h"
 #include "core/peaks/LineProfile.h"
@@ -211,14 +210,9 @@ BreadthSource LinesFromJson(const std::string& file, const std::string& shape) {
 // The lines of a decomposition's result table (.tf4: per line its number, position,
 // intensity, the widths and the shape's own parameter), their breadths from the shape.
 BreadthSource LinesFromTable(const std::string& file, const std::string& shape) {
-    const rp::TStringGrid table = rp::LoadLineTable(file, 10000, '.');
     BreadthSource source{{}, shape};
-    for (int r = 1; r < table.RowCount(); ++r) {
-        std::vector<double> values;
-        for (int c = 1; c < table.ColCount() && !table.Cell(c, r).empty(); ++c)
-            values.push_back(rp::ParseNumber(table.Cell(c, r), '.'));
-        if (!values.empty()) source.lines.push_back(rp::BreadthLineOfShape(shape, values));
-    }
+    for (const rp::TModelLine& l : rp::ModelFromLineTableFile(file, shape).Lines)
+        source.lines.push_back(rp::BreadthLineOfShape(l.Shape, rp::LineValues(l)));
     return source;
 }
 

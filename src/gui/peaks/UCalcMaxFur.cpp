@@ -16,10 +16,8 @@
 #include <utility>
 
 #include "core/common/Error.h"
-#include "core/common/Format.h"
 #include "core/files/Anodes.h"
 #include "core/files/FileDialogs.h"
-#include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
 #include "core/fitting/DecomposeTable.h"
 #include "core/model/NearestPoint.h"
@@ -246,7 +244,7 @@ void TFCalcMaxFur::BuildHallPage() {
         c->SetItems(items);
         c->SetValues(values);
         c->SetEnableValues(true);
-        c->SetComboText(QStringLiteral("koshi15"));
+        c->SetComboText(QString::fromLatin1(rp::kDecomposeDefaultShape));
         return c;
     };
     KVLShape = shapes("KVLShape");
@@ -442,15 +440,10 @@ std::vector<rp::TBreadthLine> TFCalcMaxFur::AskBreadthTable(const QString& shape
     // shape's own parameter, one line per row.
     name = DM().ExecuteFileDialog(rp::OpenTable());
     if (name.isEmpty()) return {};
-    const char sep = DecimalSeparator();
-    const rp::TStringGrid table = rp::LoadLineTable(ToFileName(name), 10000, sep);
     std::vector<rp::TBreadthLine> lines;
-    for (int r = 1; r < table.RowCount(); ++r) {
-        std::vector<double> values;
-        for (int c = 1; c < table.ColCount() && !table.Cell(c, r).empty(); ++c)
-            values.push_back(rp::ParseNumber(table.Cell(c, r), sep));
-        if (!values.empty()) lines.push_back(rp::BreadthLineOfShape(ToStdString(shape), values));
-    }
+    for (const rp::TModelLine& l :
+         rp::ModelFromLineTableFile(ToFileName(name), ToStdString(shape)).Lines)
+        lines.push_back(rp::BreadthLineOfShape(l.Shape, rp::LineValues(l)));
     return lines;
 }
 
