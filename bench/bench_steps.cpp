@@ -3,7 +3,9 @@
 // points; 100 000 points still fit in the caches). Median smoothing of windows up to 25
 // points runs a selection network on four windows at a time (goal: width 11 on 10^6 points
 // at least 5 times faster than scipy.ndimage.median_filter, bench/compare.py); wider
-// windows slide a running order structure instead of sorting every window.
+// windows slide a running order structure instead of sorting every window. Wavelet smoothing
+// computes the approximations alone (goal: at most the time of PyWavelets' downcoef + upcoef,
+// the same work, bench/compare.py).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

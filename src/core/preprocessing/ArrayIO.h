@@ -13,6 +13,11 @@ namespace rp {
 // answers them: X 0, Y −1 for a series-bound array).
 void ReadPoints(const TKV_GetXY& a, int n, std::vector<double>& x, std::vector<double>& y);
 
+// The same abscissas into x; the ordinates where they are: a series-bound array's own value
+// list (valid until the array changes), or `store` filled as ReadPoints would for any other.
+const double* ReadPointsInPlace(const TKV_GetXY& a, int n, std::vector<double>& x,
+                                std::vector<double>& store);
+
 // Clear `a`, then AddXY(x[i], y[i]) for every i (vectors of equal length). The vectors may be
 // left empty.
 void ReplacePoints(TKV_GetXY& a, std::vector<double>& x, std::vector<double>& y);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -98,6 +99,42 @@ const char* const kUnchangedNote = " (профиль не изменён)";
 
 }  // namespace
 
+namespace {
+
+constexpr int kMeanBlock = 8;
+
+// Two doubles side by side (the compiler's vector type; sums lane by lane in IEEE arithmetic).
+typedef double TTwo __attribute__((vector_size(16)));
+
+inline TTwo LoadTwo(const double* p) {
+    TTwo v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// out[i] = (Σ_j p[i + j], j = 0 … taps − 1, summed from the left) / w for the kMeanBlock
+// means of a block, their sums side by side in registers.
+void WindowMeans(const double* p, int taps, double w, double* out) {
+    TTwo s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
+    for (int j = 0; j < taps; ++j) {
+        s0 += LoadTwo(p + j);
+        s1 += LoadTwo(p + j + 2);
+        s2 += LoadTwo(p + j + 4);
+        s3 += LoadTwo(p + j + 6);
+    }
+    const TTwo wv = {w, w};
+    s0 /= wv;
+    s1 /= wv;
+    s2 /= wv;
+    s3 /= wv;
+    std::memcpy(out, &s0, sizeof s0);
+    std::memcpy(out + 2, &s1, sizeof s1);
+    std::memcpy(out + 4, &s2, sizeof s2);
+    std::memcpy(out + 6, &s3, sizeof s3);
+}
+
+}  // namespace
+
 std::string TKV_SmoothLine::GetText() {
     return "Линейное сглаживание" + WidthText(FWidthOfBase);
 }
@@ -111,12 +148,20 @@ void TKV_SmoothLine::Calculate() {
     if (n - h - 1 < h) return;
     const double w = FWidthOfBase;
     const double* y = FSrcY.data();
-    for (int b = h; b <= n - h - 1; ++b) {
+    double* out = FDistY.data();
+    // Each mean sums its window from the left, as the formula does. The means of a block are
+    // summed side by side, tap by tap over the block (the same order in each, in vector code);
+    // the means after the last whole block one by one.
+    const int last = n - h - 1;
+    int b = h;
+    for (; b + kMeanBlock - 1 <= last; b += kMeanBlock)
+        WindowMeans(y + (b - h), 2 * h + 1, w, out + b);
+    for (; b <= last; ++b) {
         double sum = 0;
         for (int j = b - h; j <= b + h; ++j) sum += y[j];
-        FDistY[static_cast<size_t>(b)] = sum / w;
-        FDistX[static_cast<size_t>(b)] = FSrcX[static_cast<size_t>(b)];
+        out[b] = sum / w;
     }
+    std::copy(FSrcX.begin() + h, FSrcX.begin() + last + 1, FDistX.begin() + h);
 }
 
 std::string TKV_SmoothKub::GetText() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/common/Error.h"
 #include "core/preprocessing/ArrayIO.h"
@@ -88,26 +89,28 @@ const TVector& FilterOfOrder(int order) {
 // of an output in registers (the tap loops are unrolled, the filter length being a template
 // constant), which the compiler turns into vector code over neighbouring outputs. Every
 // output sums its terms in the order of the formulas (from 0, tap by tap from the first), so
-// the results are those of the straightforward loops bit for bit. Results are appended to the
-// output vectors block by block (no zero-filled vector written twice).
+// the results are those of the straightforward loops bit for bit. Outputs are written in
+// place; the smoothing computes no details at all (they would be zeroed), and reads the
+// profile's ordinates where they are.
 constexpr size_t kBlock = 256;
 
 // approx[i] = Σ_m e[2i+m]·h[m]; detail[i] = Σ_k (e[2i+2k]·h[F−1−2k] − e[2i+2k+1]·h[F−2−2k]),
-// for m outputs read from e, appended to approx and detail. A block first splits its input
+// for i < m, read from e (no details without WithDetail). A block first splits its input
 // into even and odd samples, so every pass reads contiguous values.
-template <int F>
-void AnalysisKernel(const double* e, const double* h, size_t m, TVector& approx, TVector& detail) {
+template <int F, bool WithDetail>
+void AnalysisKernel(const double* e, const double* h, size_t m, double* approx, double* detail) {
     constexpr int H = F / 2;
     double hc[F];
     for (int i = 0; i < F; ++i) hc[i] = h[i];
     size_t i0 = 0;
     for (; i0 + kBlock <= m; i0 += kBlock) {
         const double* p = e + 2 * i0;
-        double ev[kBlock + H], od[kBlock + H], sa[kBlock], sd[kBlock];
+        double ev[kBlock + H], od[kBlock + H];
         for (size_t t = 0; t < kBlock + H - 1; ++t) {
             ev[t] = p[2 * t];
             od[t] = p[2 * t + 1];
         }
+        double* sa = approx + i0;
         for (size_t i = 0; i < kBlock; ++i) {
             double a = 0.0 + ev[i] * hc[0];
             a += od[i] * hc[1];
@@ -115,78 +118,118 @@ void AnalysisKernel(const double* e, const double* h, size_t m, TVector& approx,
                 a += ev[i + k] * hc[2 * k];
                 a += od[i + k] * hc[2 * k + 1];
             }
-            double d = 0.0 + (ev[i] * hc[F - 1] - od[i] * hc[F - 2]);
-            for (int k = 1; k < H; ++k)
-                d += ev[i + k] * hc[F - 1 - 2 * k] - od[i + k] * hc[F - 2 - 2 * k];
             sa[i] = a;
-            sd[i] = d;
         }
-        approx.insert(approx.end(), sa, sa + kBlock);
-        detail.insert(detail.end(), sd, sd + kBlock);
+        if (WithDetail) {
+            double* sd = detail + i0;
+            for (size_t i = 0; i < kBlock; ++i) {
+                double d = 0.0 + (ev[i] * hc[F - 1] - od[i] * hc[F - 2]);
+                for (int k = 1; k < H; ++k)
+                    d += ev[i + k] * hc[F - 1 - 2 * k] - od[i + k] * hc[F - 2 - 2 * k];
+                sd[i] = d;
+            }
+        }
     }
     for (size_t i = i0; i < m; ++i) {
         const double* p = e + 2 * i;
         double sa = 0.0;
         for (int k = 0; k < F; ++k) sa += p[k] * hc[k];
-        double sd = 0.0;
-        for (int k = 0; k < H; ++k)
-            sd += p[2 * k] * hc[F - 1 - 2 * k] - p[2 * k + 1] * hc[F - 2 - 2 * k];
-        approx.push_back(sa);
-        detail.push_back(sd);
+        approx[i] = sa;
+        if (WithDetail) {
+            double sd = 0.0;
+            for (int k = 0; k < H; ++k)
+                sd += p[2 * k] * hc[F - 1 - 2 * k] - p[2 * k + 1] * hc[F - 2 - 2 * k];
+            detail[i] = sd;
+        }
     }
 }
 
 // Any other even filter length (filters outside the table): the formulas as they stand.
-void AnalysisGeneric(size_t f, const double* e, const double* h, size_t m, TVector& approx,
-                     TVector& detail) {
+void AnalysisGeneric(size_t f, const double* e, const double* h, size_t m, double* approx,
+                     double* detail) {
     for (size_t i = 0; i < m; ++i) {
         const double* p = e + 2 * i;
         double sa = 0, sd = 0;
         for (size_t k = 0; k < f; ++k) sa += p[k] * h[k];
-        for (size_t k = 0; k < f / 2; ++k)
-            sd += p[2 * k] * h[f - 1 - 2 * k] - p[2 * k + 1] * h[f - 2 - 2 * k];
-        approx.push_back(sa);
-        detail.push_back(sd);
+        approx[i] = sa;
+        if (detail) {
+            for (size_t k = 0; k < f / 2; ++k)
+                sd += p[2 * k] * h[f - 1 - 2 * k] - p[2 * k + 1] * h[f - 2 - 2 * k];
+            detail[i] = sd;
+        }
     }
 }
 
-void Analysis(size_t f, const double* e, const double* h, size_t m, TVector& approx,
-              TVector& detail) {
+template <int F>
+void AnalysisOf(const double* e, const double* h, size_t m, double* approx, double* detail) {
+    if (detail)
+        AnalysisKernel<F, true>(e, h, m, approx, detail);
+    else
+        AnalysisKernel<F, false>(e, h, m, approx, nullptr);
+}
+
+// m outputs from e; detail none: the approximation alone.
+void Analysis(size_t f, const double* e, const double* h, size_t m, double* approx,
+              double* detail) {
     switch (f) {
         case 2:
-            AnalysisKernel<2>(e, h, m, approx, detail);
-            break;
+            return AnalysisOf<2>(e, h, m, approx, detail);
         case 4:
-            AnalysisKernel<4>(e, h, m, approx, detail);
-            break;
+            return AnalysisOf<4>(e, h, m, approx, detail);
         case 6:
-            AnalysisKernel<6>(e, h, m, approx, detail);
-            break;
+            return AnalysisOf<6>(e, h, m, approx, detail);
         case 8:
-            AnalysisKernel<8>(e, h, m, approx, detail);
-            break;
+            return AnalysisOf<8>(e, h, m, approx, detail);
         case 10:
-            AnalysisKernel<10>(e, h, m, approx, detail);
-            break;
+            return AnalysisOf<10>(e, h, m, approx, detail);
         case 12:
-            AnalysisKernel<12>(e, h, m, approx, detail);
-            break;
+            return AnalysisOf<12>(e, h, m, approx, detail);
         case 14:
-            AnalysisKernel<14>(e, h, m, approx, detail);
-            break;
+            return AnalysisOf<14>(e, h, m, approx, detail);
         case 16:
-            AnalysisKernel<16>(e, h, m, approx, detail);
-            break;
+            return AnalysisOf<16>(e, h, m, approx, detail);
         case 18:
-            AnalysisKernel<18>(e, h, m, approx, detail);
-            break;
+            return AnalysisOf<18>(e, h, m, approx, detail);
         case 20:
-            AnalysisKernel<20>(e, h, m, approx, detail);
-            break;
+            return AnalysisOf<20>(e, h, m, approx, detail);
         default:
-            AnalysisGeneric(f, e, h, m, approx, detail);
-            break;
+            return AnalysisGeneric(f, e, h, m, approx, detail);
     }
+}
+
+// The signal of one analysis level: n samples at `data`, and, for the smoothing's first
+// level, one 0 after them.
+struct TSignal {
+    const double* data;
+    size_t n;
+    bool zeroAfter = false;
+    size_t Length() const { return n + (zeroAfter ? 1 : 0); }
+    double At(size_t p) const { return p < n ? data[p] : 0.0; }
+};
+
+// The outputs of one analysis level: an odd-length input is padded with the mean of its last
+// and first samples, the signal is continued periodically, and approx (and detail, unless
+// none) get half the (even) length each. Outputs whose window lies inside the samples read
+// them in place; the last few read the extended signal, built only for that tail.
+void AnalysisLevel(const TSignal& x, const TVector& h, double* approx, double* detail) {
+    const size_t l = x.Length();
+    const size_t f = h.size();
+    const size_t l2 = l % 2 ? l + 1 : l;
+    const size_t m = l2 / 2;
+    const size_t inside = std::min(m, x.n >= f ? (x.n - f) / 2 + 1 : 0);
+    Analysis(f, x.data, h.data(), inside, approx, detail);
+    const size_t start = 2 * inside;
+    TVector tail(l2 + f - 2 - start);
+    for (size_t t = 0; t < tail.size(); ++t) {
+        const size_t p = start + t;
+        tail[t] = p < l ? x.At(p) : (p < l2 ? (x.At(l - 1) + x.At(0)) / 2 : x.At(p - l2));
+    }
+    Analysis(f, tail.data(), h.data(), m - inside, approx + inside,
+             detail ? detail + inside : nullptr);
+}
+
+size_t AnalysisLength(size_t l) {
+    return (l + 1) / 2;
 }
 
 // The outputs y[2i] and y[2i+1] from a + i and d + i (filter coefficients hc).
@@ -208,36 +251,33 @@ inline void SynthesisPair(const double* a, const double* d, const double* hc, do
 }
 
 // y[2i] = Σ_j (A[i+j]·h[F−2−2j] + D[i+j]·h[2j+1]); y[2i+1] = Σ_j (A[i+j]·h[F−1−2j] −
-// D[i+j]·h[2j]), for n outputs read from a and d, appended to y. Without details the D terms
+// D[i+j]·h[2j]), for n pairs read from a and d, written to y. Without details the D terms
 // (all zero) are left out.
 template <int F, bool WithDetail>
-void SynthesisKernel(const double* a, const double* d, const double* h, size_t n, TVector& y) {
+void SynthesisKernel(const double* a, const double* d, const double* h, size_t n, double* y) {
     double hc[F];
     for (int i = 0; i < F; ++i) hc[i] = h[i];
     size_t i0 = 0;
     for (; i0 + kBlock <= n; i0 += kBlock) {
         const double* pa = a + i0;
         const double* pd = WithDetail ? d + i0 : nullptr;
-        double s0[kBlock], s1[kBlock], out[2 * kBlock];
+        double s0[kBlock], s1[kBlock];
         for (size_t i = 0; i < kBlock; ++i)
             SynthesisPair<F, WithDetail>(pa + i, WithDetail ? pd + i : nullptr, hc, s0[i], s1[i]);
+        double* out = y + 2 * i0;
         for (size_t i = 0; i < kBlock; ++i) {
             out[2 * i] = s0[i];
             out[2 * i + 1] = s1[i];
         }
-        y.insert(y.end(), out, out + 2 * kBlock);
     }
-    for (size_t i = i0; i < n; ++i) {
-        double s0 = 0.0, s1 = 0.0;
-        SynthesisPair<F, WithDetail>(a + i, WithDetail ? d + i : nullptr, hc, s0, s1);
-        y.push_back(s0);
-        y.push_back(s1);
-    }
+    for (size_t i = i0; i < n; ++i)
+        SynthesisPair<F, WithDetail>(a + i, WithDetail ? d + i : nullptr, hc, y[2 * i],
+                                     y[2 * i + 1]);
 }
 
 template <bool WithDetail>
 void SynthesisGeneric(int f, const double* a, const double* d, const double* h, size_t n,
-                      TVector& y) {
+                      double* y) {
     const int half = f / 2;
     for (size_t i = 0; i < n; ++i) {
         double s0 = 0, s1 = 0;
@@ -250,47 +290,36 @@ void SynthesisGeneric(int f, const double* a, const double* d, const double* h, 
                 s1 += a[i + j] * h[f - 1 - 2 * j];
             }
         }
-        y.push_back(s0);
-        y.push_back(s1);
+        y[2 * i] = s0;
+        y[2 * i + 1] = s1;
     }
 }
 
 template <bool WithDetail>
-void Synthesis(int f, const double* a, const double* d, const double* h, size_t n, TVector& y) {
+void Synthesis(int f, const double* a, const double* d, const double* h, size_t n, double* y) {
     switch (f) {
         case 2:
-            SynthesisKernel<2, WithDetail>(a, d, h, n, y);
-            break;
+            return SynthesisKernel<2, WithDetail>(a, d, h, n, y);
         case 4:
-            SynthesisKernel<4, WithDetail>(a, d, h, n, y);
-            break;
+            return SynthesisKernel<4, WithDetail>(a, d, h, n, y);
         case 6:
-            SynthesisKernel<6, WithDetail>(a, d, h, n, y);
-            break;
+            return SynthesisKernel<6, WithDetail>(a, d, h, n, y);
         case 8:
-            SynthesisKernel<8, WithDetail>(a, d, h, n, y);
-            break;
+            return SynthesisKernel<8, WithDetail>(a, d, h, n, y);
         case 10:
-            SynthesisKernel<10, WithDetail>(a, d, h, n, y);
-            break;
+            return SynthesisKernel<10, WithDetail>(a, d, h, n, y);
         case 12:
-            SynthesisKernel<12, WithDetail>(a, d, h, n, y);
-            break;
+            return SynthesisKernel<12, WithDetail>(a, d, h, n, y);
         case 14:
-            SynthesisKernel<14, WithDetail>(a, d, h, n, y);
-            break;
+            return SynthesisKernel<14, WithDetail>(a, d, h, n, y);
         case 16:
-            SynthesisKernel<16, WithDetail>(a, d, h, n, y);
-            break;
+            return SynthesisKernel<16, WithDetail>(a, d, h, n, y);
         case 18:
-            SynthesisKernel<18, WithDetail>(a, d, h, n, y);
-            break;
+            return SynthesisKernel<18, WithDetail>(a, d, h, n, y);
         case 20:
-            SynthesisKernel<20, WithDetail>(a, d, h, n, y);
-            break;
+            return SynthesisKernel<20, WithDetail>(a, d, h, n, y);
         default:
-            SynthesisGeneric<WithDetail>(f, a, d, h, n, y);
-            break;
+            return SynthesisGeneric<WithDetail>(f, a, d, h, n, y);
     }
 }
 
@@ -302,51 +331,89 @@ void PeriodicExtendInto(const TVector& v, size_t n, size_t c, TVector& w) {
     for (size_t i = 0; i < c; ++i) w[i] = w[n + i];
 }
 
+// Pairs [begin, end) of one synthesis level into out (pair `begin` first): the extended vectors
+// are a and d shifted by c with their last c samples in front, so pairs from c on read a and d
+// in place and only the first c read the wrapped samples (wa, wd: 2c values each).
+void SynthesisPairs(int f, const double* wa, const double* wd, const double* a, const double* d,
+                    const double* h, size_t c, size_t begin, size_t end, double* out) {
+    const size_t first = begin;
+    const bool withDetail = d != nullptr;
+    auto run = [&](const double* pa, const double* pd, size_t pairs, double* out) {
+        if (withDetail)
+            Synthesis<true>(f, pa, pd, h, pairs, out);
+        else
+            Synthesis<false>(f, pa, nullptr, h, pairs, out);
+    };
+    if (begin < c) {
+        const size_t stop = std::min(end, c);
+        run(wa + begin, withDetail ? wd + begin : nullptr, stop - begin, out);
+        begin = stop;
+    }
+    if (begin < end)
+        run(a + begin - c, withDetail ? d + begin - c : nullptr, end - begin,
+            out + 2 * (begin - first));
+}
+
+// One synthesis level from a and d (d none: all zero) of n samples each, its first `count`
+// outputs (at most 2n) into y.
+void SynthesisLevel(const TVector& h, const double* a, const double* d, size_t n, double* y,
+                    size_t count) {
+    const size_t c = h.size() / 2 - 1;
+    const int fi = static_cast<int>(h.size());
+    if (n < c) {
+        // Shorter than the filter's reach: the vectors extended periodically in full.
+        TVector A, D, full(2 * n);
+        PeriodicExtendInto(TVector(a, a + n), n, c, A);
+        if (d) {
+            PeriodicExtendInto(TVector(d, d + n), n, c, D);
+            Synthesis<true>(fi, A.data(), D.data(), h.data(), n, full.data());
+        } else {
+            Synthesis<false>(fi, A.data(), nullptr, h.data(), n, full.data());
+        }
+        std::copy(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(count), y);
+        return;
+    }
+    TVector wa(2 * c), wd(d ? 2 * c : 0);
+    for (size_t p = 0; p < 2 * c; ++p) {
+        wa[p] = p < c ? a[n - c + p] : a[p - c];
+        if (d) wd[p] = p < c ? d[n - c + p] : d[p - c];
+    }
+    const size_t pairs = count / 2;
+    SynthesisPairs(fi, wa.data(), wd.data(), a, d, h.data(), c, 0, pairs, y);
+    if (count % 2) {  // the even output of one more pair
+        double last[2];
+        SynthesisPairs(fi, wa.data(), wd.data(), a, d, h.data(), c, pairs, pairs + 1, last);
+        y[count - 1] = last[0];
+    }
+}
+
 TVector SynthesisImpl(const TVector& h, const TVector& a, const TVector& d, bool dropLast,
                       bool withDetail) {
-    const size_t f = h.size();
-    const size_t c = f / 2 - 1;
     const size_t n = std::max(a.size(), d.size());
-    const int fi = static_cast<int>(f);
-    TVector y;
-    y.reserve(2 * n);
-    if (a.size() == n && d.size() == n && n >= c) {
-        // No zero padding: the extended vectors are a and d shifted by c, with their last c
-        // samples in front. Outputs from c on read a and d in place; only the first c read
-        // the wrapped samples, taken from a short buffer of 2c values.
-        TVector wa(2 * c), wd(2 * c);
-        for (size_t p = 0; p < 2 * c; ++p) {
-            wa[p] = p < c ? a[n - c + p] : a[p - c];
-            wd[p] = p < c ? d[n - c + p] : d[p - c];
-        }
-        if (withDetail) {
-            Synthesis<true>(fi, wa.data(), wd.data(), h.data(), c, y);
-            Synthesis<true>(fi, a.data(), d.data(), h.data(), n - c, y);
-        } else {
-            Synthesis<false>(fi, wa.data(), nullptr, h.data(), c, y);
-            Synthesis<false>(fi, a.data(), nullptr, h.data(), n - c, y);
-        }
-    } else {
-        TVector A, D;
-        PeriodicExtendInto(a, n, c, A);
-        PeriodicExtendInto(d, n, c, D);
-        if (withDetail)
-            Synthesis<true>(fi, A.data(), D.data(), h.data(), n, y);
-        else
-            Synthesis<false>(fi, A.data(), nullptr, h.data(), n, y);
+    if (a.size() != n || (withDetail && d.size() != n)) {
+        // Vectors of two lengths: the shorter one zero-padded, as the formulas read it.
+        TVector A(a), D(withDetail ? d : TVector());
+        A.resize(n, 0.0);
+        if (withDetail) D.resize(n, 0.0);
+        return SynthesisImpl(h, A, D, dropLast, withDetail);
     }
+    TVector y(2 * n);
+    SynthesisLevel(h, a.data(), withDetail ? d.data() : nullptr, n, y.data(), y.size());
     if (dropLast && !y.empty()) y.pop_back();
     return y;
+}
+
+// Whether the synthesis of the level below `level` drops its last output (the sample that
+// padded an odd-length input).
+bool DropsLast(const TDecomposition& d, size_t level) {
+    return level > 0 ? (d.Details[level - 1].size() % 2 == 1) : (d.SignalLength % 2 != 0);
 }
 
 TVector ReconstructImpl(const TDecomposition& d, bool withDetail) {
     const TVector& h = FilterOfOrder(d.Order);
     TVector y = d.Approx;
-    for (size_t level = d.Details.size(); level-- > 0;) {
-        const bool dropLast =
-            level > 0 ? (d.Details[level - 1].size() % 2 == 1) : (d.SignalLength % 2 != 0);
-        y = SynthesisImpl(h, y, d.Details[level], dropLast, withDetail);
-    }
+    for (size_t level = d.Details.size(); level-- > 0;)
+        y = SynthesisImpl(h, y, d.Details[level], DropsLast(d, level), withDetail);
     if (y.size() != static_cast<size_t>(std::max(d.SignalLength, 0)) || d.SignalLength < 0)
         throw Error(kWaveletLengthMessage);
     return y;
@@ -363,26 +430,10 @@ TVector PeriodicExtend(const TVector& v, int n, int c) {
 
 void AnalysisStep(const TVector& x, const TVector& h, TVector& approx, TVector& detail) {
     const size_t l = x.size();
-    const size_t f = h.size();
-    const size_t l2 = l % 2 ? l + 1 : l;
-    if (l2 < f) throw Error(kWaveletShortSignalMessage);
-    const size_t m = l2 / 2;
-    approx.clear();
-    detail.clear();
-    approx.reserve(m);
-    detail.reserve(m);
-    // Outputs whose window lies inside x read it in place; the last few read the extended
-    // signal (x, the padding sample of an odd length, then the first F − 2 samples of x),
-    // built only for that tail.
-    const size_t inside = std::min(m, l >= f ? (l - f) / 2 + 1 : 0);
-    Analysis(f, x.data(), h.data(), inside, approx, detail);
-    const size_t start = 2 * inside;
-    TVector tail(l2 + f - 2 - start);
-    for (size_t t = 0; t < tail.size(); ++t) {
-        const size_t p = start + t;
-        tail[t] = p < l ? x[p] : (p < l2 ? (x[l - 1] + x[0]) / 2 : x[p - l2]);
-    }
-    Analysis(f, tail.data(), h.data(), m - inside, approx, detail);
+    if ((l % 2 ? l + 1 : l) < h.size()) throw Error(kWaveletShortSignalMessage);
+    approx.assign(AnalysisLength(l), 0.0);
+    detail.assign(AnalysisLength(l), 0.0);
+    AnalysisLevel({x.data(), l}, h, approx.data(), detail.data());
 }
 
 TVector SynthesisStep(const TVector& h, const TVector& a, const TVector& d, bool dropLast) {
@@ -423,16 +474,53 @@ TVector ReconstructApprox(TDecomposition& d) {
 }
 
 TDecomposition WaveletSmoothing(const TKV_GetXY& source, TKV_GetXY& result, int order, int levels) {
-    std::vector<double> x, signal;
+    const TVector& h = FilterOfOrder(order);
     const int count = source.Count();
-    signal.reserve(static_cast<size_t>(std::max(count, 0)) + 1);
-    ReadPoints(source, count, x, signal);
+    std::vector<double> x, store;
+    const double* y = ReadPointsInPlace(source, count, x, store);
     const size_t n = x.size();
-    signal.push_back(0.0);  // N + 1 samples: the ordinates and one 0
-    TDecomposition d = Decompose(signal, order, levels);
-    TVector y = ReconstructApprox(d);
-    y.resize(n);  // the extra last sample is discarded
-    ReplacePoints(result, x, y);
+    // The decomposition of the ordinates followed by one 0 (N + 1 samples), the approximation
+    // alone: each level's length is known beforehand, so a count the signal cannot support
+    // fails before anything is computed. The details, zero, only keep their lengths.
+    TDecomposition d;
+    d.Order = static_cast<int>(h.size() / 2);
+    d.SignalLength = static_cast<int>(n + 1);
+    std::vector<size_t> lengths = {n + 1};  // of the approximations, the signal first
+    for (int level = 0; level < levels; ++level) {
+        const size_t l = lengths.back();
+        if ((l % 2 ? l + 1 : l) < h.size()) throw Error(kWaveletShortSignalMessage);
+        lengths.push_back(AnalysisLength(l));
+    }
+    // The approximations of the levels in scratch memory (written before they are read).
+    std::vector<std::unique_ptr<double[]>> approx(lengths.size());
+    TSignal level{y, n, true};
+    for (size_t k = 1; k < lengths.size(); ++k) {
+        approx[k].reset(new double[lengths[k]]);
+        AnalysisLevel(level, h, approx[k].get(), nullptr);
+        level = TSignal{approx[k].get(), lengths[k]};
+    }
+    for (size_t k = 1; k < lengths.size(); ++k) d.Details.emplace_back(lengths[k]);
+    if (lengths.size() > 1) {
+        d.Approx.assign(approx.back().get(), approx.back().get() + lengths.back());
+    } else {  // no levels: the approximation is the signal itself
+        d.Approx.assign(y, y + n);
+        d.Approx.push_back(0.0);
+    }
+    // The rebuild from the coarsest approximation; the last level gives the N samples kept
+    // (the one after them, and the padding sample of an odd length, are not computed).
+    TVector rebuilt(lengths.size() > 1 ? n : 0);
+    for (size_t k = lengths.size() - 1; k > 0; --k) {
+        if (k > 1) {
+            std::unique_ptr<double[]> out(new double[lengths[k - 1]]);
+            SynthesisLevel(h, approx[k].get(), nullptr, lengths[k], out.get(), lengths[k - 1]);
+            approx[k - 1] = std::move(out);
+        } else {
+            SynthesisLevel(h, approx[k].get(), nullptr, lengths[k], rebuilt.data(), n);
+        }
+        approx[k].reset();
+    }
+    if (lengths.size() == 1) rebuilt.assign(y, y + n);
+    ReplacePoints(result, x, rebuilt);
     return d;
 }
 

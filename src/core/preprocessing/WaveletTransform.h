@@ -47,7 +47,8 @@ TVector PeriodicExtend(const TVector& v, int n, int c);
 // Wavelet smoothing of a profile of N points: the ordinates followed by one 0 (N + 1 samples)
 // are decomposed, every detail is zeroed, and `result` receives (GetX(j) of the source,
 // rebuilt sample j) for j < N. Returns the decomposition (its details zeroed). On failure
-// `result` is left as it was.
+// `result` is left as it was. (Only the approximations are computed, the same values bit for
+// bit as Decompose and ReconstructApprox give.)
 TDecomposition WaveletSmoothing(const TKV_GetXY& source, TKV_GetXY& result, int order, int levels);
 
 }  // namespace rp

@@ -166,6 +166,30 @@ TEST(SmoothLine, WidthIsRaisedToThreeAndMadeOdd) {
     }
 }
 
+TEST(SmoothLine, MeansAreTheWindowSumsFromTheLeftBitForBit) {
+    // The means are summed several at a time; each must still be its window summed from the
+    // left and divided by the width, for every width and for lengths around the blocks.
+    std::mt19937 g(3);
+    std::uniform_real_distribution<double> u(-1e3, 1e3);
+    for (int width : {3, 5, 11, 25}) {
+        for (int n : {width, width + 1, width + 7, width + 8, width + 9, 1000}) {
+            std::vector<double> y(static_cast<size_t>(n));
+            for (double& v : y) v = u(g);
+            TKV_SmoothLine step;
+            step.SetWidthOfBase(width);
+            const std::vector<double> got = RunStep(step, Range(n), y);
+            std::vector<double> want = y;
+            const int h = width / 2;
+            for (int b = h; b <= n - h - 1; ++b) {
+                double sum = 0;
+                for (int j = b - h; j <= b + h; ++j) sum += y[static_cast<size_t>(j)];
+                want[static_cast<size_t>(b)] = sum / width;
+            }
+            EXPECT_EQ(got, want) << "width " << width << ", " << n << " points";
+        }
+    }
+}
+
 TEST(SmoothLine, ProfileShorterThanTheWindowStaysACopy) {
     TKV_SmoothLine step;
     step.SetWidthOfBase(7);

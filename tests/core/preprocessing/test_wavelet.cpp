@@ -179,3 +179,44 @@ TEST(WaveletSmoothing, ProfileGetsOneExtraZeroSampleAndKeepsItsAbscissas) {
     EXPECT_THROW(WaveletSmoothing(src, out, 11, 1), Error);
     EXPECT_EQ(out.Count(), n);
 }
+
+TEST(WaveletSmoothing, EqualsTheFullTransformWithItsDetailsZeroedBitForBit) {
+    // The smoothing computes the approximations alone, reading the ordinates in place; it must
+    // give what the whole transform gives with zeroed details, for every order, for both
+    // parities at every level and for lengths at the reach of the filter.
+    for (int order = 1; order <= 10; ++order) {
+        const size_t taps = static_cast<size_t>(2 * order);
+        for (size_t n : {taps - 1, taps, taps + 1, size_t{97}, size_t{1000}, size_t{1023}}) {
+            const TVector y = Signal(n, static_cast<unsigned>(7 * order + n));
+            TVector x(n);
+            for (size_t i = 0; i < n; ++i) x[i] = 20 + 0.02 * static_cast<double>(i);
+            TKV_GetXYBuffer src(x, y);
+            TVector signal = y;
+            signal.push_back(0);
+            for (int levels = 0; levels <= 6; ++levels) {
+                TKV_GetXYBuffer out;
+                TDecomposition ref;
+                std::string refError;
+                try {
+                    ref = Decompose(signal, order, levels);
+                } catch (const Error& e) {
+                    refError = e.what();
+                }
+                const std::string error = ErrorText([&] {
+                    TDecomposition d = WaveletSmoothing(src, out, order, levels);
+                    EXPECT_EQ(d.Approx, ref.Approx);
+                    ASSERT_EQ(d.Details.size(), ref.Details.size());
+                    for (size_t k = 0; k < d.Details.size(); ++k)
+                        EXPECT_EQ(d.Details[k], TVector(ref.Details[k].size(), 0.0));
+                });
+                EXPECT_EQ(error, refError.empty() ? kNoError : refError);
+                if (!refError.empty()) continue;
+                TVector expected = ReconstructApprox(ref);
+                expected.pop_back();
+                EXPECT_EQ(out.YVector(), expected)
+                    << "order " << order << ", " << n << " points, " << levels << " levels";
+                EXPECT_EQ(out.XVector(), x);
+            }
+        }
+    }
+}
