@@ -266,16 +266,11 @@ void TFCalcMaxDiv::BuildCommands() {
 }
 
 void TFCalcMaxDiv::Connect() {
-    const std::pair<QAction*, void (TFCalcMaxDiv::*)()> handlers[] = {
-        {ACalc, &TFCalcMaxDiv::ACalcExecute},
-        {AADD, &TFCalcMaxDiv::AADDExecute},
-        {ADel, &TFCalcMaxDiv::ADelExecute},
-    };
-    for (const auto& [action, handler] : handlers) {
-        auto h = handler;
-        connect(action, &QAction::triggered, this,
-                [this, h] { RunCommand([this, h] { (this->*h)(); }); });
-    }
+    ConnectCommands(this, {
+                              {ACalc, &TFCalcMaxDiv::ACalcExecute},
+                              {AADD, &TFCalcMaxDiv::AADDExecute},
+                              {ADel, &TFCalcMaxDiv::ADelExecute},
+                          });
     connect(SpinEdit2, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [this](int m) { RunCommand([this, m] { SpinEdit2Changed(m); }); });
     connect(KVLForm, QOverload<int>::of(&QComboBox::currentIndexChanged), this,

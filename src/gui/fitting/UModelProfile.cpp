@@ -382,16 +382,14 @@ void TFModelProfile::BuildStatusBar() {
 }
 
 void TFModelProfile::Connect() {
-    const std::pair<QAction*, void (TFModelProfile::*)()> handlers[] = {
-        {APLoad, &TFModelProfile::APLoadExecute}, {APAppend, &TFModelProfile::APAppendExecute},
-        {APSave, &TFModelProfile::APSaveExecute}, {APADD, &TFModelProfile::APADDExecute},
-        {APDel, &TFModelProfile::APDelExecute},   {ACalc, &TFModelProfile::ACalcExecute},
-    };
-    for (const auto& [action, handler] : handlers) {
-        auto h = handler;
-        connect(action, &QAction::triggered, this,
-                [this, h] { RunCommand([this, h] { (this->*h)(); }); });
-    }
+    ConnectCommands(this, {
+                              {APLoad, &TFModelProfile::APLoadExecute},
+                              {APAppend, &TFModelProfile::APAppendExecute},
+                              {APSave, &TFModelProfile::APSaveExecute},
+                              {APADD, &TFModelProfile::APADDExecute},
+                              {APDel, &TFModelProfile::APDelExecute},
+                              {ACalc, &TFModelProfile::ACalcExecute},
+                          });
 
     connect(TV, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item, QTreeWidgetItem*) {

@@ -272,19 +272,20 @@ void TFCalcMax::BuildMenus() {
 
 void TFCalcMax::Connect() {
     // Each action calls the (overridable) handler of the same name.
-    const std::pair<QAction*, void (TFCalcMax::*)()> handlers[] = {
-        {ARefresh, &TFCalcMax::ARefreshExecute},     {APrint, &TFCalcMax::APrintExecute},
-        {AWord, &TFCalcMax::AWordExecute},           {AExcel, &TFCalcMax::AExcelExecute},
-        {ATLoad, &TFCalcMax::ATLoadExecute},         {ATSave, &TFCalcMax::ATSaveExecute},
-        {AExcelFile, &TFCalcMax::AExcelFileExecute}, {AGSave, &TFCalcMax::AGSaveExecute},
-        {AMWord, &TFCalcMax::AMWordExecute},         {AMPrint, &TFCalcMax::AMPrintExecute},
-        {AMSave, &TFCalcMax::AMSaveExecute},         {AMClear, &TFCalcMax::AMClearExecute},
-    };
-    for (const auto& [action, handler] : handlers) {
-        auto h = handler;
-        connect(action, &QAction::triggered, this,
-                [this, h] { RunCommand([this, h] { (this->*h)(); }); });
-    }
+    ConnectCommands(this, {
+                              {ARefresh, &TFCalcMax::ARefreshExecute},
+                              {APrint, &TFCalcMax::APrintExecute},
+                              {AWord, &TFCalcMax::AWordExecute},
+                              {AExcel, &TFCalcMax::AExcelExecute},
+                              {ATLoad, &TFCalcMax::ATLoadExecute},
+                              {ATSave, &TFCalcMax::ATSaveExecute},
+                              {AExcelFile, &TFCalcMax::AExcelFileExecute},
+                              {AGSave, &TFCalcMax::AGSaveExecute},
+                              {AMWord, &TFCalcMax::AMWordExecute},
+                              {AMPrint, &TFCalcMax::AMPrintExecute},
+                              {AMSave, &TFCalcMax::AMSaveExecute},
+                              {AMClear, &TFCalcMax::AMClearExecute},
+                          });
 
     connect(Chart1, &TKVChart::ChartMouseMove, this,
             [this](const TChartMouse& m) { Chart1MouseMove(m); });

@@ -45,7 +45,7 @@
 //           PageControl1->setTabVisible(PageControl1->indexOf(TSResults), false);
 //           // commands: an action in a menu and on the table tool bar
 //           ACalc = MakeAction(QStringLiteral("ACalc"), QStringLiteral("Расчет"), hint);
-//           connect(ACalc, &QAction::triggered, this, [this] { RunCommand([this] { ... }); });
+//           ConnectCommands(this, {{ACalc, &TFMyPeak::ACalcExecute}});  // inside RunCommand
 //           MenuMax->addAction(ACalc);  ToolBarTable->addAction(ACalc);
 //           ATSave->setVisible(false);          // a base command the window does not offer
 //           // more curves: extra series on Chart1 (the mouse read-out uses the LAST series),
@@ -64,13 +64,15 @@
 //
 // Every command handler runs inside RunCommand: an exception it raises is shown in the
 // standard error box and the window stays as it is.
+#include <QAction>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include "core/model/UKV_GetXY.h"
 #include "gui/shell/uKVFormCommon.h"
 
-class QAction;
 class QCheckBox;
 class QFormLayout;
 class QMenu;
@@ -172,6 +174,18 @@ class TFCalcMax : public TKVFormCommon {
     QAction* MakeAction(const QString& name, const QString& caption, const QString& hint = {});
     // Runs a handler; an exception it raises is reported in the error box.
     static void RunCommand(const std::function<void()>& f);
+    // Connects each action to the handler of `window` beside it, run inside RunCommand:
+    //     ConnectCommands(this, {{ACalc, &TFMyPeak::ACalcExecute}, {ADel,
+    //     &TFMyPeak::ADelExecute}});
+    template <class Window>
+    void ConnectCommands(Window* window,
+                         std::initializer_list<std::pair<QAction*, void (Window::*)()>> handlers) {
+        for (const auto& [action, handler] : handlers) {
+            auto h = handler;
+            connect(action, &QAction::triggered, this,
+                    [window, h] { RunCommand([window, h] { (window->*h)(); }); });
+        }
+    }
 
   private:
     // The steps of the constructor, in their order.
