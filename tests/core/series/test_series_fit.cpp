@@ -201,6 +201,28 @@ TEST(SeriesFit, StartNearestToThePart) {
               45);
 }
 
+// Any number of lines: fourteen Gaussian lines a degree apart, all in the row.
+TEST(SeriesFit, FourteenLines) {
+    std::vector<double> x, y;
+    rp::TFitModel start;
+    for (int j = 0; j <= 1600; ++j) {
+        x.push_back(29 + 0.01 * j);
+        y.push_back(0);
+    }
+    for (int k = 0; k < 14; ++k) {
+        const double p = 30 + k, h = 0.15;
+        for (size_t j = 0; j < x.size(); ++j)
+            y[j] += (100 + 10 * k) * std::exp(-0.6931 / (h * h) * (x[j] - p) * (x[j] - p));
+        start.Lines.push_back(rp::ModelLine("gauss", {p + 0.02, 90.0 + 10 * k, 0.33}));
+    }
+    rp::TSeriesFitter fitter(start, Options());
+    const rp::TSeriesRow r = fitter.Fit(x, y, "p", 0);
+    ASSERT_EQ(r.Status, rp::TPatternStatus::Good) << r.Message;
+    ASSERT_EQ(r.Lines.size(), 14u);
+    for (size_t k = 0; k < 14; ++k) EXPECT_NEAR(r.Lines[k].Position, 30.0 + k, 1e-8) << k;
+    EXPECT_EQ(fitter.Start().Lines.size(), 14u);
+}
+
 // The range cuts the points; a range holding none makes a failed row, not an error.
 TEST(SeriesFit, RangeLimitsThePoints) {
     rp::TSeriesFitOptions o = Options();
