@@ -158,6 +158,12 @@ double Dot(const double* a, const double* b, size_t m) {
     return Lanes(lane);
 }
 
+// Each of `slots` columns of kB values times w[0 .. m-1].
+void Scale(double* __restrict J, size_t slots, const double* __restrict w, size_t m) {
+    for (size_t s = 0; s < slots; ++s)
+        for (size_t i = 0; i < m; ++i) J[s * kB + i] *= w[i];
+}
+
 bool HasAnalyticDerivatives(const TKV_GetXY_Func& f) {
     std::vector<double> d(static_cast<size_t>(std::max(1, f.ParamCount())));
     return f.ParamDerivatives(f.Position(), d.data());
@@ -320,8 +326,7 @@ void TModelPass::PartNormal(const TPlan& plan, const TPart& part, TNormalEquatio
             }
         }
         const size_t slots = slotColumn.size();
-        for (size_t s = 0; s < slots; ++s)
-            for (size_t i = 0; i < m; ++i) J[s * kB + i] *= sw[i];
+        if (FW) Scale(J.data(), slots, sw, m);
         if (FY) {
             for (size_t i = 0; i < m; ++i) r[i] = sw[i] * (FY[k.Begin + i] - f[i]);
             ne.SumSquares += Dot(r, r, m);

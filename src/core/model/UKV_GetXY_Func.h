@@ -165,8 +165,9 @@ inline constexpr double kPi = 3.14159265358979323846;
 // family's extra parameter where it has one) with g(0) = 1:
 //   Coef(w, e)       the width coefficient k of a half-height width w (the stored constants)
 //   Value(u, e)      g(u)
-//   Slope(u, e)      dg/du
-//   ExtraSlope(u, e) dg/de at fixed u; CoefExtraSlope(w, e) dk/de (families with e only)
+//   Terms(u, e, g, slope, extra)  g(u) (the operations of Value), dg/du and, for the families
+//                    with e, dg/de at fixed u, sharing their divisions and exponentials
+//   CoefExtraSlope(w, e) dk/de (families with e only)
 //   HalfU(e)         the u at which g = 1/2, so the half-height offset of a side is sqrt(HalfU/k)
 //   Integral(e)      the integral of g(s^2) over the whole axis (the area of a unit line with
 //                    k = 1), infinite where it diverges
@@ -186,7 +187,10 @@ struct Gauss {
     static constexpr bool kSimd = false;
     static double Coef(double w, double) { return 0.6931 / HalfWidthSquared(w); }
     static double Value(double u, double) { return ExpNeg(u); }
-    static double Slope(double u, double) { return -ExpNeg(u); }
+    static void Terms(double u, double, double& g, double& slope, double&) {
+        g = ExpNeg(u);
+        slope = -g;
+    }
     static double HalfU(double) { return kLn2; }
     static double Integral(double) { return std::sqrt(kPi); }
     static double TailU(double eps, double) { return -std::log(eps); }
@@ -196,7 +200,10 @@ struct Koshi {
     static constexpr bool kSimd = true;
     static double Coef(double w, double) { return 1 / HalfWidthSquared(w); }
     static double Value(double u, double) { return 1 / (1 + u); }
-    static double Slope(double u, double) { return -1 / ((1 + u) * (1 + u)); }
+    static void Terms(double u, double, double& g, double& slope, double&) {
+        g = 1 / (1 + u);
+        slope = -(g * g);
+    }
     static double HalfU(double) { return 1; }
     static double Integral(double) { return kPi; }
     static double TailU(double eps, double) { return 1 / eps - 1; }
@@ -215,9 +222,10 @@ struct Koshi15 {
         double v = 1 + u;
         return 1 / (v * std::sqrt(v));  // v^1.5
     }
-    static double Slope(double u, double) {
-        double v = 1 + u;
-        return -1.5 / (v * v * std::sqrt(v));
+    static void Terms(double u, double, double& g, double& slope, double&) {
+        const double v = 1 + u;
+        g = 1 / (v * std::sqrt(v));
+        slope = -1.5 * g / v;
     }
     static double HalfU(double) { return std::cbrt(4.0) - 1; }  // 2^(2/3) - 1
     static double Integral(double) { return 2; }
@@ -238,9 +246,10 @@ struct Koshi2 {
         double v = 1 + u;
         return 1 / (v * v);
     }
-    static double Slope(double u, double) {
-        double v = 1 + u;
-        return -2 / (v * v * v);
+    static void Terms(double u, double, double& g, double& slope, double&) {
+        const double v = 1 + u;
+        g = 1 / (v * v);
+        slope = -2 * g / v;
     }
     static double HalfU(double) { return std::sqrt(2.0) - 1; }
     static double Integral(double) { return kPi / 2; }
@@ -261,9 +270,10 @@ struct Pirson {
         return (std::pow(2.0, 1 / degree) - 1) / HalfWidthSquared(w);
     }
     static double Value(double u, double degree) { return 1 / std::pow(1 + u, degree); }
-    static double Slope(double u, double degree) { return -degree / std::pow(1 + u, degree + 1); }
-    static double ExtraSlope(double u, double degree) {
-        return -std::log1p(u) / std::pow(1 + u, degree);
+    static void Terms(double u, double degree, double& g, double& slope, double& extra) {
+        g = 1 / std::pow(1 + u, degree);
+        slope = -degree * g / (1 + u);
+        extra = -std::log1p(u) * g;
     }
     static double CoefExtraSlope(double w, double degree) {
         return -std::pow(2.0, 1 / degree) * kLn2 / (degree * degree) / HalfWidthSquared(w);
@@ -287,10 +297,12 @@ struct PVoigt {
     static double Value(double u, double eta) {
         return (1 - eta) * ExpNeg(kLn2 * u) + eta / (1 + u);
     }
-    static double Slope(double u, double eta) {
-        return -(1 - eta) * kLn2 * ExpNeg(kLn2 * u) - eta / ((1 + u) * (1 + u));
+    static void Terms(double u, double eta, double& g, double& slope, double& extra) {
+        const double e = ExpNeg(kLn2 * u), c = 1 / (1 + u);
+        g = (1 - eta) * e + eta / (1 + u);
+        slope = -(1 - eta) * kLn2 * e - eta * (c * c);
+        extra = c - e;
     }
-    static double ExtraSlope(double u, double) { return 1 / (1 + u) - ExpNeg(kLn2 * u); }
     static double CoefExtraSlope(double, double) { return 0; }
     static double HalfU(double) { return 1; }
     static double Integral(double eta) { return (1 - eta) * std::sqrt(kPi / kLn2) + eta * kPi; }
@@ -389,7 +401,9 @@ class TKV_GetXY_Shape : public TKV_GetXY_Func {
         const bool right = kSided && t > 0;
         const double k = right ? FCoefRight : FCoefLeft;
         const double u = k * t * t;
-        const double g = Family::Value(u, FDegree), slope = FMultiplier * Family::Slope(u, FDegree);
+        double g = 0, dg = 0, de = 0;
+        Family::Terms(u, FDegree, g, dg, de);
+        const double slope = FMultiplier * dg;
         d[0] = slope * k * (-2 * t);
         d[ld] = g;
         // k = c / (w/2)^2 falls as 1/w^2: dk/dw = -2k/w.
@@ -402,8 +416,8 @@ class TKV_GetXY_Shape : public TKV_GetXY_Func {
         }
         if constexpr (Family::kHasExtra) {
             const double w = Asym ? (right ? FWidth_Right : FWidth_Left) : FWidth_LR;
-            d[kExtraIndex * ld] = FMultiplier * Family::ExtraSlope(u, FDegree) +
-                                  slope * t * t * Family::CoefExtraSlope(w, FDegree);
+            d[kExtraIndex * ld] =
+                FMultiplier * de + slope * t * t * Family::CoefExtraSlope(w, FDegree);
         }
         return g;
     }

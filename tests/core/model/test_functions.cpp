@@ -336,7 +336,10 @@ TEST(ProfileFunctions, GaussTailsAreTheLibrarysExponential) {
     for (double u = 700; u < 800; u += 1e-3) {
         const double a = rp::shape::Gauss::Value(u, 0), b = std::exp(-u);
         ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << u;
-        const double c = rp::shape::Gauss::Slope(u, 0), d = -std::exp(-u);
+        double g = 0, c = 0, unused = 0;
+        rp::shape::Gauss::Terms(u, 0, g, c, unused);
+        const double d = -std::exp(-u);
+        ASSERT_EQ(std::memcmp(&g, &b, sizeof g), 0) << u;
         ASSERT_EQ(std::memcmp(&c, &d, sizeof c), 0) << u;
     }
     EXPECT_TRUE(std::isnan(rp::shape::Gauss::Value(std::nan(""), 0)));
