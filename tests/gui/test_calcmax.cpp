@@ -267,6 +267,9 @@ class TestCalcMax : public MainWindowTest {
                  "unzip is needed to read the files back");
         TFCalcMax* w = WindowWithTable();
         w->AddMemoLines({QStringLiteral("A=1,00000  B=2,00000"), QStringLiteral("вторая строка")});
+        // Each report saved under the name proposed, then opened.
+        prompts->AcceptProposedSaves();
+        for (int i = 0; i < 3; ++i) prompts->QueueAnswer(rpgui::Answer::Yes);
         w->AWord->trigger();
         w->AExcel->trigger();
         w->AMWord->trigger();

@@ -668,6 +668,9 @@ class TestDataWin : public MainWindowTest {
         auto* w = Open<TFKV_DA3>(MakeDa3(QStringLiteral("e.da3"), 6));
         QVERIFY(w);
         w->KVD.SetRecNo(2);
+        // Each report saved under the name proposed, then opened.
+        prompts->AcceptProposedSaves();
+        for (int i = 0; i < 4; ++i) prompts->QueueAnswer(rpgui::Answer::Yes);
         // Navigator user buttons: Word with the window caption, then Excel.
         w->KVDBNavigator1->Button(nbUButton1)->click();
         w->KVDBNavigator1->Button(nbUButton2)->click();
@@ -681,7 +684,11 @@ class TestDataWin : public MainWindowTest {
         QVERIFY(opened[3].text.endsWith(QStringLiteral(".xlsx")));
         for (const auto& c : opened) QVERIFY(QFileInfo(c.text).size() > 0);
         QCOMPARE(w->KVD.RecNo(), 2);  // back where it was
-        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+        // Nothing said but where each report went.
+        for (const QString& t : prompts->Texts())
+            QVERIFY2(
+                t.contains(QStringLiteral(" в файле ")) && t.contains(QStringLiteral("Открыть")),
+                qPrintable(t));
     }
 
     void largeFileReadsOnlyVisibleRows() {

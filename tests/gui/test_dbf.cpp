@@ -318,6 +318,9 @@ class TestDbf : public MainWindowTest {
     void exportButtons() {
         Tfdbf_edit* w = OpenWindow(table);
         QVERIFY(w);
+        prompts->AcceptProposedSaves();  // saved under the names proposed, then opened
+        prompts->QueueAnswer(rpgui::Answer::Yes);
+        prompts->QueueAnswer(rpgui::Answer::Yes);
         QTest::mouseClick(w->KVDBNavigator1->Button(rpgui::nbUButton1), Qt::LeftButton);
         QTest::mouseClick(w->KVDBNavigator1->Button(rpgui::nbUButton2), Qt::LeftButton);
         const auto opened = prompts->CallsOf(ScriptedPrompts::CallKind::External);

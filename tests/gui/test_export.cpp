@@ -291,12 +291,23 @@ class TestExport : public MainWindowTest {
   private:
     QString Folder() const { return Path(QStringLiteral("export")); }
     QStringList FilesWritten() const { return QDir(Folder()).entryList(QDir::Files, QDir::Name); }
+    // The question after a report was saved.
+    static QString SavedQuestion(const QString& file) {
+        return QStringLiteral("Документ сохранён в файле %1.\n\nОткрыть его?")
+            .arg(QDir::toNativeSeparators(file));
+    }
 
   private slots:
     void initTestCase() {
         MainWindowTest::initTestCase();
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty(),
                  "unzip is needed to read the files back");
+    }
+    // Every save dialog of these tests takes the name it proposes in the export folder.
+    void init() {
+        MainWindowTest::init();
+        QVERIFY(QDir().mkpath(Folder()));
+        prompts->AcceptProposedSaves();
     }
 
     // ---- word-processor document -------------------------------------------------------
@@ -306,11 +317,15 @@ class TestExport : public MainWindowTest {
         ds.labels = {"WAVE", "INTENS", "MULT", "X"};
         ds.records = 100;
         ds.position = 37;
+        prompts->QueueAnswer(rpgui::Answer::Yes);  // open it
         const QString file = DM().ExportDataSetToWord(ds, QStringLiteral("faz_an.da3"));
         QVERIFY(QFile::exists(file));
         QVERIFY(file.endsWith(QStringLiteral(".odt")));
         QCOMPARE(ds.position, 37);  // back on the record it was on
-        // Opened with the default program.
+        // Saved where the dialog said, then opened with the default program as asked.
+        QCOMPARE(prompts->Texts(), QStringList{SavedQuestion(file)});
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::Question)[0].defaultButton,
+                 rpgui::Answer::Yes);
         const auto ext = prompts->CallsOf(ScriptedPrompts::CallKind::External);
         QCOMPARE(ext.size(), 1);
         QCOMPARE(ext[0].text, file);
@@ -328,7 +343,6 @@ class TestExport : public MainWindowTest {
         QCOMPARE(RowTexts(t->rows[100]), QStringList({"r99f0", "r99f1", "r99f2", "r99f3"}));
         QVERIFY(!t->rows[100][3].bold);
         QCOMPARE(t->rows[100][3].size, 9.0);
-        QVERIFY(prompts->Texts().isEmpty());
     }
 
     // An error during the export: its text in a message box, no document, the dataset back
@@ -455,19 +469,28 @@ class TestExport : public MainWindowTest {
     void noProgramForTheDocument() {
         prompts.reset();
         auto noProgram = std::make_unique<TNoProgramPrompts>();
+        noProgram->AcceptProposedSaves();
+        noProgram->QueueAnswer(rpgui::Answer::Yes);  // open the document
+        noProgram->QueueAnswer(rpgui::Answer::No);   // not its folder
+        noProgram->QueueAnswer(rpgui::Answer::Yes);  // open the workbook
         auto a = FivePoints();
         const QString file = DM().ExportArrayToWord(*a, "x", rp::cmWhole);
         const QString book = DM().ExportArrayToExcel(*a, "x", rp::cmWhole);
         QVERIFY(QFile::exists(file) && QFile::exists(book));
         const QStringList texts = noProgram->Texts();
-        QCOMPARE(texts.size(), 2);
-        QVERIFY(texts[0].startsWith(QStringLiteral("Word may not be installed\n")));
-        QVERIFY(texts[0].contains(QDir::toNativeSeparators(file)));
-        QVERIFY(texts[1].startsWith(QStringLiteral("Excel may not be installed\n")));
-        QVERIFY(texts[1].contains(QDir::toNativeSeparators(book)));
+        QCOMPARE(texts.size(), 4);
+        QCOMPARE(texts[0], SavedQuestion(file));
+        QVERIFY(texts[1].startsWith(QStringLiteral("Word may not be installed\n")));
+        QVERIFY(texts[1].contains(QDir::toNativeSeparators(file)));
+        QCOMPARE(texts[2], QStringLiteral("Книга сохранена в файле %1.\n\nОткрыть её?")
+                               .arg(QDir::toNativeSeparators(book)));
+        QVERIFY(texts[3].startsWith(QStringLiteral("Excel may not be installed\n")));
+        QVERIFY(texts[3].contains(QDir::toNativeSeparators(book)));
         // The export worked: the message informs (no error icon), says where the file is and
         // offers its folder; No opens nothing more.
-        const auto questions = noProgram->CallsOf(ScriptedPrompts::CallKind::Question);
+        QList<ScriptedPrompts::Call> questions;
+        for (const auto& q : noProgram->CallsOf(ScriptedPrompts::CallKind::Question))
+            if (q.msgKind == rpgui::MsgKind::Information) questions << q;
         QCOMPARE(questions.size(), 2);
         for (const auto& q : questions) {
             QCOMPARE(q.msgKind, rpgui::MsgKind::Information);
@@ -478,6 +501,7 @@ class TestExport : public MainWindowTest {
         // Yes opens the folder of the file.
         noProgram->Clear();
         noProgram->QueueAnswer(rpgui::Answer::Yes);
+        noProgram->QueueAnswer(rpgui::Answer::Yes);
         const QString again = DM().ExportArrayToWord(*a, "x", rp::cmWhole);
         const auto opened = noProgram->CallsOf(ScriptedPrompts::CallKind::External);
         QCOMPARE(opened.size(), 2);
@@ -486,7 +510,7 @@ class TestExport : public MainWindowTest {
         prompts = std::make_unique<ScriptedPrompts>();
     }
 
-    // File names come from the title; an existing file is never replaced.
+    // The names proposed come from the title and are names no file has yet.
     void fileNames() {
         rp::TKV_GetXYBuffer a("n");
         a.AddXY(1, 2);
@@ -511,6 +535,46 @@ class TestExport : public MainWindowTest {
         QVERIFY(!QFileInfo::exists(nowhere));
     }
 
+    // The report goes where the user says: the dialog's folder is that of the last report, a
+    // name without extension gets the report's, a file chosen again is replaced (the dialog
+    // asked), Cancel writes nothing and says nothing, and No to the question opens nothing.
+    void whereTheUserSays() {
+        auto a = FivePoints();
+        QVERIFY(QDir().mkpath(Path("reports")));
+        prompts->QueueFile(Path("reports/march"));
+        const QString file = DM().ExportArrayToWord(*a, "x", rp::cmWhole);
+        QCOMPARE(file, QFileInfo(Path("reports/march.odt")).absoluteFilePath());
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(prompts->CallsOf(ScriptedPrompts::CallKind::External).size(), 0);
+        const auto first = prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile)[0].file;
+        QCOMPARE(first.title, QStringLiteral("Экспорт в Word"));
+        QCOMPARE(first.filter, QStringLiteral("Документ OpenDocument (*.odt)|*.odt"));
+        QCOMPARE(first.fileName, QDir(Folder()).filePath(QStringLiteral("x.odt")));
+        QVERIFY(first.confirmOverwrite);
+
+        const QString book = DM().ExportArrayToExcel(*a, "x", rp::cmWhole);
+        const auto second = prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile)[1].file;
+        QCOMPARE(second.initialDir, QFileInfo(file).absolutePath());
+        QCOMPARE(second.filter, QStringLiteral("Книга Excel (*.xlsx)|*.xlsx"));
+        QCOMPARE(book, QFileInfo(Path("reports/Книга.xlsx")).absoluteFilePath());
+
+        // The same file again, with other points: replaced.
+        a->SetY(0, 7);
+        prompts->QueueFile(file);
+        QCOMPARE(DM().ExportArrayToWord(*a, "x", rp::cmWhole), file);
+        QCOMPARE(RowTexts(FirstTable(ReadOdt(file))->rows[1])[2], QLocale().toString(7.0, 'f', 4));
+        QCOMPARE(QDir(Path("reports")).entryList(QDir::Files).size(), 2);
+
+        prompts->Clear();
+        prompts->QueueFileCancel();
+        prompts->QueueFileCancel();
+        QVERIFY(DM().ExportArrayToWord(*a, "y", rp::cmWhole).isEmpty());
+        QVERIFY(DM().ExportArrayToExcel(*a, "y", rp::cmWhole).isEmpty());
+        QVERIFY(prompts->Texts().isEmpty());
+        QCOMPARE(QDir(Path("reports")).entryList(QDir::Files).size(), 2);
+        QVERIFY(FilesWritten().isEmpty());
+    }
+
     // A folder that cannot be written: Word says so in a message box, Excel raises.
     void unwritableFolder() {
         QFile blocker(Path("file"));
@@ -530,7 +594,8 @@ class TestExport : public MainWindowTest {
     // Five points, the fragment holding points 1 to 3: rows 2 to 4 with the indexes 1, 2, 3.
     void arrayToExcel() {
         auto a = FivePoints();
-        a->SetY(2, 0.1 + 0.2);  // written with at most 15 significant digits
+        a->SetY(2, 0.1 + 0.2);                     // written with at most 15 significant digits
+        prompts->QueueAnswer(rpgui::Answer::Yes);  // open it
         const QString file = DM().ExportArrayToExcel(*a, "ignored", rp::cmFragment);
         QVERIFY(file.endsWith(QStringLiteral(".xlsx")));
         QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("Книга.xlsx"));

@@ -235,6 +235,8 @@ class TestSeries : public MainWindowTest {
         QCOMPARE(static_cast<int>(back.size()), kPatterns);
         QCOMPARE(back[kBad].Status, rp::TPatternStatus::Failed);
         QCOMPARE(back[3].Lines[0].Position, w->Rows()[3].Lines[0].Position);
+        prompts->AcceptProposedSaves();  // saved under the name proposed, then opened
+        prompts->QueueAnswer(rpgui::Answer::Yes);
         w->AExcel->trigger();
         const QStringList books =
             QDir(rpgui::DM().ExportFolder()).entryList({QStringLiteral("*.xlsx")}, QDir::Files);

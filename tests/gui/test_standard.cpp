@@ -423,6 +423,8 @@ class TestStandard : public MainWindowTest {
         QCOMPARE(prompts->Texts(), QStringList{"Опция отключена !"});
 
         DM().SetExportFolder(Path());
+        prompts->AcceptProposedSaves();  // saved under the name proposed, then opened
+        prompts->QueueAnswer(rpgui::Answer::Yes);
         w->SBMWord->click();
         const auto opened = prompts->CallsOf(ScriptedPrompts::CallKind::External);
         QCOMPARE(opened.size(), 1);

@@ -68,8 +68,9 @@ class TDM : public QObject {
     // rp::GetLalfa1(Z), rp::GetLalfa2(Z)).
 
     // ---- Word and Excel exports, memo printing (UDM_Export.cpp) ----------------------------
-    // A new .odt document or .xlsx workbook in ExportFolder(), opened with the default
-    // program; each returns the file written (empty when none). See shell/UDM_Export.h.
+    // An .odt document or .xlsx workbook where the user says (a save dialog opened in
+    // ExportFolder()), then opened if the user wants; each returns the file written (empty
+    // when none). See shell/UDM_Export.h.
     QString ExportDataSetToWord(IExportDataSet& dataSet, const QString& title);
     QString ExportDataSetToExcel(IExportDataSet& dataSet);
     QString ExportGridToWord(const rp::TStringGrid& grid, const QString& title);
@@ -87,7 +88,8 @@ class TDM : public QObject {
     bool PrintMemo(const QStringList& lines, const QFont& font);
     // The printer of the print dialog (its settings are kept between uses).
     QPrinter& Printer();
-    // The folder the exports write to (the user's cache folder of the program unless set).
+    // The folder the exports' save dialog opens in: the last one chosen in this run (the
+    // user's documents folder at first).
     QString ExportFolder() const;
     void SetExportFolder(const QString& folder);
 

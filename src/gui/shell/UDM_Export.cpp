@@ -154,16 +154,61 @@ bool NameTaken(const QString& name) {
            std::filesystem::file_type::not_found;
 }
 
-// A name in the export folder that no file has yet: "<title>.odt", "<title> (2).odt", ...
-QString NewExportFile(const QString& title, const QString& fallback, const QString& ext) {
-    const QString folder = DM().ExportFolder();
-    if (!QDir().mkpath(folder))
-        throw rp::InOutError("Не удалось создать папку " + folder.toStdString());
-    const QString base = SafeBaseName(title, fallback);
+// A name in `folder` that no file has yet: "<base><ext>", "<base> (2)<ext>", ...
+QString FreeName(const QString& folder, const QString& base, const QString& ext) {
     QString name = QDir(folder).filePath(base + ext);
     for (int n = 2; NameTaken(name); ++n)
         name = QDir(folder).filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
     return name;
+}
+
+// What a report is: its save dialog and the words of the messages about it.
+struct TReportKind {
+    const char* program;  // "Word", "Excel": the office program it stands for
+    QString what;  // "Документ", "Файл": the subject of "... сохранён в файле"
+    QString dialogTitle;
+    QString filter;     // of the save dialog, "description|mask"
+    QString ext;        // with the dot
+    QString savedText;  // the question after saving, with the file's name for %1
+};
+
+const TReportKind& WordReport() {
+    static const TReportKind k{"Word",
+                               QStringLiteral("Документ"),
+                               QStringLiteral("Экспорт в Word"),
+                               QStringLiteral("Документ OpenDocument (*.odt)|*.odt"),
+                               QStringLiteral(".odt"),
+                               QStringLiteral("Документ сохранён в файле %1.\n\nОткрыть его?")};
+    return k;
+}
+
+const TReportKind& ExcelReport() {
+    static const TReportKind k{"Excel",
+                               QStringLiteral("Файл"),
+                               QStringLiteral("Экспорт в Excel"),
+                               QStringLiteral("Книга Excel (*.xlsx)|*.xlsx"),
+                               QStringLiteral(".xlsx"),
+                               QStringLiteral("Книга сохранена в файле %1.\n\nОткрыть её?")};
+    return k;
+}
+
+// Where a report goes: the save dialog, opened in the folder of the last report
+// (DM().ExportFolder()) with a name made from the title that no file there has yet. The
+// folder of the chosen file is remembered for the next report. Empty when the dialog is
+// cancelled.
+QString ChooseReportFile(const TReportKind& kind, const QString& title, const QString& fallback) {
+    const QString folder = DM().ExportFolder();
+    FileDialogOptions o;
+    o.title = kind.dialogTitle;
+    o.filter = kind.filter;
+    o.defaultExt = kind.ext.mid(1);
+    o.initialDir = folder;
+    o.fileName = FreeName(folder, SafeBaseName(title, fallback), kind.ext);
+    const FileDialogResult r = Prompts().SaveFileName(o);
+    if (!r.accepted || r.fileName.isEmpty()) return QString();
+    const QString file = ApplyDefaultExtension(r.fileName, o.defaultExt);
+    DM().SetExportFolder(QFileInfo(file).absolutePath());
+    return file;
 }
 
 // Opens a written report with the desktop's default program; without one, says where the
@@ -177,6 +222,14 @@ void OpenReport(const QString& fileName, const char* program, const QString& wha
     if (Prompts().Question(MsgKind::Information, text, ButtonsYesNo, Answer::Yes, QString()) ==
         Answer::Yes)
         Prompts().OpenExternal(QFileInfo(fileName).absolutePath());
+}
+
+// Says where the report was saved and opens it when the user wants (Yes by default).
+void OfferToOpen(const TReportKind& kind, const QString& file) {
+    const QString text = kind.savedText.arg(QDir::toNativeSeparators(file));
+    if (Prompts().Question(MsgKind::Confirmation, text, ButtonsYesNo, Answer::Yes, QString()) ==
+        Answer::Yes)
+        OpenReport(file, kind.program, kind.what);
 }
 
 // The range [low, high] of an array export by copy mode; `all` when every point goes.
@@ -279,7 +332,8 @@ class TWordDocument {
         if (!w.write(&FDoc))
             throw rp::InOutError("Не удалось записать документ " + fileName.toStdString());
         buf.close();
-        rp::SaveNewFile(ToFileName(fileName), std::string(bytes.constData(), size_t(bytes.size())));
+        rp::SaveFileAtomically(ToFileName(fileName),
+                               std::string(bytes.constData(), size_t(bytes.size())));
     }
 
   private:
@@ -293,9 +347,10 @@ QString RunWordExport(const QString& title, const std::function<void(TWordDocume
     try {
         TWordDocument doc;
         build(doc);
-        QString file = NewExportFile(title, QStringLiteral("Документ"), QStringLiteral(".odt"));
+        const QString file = ChooseReportFile(WordReport(), title, QStringLiteral("Документ"));
+        if (file.isEmpty()) return QString();
         doc.Save(file);
-        OpenReport(file, "Word", QStringLiteral("Документ"));
+        OfferToOpen(WordReport(), file);
         return file;
     } catch (const std::exception& e) {
         Prompts().ShowMessage(QString::fromUtf8(e.what()));
@@ -413,7 +468,8 @@ class TExcelBook {
         if (!part.open(QIODevice::ReadOnly))
             throw rp::InOutError("Не удалось записать книгу " + FFile.toStdString());
         const QByteArray bytes = part.readAll();
-        rp::SaveNewFile(ToFileName(FFile), std::string(bytes.constData(), size_t(bytes.size())));
+        rp::SaveFileAtomically(ToFileName(FFile),
+                               std::string(bytes.constData(), size_t(bytes.size())));
     }
 
   private:
@@ -460,13 +516,14 @@ class TWidths {
 // Runs an Excel export: `build` fills the book; the file is then written and opened. Errors
 // are raised to the caller.
 QString RunExcelExport(const std::function<void(TExcelBook&)>& build) {
-    QString file = NewExportFile(QString(), QStringLiteral("Книга"), QStringLiteral(".xlsx"));
+    const QString file = ChooseReportFile(ExcelReport(), QString(), QStringLiteral("Книга"));
+    if (file.isEmpty()) return QString();
     {
         TExcelBook book(file);
         build(book);
         book.Close();
     }
-    OpenReport(file, "Excel", QStringLiteral("Файл"));
+    OfferToOpen(ExcelReport(), file);
     return file;
 }
 
@@ -713,11 +770,9 @@ bool TDM::PrintMemo(const QPlainTextEdit& memo) {
 QString TDM::ExportFolder() const {
     const QString& f = ExportFolderSetting();
     if (!f.isEmpty()) return f;
-    // A folder of the user's own (a shared temporary folder could be prepared by another
-    // user), kept between runs so that a file named in a message stays there.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!cache.isEmpty()) return QDir(cache).filePath(QStringLiteral("export"));
-    return QDir(QDir::homePath()).filePath(QStringLiteral(".rprofile-export"));
+    // The first report's dialog opens in the user's documents.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
 void TDM::SetExportFolder(const QString& folder) {

@@ -2,12 +2,15 @@
 // Reports for the word processor and the spreadsheet, and printing of memo lines: the
 // exports of the data module (declared in shell/UDM.h, section "Word and Excel exports").
 //
-// A Word export writes a new OpenDocument text (.odt), an Excel export a new workbook
-// (.xlsx), into DM().ExportFolder() (~/.cache/<program>/export unless set) under a name made
-// from the title, never replacing a file; then the file is opened with the desktop's default
-// program through the prompt service.
+// A Word export writes an OpenDocument text (.odt), an Excel export a workbook (.xlsx), where
+// the user says: a save dialog of the prompt service opens in DM().ExportFolder() (the folder
+// of the last report of this run, the user's documents at first) with a name made from the
+// title that no file there has yet; the folder chosen is remembered. A file the user chose to
+// replace is replaced only once the new one is written. Then a question says where the file
+// is and opens it with the desktop's default program when the user wants (Yes by default).
 // Where no program opens it, a message names the file, which stays where it was written.
-// Every export returns the name of the file it wrote (empty when it wrote none).
+// Every export returns the name of the file it wrote (empty when it wrote none: the dialog
+// was cancelled, or the export failed).
 //
 //     rpgui::DM().ExportArrayToWord(XY, caption, rp::cmFragment);
 //     rpgui::DM().ExportGridToWord(*SG, windowTitle());        // a QTableWidget / QTableView

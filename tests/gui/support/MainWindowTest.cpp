@@ -66,6 +66,7 @@ void MainWindowTest::init() {
     FScratch = std::make_unique<QTemporaryDir>();
     QVERIFY(FScratch->isValid());
     rpgui::DM().SetExportFolder(Path(QStringLiteral("export")));
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("export"))));
 }
 
 void MainWindowTest::cleanup() {

@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using rpgui::Answer;
@@ -98,6 +99,13 @@ rpgui::FileDialogResult ScriptedPrompts::OpenFileName(const rpgui::FileDialogOpt
 }
 
 rpgui::FileDialogResult ScriptedPrompts::SaveFileName(const rpgui::FileDialogOptions& options) {
+    if (FAcceptProposals && FFiles.isEmpty() && !options.fileName.isEmpty()) {
+        const QString proposed =
+            QFileInfo(options.fileName).isAbsolute() || options.initialDir.isEmpty()
+                ? options.fileName
+                : QDir(options.initialDir).filePath(options.fileName);
+        FFiles.enqueue({true, proposed, 0});
+    }
     return FileDialog(CallKind::SaveFile, options);
 }
 

@@ -10,8 +10,9 @@
 //     QVERIFY(prompts.HasText("Close without saving?"));
 //
 // Defaults when a queue is empty: a question gets its negative answer (Cancel if offered,
-// else No), a file, colour, printer or text dialog is cancelled, OpenExternal succeeds
-// without starting anything.
+// else No), a file, colour, printer or text dialog is cancelled (a save dialog accepts the
+// name it proposes after AcceptProposedSaves()), OpenExternal succeeds without starting
+// anything.
 #include <QColor>
 #include <QList>
 #include <QQueue>
@@ -43,6 +44,9 @@ class ScriptedPrompts : public rpgui::PromptService {
     // The next file dialog chooses `fileName` with `filterIndex` (0 = the preset index).
     void QueueFile(const QString& fileName, int filterIndex = 0);
     void QueueFileCancel();
+    // From now on a save dialog without a queued file takes the name it proposes (its
+    // fileName, in its initialDir), as a user pressing Save at once.
+    void AcceptProposedSaves(bool accept = true) { FAcceptProposals = accept; }
     void QueueColor(const QColor& c) { FColors.enqueue(c); }
     void QueuePrinter(bool accept) { FPrinters.enqueue(accept); }
     void QueueText(const QString& s) { FTexts.enqueue(s); }
@@ -81,4 +85,5 @@ class ScriptedPrompts : public rpgui::PromptService {
     QQueue<QColor> FColors;
     QQueue<bool> FPrinters;
     QQueue<QString> FTexts;
+    bool FAcceptProposals = false;
 };
