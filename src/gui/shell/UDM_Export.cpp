@@ -206,7 +206,7 @@ QString ChooseReportFile(const TReportKind& kind, const QString& title, const QS
     o.fileName = FreeName(folder, SafeBaseName(title, fallback), kind.ext);
     const FileDialogResult r = Prompts().SaveFileName(o);
     if (!r.accepted || r.fileName.isEmpty()) return QString();
-    const QString file = ApplyDefaultExtension(r.fileName, o.defaultExt);
+    QString file = ApplyDefaultExtension(r.fileName, o.defaultExt);
     DM().SetExportFolder(QFileInfo(file).absolutePath());
     return file;
 }
@@ -347,7 +347,7 @@ QString RunWordExport(const QString& title, const std::function<void(TWordDocume
     try {
         TWordDocument doc;
         build(doc);
-        const QString file = ChooseReportFile(WordReport(), title, QStringLiteral("Документ"));
+        QString file = ChooseReportFile(WordReport(), title, QStringLiteral("Документ"));
         if (file.isEmpty()) return QString();
         doc.Save(file);
         OfferToOpen(WordReport(), file);
@@ -516,7 +516,7 @@ class TWidths {
 // Runs an Excel export: `build` fills the book; the file is then written and opened. Errors
 // are raised to the caller.
 QString RunExcelExport(const std::function<void(TExcelBook&)>& build) {
-    const QString file = ChooseReportFile(ExcelReport(), QString(), QStringLiteral("Книга"));
+    QString file = ChooseReportFile(ExcelReport(), QString(), QStringLiteral("Книга"));
     if (file.isEmpty()) return QString();
     {
         TExcelBook book(file);
