@@ -1,7 +1,7 @@
 // The decomposition window: controls and defaults, the hand-over by its command, the table
 // commands with their messages, the calculation and its protocol, the graph with up to twelve
-// lines, a line added by a right click, .tf4 save and load, and the failures that change
-// nothing.
+// lines, a line added by a right click, the table filled by the peak search, .tf4 save and
+// load, and the failures that change nothing.
 
 #include <QAction>
 #include <QApplication>
@@ -190,10 +190,10 @@ class TestCalcMaxDiv : public MainWindowTest {
         QCOMPARE(w->ACalc->text(), QStringLiteral("Расчет"));
         QCOMPARE(w->AADD->text(), QStringLiteral("Добавить"));
         QCOMPARE(w->ADel->text(), QStringLiteral("Удалить"));
-        const QList<QAction*> menu = w->MenuMax->actions();
-        QCOMPARE(menu.mid(0, 4), (QList<QAction*>{w->ARefresh, w->ACalc, w->AADD, w->ADel}));
-        const QList<QAction*> tools = w->ToolBarTable->actions();
-        QCOMPARE(tools.mid(0, 4), (QList<QAction*>{w->ARefresh, w->ACalc, w->AADD, w->ADel}));
+        QCOMPARE(w->AFindPeaks->text(), QStringLiteral("Найти максимумы"));
+        const QList<QAction*> commands = {w->ARefresh, w->ACalc, w->AADD, w->ADel, w->AFindPeaks};
+        QCOMPARE(w->MenuMax->actions().mid(0, 5), commands);
+        QCOMPARE(w->ToolBarTable->actions().mid(0, 5), commands);
         QCOMPARE(w->xy_dat.Caption(), std::string("Массив данных"));
         QCOMPARE(w->XY.Caption(), std::string("Модельный"));
         QCOMPARE(w->xy_er.Caption(), std::string("Невязка"));
@@ -721,6 +721,77 @@ class TestCalcMaxDiv : public MainWindowTest {
             QCOMPARE(w->xyLines[0].Count(), n);
             if (n == 1) QCOMPARE(w->xy_er.GetY(0), 2.0);
         }
+    }
+
+    // "Найти максимумы": one line a maximum of the part of the profile the chart shows, more
+    // than the window's first twelve; nothing found leaves the table as it was.
+    void findPeaksFillsTheTable() {
+        std::vector<TLine> truth;
+        for (int k = 0; k < 15; ++k) truth.push_back({25 + 4.5 * k, 100.0 + 37 * (k % 5), 0.3});
+        rp::TKV_GetXYBuffer src;
+        FillLines(src, "gauss", truth, 20, 95, 0.02, 10);
+        TFCalcMaxDiv* w = NewWindow(src);
+        w->CBFon->SetComboText(QStringLiteral("linear"));
+        w->AFindPeaks->trigger();
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        QCOMPARE(w->LineCount(), 15);
+        QVERIFY(w->xyLines.size() >= 15);
+        for (int k = 0; k < 15; ++k) {
+            const TLine& t = truth[static_cast<size_t>(k)];
+            QVERIFY2(std::fabs(Cell(w, 1, k + 1) - t.p) < 0.01, qPrintable(w->SG->Cell(1, k + 1)));
+            QVERIFY2(std::fabs(Cell(w, 2, k + 1) / t.i - 1) < 0.05,
+                     qPrintable(w->SG->Cell(2, k + 1)));
+            QVERIFY2(std::fabs(Cell(w, 3, k + 1) / t.w - 1) < 0.1,
+                     qPrintable(w->SG->Cell(3, k + 1)));
+        }
+        QCOMPARE(w->SG->Cell(0, 16), QStringLiteral("Фон"));
+        QVERIFY(w->Memo1->toPlainText().contains(
+            QStringLiteral("Найдено максимумов: 15 (20,00 – 95,00")));
+        QVERIFY(w->xyLines[14].Count() > 0);  // the lines are drawn
+
+        // A zoomed view: the maxima within it.
+        w->Chart1->SetBottomRange(40, 60);
+        w->AFindPeaks->trigger();
+        QCOMPARE(w->LineCount(), 4);  // 43, 47.5, 52, 56.5
+        QVERIFY(std::fabs(Cell(w, 1, 1) - 43) < 0.01);
+
+        // A view without a maximum.
+        w->Chart1->SetBottomRange(90.5, 95);
+        w->AFindPeaks->trigger();
+        QCOMPARE(prompts->Texts(),
+                 QStringList{QStringLiteral("В видимой части профиля максимумов не найдено")});
+        QCOMPARE(w->LineCount(), 4);
+        QVERIFY(std::fabs(Cell(w, 1, 1) - 43) < 0.01);
+    }
+
+    // The maxima of a whole real pattern (SiC + Zn, 31-90 degrees) found and then fitted
+    // together; pictures of both when RPROFILE_SCREENSHOT_DIR is set.
+    void findPeaksOnARealPattern() {
+        rp::TKV_GetXYBuffer src;
+        if (!LoadColumns(QStringLiteral("/usr/share/doc/fityk/examples/SiC_Zn.dat"), src, 20, 100))
+            QSKIP("the sample pattern of the fityk package is not installed");
+        TFCalcMaxDiv* w = NewWindow(src);
+        w->parentWidget()->showMaximized();
+        w->KVLForm->SetComboText(QStringLiteral("pvoigt"));
+        w->CBFon->SetComboText(QStringLiteral("quadratic"));
+        w->CBMO->SetComboText(QStringLiteral("lm"));
+        w->Chart1->SetBottomRange(31, 90);
+        w->AFindPeaks->trigger();
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        // Every reflection of the two phases, the close Zn 1 0 3 / 1 1 0 pair perhaps as one.
+        QVERIFY2(w->LineCount() >= 10 && w->LineCount() <= 14,
+                 qPrintable(QString::number(w->LineCount())));
+        const QString shots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            QTest::qWait(200);
+            QVERIFY(w->grab().save(shots + QStringLiteral("/calcmaxdiv_findpeaks.png")));
+        }
+        w->ACalc->trigger();
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        QVERIFY(w->LastResult().has_value());
+        if (shots.isEmpty()) return;
+        QTest::qWait(200);
+        QVERIFY(w->grab().save(shots + QStringLiteral("/calcmaxdiv_findpeaks_fit.png")));
     }
 
     // A decomposition of a real two-phase powder pattern (SiC + Zn), shown for looking at the

@@ -20,8 +20,11 @@
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
+#include "core/common/Format.h"
 #include "core/files/FileDialogs.h"
 #include "core/model/NearestPoint.h"
+#include "core/peaks/PeakSearch.h"
+#include "core/preprocessing/ArrayIO.h"
 #include "core/series/PatternFit.h"
 #include "core/series/SeriesResult.h"
 #include "gui/fitting/FitChoices.h"
@@ -244,8 +247,8 @@ void TFCalcMaxDiv::BuildMorePage() {
     }
 }
 
-// "Расчет", "Добавить" and "Удалить", on the table's tool bar after "Обновить" and in the
-// menu "Максимум".
+// "Расчет", "Добавить", "Удалить" and "Найти максимумы", on the table's tool bar after
+// "Обновить" and in the menu "Максимум".
 void TFCalcMaxDiv::BuildCommands() {
     ACalc = MakeAction(QStringLiteral("ACalc"), QStringLiteral("Расчет"),
                        QStringLiteral("Расчет|Уточнить все линии выбранным методом"));
@@ -256,9 +259,14 @@ void TFCalcMaxDiv::BuildCommands() {
     ADel = MakeAction(QStringLiteral("ADel"), QStringLiteral("Удалить"),
                       QStringLiteral("Удалить|Удалить выбранную линию"));
     ADel->setIcon(TChartCommands::TextIcon(QStringLiteral("−"), QColor(0xB0, 0x20, 0x20)));
+    AFindPeaks = MakeAction(
+        QStringLiteral("AFindPeaks"), QStringLiteral("Найти максимумы"),
+        QStringLiteral("Найти максимумы|Заполнить табличку максимумами, найденными в видимой "
+                       "части профиля"));
+    AFindPeaks->setIcon(TChartCommands::TextIcon(QStringLiteral("▲"), QColor(0x80, 0x40, 0xA0)));
     QAction* first = ToolBarTable->actions().value(1);  // after "Обновить"
     QAction* menuSep = MenuMax->insertSeparator(MenuMax->actions().value(1));
-    for (QAction* action : {ACalc, AADD, ADel}) {
+    for (QAction* action : {ACalc, AADD, ADel, AFindPeaks}) {
         ToolBarTable->insertAction(first, action);
         MenuMax->insertAction(menuSep, action);
     }
@@ -270,6 +278,7 @@ void TFCalcMaxDiv::Connect() {
                               {ACalc, &TFCalcMaxDiv::ACalcExecute},
                               {AADD, &TFCalcMaxDiv::AADDExecute},
                               {ADel, &TFCalcMaxDiv::ADelExecute},
+                              {AFindPeaks, &TFCalcMaxDiv::AFindPeaksExecute},
                           });
     connect(SpinEdit2, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [this](int m) { RunCommand([this, m] { SpinEdit2Changed(m); }); });
@@ -487,6 +496,43 @@ void TFCalcMaxDiv::ADelExecute() {
     if (r <= static_cast<int>(FShown.Lines.size()))
         FShown.Lines.erase(FShown.Lines.begin() + (r - 1));
     SetLineCount(LineCount() - 1);
+}
+
+void TFCalcMaxDiv::AFindPeaksExecute() {
+    CommitTableEdit();
+    std::vector<double> x, y;
+    rp::ReadPoints(xy_dat, xy_dat.Count(), x, y);
+    rp::TPeakSearchOptions o;
+    o.From = Chart1->BottomMin();
+    o.To = Chart1->BottomMax();
+    const rp::TPeakSearchResult r = rp::FindPeaks(x, y, o);
+    const char sep = DecimalSeparator();
+    if (r.Peaks.empty()) {
+        Prompts().ShowMessage(QStringLiteral("В видимой части профиля максимумов не найдено"));
+        return;
+    }
+    // The table find-peaks --table writes, read as any table of lines is read; the background
+    // row stays as it was when it reads.
+    const std::string shape = ToStdString(KVLForm->ComboText());
+    const int order = rp::FindBackgroundKey(ToStdString(CBFon->ComboText()));
+    rp::TStringGrid found = rp::PeakTable(r.Peaks, rp::DecomposeTableHeader(shape), sep);
+    rp::CompleteTable(found, shape, sep);
+    rp::TFitModel m =
+        rp::ModelFromTable(found, static_cast<int>(r.Peaks.size()), shape, order, sep, nullptr);
+    try {
+        m.Background = TableModel().Background;
+    } catch (const rp::Error&) {
+        // A background row that does not read starts from zero.
+    }
+    ShowModel(m);
+    const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+    AddMemoLines({ToQString("Найдено максимумов: " + std::to_string(r.Peaks.size()) + " (" +
+                            rp::FormatFixed(std::max(o.From, *lo), 2, 15, sep) + " – " +
+                            rp::FormatFixed(std::min(o.To, *hi), 2, 15, sep) + ", шум " +
+                            rp::FormatGeneral(r.Noise, sep, 3) + ", типичная полуширина " +
+                            rp::FormatGeneral(r.TypicalFwhm, sep, 3) + ")")});
+    TableToFunc();
+    UpdateGraph();
 }
 
 void TFCalcMaxDiv::Chart1MouseDown(const TChartMouse& m) {

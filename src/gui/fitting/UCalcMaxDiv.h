@@ -7,11 +7,12 @@
 // by every command: the cells the user left as the last fit wrote them keep that fit's
 // numbers in full. "Обновить" draws the lines of the table, "Расчет" refines all of them at
 // once with the chosen minimiser, "Добавить" / "Удалить" (and a right click on the chart)
-// add and remove lines. The chart
-// shows the measured points, the model XY (the sum of the lines and the background), the
-// residual xy_er, the background xy_fon and one curve per line (drawn on the background;
-// twelve curves at first, more as lines are added). After a calculation the memo receives
-// its statistics and every line's numbers with their standard errors; a fit that fails by
+// add and remove lines, "Найти максимумы" fills the table with the maxima a peak search
+// finds (rp::FindPeaks of peaks/PeakSearch.h) in the part of the profile the chart shows.
+// The chart shows the measured points, the model XY (the sum of the lines and the
+// background), the residual xy_er, the background xy_fon and one curve per line (drawn on the
+// background; twelve curves at first, more as lines are added). After a calculation the memo
+// receives its statistics and every line's numbers with their standard errors; a fit that fails by
 // the verdict (rp::FitFailure) is reported and leaves the table as it was. "Сохранить
 // результаты" writes the last fit as a .tf4 table or a CSV file with the standard errors.
 // The computation is rp::TDecomposeFit (fitting/DecomposeFit.h).
@@ -53,8 +54,11 @@ class TFCalcMaxDiv : public TFCalcMax {
     void ACalcExecute();              // "Расчет"
     void AADDExecute();               // "Добавить"
     void ADelExecute();               // "Удалить"
-    void ATSaveExecute() override;    // the lines as numbers, without header and numbers
-    void ATLoadExecute() override;    // at most SpinEdit3 lines
+    // "Найти максимумы": the table becomes one line a maximum found within the chart's view
+    // of the points (the background row kept); nothing found leaves it as it was.
+    void AFindPeaksExecute();
+    void ATSaveExecute() override;  // the lines as numbers, without header and numbers
+    void ATLoadExecute() override;  // at most SpinEdit3 lines
     // "Сохранить результаты": the last fit's lines, background and statistics with their
     // standard errors, as a .tf4 result table or a CSV file (by the name's extension).
     void AMSaveExecute() override;
@@ -114,6 +118,7 @@ class TFCalcMaxDiv : public TFCalcMax {
     QAction* ACalc = nullptr;
     QAction* AADD = nullptr;
     QAction* ADel = nullptr;
+    QAction* AFindPeaks = nullptr;
 
     QSize sizeHint() const override { return QSize(1150, 680); }
 
