@@ -479,9 +479,11 @@ void Write(TTextOut& out, const TKV_GetXY& a, const TTextLayout& l,
     const size_t n = points.Count();
     if (sigma && sigma->size() != n) sigma = nullptr;
     if (l.Header) l.Header(out, a, l, sigma != nullptr);
-    const size_t threads = static_cast<size_t>(ParallelThreads());
-    // (Only an array read in place is read from several threads.)
-    if (n < 4 * kPartPoints || threads < 2 || !points.InPlace()) {
+    // (Only an array read in place is read from several threads; the pool starts only for
+    // arrays this long.)
+    const size_t threads =
+        n >= 4 * kPartPoints && points.InPlace() ? static_cast<size_t>(ParallelThreads()) : 1;
+    if (threads < 2) {
         WritePoints(out, points, l, sigma, 0, n);
         return;
     }
