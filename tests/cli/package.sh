@@ -24,6 +24,10 @@ for f in /usr/bin/rprofile /usr/bin/rprofile-cli /usr/share/applications/rprofil
   grep -qx "$f" "$T/contents" || fail "not in the package: $f"
 done
 grep -q '^/usr/share/rprofile/doc/dev' "$T/contents" && fail "the developers' notes are packaged"
+module=$(grep -E '^/usr/lib/python3/dist-packages/rprofile\..*\.so$' "$T/contents")
+if [ -d "$build/python" ] && ls "$build"/python/rprofile*.so >/dev/null 2>&1; then
+  [ -n "$module" ] || fail "the Python module is not in the package"
+fi
 
 control() { dpkg-deb -f "$deb" "$1"; }
 control Depends | grep -q 'libqt6widgets6' || fail "Depends: $(control Depends)"
@@ -46,6 +50,17 @@ for ext in da1 da2 da3 s2d kvp tf4; do
     fail "no file type for .$ext"
 done
 head -c 4 "$T/root/usr/share/icons/hicolor/48x48/apps/rprofile.png" | grep -q PNG || fail "the icon is no PNG"
+
+# The unpacked Python module reads a profile into float64 arrays.
+if [ -n "$module" ]; then
+  printf '1 10\n2 20\n3 15\n' > "$T/p.xy"
+  (cd "$T" && PYTHONPATH="$T/root/usr/lib/python3/dist-packages" /usr/bin/python3 -c '
+import rprofile
+p = rprofile.load("p.xy")
+assert p["y"].dtype.name == "float64" and list(p["y"]) == [10, 20, 15], p
+assert rprofile.__file__.startswith("'"$T"'/root/"), rprofile.__file__
+') || fail "the packaged Python module"
+fi
 
 # The unpacked CLI finds its line table in its own share folder and reads nothing of the
 # source tree or the build (started in an empty folder, so no table is beside it). The

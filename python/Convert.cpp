@@ -1,0 +1,200 @@
+#include "Convert.h"
+
+#include <pybind11/stl.h>
+
+#include <cctype>
+
+#include "core/common/Error.h"
+#include "core/common/Format.h"
+#include "core/fitting/SumModel.h"
+#include "core/model/ShapeTable.h"
+#include "core/model/UKV_GetXY_Func.h"
+
+namespace rppy {
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The parameter names of a shape as a Python dict names them: "position", "height", then
+// the lower-case names of the others ("width", "width_left", "degree", "mixing", ...).
+std::vector<std::string> ParamKeys(const rp::TShapeEntry& e) {
+    std::vector<std::string> keys;
+    for (int j = 0; j < e.ParamCount(); ++j)
+        keys.push_back(j == rp::kParamPosition ? "position"
+                       : j == rp::kParamHeight ? "height"
+                                               : Lower(e.Params[size_t(j)].Name));
+    return keys;
+}
+
+rp::TModelLine LineOfDict(const py::dict& d, const std::string& fallbackShape, size_t k) {
+    const std::string shape =
+        d.contains("shape") ? py::cast<std::string>(d["shape"]) : fallbackShape;
+    CheckShape(shape);
+    const rp::TShapeEntry& e = *rp::FindShapeKey(shape);
+    const std::vector<std::string> keys = ParamKeys(e);
+    const std::string line = "line " + std::to_string(k + 1);
+    for (auto item : d) {
+        const std::string key = py::cast<std::string>(item.first);
+        bool known = key == "shape" || key == "fixed" || key == "width";
+        for (const std::string& p : keys) known = known || key == p;
+        if (!known) throw rp::Error(line + ": " + shape + " has no parameter '" + key + "'");
+    }
+    // The width of a shape whose third parameter is the left width: "width" is that.
+    std::vector<double> values;
+    for (size_t j = 0; j < keys.size(); ++j) {
+        const char* key = keys[j].c_str();
+        if (j == size_t(rp::kParamWidth) && !d.contains(key) && d.contains("width")) key = "width";
+        if (!d.contains(key)) {
+            if (j <= size_t(rp::kParamWidth))
+                throw rp::Error(line + " needs its position, height and width");
+            break;  // the rest take the shape's rule (ModelLine)
+        }
+        values.push_back(py::cast<double>(d[key]));
+    }
+    rp::TModelLine l = rp::ModelLine(shape, values);
+    if (d.contains("fixed")) {
+        for (const std::string& name : py::cast<std::vector<std::string>>(d["fixed"])) {
+            size_t j = 0;
+            while (j < keys.size() && keys[j] != name && !(name == "width" && j == 2)) ++j;
+            if (j == keys.size()) throw rp::Error(line + ": no parameter '" + name + "' to fix");
+            l.Params[j].Free = false;
+        }
+    }
+    return l;
+}
+
+}  // namespace
+
+std::vector<double> Vector(const Array& a, const char* what) {
+    if (a.ndim() != 1)
+        throw rp::Error(std::string(what) + " must be a one-dimensional array of numbers");
+    return std::vector<double>(a.data(), a.data() + a.size());
+}
+
+py::array_t<double> NumpyArray(const std::vector<double>& v) {
+    py::array_t<double> a(static_cast<py::ssize_t>(v.size()));
+    std::copy(v.begin(), v.end(), a.mutable_data());
+    return a;
+}
+
+rp::TLoadedProfile Profile(const Array& x, const Array& y, const py::object& sigma,
+                           double wavelength, double wavelength2) {
+    rp::TLoadedProfile p;
+    p.X = Vector(x, "x");
+    p.Y = Vector(y, "y");
+    if (!sigma.is_none()) p.Sigma = Vector(py::cast<Array>(sigma), "sigma");
+    if (p.X.size() != p.Y.size() || (!p.Sigma.empty() && p.Sigma.size() != p.X.size()))
+        throw rp::Error("x, y and sigma must have one value per point");
+    if (p.X.empty()) throw rp::Error("the profile has no points");
+    p.Measurement.Wavelength = wavelength;
+    p.Measurement.Wavelength2 = wavelength2;
+    rp::OrderByX(p);
+    return p;
+}
+
+void IntoArray(rp::TKV_GetXY& xy, rp::TLoadedProfile p) {
+    const double wavelength = p.Measurement.Wavelength;
+    rp::PutIntoArray(xy, std::move(p));
+    xy.FWavelength = wavelength;
+}
+
+py::dict ArrayDict(const rp::TKV_GetXY& xy) {
+    std::vector<double> x(size_t(xy.Count())), y(size_t(xy.Count()));
+    for (int i = 0; i < xy.Count(); ++i) {
+        x[size_t(i)] = xy.GetX(i);
+        y[size_t(i)] = xy.GetY(i);
+    }
+    py::dict d;
+    d["x"] = NumpyArray(x);
+    d["y"] = NumpyArray(y);
+    return d;
+}
+
+const rp::TAnodeRec& FindAnode(const std::string& name) {
+    std::string known;
+    for (const rp::TAnodeRec& a : rp::Anodes()) {
+        if (Lower(a.Name) == Lower(name)) return a;
+        known += (known.empty() ? "" : ", ") + a.Name;
+    }
+    throw rp::Error("unknown anode '" + name + "' (known: " + known + ")");
+}
+
+int Choice(const std::string& option, const std::string& key,
+           const std::vector<std::string>& keys) {
+    const std::string v = Lower(key);
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (v == keys[i] || v == std::to_string(i)) return static_cast<int>(i);
+    std::string list;
+    for (const std::string& k : keys) list += (list.empty() ? "" : "|") + k;
+    throw rp::Error(option + " must be " + list + ", not '" + key + "'");
+}
+
+int WeightOf(const std::string& key) {
+    const int w = rp::FindWeightKey(key);
+    if (w < 0) throw rp::Error("unknown weight '" + key + "' (one|sqrt|column)");
+    return w;
+}
+
+int BackgroundOf(const std::string& key) {
+    const int b = rp::FindBackgroundKey(key);
+    if (b < 0) throw rp::Error("unknown background '" + key + "' (none|constant|linear|quadratic)");
+    return b;
+}
+
+void CheckShape(const std::string& key) {
+    if (!rp::FindShapeKey(key))
+        throw rp::Error("unknown shape '" + key + "' (" + rp::ShapeKeys() + ")");
+}
+
+rp::TFitModel ModelOfLines(const py::handle& lines, const std::string& shape) {
+    CheckShape(shape);
+    rp::TFitModel m;
+    size_t k = 0;
+    for (py::handle item : lines) {
+        if (py::isinstance<py::dict>(item))
+            m.Lines.push_back(LineOfDict(py::reinterpret_borrow<py::dict>(item), shape, k));
+        else
+            m.Lines.push_back(rp::ModelLine(shape, py::cast<std::vector<double>>(item)));
+        ++k;
+    }
+    if (m.Lines.empty()) throw rp::Error("no lines to fit");
+    return m;
+}
+
+void PutStats(py::dict& d, const rp::TFitStatistics& s) {
+    d["method"] = s.Method;
+    d["evaluations"] = s.Evaluations;
+    d["iterations"] = s.Iterations;
+    d["converged"] = s.Converged;
+    d["stop"] = s.Stop;
+    d["points"] = s.Points;
+    d["parameters"] = s.FreeParameters;
+    d["wssr"] = s.WSSR;
+    d["chi2_red"] = s.Chi2Red;
+    d["rp"] = s.Rp;
+    d["rwp"] = s.Rwp;
+}
+
+py::dict LineDict(const rp::TLineResult& l) {
+    py::dict d;
+    d["position"] = l.Position;
+    d["height"] = l.Height;
+    d["fwhm"] = l.Fwhm;
+    d["area"] = l.Area;
+    d["sigma_position"] = l.SigmaPosition;
+    d["sigma_height"] = l.SigmaHeight;
+    d["sigma_fwhm"] = l.SigmaFwhm;
+    d["sigma_area"] = l.SigmaArea;
+    for (size_t j = 2; j < l.Params.size(); ++j) {
+        const std::string name = Lower(l.Params[j].Name);
+        d[py::str(name)] = l.Params[j].Value;
+        d[py::str("sigma_" + name)] = l.Params[j].Sigma;
+    }
+    return d;
+}
+
+}  // namespace rppy
