@@ -20,7 +20,8 @@ for f in /usr/bin/rprofile /usr/bin/rprofile-cli /usr/share/applications/rprofil
          /usr/share/mime/packages/rprofile.xml /usr/share/man/man1/rprofile.1.gz \
          /usr/share/man/man1/rprofile-cli.1.gz /usr/share/icons/hicolor/scalable/apps/rprofile.svg \
          /usr/share/icons/hicolor/48x48/apps/rprofile.png /usr/share/doc/rprofile/copyright \
-         /usr/share/rprofile/data/system/lineall.dbf /usr/share/rprofile/doc/index.html; do
+         /usr/share/rprofile/data/system/lineall.dbf /usr/share/rprofile/doc/index.html \
+         /usr/share/rprofile/doc/tutorial.html /usr/share/doc/rprofile/examples/cu_nano.xy; do
   grep -qx "$f" "$T/contents" || fail "not in the package: $f"
 done
 grep -q '^/usr/share/rprofile/doc/dev' "$T/contents" && fail "the developers' notes are packaged"

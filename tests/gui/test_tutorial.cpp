@@ -1,0 +1,175 @@
+// The tutorial's steps in the windows (doc/tutorial.html), on the example pattern of
+// examples/: the pattern opened with its chart, the standard processing window, the
+// decomposition of the Kα1 profile into the lines found (pseudo-Voigt, Levenberg-Marquardt),
+// the Williamson-Hall page of the Fourier window on the fitted lines, and the series of the
+// heated (111) line. With RPROFILE_SCREENSHOT_DIR set, a picture of each
+// (tutorial_<step>.png) is written there: the tutorial's pictures are these, taken under Xvfb.
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QtTest>
+
+#include "MainWindowTest.h"
+#include "core/files/Anodes.h"
+#include "core/files/Tf4Table.h"
+#include "core/fitting/DecomposeTable.h"
+#include "core/formats/ProfileFormats.h"
+#include "core/peaks/PeakSearch.h"
+#include "core/preprocessing/UKVCalcExp.h"
+#include "gui/fitting/UCalcMaxDiv.h"
+#include "gui/peaks/UCalcMaxFur.h"
+#include "gui/series/SeriesRun.h"
+#include "gui/series/USeries.h"
+#include "gui/shell/Frame.h"
+#include "gui/shell/QtText.h"
+#include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVStringGrid.h"
+
+using namespace rpgui;
+
+namespace {
+
+QString Example(const QString& name) {
+    return QDir(QStringLiteral(RPROFILE_EXAMPLES_DIR)).filePath(name);
+}
+
+}  // namespace
+
+class TestTutorial : public MainWindowTest {
+    Q_OBJECT
+  public:
+    TestTutorial() : MainWindowTest(1280, 800) {}
+
+  private:
+    // The main window with the active child maximized, as a picture of the tutorial.
+    void Picture(const QString& name) {
+        const QString shots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
+        if (shots.isEmpty()) return;
+        QDir().mkpath(shots);
+        if (QMdiSubWindow* sub = main->MdiArea()->currentSubWindow()) sub->showMaximized();
+        QTest::qWait(100);
+        QVERIFY(
+            main->grab().save(QDir(shots).filePath(QStringLiteral("tutorial_%1.png").arg(name))));
+    }
+
+    // The example opened in its window: the processing commands ask for an array only when
+    // a window holds one.
+    void OpenPattern() { QVERIFY(main->LoadFile(Example(QStringLiteral("cu_nano.xy")))); }
+
+    // The Kα1 profile of the example as the tutorial makes it: background, then the doublet.
+    static void Kalpha1(rp::TKV_GetXYBuffer& out) {
+        rp::TKV_GetXYBuffer raw, bg;
+        rp::LoadByExtension(raw, Example(QStringLiteral("cu_nano.xy")).toStdString());
+        rp::TKV_DelFon fon;
+        fon.SetLeftPoint(0);
+        fon.SetRightPoint(raw.Count() - 1);
+        fon.SetMode(3);
+        fon.SetSource(&raw);
+        fon.SetDistance(&bg);
+        fon.Execute();
+        rp::TKV_Dublet d;
+        d.SetLalfa1(rp::GetLalfa1(29));
+        d.SetLalfa2(rp::GetLalfa2(29));
+        d.SetSource(&bg);
+        d.SetDistance(&out);
+        d.Execute();
+        out.SetCaption("cu_nano Kα1");
+    }
+
+  private slots:
+    void openThePattern() {
+        main->resize(1280, 800);
+        QVERIFY(main->LoadFile(Example(QStringLiteral("cu_nano.xy"))));
+        Picture(QStringLiteral("open"));
+    }
+
+    void standardProcessing() {
+        rp::TKV_GetXYBuffer pattern;
+        rp::LoadByExtension(pattern, Example(QStringLiteral("cu_nano.xy")).toStdString());
+        OpenPattern();
+        ChooseArray(pattern);
+        main->Execute(QStringLiteral("ACalcStnd"));
+        QVERIFY(main->ActiveChild());
+        Picture(QStringLiteral("processing"));
+    }
+
+    // The lines found by the peak search, fitted: five pseudo-Voigt lines where the pattern
+    // has them; their table saved and read by the Williamson-Hall page of the Fourier window.
+    void decompositionAndWilliamsonHall() {
+        rp::TKV_GetXYBuffer k1;
+        Kalpha1(k1);
+        std::vector<double> x, y;
+        for (int i = 0; i < k1.Count(); ++i) {
+            x.push_back(k1.GetX(i));
+            y.push_back(k1.GetY(i));
+        }
+        const rp::TPeakSearchResult found = rp::FindPeaks(x, y);
+        QCOMPARE(static_cast<int>(found.Peaks.size()), 5);
+        const QString table = Path(QStringLiteral("found.tf4"));
+        rp::SaveTableFile(rp::PeakTable(found.Peaks, rp::DecomposeTableHeader(), '.'),
+                          ToFileName(table), "found",
+                          rp::toSkipRow0 | rp::toSkipCol0 | rp::toCellsAsNumbers, '.');
+        OpenPattern();
+        ChooseArray(k1);
+        main->Execute(QStringLiteral("ADiv"));
+        auto* w = qobject_cast<TFCalcMaxDiv*>(main->ActiveChild());
+        QVERIFY(w);
+        w->KVLForm->SetComboText(QStringLiteral("pvoigt"));
+        w->CBMO->SetComboText(QStringLiteral("lm"));
+        w->SpinEdit3->setValue(5);
+        prompts->QueueFile(table);
+        w->ATLoad->trigger();
+        QCOMPARE(w->LineCount(), 5);
+        w->ACalc->trigger();
+        QVERIFY2(prompts->Calls().size() == 1, qPrintable(prompts->Texts().join('|')));
+        const double first = w->SG->Cell(1, 1).replace(',', '.').toDouble();
+        QVERIFY2(std::fabs(first - 43.32) < 0.02, qPrintable(w->SG->Cell(1, 1)));
+        Picture(QStringLiteral("decomposition"));
+        prompts->QueueFile(Path(QStringLiteral("fit.tf4")));
+        w->ATSave->trigger();
+        QVERIFY(QFile::exists(Path(QStringLiteral("fit.tf4"))));
+
+        // The sizes of the fitted lines: D near the 200 A of the example (the instrument's
+        // breadth is not taken off).
+        ChooseArray(k1);
+        main->Execute(QStringLiteral("AFur"));
+        auto* fur = qobject_cast<TFCalcMaxFur*>(main->ActiveChild());
+        QVERIFY(fur);
+        fur->KVLShape->SetComboText(QStringLiteral("pvoigt"));
+        prompts->QueueFile(Path(QStringLiteral("fit.tf4")));
+        fur->BBHall->click();
+        const QString memo = fur->Memo1->toPlainText();
+        QVERIFY2(memo.contains(QStringLiteral("D = 19")), qPrintable(memo));
+        Picture(QStringLiteral("williamson_hall"));
+    }
+
+    // The heated series: the (111) line moves to lower angles pattern by pattern.
+    void series() {
+        main->Execute(QStringLiteral("ASeries"));
+        auto* w = qobject_cast<TFSeries*>(main->ActiveChild());
+        QVERIFY(w);
+        std::vector<std::string> files;
+        for (int k = 0; k < 10; ++k)
+            files.push_back(
+                Example(QStringLiteral("series/t%1.xy").arg(k, 2, 10, QChar('0'))).toStdString());
+        w->SetFiles(files);
+        w->KVLForm->SetComboText(QStringLiteral("pvoigt"));
+        w->CBBack->SetComboText(QStringLiteral("constant"));
+        prompts->QueueFile(Example(QStringLiteral("series.tf4")));
+        w->ATable->trigger();
+        QSignalSpy finished(w->Run(), &rpgui::TSeriesRun::Finished);
+        w->ACalc->trigger();
+        QVERIFY(finished.count() > 0 || finished.wait(120000));
+        QCOMPARE(static_cast<int>(w->Rows().size()), 10);
+        QVERIFY(w->Rows()[9].Lines[0].Position < w->Rows()[0].Lines[0].Position - 0.3);
+        w->ShowParameter(QStringLiteral("position_1"));
+        Picture(QStringLiteral("series"));
+    }
+};
+
+QTEST_MAIN(TestTutorial)
+#include "test_tutorial.moc"
