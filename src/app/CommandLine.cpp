@@ -8,7 +8,9 @@ namespace rpapp {
 
 namespace {
 
-constexpr std::string_view kHelp =
+// English in every language, as the help of rprofile-cli (it gives the manual page its text);
+// the Russian names are those of the program and its menus.
+constexpr std::string_view kHelp =  // untranslated
     R"(Usage: rprofile [OPTION]... [FILE]...
 The workbench for X-ray diffraction profiles (Обработка профилей): opens profile files beside
 a chart, smooths them, removes the background and the Kα2 component, measures, fits and
@@ -25,9 +27,15 @@ Options:
                    Qt applications (-style, -geometry, ...) are taken as well
 
 Environment:
-  RPROFILE_CONFIG_DIR   the folder of the recent-files list (default ~/.config/rprofile)
+  RPROFILE_CONFIG_DIR   the folder of the recent-files list and the settings (default
+                        ~/.config/rprofile)
+  LC_ALL, LC_MESSAGES, LANG
+                        the interface language: English under an English locale (en_*),
+                        Russian under any other, until one is chosen in the menu Утилиты,
+                        Язык / Language (Utilities, Язык / Language)
 
-The help pages are in share/rprofile/doc of the installation (menu Информация, Помощь).
+The help pages are in share/rprofile/doc of the installation (menu Информация, Помощь;
+Information, Help in English; the English pages in doc/en).
 )";
 
 }  // namespace

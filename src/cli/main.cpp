@@ -6,6 +6,7 @@
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/common/ProcessMemory.h"
 #include "core/common/Version.h"
 
@@ -156,6 +157,9 @@ void PrintHelp(const rpcli::CliCommands& commands) {
 
 int main(int argc, char** argv) {
     rp::KeepFreedMemory();
+    // Messages, protocol lines and the texts of --json in the locale's language (LANG=en_*:
+    // English; Russian otherwise).
+    rp::SetInterfaceLanguage(rp::LanguageFromEnvironment());
     std::vector<std::string> args(argv + 1, argv + argc);
     const rpcli::CliCommands commands = AllCommands();
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {

@@ -207,7 +207,7 @@ class TestShell : public MainWindowTest {
                               "Разложение в ряд Фурье", "-", "Серия профилей"}));
         QCOMPARE(MenuItems(TopMenu(*main, "&Утилиты")),
                  QStringList({"[Оцифровка изображений]", "[Моделирование ]", "[Расчет d и teta]",
-                              "Параметры программы"}));
+                              "Параметры программы", "-", "[Язык / Language]"}));
         QCOMPARE(MenuItems(TopMenu(*main, "&Информация")),
                  QStringList({"О программе", "Помощь", "[База данных]"}));
         // The menu item of AEDParam has its own caption; the action keeps its own.

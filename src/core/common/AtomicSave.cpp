@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -26,14 +27,14 @@ const char* const kTempMark = ".rptmp-";
 constexpr size_t kRandomChars = 12;
 
 [[noreturn]] void Fail(const std::string& path, const std::string& why) {
-    throw InOutError("Не удалось записать файл \"" + path + "\": " + why);
+    throw InOutError(Tr("Не удалось записать файл \"%1\": %2", path, why));
 }
 
 std::string ErrnoText(int e) {
-    if (e == ENOSPC || e == EDQUOT) return "нет места на диске";
-    if (e == EROFS) return "диск доступен только для чтения";
-    if (e == EACCES || e == EPERM) return "нет прав на запись в папку";
-    return e ? std::strerror(e) : "ошибка ввода-вывода";
+    if (e == ENOSPC || e == EDQUOT) return Tr("нет места на диске");
+    if (e == EROFS) return Tr("диск доступен только для чтения");
+    if (e == EACCES || e == EPERM) return Tr("нет прав на запись в папку");
+    return e ? std::string(std::strerror(e)) : Tr("ошибка ввода-вывода");
 }
 
 // A file descriptor closed when it goes.
@@ -73,12 +74,12 @@ struct TTarget {
     struct stat St {};
 };
 
-const char* KindOfNonRegular(mode_t m) {
-    if (S_ISDIR(m)) return "это папка";
-    if (S_ISCHR(m) || S_ISBLK(m)) return "это устройство, а не обычный файл";
-    if (S_ISFIFO(m)) return "это канал (FIFO), а не обычный файл";
-    if (S_ISSOCK(m)) return "это сокет, а не обычный файл";
-    return "это не обычный файл";
+std::string KindOfNonRegular(mode_t m) {
+    if (S_ISDIR(m)) return Tr("это папка");
+    if (S_ISCHR(m) || S_ISBLK(m)) return Tr("это устройство, а не обычный файл");
+    if (S_ISFIFO(m)) return Tr("это канал (FIFO), а не обычный файл");
+    if (S_ISSOCK(m)) return Tr("это сокет, а не обычный файл");
+    return Tr("это не обычный файл");
 }
 
 // The kernel's protected-links rule: in a sticky world-writable folder a link is followed only
@@ -117,12 +118,11 @@ TTarget ResolveTarget(const std::string& named, bool followLinks) {
             if (errno == ENOENT) return t;  // a new file
             Fail(named, ErrnoText(errno));
         }
-        if (!followLinks) Fail(named, "файл с таким именем уже есть");
+        if (!followLinks) Fail(named, Tr("файл с таким именем уже есть"));
         if (S_ISLNK(st.st_mode)) {
             if (LinkRefusedInSharedFolder(t.Path, st))
-                Fail(named,
-                     "символическая ссылка в общей папке принадлежит другому пользователю "
-                     "и не может быть открыта");
+                Fail(named, Tr("символическая ссылка в общей папке принадлежит другому "
+                               "пользователю и не может быть открыта"));
             std::vector<char> buf(size_t(st.st_size > 0 ? st.st_size : 255) + 2);
             const ssize_t n = ::readlink(t.Path.c_str(), buf.data(), buf.size() - 1);
             if (n < 0) Fail(named, ErrnoText(errno));
@@ -132,11 +132,10 @@ TTarget ResolveTarget(const std::string& named, bool followLinks) {
         }
         if (!S_ISREG(st.st_mode)) Fail(named, KindOfNonRegular(st.st_mode));
         if (PlantedInSharedFolder(t.Path, st))
-            Fail(named,
-                 "в общей папке файл с таким именем принадлежит другому пользователю; он не "
-                 "заменён, иначе тот мог бы переписать результат. Сохраните под другим именем "
-                 "или в свою папку");
-        if (ReadOnlyFile(t.Path, st)) Fail(named, "файл доступен только для чтения");
+            Fail(named, Tr("в общей папке файл с таким именем принадлежит другому пользователю; "
+                           "он не заменён, иначе тот мог бы переписать результат. Сохраните под "
+                           "другим именем или в свою папку"));
+        if (ReadOnlyFile(t.Path, st)) Fail(named, Tr("файл доступен только для чтения"));
         t.Exists = true;
         t.St = st;
         return t;
@@ -218,7 +217,7 @@ class TTemporary {
             // an existing one is replaced through a temporary name.
             if (LinkUnnamedAs(FTarget)) return;
             if (errno != EEXIST) Fail(FShown, ErrnoText(errno));
-            if (!replace) Fail(FShown, "файл с таким именем уже есть");
+            if (!replace) Fail(FShown, Tr("файл с таким именем уже есть"));
             for (int attempt = 0; attempt < 100 && FName.empty(); ++attempt) {
                 const std::string name = TemporaryName(FTarget);
                 if (LinkUnnamedAs(name))
@@ -226,12 +225,12 @@ class TTemporary {
                 else if (errno != EEXIST)
                     Fail(FShown, ErrnoText(errno));
             }
-            if (FName.empty()) Fail(FShown, "не удалось создать временный файл");
+            if (FName.empty()) Fail(FShown, Tr("не удалось создать временный файл"));
         }
         const bool moved = replace ? ::renameat(FDirFd, FName.c_str(), FDirFd, FTarget.c_str()) == 0
                                    : RenameNoReplace();
         if (!moved)
-            Fail(FShown, errno == EEXIST ? "файл с таким именем уже есть" : ErrnoText(errno));
+            Fail(FShown, errno == EEXIST ? Tr("файл с таким именем уже есть") : ErrnoText(errno));
         FName.clear();
     }
 
@@ -258,7 +257,7 @@ class TTemporary {
             }
             FFd.Reset();
         }
-        Fail(FShown, "не удалось создать временный файл");
+        Fail(FShown, Tr("не удалось создать временный файл"));
     }
 
     // Links the unnamed file into the folder; false with errno set when that fails.

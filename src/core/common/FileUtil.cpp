@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/common/ReadableFile.h"
 
 namespace fs = std::filesystem;
@@ -15,7 +16,7 @@ namespace rp {
 
 std::string ReadWholeFile(const std::string& path, size_t maxBytes) {
     TReadableFile file(path);  // regular files only; opening never blocks
-    if (file.Size() > maxBytes) throw Error("Файл \"" + path + "\" слишком велик");
+    if (file.Size() > maxBytes) throw Error(Tr("Файл \"%1\" слишком велик", path));
     std::string data(static_cast<size_t>(file.Size()), '\0');
     size_t have = 0;
     while (have < data.size()) {

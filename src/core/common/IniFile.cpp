@@ -7,6 +7,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/common/TextCodec.h"
 
 namespace rp {
@@ -294,7 +295,7 @@ std::string TIniFile::Bytes() const {
 }
 
 void TIniFile::UpdateFile() const {
-    if (FFileName.empty()) throw Error("Не задано имя файла параметров");
+    if (FFileName.empty()) throw Error(Tr("Не задано имя файла параметров"));
     SaveFileAtomically(FFileName, Bytes());
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -22,7 +23,7 @@ using TProgressSink = std::function<bool(double fraction)>;
 // The computation was stopped through its progress sink.
 class Cancelled : public Error {
   public:
-    Cancelled() : Error("Расчет прерван") {}
+    Cancelled() : Error(Tr("Расчет прерван")) {}
 };
 
 // Calls the sink (when there is one) with the fraction clamped to 0 … 1; raises Cancelled

@@ -8,27 +8,28 @@
 #include <cstring>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
 namespace {
 
 [[noreturn]] void FailOpen(const std::string& path, const std::string& why) {
-    throw InOutError("Не удалось открыть файл \"" + path + "\": " + why);
+    throw InOutError(Tr("Не удалось открыть файл \"%1\": %2", path, why));
 }
 
 std::string TypeReason(mode_t mode) {
     if (S_ISREG(mode)) return {};
-    if (S_ISDIR(mode)) return "это папка";
-    if (S_ISFIFO(mode)) return "это именованный канал, а не обычный файл";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "это устройство, а не обычный файл";
-    if (S_ISSOCK(mode)) return "это сокет, а не обычный файл";
-    return "это не обычный файл";
+    if (S_ISDIR(mode)) return Tr("это папка");
+    if (S_ISFIFO(mode)) return Tr("это именованный канал, а не обычный файл");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return Tr("это устройство, а не обычный файл");
+    if (S_ISSOCK(mode)) return Tr("это сокет, а не обычный файл");
+    return Tr("это не обычный файл");
 }
 
 std::string ErrnoReason(int e) {
-    if (e == ENOENT || e == ENOTDIR) return "файл не найден";
-    if (e == EACCES) return "нет доступа";
+    if (e == ENOENT || e == ENOTDIR) return Tr("файл не найден");
+    if (e == EACCES) return Tr("нет доступа");
     return std::strerror(e);
 }
 
@@ -100,7 +101,7 @@ size_t TReadableFile::Read(void* buf, size_t n) {
         ssize_t got = ::read(FFd, buf, n);
         if (got >= 0) return static_cast<size_t>(got);
         if (errno == EINTR) continue;
-        throw InOutError("Не удалось прочитать файл \"" + FPath + "\": " + std::strerror(errno));
+        throw InOutError(Tr("Не удалось прочитать файл \"%1\": %2", FPath, std::strerror(errno)));
     }
 }
 

@@ -2,10 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QPointer>
-#include <QTranslator>
 #include <exception>
 #include <stdexcept>
 
@@ -13,6 +9,7 @@
 #include "gui/shell/AppInfo.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
+#include "gui/shell/Language.h"
 #include "gui/shell/Pictures.h"
 #include "gui/shell/PromptService.h"
 #include "gui/shell/UDM.h"
@@ -42,19 +39,7 @@ void InitApplication(QApplication& app) {
 }
 
 bool InstallQtTranslations(QCoreApplication& app) {
-    // The program speaks Russian whatever the system's language, so Qt's own texts (standard
-    // buttons, file dialogs, their questions) come from Qt's Russian translation.
-    static QPointer<QTranslator> installed;
-    if (installed) return true;
-    auto* tr = new QTranslator(&app);
-    if (!tr->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
-                  QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete tr;
-        return false;
-    }
-    app.installTranslator(tr);
-    installed = tr;
-    return true;
+    return InstallTranslations(app, ChosenLanguage());
 }
 
 TMainForm* StartUp() {

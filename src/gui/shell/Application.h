@@ -23,11 +23,12 @@ class TApplication : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Application settings made before the forms are created (title, names, Qt's own texts in
-// the user's language).
+// Application settings made before the forms are created (title, names, the texts of the
+// interface language).
 void InitApplication(QApplication& app);
-// Loads Qt's Russian texts (qtbase_ru from Debian's qt6-translations-l10n) once; false when
-// the translation is not installed (Qt's English texts stay).
+// Installs the translations of the run's language (gui/shell/Language.h: the setting, else
+// the locale): the windows' and Qt's own texts (qtbase_ru under Russian, from Debian's
+// qt6-translations-l10n); false when one is not installed (Qt's English texts stay).
 bool InstallQtTranslations(QCoreApplication& app);
 // Creates, in this order, the data module, the main window and the registered start-up
 // forms (the array-selection dialog, the minimiser demonstration). Returns the main window.

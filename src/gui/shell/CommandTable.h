@@ -1,7 +1,8 @@
 #pragma once
 // The command table of the main window: one entry per command. The table is the registry of
 // the whole program; commands whose windows live elsewhere have no handler here and are
-// connected by their subsystem's Register function (gui/shell/Commands.h).
+// connected by their subsystem's Register function (gui/shell/Commands.h). Captions, hints and
+// menu captions are marked QT_TRANSLATE_NOOP("Commands", …) and shown in the interface language.
 #include <vector>
 
 namespace rpgui {
@@ -14,7 +15,7 @@ struct TCommandDef {
     const char* caption;
     const char* hint;      // "short|long" or one text for both
     const char* shortcut;  // "Ctrl+O" or ""
-    // Menu place: the menu path ("Файл", "Файл/Экспорт"; "" = in no menu), the order in that
+    // Menu place: the menu path ("File", "File/Export"; "" = in no menu), the order in that
     // menu and whether a separator line comes before the item.
     const char* menu;
     int menuPos;
@@ -30,7 +31,7 @@ struct TCommandDef {
 
 // Menus of the main menu and their submenus.
 struct TMenuDef {
-    const char* path;     // "Файл" (top level) or "Файл/Экспорт" (a submenu)
+    const char* path;     // "File" (top level) or "File/Export" (a submenu)
     const char* caption;  // "&Файл", "Экспорт"
     int pos;              // order among the items of the parent menu (top level: in the bar)
     bool sepBefore;

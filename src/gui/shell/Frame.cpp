@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,7 +43,12 @@ namespace rpgui {
 namespace {
 TMainForm* gMainForm = nullptr;
 
-const char* const kNoWindow = "Нет  окна  с  данными !!!";
+const char* const kNoWindow = QT_TRANSLATE_NOOP("TMainForm", "Нет  окна  с  данными !!!");
+
+// A caption or hint of the command table in the interface language.
+QString CommandText(const char* text) {
+    return *text ? QCoreApplication::translate("Commands", text) : QString();
+}
 
 }  // namespace
 
@@ -96,10 +103,10 @@ TMainForm::~TMainForm() {
 
 void TMainForm::BuildCommands() {
     for (const TCommandDef& d : CommandTable()) {
-        auto* a = new QAction(ToQString(d.caption), this);
+        auto* a = new QAction(CommandText(d.caption), this);
         const QString name = ToQString(d.name);
         a->setObjectName(name);
-        SetHint(a, ToQString(d.hint));
+        SetHint(a, CommandText(d.hint));
         if (*d.shortcut) a->setShortcut(QKeySequence(ToQString(d.shortcut)));
         a->setIcon(DM().Picture(name));
         a->setIconVisibleInMenu(true);
@@ -239,7 +246,7 @@ void TMainForm::BuildMenus() {
     QMap<QString, QList<Item>> items;
     for (const TMenuDef& m : MenuTable()) {
         const QString path = ToQString(m.path);
-        auto* menu = new QMenu(ToQString(m.caption), this);
+        auto* menu = new QMenu(CommandText(m.caption), this);
         menu->setObjectName(QStringLiteral("Menu_") + path);
         menu->setToolTipsVisible(false);
         menu->menuAction()->setProperty("helpContext", m.helpContext);
@@ -256,7 +263,7 @@ void TMainForm::BuildMenus() {
         QAction* a = Action(ToQString(d.name));
         if (d.menuCaption) {
             // The menu item shows its own caption and runs the command.
-            auto* proxy = new QAction(ToQString(d.menuCaption), this);
+            auto* proxy = new QAction(CommandText(d.menuCaption), this);
             proxy->setObjectName(ToQString(d.name) + QStringLiteral("_Menu"));
             proxy->setStatusTip(a->statusTip());
             proxy->setIcon(a->icon());
@@ -288,11 +295,11 @@ void TMainForm::BuildMenus() {
     for (const MainMenu& m : FMainMenus) menuBar()->addMenu(m.menu);
 
     // "Последние файлы" after the document commands of "&Файл".
-    if (QMenu* file = menus.value(QStringLiteral("Файл"))) {
-        FRecentMenu = new QMenu(QStringLiteral("Последние файлы"), this);
+    if (QMenu* file = menus.value(QStringLiteral("File"))) {
+        FRecentMenu = new QMenu(tr("Последние файлы"), this);
         FRecentMenu->setObjectName(QStringLiteral("Menu_Recent"));
         QAction* before = nullptr;
-        if (QMenu* exp = menus.value(QStringLiteral("Файл/Экспорт"))) before = exp->menuAction();
+        if (QMenu* exp = menus.value(QStringLiteral("File/Export"))) before = exp->menuAction();
         const QList<QAction*> items = file->actions();
         const qsizetype at = before ? items.indexOf(before) : -1;
         // Before the separator that opens the export group.
@@ -303,7 +310,7 @@ void TMainForm::BuildMenus() {
     }
 
     // "&Окна" lists the child windows below its commands.
-    FWindowMenu = menus.value(QStringLiteral("Окна"));
+    FWindowMenu = menus.value(QStringLiteral("Windows"));
     FWindowMenuStatic = FWindowMenu->actions();
     connect(FWindowMenu, &QMenu::aboutToShow, this, [this] { FillWindowMenu(); });
 }
@@ -354,7 +361,7 @@ void TMainForm::FillRecentMenu() {
     }
     if (!files.isEmpty()) {
         FRecentMenu->addSeparator();
-        QAction* clear = FRecentMenu->addAction(QStringLiteral("Очистить список"));
+        QAction* clear = FRecentMenu->addAction(tr("Очистить список"));
         clear->setObjectName(QStringLiteral("ClearRecent"));
         connect(clear, &QAction::triggered, this, [this] {
             RecentFiles().Clear();
@@ -366,7 +373,7 @@ void TMainForm::FillRecentMenu() {
 
 void TMainForm::OpenRecent(const QString& fileName) {
     if (!QFileInfo(fileName).isFile()) {
-        Prompts().ShowWarning(QStringLiteral("Файл \"%1\" не найден; он убран из списка.")
+        Prompts().ShowWarning(tr("Файл \"%1\" не найден; он убран из списка.")
                                   .arg(QDir::toNativeSeparators(fileName)));
         RecentFiles().Remove(fileName);
         FillRecentMenu();
@@ -687,12 +694,12 @@ int TMainForm::AskArray(const QString& prompt, bool wholeOnly, QString& caption,
                         rp::TKV_GetXY*& array) {
     TKVFormCommon* active = ActiveChild();
     if (!active) {
-        Prompts().ShowMessage(ToQString(kNoWindow));
+        Prompts().ShowMessage(tr(kNoWindow));
         return 2;
     }
     const ArraySelector& select = GetArraySelector();
     if (!select) {
-        Prompts().ShowMessage(QStringLiteral("функция не реализована!"));
+        Prompts().ShowMessage(tr("функция не реализована!"));
         return 0;
     }
     rp::TKV_GetXY* a = nullptr;
@@ -755,7 +762,11 @@ TChildForm* TMainForm::ActiveText() const {
 
 void TMainForm::ActionNewExecute() {
     FileDialogOptions o;
-    o.title = QStringLiteral("Новый файл");
+    o.title = tr("Новый файл");
+    // The dialog names a file to begin: its button says so.
+    o.customize = [](QFileDialog& dialog) {
+        dialog.setLabelText(QFileDialog::Accept, tr("Создать"));
+    };
     o.filter = OpenDialogFilter();
     o.mustExist = false;
     const FileDialogResult r = Prompts().OpenFileName(o);
@@ -769,7 +780,7 @@ void TMainForm::ActionNewExecute() {
                            Answer::No)) {
         QFile f(name);
         if (!f.remove()) {
-            Prompts().ShowError(QStringLiteral("Не удалось удалить файл \"%1\": %2")
+            Prompts().ShowError(tr("Не удалось удалить файл \"%1\": %2")
                                     .arg(QDir::toNativeSeparators(name), f.errorString()));
             return;
         }
@@ -820,7 +831,7 @@ void TMainForm::ActionSaveAsExecute() {
 }
 
 void TMainForm::AEDParamExecute() {
-    Prompts().ShowMessage(QStringLiteral("Вы не имеете доступа к данной подсистеме !!!"));
+    Prompts().ShowMessage(tr("Вы не имеете доступа к данной подсистеме !!!"));
 }
 
 void TMainForm::AAboutExecute() {

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/common/Language.h"
 #include "core/common/ShippedFiles.h"
 #include "gui/shell/AppInfo.h"
 #include "gui/shell/PromptService.h"
@@ -16,8 +17,12 @@
 namespace rpgui {
 
 QString DocDir() {
+    // The English pages are the folder en/ beside the Russian ones.
+    const bool english = rp::InterfaceLanguage() == rp::TLanguage::English;
     for (const std::string& folder : rp::ShippedFolders("doc")) {
         const QString d = QFile::decodeName(QByteArray::fromStdString(folder));
+        if (english && QFileInfo::exists(d + QStringLiteral("/en/index.html")))
+            return QDir(d + QStringLiteral("/en")).absolutePath();
         if (QFileInfo::exists(d + QStringLiteral("/index.html"))) return QDir(d).absolutePath();
     }
     return QString();

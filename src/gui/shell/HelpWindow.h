@@ -9,7 +9,8 @@ class QTextBrowser;
 namespace rpgui {
 
 // The folder of the help pages: the first shipped "doc" folder (core/common/ShippedFiles.h)
-// that holds index.html; empty when none does.
+// that holds index.html (under English its en/ folder, when that holds the page); empty when
+// none does.
 QString DocDir();
 // The page of a help context ("index.html" for 1 and for unknown contexts).
 QString HelpPageFor(int helpContext);
