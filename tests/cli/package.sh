@@ -67,7 +67,8 @@ fi
 # source tree or the build (started in an empty folder, so no table is beside it). The
 # programs of the package are those of the build, so they hold the build's folders.
 mkdir "$T/work"
-(cd "$T/work" && strace -f -e trace=%file -o "$T/trace" "$T/root/usr/bin/rprofile-cli" lines --element Cu) \
+# LeakSanitizer cannot work under ptrace: a sanitizer build checks leaks elsewhere, not here.
+(cd "$T/work" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -e trace=%file -o "$T/trace" "$T/root/usr/bin/rprofile-cli" lines --element Cu) \
   > "$T/lines" 2> "$T/err" || fail "lines --element Cu: $(cat "$T/err")"
 grep -Eq '^Cu +29 +Ka1 +K-L3 +8\.0478 +1\.54060 ' "$T/lines" || fail "lines: $(cat "$T/lines")"
 grep -q "$T/root/usr/share/rprofile/data/system/lineall.dbf" "$T/trace" || fail "not the packaged table"
