@@ -56,15 +56,9 @@ py::dict Load(const std::string& path, int block, const py::object& columns) {
 // Runs a step from the points into a new array: its points and protocol lines.
 py::dict RunStep(rp::TKV_Calc& step, rp::TKV_GetXYBuffer& data) {
     rp::TKV_GetXYBuffer result;
-    result.Name = data.Name;
-    result.SetCaption(data.Caption());
-    step.SetSource(&data);
-    step.SetDistance(&result);
-    step.Execute();
+    const rp::TKV_TextList lines = rp::RunStep(step, data, result);
     py::dict d = ArrayDict(result);
-    rp::TKV_TextList lines;
-    step.ADD_TEXT(lines);
-    d["protocol"] = std::vector<std::string>(lines.begin(), lines.end());
+    d["protocol"] = lines;
     return d;
 }
 
@@ -184,29 +178,12 @@ py::dict EstimateDict(const rp::TPeakEstimate& e) {
 py::dict PeakEstimate(const Array& x, const Array& y, const py::object& yFrame) {
     rp::TKV_GetXYBuffer xy;
     IntoArray(xy, Profile(x, y));
-    rp::TKV_CalcMaxStandart st("CalcMaxSt");
-    rp::TKV_CalcMaxCT ct("CalcMaxCT");
-    rp::TKV_CalcMaxPar par("CalcMaxPar");
-    for (rp::TKV_CalcMax* m :
-         {static_cast<rp::TKV_CalcMax*>(&st), static_cast<rp::TKV_CalcMax*>(&ct),
-          static_cast<rp::TKV_CalcMax*>(&par)})
-        m->SetSource(&xy);
-    const bool stOk = st.Execute();
-    if (!yFrame.is_none() && stOk) {
-        // As the single-maximum window: the other two see only the points above the fraction
-        // of the height found by the plain estimator.
-        for (rp::TKV_CalcMax* m :
-             {static_cast<rp::TKV_CalcMax*>(&ct), static_cast<rp::TKV_CalcMax*>(&par)}) {
-            m->YFrameEnabled = 1;
-            m->Min_Y = py::cast<double>(yFrame) * st.YMax();
-        }
-    }
-    ct.Execute();
-    par.Execute();
+    const rp::TPeakEstimates found = rp::EstimatePeak(
+        xy, yFrame.is_none() ? std::nullopt : std::optional<double>(py::cast<double>(yFrame)));
     py::dict d;
-    d["standard"] = EstimateDict(st.Result());
-    d["centroid"] = EstimateDict(ct.Result());
-    d["parabola"] = EstimateDict(par.Result());
+    d["standard"] = EstimateDict(found.Standard);
+    d["centroid"] = EstimateDict(found.Centroid);
+    d["parabola"] = EstimateDict(found.Parabola);
     return d;
 }
 

@@ -37,30 +37,14 @@ int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io)
 
     rp::TKV_GetXYBuffer xy;
     LoadProfile(xy, files[0], input);
-    rp::TKV_CalcMaxStandart st("CalcMaxSt");
-    rp::TKV_CalcMaxCT ct("CalcMaxCT");
-    rp::TKV_CalcMaxPar par("CalcMaxPar");
-    for (rp::TKV_CalcMax* m :
-         {static_cast<rp::TKV_CalcMax*>(&st), static_cast<rp::TKV_CalcMax*>(&ct),
-          static_cast<rp::TKV_CalcMax*>(&par)})
-        m->SetSource(&xy);
-    const bool stOk = st.Execute();
-    if (framed && stOk) {
-        // As the single-maximum window: the other two see only the points above the fraction
-        // of the height found by the plain estimator.
-        for (rp::TKV_CalcMax* m :
-             {static_cast<rp::TKV_CalcMax*>(&ct), static_cast<rp::TKV_CalcMax*>(&par)}) {
-            m->YFrameEnabled = 1;
-            m->Min_Y = fraction * st.YMax();
-        }
-    }
-    ct.Execute();
-    par.Execute();
+    const rp::TPeakEstimates found =
+        rp::EstimatePeak(xy, framed ? std::optional<double>(fraction) : std::nullopt);
 
     const struct {
         const char* key;
         rp::TPeakEstimate e;
-    } rows[] = {{"standard", st.Result()}, {"centroid", ct.Result()}, {"parabola", par.Result()}};
+    } rows[] = {
+        {"standard", found.Standard}, {"centroid", found.Centroid}, {"parabola", found.Parabola}};
     std::ostringstream out;
     if (json) {
         out << "{\"file\": " << JsonString(files[0]) << ", \"points\": " << xy.Count()
@@ -102,7 +86,7 @@ int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io)
         out << "# YMax of the centroid estimator is the integral of the profile\n";
     }
     io.out << out.str();
-    return stOk ? 0 : 1;
+    return found.Standard.Ok() ? 0 : 1;
 }
 
 int RunFourier(const std::vector<std::string>& argv, rpcli::CliContext& io) {

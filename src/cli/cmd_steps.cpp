@@ -80,14 +80,8 @@ void PrintLines(const rp::TKV_TextList& lines, std::ostream& out) {
 void RunStepOnFiles(rp::TKV_Calc& step, const InOut& files, rp::TKV_GetXYBuffer& data,
                     rpcli::CliContext& io) {
     rp::TKV_GetXYBuffer result;
-    result.Name = data.Name;
-    result.SetCaption(data.Caption());
-    step.SetSource(&data);
-    step.SetDistance(&result);
-    step.Execute();
+    const rp::TKV_TextList lines = rp::RunStep(step, data, result);
     rpcli::SaveProfile(result, files.out, files.input, io.out);
-    rp::TKV_TextList lines;
-    step.ADD_TEXT(lines);
     PrintLines(lines, files.Report(io));
 }
 

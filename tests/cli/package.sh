@@ -8,6 +8,7 @@
 build=${RPROFILE_BUILD_DIR:?the build folder}
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 [ -x "$build/src/app/rprofile" ] || { echo "the workbench is not built: no package"; exit 0; }
+[ -f "$build/CPackConfig.cmake" ] || { echo "this build makes no package (the sanitizer build)"; exit 0; }
 
 (cd "$build" && cpack -G DEB -B "$T/pkg") > "$T/cpack.log" 2>&1 || fail "cpack: $(tail -20 "$T/cpack.log")"
 deb=$(ls "$T"/pkg/rprofile_*.deb 2>/dev/null | head -1)

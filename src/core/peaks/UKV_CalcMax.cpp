@@ -254,4 +254,22 @@ std::vector<std::string> PeakEstimateCells(const TPeakEstimate& e, double lambda
     return cells;
 }
 
+TPeakEstimates EstimatePeak(TKV_GetXY& xy, std::optional<double> yFrame) {
+    TKV_CalcMaxStandart st("CalcMaxSt");
+    TKV_CalcMaxCT ct("CalcMaxCT");
+    TKV_CalcMaxPar par("CalcMaxPar");
+    for (TKV_CalcMax* m : {static_cast<TKV_CalcMax*>(&st), static_cast<TKV_CalcMax*>(&ct),
+                           static_cast<TKV_CalcMax*>(&par)})
+        m->SetSource(&xy);
+    if (st.Execute() && yFrame) {
+        for (TKV_CalcMax* m : {static_cast<TKV_CalcMax*>(&ct), static_cast<TKV_CalcMax*>(&par)}) {
+            m->YFrameEnabled = 1;
+            m->Min_Y = *yFrame * st.YMax();
+        }
+    }
+    ct.Execute();
+    par.Execute();
+    return {st.Result(), ct.Result(), par.Result()};
+}
+
 }  // namespace rp

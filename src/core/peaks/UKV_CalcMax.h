@@ -6,6 +6,7 @@
 // PeakEstimateCells turns them into the texts of a result table's row.
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,15 @@ class TKV_CalcMaxPar : public TKV_CalcMax {
   private:
     double FParA = 0, FParB = 0, FParC = 0;
 };
+
+// The three estimators of one maximum of `xy` as rprofile-cli peak-estimate and the Python
+// module run them: the data maximum, then the centre of gravity and the parabola, which with
+// `yFrame` see only the points above that fraction of the height the first one found (as in
+// the single-maximum window).
+struct TPeakEstimates {
+    TPeakEstimate Standard, Centroid, Parabola;
+};
+TPeakEstimates EstimatePeak(TKV_GetXY& xy, std::optional<double> yFrame = std::nullopt);
 
 // Least-squares parabola y = a·x² + b·x + c through the points, solved by Cramer's rule on
 // the normal equations. The sums are taken about the mean abscissa and the coefficients are

@@ -47,6 +47,17 @@ void TKV_Calc::ReleaseWorkingArrays() {
     std::vector<double>().swap(FDistY);
 }
 
+TKV_TextList RunStep(TKV_Calc& step, TKV_GetXY& source, TKV_GetXY& result) {
+    result.Name = source.Name;
+    result.SetCaption(source.Caption());
+    step.SetSource(&source);
+    step.SetDistance(&result);
+    step.Execute();
+    TKV_TextList lines;
+    step.ADD_TEXT(lines);
+    return lines;
+}
+
 void TKV_Calc::Execute() {
     if (!FSource || !FDistance) throw Error("Не заданы массивы для обработки");
     bool loaded = false;

@@ -81,6 +81,11 @@ class TKV_Calc {
     TKV_GetXY* FDistance = nullptr;
 };
 
+// Runs `step` from `source` into `result` (its points replaced; the name and caption those
+// of the source) and returns the step's protocol lines: a step on its own, as rprofile-cli's
+// step commands and the Python module run it.
+TKV_TextList RunStep(TKV_Calc& step, TKV_GetXY& source, TKV_GetXY& result);
+
 // ---- smoothing ----
 
 class TKV_Smooth : public TKV_Calc {

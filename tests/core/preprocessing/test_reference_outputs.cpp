@@ -36,13 +36,6 @@ void WriteColumns(const std::string& path, const TKV_GetXY& a) {
     }
 }
 
-// Runs a step of the step classes from `source` into `result`.
-void RunStep(TKV_Calc& step, TKV_GetXY& source, TKV_GetXY& result) {
-    step.SetSource(&source);
-    step.SetDistance(&result);
-    step.Execute();
-}
-
 struct TStepCase {
     const char* name;  // the output is nacl01_<name>.dat
     std::function<void(TKV_GetXY& source, TKV_GetXY& result)> run;
