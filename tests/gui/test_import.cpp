@@ -174,9 +174,9 @@ class TestImport : public MainWindowTest {
         QCOMPARE(prompts->Texts(), QStringList{"Invalid numeric input: файл \"" + bad +
                                                "\", строка 2, текст \"oops\""});
         QCOMPARE(prompts->Calls().last().msgKind, rpgui::MsgKind::Error);
-        // The caption and the title already name the new file; the points stay as they were.
-        QCOMPARE(w->windowTitle(), QStringLiteral("Импорт ") + bad);
-        QCOMPARE(w->Chart1->Title(), bad);
+        // Nothing was read: the caption, the title and the points still tell of the good file.
+        QCOMPARE(w->windowTitle(), QStringLiteral("Импорт ") + Path("good.tf1"));
+        QCOMPARE(w->Chart1->Title(), Path("good.tf1"));
         QVERIFY(w->KV_XY.YVector() == before);
     }
 

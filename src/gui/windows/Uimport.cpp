@@ -191,9 +191,9 @@ void TFImport::ReadWith(const rp::TLoadOptions& options) {
 
 void TFImport::Read(const QString& fileName, const rp::TLoadOptions& options) {
     // Read on a worker thread (a long file shows its progress dialog); the window's array
-    // takes the points on the GUI thread. Cancel leaves the window as it was; a reader's
-    // failure names the new file in the caption and the title and leaves the points as they
-    // were (the loader reads the whole file before it gives any point).
+    // takes the points on the GUI thread. Cancel and a reader's failure leave the window as it
+    // was: its caption and chart title keep naming the points it shows (the loader reads the
+    // whole file before it gives any point).
     const std::string name8 = QFile::encodeName(fileName).toStdString();
     rp::TLoadedProfile read;
     bool ended = false;
@@ -206,13 +206,13 @@ void TFImport::Read(const QString& fileName, const rp::TLoadOptions& options) {
         failure = std::current_exception();
     }
     if (!ended && !failure) return;
-    setWindowTitle(QStringLiteral("Импорт ") + fileName);
-    Chart1->SetTitle(fileName);
-    KV_XY.Name = "KV_XY";
     if (failure) {
         ShowChoices();  // back to the choices of the points shown
         std::rethrow_exception(failure);
     }
+    setWindowTitle(QStringLiteral("Импорт ") + fileName);
+    Chart1->SetTitle(fileName);
+    KV_XY.Name = "KV_XY";
     FFileName = fileName;
     FOptions = options;
     // What the read gave besides the points, kept for the panel.
