@@ -98,7 +98,8 @@ class TestCalcMaxDiv : public MainWindowTest {
         rp::TKV_GetXYBuffer src;
         const int plainWidth = rpgui::TKVStringGrid().ColWidth(0);
         TFCalcMaxDiv* w = NewWindow(src);
-        QCOMPARE(w->windowTitle(), QStringLiteral("Разделение сложных профилей на составляющие"));
+        QCOMPARE(w->windowTitle(),
+                 QStringLiteral("Разделение сложных профилей на составляющие — Профиль"));
         // The table: header, row 1, column 0 half as wide, editable.
         QCOMPARE(w->SG->ColCount(), 4);
         QCOMPARE(w->SG->RowCount(), 2);
@@ -220,6 +221,15 @@ class TestCalcMaxDiv : public MainWindowTest {
         QCOMPARE(w->xy_dat.GetX(0), 31.5);
         QCOMPARE(w->XY.Count(), 0);
         QCOMPARE(w->Chart1->Title(), QStringLiteral("Профиль из окна"));
+        // Each window is captioned with its array, a second one on the same array numbered, so
+        // the window list and the array selection tell them apart.
+        ChooseArray(src, rp::cmWhole, QStringLiteral("Профиль из окна"));
+        main->Execute(QStringLiteral("ADiv"));
+        QStringList titles;
+        for (rpgui::TKVFormCommon* f : main->ChildForms()) titles << f->windowTitle();
+        const QString t = QStringLiteral("Разделение сложных профилей на составляющие — ");
+        QCOMPARE(titles,
+                 (QStringList{t + "Профиль", t + "Профиль из окна", t + "Профиль из окна (2)"}));
     }
 
     void exactGaussianAndItsProtocol() {

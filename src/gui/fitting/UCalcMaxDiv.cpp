@@ -59,6 +59,9 @@ uint32_t LineColor(size_t k) {
     return QColor::fromHsv(hue, 200, 180).rgb() & 0xFFFFFFu;
 }
 
+// The window's caption; a window on an array adds the array's name.
+const char* const kTitle = "Разделение сложных профилей на составляющие";
+
 // The most lines the spin boxes offer (the decomposition itself has no limit).
 constexpr int kMaxLines = 9999;
 
@@ -92,7 +95,7 @@ QFormLayout* OptionPage(QTabWidget* pages, const char* name, const QString& titl
 
 TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FCalcMaxDiv"));
-    setWindowTitle(QStringLiteral("Разделение сложных профилей на составляющие"));
+    setWindowTitle(ToQString(kTitle));
     SetHelpContext(903);
     BuildCharts();
     BuildTable();
@@ -319,6 +322,9 @@ void TFCalcMaxDiv::AssignData(rp::TKV_GetXY& array, const QString& title, int co
     rp::CopyByMode(xy_dat, array, copyMode);
     Chart1->SetTitle(title);
     xy_dat.Refresh();
+    // Two windows on two arrays are told apart in the window list and the array selection.
+    const QString caption = ToQString(kTitle) + QStringLiteral(" — ") + title;
+    setWindowTitle(MainForm() ? MainForm()->UniqueTitle(caption, this) : caption);
 }
 
 void TFCalcMaxDiv::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {
