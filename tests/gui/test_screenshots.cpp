@@ -19,6 +19,7 @@
 #include "gui/preprocessing/USelectCalc.h"
 #include "gui/preprocessing/Ukv_StandartCalc.h"
 #include "gui/shell/Frame.h"
+#include "gui/shell/HelpWindow.h"
 #include "gui/shell/QtText.h"
 #include "gui/shell/USelectData.h"
 #include "gui/widgets/KVComb.h"
@@ -49,12 +50,19 @@ class TestScreenshots : public MainWindowTest {
             QStringLiteral("%1_%2x%3.png").arg(name).arg(FSize.width()).arg(FSize.height()));
         QVERIFY(w->grab().save(file));
     }
-    // The active child window lies inside the work area; the main window's picture is saved.
+    // The active child window lies inside the work area and names a help page that is there;
+    // the main window's picture is saved.
     void Child(const QString& name) {
         QMdiSubWindow* sub = main->MdiArea()->currentSubWindow();
         QVERIFY2(sub, qPrintable(name));
         const QRect area = main->MdiArea()->viewport()->rect();
         QVERIFY2(area.contains(sub->geometry()), qPrintable(name));
+        const QString page = main->ActiveChild()->HelpPage();
+        QFile file(DocDir() + QLatin1Char('/') + page.section(QLatin1Char('#'), 0, 0));
+        QVERIFY2(!page.isEmpty() && file.open(QIODevice::ReadOnly), qPrintable(name + ": " + page));
+        const QString anchor = page.section(QLatin1Char('#'), 1);
+        QVERIFY2(anchor.isEmpty() || file.readAll().contains(("id=\"" + anchor + "\"").toUtf8()),
+                 qPrintable(name + ": " + page));
         Save(main, name);
     }
     // A modal form shown by `open`: placed over the main window, inside its work area, saved.

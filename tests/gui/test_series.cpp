@@ -274,7 +274,7 @@ class TestSeries : public MainWindowTest {
         TFSeries* w = Open();
         QVERIFY(w);
         // Its help page is one of the program's pages.
-        const QString page = rpgui::HelpPageFor(w->HelpContext());
+        const QString page = w->HelpPage();
         QCOMPARE(page, QStringLiteral("series.html"));
         QVERIFY(QFile::exists(rpgui::DocDir() + QLatin1Char('/') + page));
         w->AFromDiv->trigger();

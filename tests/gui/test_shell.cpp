@@ -22,6 +22,8 @@
 #include "ScriptedPrompts.h"
 #include "core/common/Error.h"
 #include "core/common/TextCodec.h"
+#include "gui/fitting/UCalcMaxDiv.h"
+#include "gui/fitting/UModelProfile.h"
 #include "gui/fitting/Unit1.h"
 #include "gui/shell/About.h"
 #include "gui/shell/AppHint.h"
@@ -632,6 +634,37 @@ class TestShell : public MainWindowTest {
         QTest::keyClick(utils, Qt::Key_F1);
         QVERIFY(!utils->isVisible());
         QVERIFY(help->Browser()->source().toString().endsWith("utilities.html"));
+        help->close();
+    }
+
+    // F1 opens the page of the window that has the focus (the contents from the main window),
+    // in a help window over the work area, clear of the menu and tool bar; Esc closes it.
+    void f1OpensThePageOfTheWindowWithTheFocus() {
+        QTest::keyClick(main->MdiArea(), Qt::Key_F1);
+        auto* help = main->findChild<rpgui::THelpWindow*>();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->Browser()->source().fileName(), QStringLiteral("index.html"));
+        QVERIFY(main->WorkArea().contains(help->frameGeometry()));
+        QTest::keyClick(help->Browser(), Qt::Key_Escape);
+        QVERIFY(!help->isVisible());
+
+        struct Case {
+            TKVFormCommon* window;
+            QString file, anchor;
+        };
+        const Case cases[] = {
+            {new rpgui::TFCalcMaxDiv, "decomposition.html", ""},
+            {new rpgui::TFModelProfile, "decomposition.html", "model"},
+            {new TFakeDataWindow, "index.html", ""},  // a window without a page of its own
+        };
+        for (const Case& c : cases) {
+            main->AddChild(c.window);
+            QWidget* focus = c.window->focusWidget() ? c.window->focusWidget() : c.window;
+            QTest::keyClick(focus, Qt::Key_F1);
+            QVERIFY(help->isVisible());
+            QCOMPARE(help->Browser()->source().fileName(), c.file);
+            QCOMPARE(help->Browser()->source().fragment(), c.anchor);
+        }
         help->close();
     }
 

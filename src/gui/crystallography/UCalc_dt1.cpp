@@ -63,6 +63,7 @@ QLabel* MakeResult(QWidget* parent, const QString& name) {
 TFCalc_dt1::TFCalc_dt1(QWidget* parent) : TKVFormCommon(parent) {
     setObjectName(QStringLiteral("FCalc_dt1"));
     setWindowTitle(QStringLiteral("Расчет d и teta"));
+    SetHelpPage(QStringLiteral("utilities.html"));
 
     auto* body = new QWidget(this);
     auto* v = new QVBoxLayout(body);

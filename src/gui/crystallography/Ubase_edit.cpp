@@ -15,6 +15,7 @@ namespace rpgui {
 Tfbase_edit::Tfbase_edit(QWidget* parent) : TKVFormCommon(parent) {
     setObjectName(QStringLiteral("fbase_edit"));
     setWindowTitle(QStringLiteral("F"));
+    SetHelpPage(QStringLiteral("linetable.html"));
     Table.Sep = DecimalSeparator();
 
     auto* body = new QWidget(this);

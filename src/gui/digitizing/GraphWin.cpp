@@ -236,6 +236,7 @@ QLineEdit* MakeValueEdit(QWidget* parent, const char* name) {
 TFGraphWin::TFGraphWin(QWidget* parent) : TKVFormCommon(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Картинка"));
+    SetHelpPage(QStringLiteral("digitizing.html"));
 
     FImage = QImage(rp::graphwin::kNewPictureWidth, rp::graphwin::kNewPictureHeight,
                     QImage::Format_RGB32);

@@ -96,7 +96,7 @@ QFormLayout* OptionPage(QTabWidget* pages, const char* name, const QString& titl
 TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FCalcMaxDiv"));
     setWindowTitle(ToQString(kTitle));
-    SetHelpContext(903);
+    SetHelpPage(QStringLiteral("decomposition.html"));
     BuildCharts();
     BuildTable();
     BuildOptions();

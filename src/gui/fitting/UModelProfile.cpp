@@ -103,6 +103,7 @@ QIcon TFModelProfile::ElementIcon(bool symmetric) {
 TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FModelProfile"));
     setWindowTitle(QStringLiteral("Моделирование профиля"));
+    SetHelpPage(QStringLiteral("decomposition.html#model"));
     BuildCharts();
     HideTableCommands();
     BuildCommands();

@@ -91,6 +91,7 @@ QToolBar* MakeToolBar(QWidget* parent, const QString& name) {
 TFCalcMax::TFCalcMax(QWidget* parent) : TKVFormCommon(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("FCalcMax"));
+    SetHelpPage(QStringLiteral("peaks.html"));
     BuildCharts();
     BuildCommands();
     BuildPanel();

@@ -60,6 +60,7 @@ Tform_calc::Tform_calc(QWidget* parent)
     : TKVFormCommon(parent), FCycle(KV_Source, KV_Work, KV_Calc) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("form_calc"));
+    SetHelpPage(QStringLiteral("processing.html"));
     resize(1100, 700);
     BuildCharts();
     BuildCommands();

@@ -65,6 +65,7 @@ double YOf(const rp::TKV_GetXY& a, int i) {
 
 TFSelectCalc::TFSelectCalc(QWidget* parent) : TKVFormCommon(parent) {
     setWindowTitle(QStringLiteral("FSelectCalc"));
+    SetHelpPage(QStringLiteral("processing.html"));
     // A modal window of its own, centred over the window that runs it (ShowModal).
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);

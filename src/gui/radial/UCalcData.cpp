@@ -20,6 +20,7 @@ namespace rpgui {
 TFCalcData::TFCalcData(QWidget* parent) : TKVFormCommon(parent) {
     setObjectName(QStringLiteral("FCalcData"));
     setWindowTitle(QStringLiteral("FCalcData"));
+    SetHelpPage(QStringLiteral("radial.html"));
     BuildCharts();
     BuildCommands();
 

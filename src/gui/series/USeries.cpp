@@ -115,7 +115,7 @@ QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
 
 TFSeries::TFSeries(QWidget* parent) : TKVFormCommon(parent) {
     setWindowTitle(QStringLiteral("Серия профилей"));
-    SetHelpContext(904);
+    SetHelpPage(QStringLiteral("series.html"));
     BuildRun();
     BuildCommands();
 

@@ -23,6 +23,7 @@ std::string LocalName(const QString& fileName) {
 TChildForm::TChildForm(QWidget* parent) : TKVFormCommon(parent) {
     setObjectName(QStringLiteral("ChildForm"));
     setWindowTitle(QStringLiteral("MDI Child"));
+    SetHelpPage(QStringLiteral("text-window.html"));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -77,13 +76,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     BuildToolBar();
     BuildStatusBar();
     ApplyRegistrations();
-
-    // F1: the help page of the active window, else the contents.
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [this] {
-        TKVFormCommon* c = ActiveChild();
-        ShowHelp(c && c->HelpContext() ? c->HelpContext() : 1);
-    });
 
     InstallHintSink([this](const QString& h) { ShowHint(h); });
     qApp->installEventFilter(this);
@@ -485,6 +477,15 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
                 ShowHelp(context ? context : 1);
                 return true;
             }
+            // F1 anywhere else: the page of the window with the focus (the key reaches the
+            // filter even when the window manager never made the window active). A modal
+            // dialog would block the help window, so F1 waits until it is closed.
+            if (auto* w = qobject_cast<QWidget*>(watched);
+                w && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1 &&
+                !QApplication::activeModalWidget() && w->window() != FHelp) {
+                ShowHelpPage(HelpPageOf(w));
+                return true;
+            }
             break;
         case QEvent::Hide:
         case QEvent::Show:
@@ -847,8 +848,29 @@ void TMainForm::AExitExecute() {
 }
 
 void TMainForm::ShowHelp(int helpContext) {
+    ShowHelpPage(HelpPageFor(helpContext));
+}
+
+void TMainForm::ShowHelpPage(const QString& page) {
     if (!FHelp) FHelp = new THelpWindow(this);
-    static_cast<THelpWindow*>(FHelp.data())->ShowContext(helpContext);
+    auto* help = static_cast<THelpWindow*>(FHelp.data());
+    if (!help->isVisible()) help->PlaceIn(isVisible() ? WorkArea() : QRect());
+    help->ShowPage(page);
+}
+
+QString TMainForm::HelpPageOf(const QWidget* w) {
+    // The nearest window of the program's around the widget (an MDI frame holds its window).
+    for (; w; w = w->parentWidget()) {
+        const QWidget* form = w;
+        if (auto* sub = qobject_cast<const QMdiSubWindow*>(w)) form = sub->widget();
+        if (auto* f = qobject_cast<const TKVFormCommon*>(form))
+            return f->HelpPage().isEmpty() ? QStringLiteral("index.html") : f->HelpPage();
+    }
+    return QStringLiteral("index.html");
+}
+
+QRect TMainForm::WorkArea() const {
+    return QRect(FMdi->mapToGlobal(QPoint(0, 0)), FMdi->size());
 }
 
 }  // namespace rpgui

@@ -55,6 +55,8 @@ class TMainForm : public QMainWindow {
     TKVFormCommon* ActiveChild() const;
     void ActivateChild(TKVFormCommon* form);
     QMdiArea* MdiArea() const { return FMdi; }
+    // The work area on the screen: the MDI area below the menu and tool bar.
+    QRect WorkArea() const;
     // `title`, or `title` + " (2)", " (3)", ... when another child window has it already.
     QString UniqueTitle(const QString& title, const TKVFormCommon* self) const;
 
@@ -74,7 +76,13 @@ class TMainForm : public QMainWindow {
     // ---- status bar and help ------------------------------------------------------------
     QString StatusPanelText(int index) const;
     void ShowHint(const QString& longHint);
+    // The help window, placed over the work area when it opens (a help window already open
+    // stays where the user put it), at the page of a help context or a page of doc/.
     void ShowHelp(int helpContext = 1);
+    void ShowHelpPage(const QString& page);
+    // The page F1 opens with the focus on `w`: the page of the window it belongs to, the
+    // contents when that window names none or `w` is in no window of the program's.
+    static QString HelpPageOf(const QWidget* w);
 
     // ---- dialogs of the main window (filters and titles) ---------------------------------
     static QString OpenDialogFilter();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -13,6 +14,7 @@
 #include "core/common/ShippedFiles.h"
 #include "gui/shell/AppInfo.h"
 #include "gui/shell/PromptService.h"
+#include "gui/shell/WindowPlacement.h"
 
 namespace rpgui {
 
@@ -72,20 +74,43 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     lay->addWidget(FBrowser, 1);
 }
 
+void THelpWindow::keyPressEvent(QKeyEvent* e) {
+    // A key event rather than a shortcut: Esc works also where the window manager never made
+    // the window active.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void THelpWindow::PlaceIn(const QRect& area) {
+    if (!area.isValid()) return;
+    // Room for the frame's borders as well as its title bar.
+    constexpr int kBorder = 8;
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    setGeometry(DialogGeometry(area.adjusted(kBorder, 0, -kBorder, -kBorder), QRect(), size(),
+                               titleBar + kBorder));
+}
+
 bool THelpWindow::ShowContext(int helpContext) {
     return ShowPage(HelpPageFor(helpContext));
 }
 
 bool THelpWindow::ShowPage(const QString& page) {
     const QString dir = DocDir();
-    const QString path = dir.isEmpty() ? QString() : dir + QLatin1Char('/') + page;
+    const QString file = page.section(QLatin1Char('#'), 0, 0);
+    const QString anchor = page.section(QLatin1Char('#'), 1);
+    const QString path = dir.isEmpty() ? QString() : dir + QLatin1Char('/') + file;
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         Prompts().ShowError(QStringLiteral("Не найден файл справки \"%1\".")
                                 .arg(path.isEmpty() ? QStringLiteral("doc/index.html") : path));
         return false;
     }
     FBrowser->setSearchPaths({dir});
-    FBrowser->setSource(QUrl::fromLocalFile(path));
+    QUrl url = QUrl::fromLocalFile(path);
+    if (!anchor.isEmpty()) url.setFragment(anchor);
+    FBrowser->setSource(url);
     show();
     raise();
     activateWindow();

@@ -72,6 +72,7 @@ void MakeBold(QWidget* w) {
 TFSelectData::TFSelectData(QWidget* parent) : TKVFormCommon(parent) {
     setObjectName(QStringLiteral("FSelectData"));
     setWindowTitle(QStringLiteral("Выбор массива"));
+    SetHelpPage(QStringLiteral("select-array.html"));
 
     auto* body = new QWidget(this);
     auto* root = new QHBoxLayout(body);

@@ -5,7 +5,6 @@
 #include <QEventLoop>
 #include <QHideEvent>
 #include <QKeyEvent>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -156,8 +155,8 @@ void TKVFormCommon::PlaceOverOwner() {
     QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     if (!owner || owner == this) owner = main;
     QRect allowed;
-    if (main && main->isVisible() && main->MdiArea())
-        allowed = QRect(main->MdiArea()->mapToGlobal(QPoint(0, 0)), main->MdiArea()->size());
+    if (main && main->isVisible())
+        allowed = main->WorkArea();
     else if (QScreen* s = screen())
         allowed = s->availableGeometry();
     if (!allowed.isValid()) return;

@@ -29,6 +29,9 @@
 // (e) Status hint: PublishHint("short|long") — the main window shows "long" in the fourth
 //     panel of its status bar (see shell/AppHint.h for tool tips of controls).
 //
+// (f) Help: SetHelpPage("decomposition.html") names the page of doc/ that F1 opens while the
+//     window has the focus (a descendant's own page replaces its base's).
+//
 // Dialogs deriving from this base run modally with ShowModal(); SetModalResult(mrOk)
 // (or a button given a result with SetButtonResult) closes them. Tests replace the modal
 // loop with InstallModalRunner (tests/gui/support/ScriptedModal.h).
@@ -116,8 +119,10 @@ class TKVFormCommon : public QWidget {
 
     // ---- hints and help -----------------------------------------------------------------
     void PublishHint(const QString& hint);
-    int HelpContext() const { return FHelpContext; }
-    void SetHelpContext(int context) { FHelpContext = context; }
+    // The help page F1 opens while the window has the focus ("decomposition.html", with an
+    // optional "#anchor"); empty: the contents.
+    QString HelpPage() const { return FHelpPage; }
+    void SetHelpPage(const QString& page) { FHelpPage = page; }
 
     // ---- activation ---------------------------------------------------------------------
     // Called by the main window when an MDI child becomes or stops being the active child,
@@ -173,7 +178,7 @@ class TKVFormCommon : public QWidget {
     QVBoxLayout* FRoot = nullptr;
     QWidget* FCentral = nullptr;
     int FToolBars = 0;
-    int FHelpContext = 0;
+    QString FHelpPage;
     bool FActive = false;
     bool FModal = false;
     int FModalResult = mrNone;

@@ -38,6 +38,7 @@ namespace {}  // namespace
 TFImport::TFImport(QWidget* parent) : TKVFormCommon(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Импорт"));
+    SetHelpPage(QStringLiteral("formats.html#import"));
     resize(720, 460);
     BuildCharts();
 

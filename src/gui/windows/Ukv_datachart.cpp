@@ -60,6 +60,7 @@ TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FKV_datachart"));
     setWindowTitle(QStringLiteral("Ввод/редактирование данных"));
+    SetHelpPage(QStringLiteral("data-window.html"));
     resize(FPreferredSize);
 
     KVD.Name = "KVD";
