@@ -33,10 +33,9 @@ LUPDATE_OPTIONS = ["-no-obsolete", "-locations", "absolute", "-source-language",
 
 # Folders whose texts are not translated yet: their literals are not checked.
 PENDING = (
-    "src/core/crystallography", "src/core/dbf", "src/core/digitizing", "src/core/files",
-    "src/core/fitting", "src/core/formats", "src/core/instrument", "src/core/lsq",
-    "src/core/model", "src/core/peaks", "src/core/preprocessing", "src/core/radial",
-    "src/core/series", "src/cli",
+    "src/core/crystallography", "src/core/digitizing", "src/core/files",
+    "src/core/fitting", "src/core/peaks",
+    "src/cli",
     "src/gui/crystallography", "src/gui/digitizing", "src/gui/fitting", "src/gui/peaks",
     "src/gui/preprocessing", "src/gui/radial", "src/gui/series", "src/gui/widgets",
     "src/gui/windows", "src/gui/shell", "doc",

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/common/TextCodec.h"
 
 namespace rp {
@@ -46,16 +47,16 @@ TDbfFile::~TDbfFile() {
 void TDbfFile::Open() {
     Close();
     const std::string& name = FileName;
-    if (name.empty()) throw InOutError("Не задано имя файла таблицы");
+    if (name.empty()) throw InOutError(Tr("Не задано имя файла таблицы"));
     struct stat st {};
     if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw InOutError("Файл таблицы " + Quoted(name) + " не найден");
+        throw InOutError(Tr("Файл таблицы %1 не найден", Quoted(name)));
 
     const int fd = LockFile(name);
     DBFHandle h = DBFOpen(name.c_str(), ReadWrite ? "rb+" : "rb");
     if (!h) {
         ::close(fd);
-        throw InOutError("Файл " + Quoted(name) + " не является таблицей DBF");
+        throw InOutError(Tr("Файл %1 не является таблицей DBF", Quoted(name)));
     }
     // A header that promises more records than the file holds is refused rather than read
     // past its end.
@@ -64,8 +65,8 @@ void TDbfFile::Open() {
     if (records < 0 || h->nRecordLength <= 0 || need > (long long)st.st_size) {
         DBFClose(h);
         ::close(fd);
-        throw InOutError("Таблица " + Quoted(name) + " повреждена: в заголовке " +
-                         std::to_string(records) + " записей, а файл короче");
+        throw InOutError(Tr("Таблица %1 повреждена: в заголовке %2 записей, а файл короче",
+                            Quoted(name), records));
     }
     std::vector<TDbfFieldDesc> fields;
     for (int i = 0; i < DBFGetFieldCount(h); ++i) {
@@ -91,16 +92,17 @@ void TDbfFile::Open() {
 int TDbfFile::LockFile(const std::string& name) const {
     const int fd = ::open(name.c_str(), (ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0)
-        throw InOutError("Не удалось открыть файл таблицы " + Quoted(name) + ": " +
-                         std::strerror(errno));
+        throw InOutError(
+            Tr("Не удалось открыть файл таблицы %1: %2", Quoted(name), std::strerror(errno)));
     const int op = (Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitBusy);
     while (::flock(fd, op) != 0) {
         const int err = errno;
         if ((err != EWOULDBLOCK && err != EINTR) || std::chrono::steady_clock::now() >= deadline) {
             ::close(fd);
-            throw InOutError("Файл таблицы " + Quoted(name) +
-                             " занят: его держит другое окно или другая программа");
+            throw InOutError(
+                Tr("Файл таблицы %1 занят: его держит другое окно или другая программа",
+                   Quoted(name)));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -117,8 +119,8 @@ void TDbfFile::Close() {
 }
 
 void TDbfFile::Check(int record) const {
-    if (!FHandle) throw Error("Таблица не открыта");
-    if (record < 0 || record >= FRecords) throw Error("Нет записи " + std::to_string(record));
+    if (!FHandle) throw Error(Tr("Таблица не открыта"));
+    if (record < 0 || record >= FRecords) throw Error(Tr("Нет записи %1", record));
 }
 
 std::string TDbfFile::Value(int record, int field) const {
@@ -141,14 +143,14 @@ std::string TDbfFile::Encode(const std::string& utf8) const {
 }
 
 void TDbfFile::WriteFailed() const {
-    throw InOutError("Не удалось записать в таблицу " + Quoted(FileName) + ": " +
-                     std::strerror(errno));
+    throw InOutError(
+        Tr("Не удалось записать в таблицу %1: %2", Quoted(FileName), std::strerror(errno)));
 }
 
 void TDbfFile::WriteRecord(int record, const std::vector<std::string>& values) {
-    if (!FHandle) throw Error("Таблица не открыта");
-    if (!ReadWrite) throw Error("Таблица открыта только для чтения");
-    if (record < 0 || record > FRecords) throw Error("Нет записи " + std::to_string(record));
+    if (!FHandle) throw Error(Tr("Таблица не открыта"));
+    if (!ReadWrite) throw Error(Tr("Таблица открыта только для чтения"));
+    if (record < 0 || record > FRecords) throw Error(Tr("Нет записи %1", record));
     DBFHandle h = H(FHandle);
     // Every field is written as its full width: numbers to the right, the rest to the left.
     for (int f = 0; f < FieldCount(); ++f) {
@@ -156,7 +158,7 @@ void TDbfFile::WriteRecord(int record, const std::vector<std::string>& values) {
         if (!d.Editable() && record < FRecords) continue;
         std::string text = f < int(values.size()) ? Encode(values[size_t(f)]) : std::string();
         if (text.size() > size_t(d.Width))
-            throw Error("Значение не помещается в поле " + d.Describe());
+            throw Error(Tr("Значение не помещается в поле %1", d.Describe()));
         const std::string pad(size_t(d.Width) - text.size(), ' ');
         text = d.Type() == TDbfFieldType::Numeric ? pad + text : text + pad;
         if (!DBFWriteAttributeDirectly(h, record, f, text.data())) WriteFailed();
@@ -168,7 +170,7 @@ void TDbfFile::WriteRecord(int record, const std::vector<std::string>& values) {
 
 void TDbfFile::MarkDeleted(int record, bool deleted) {
     Check(record);
-    if (!ReadWrite) throw Error("Таблица открыта только для чтения");
+    if (!ReadWrite) throw Error(Tr("Таблица открыта только для чтения"));
     if (!DBFMarkRecordDeleted(H(FHandle), record, deleted ? 1 : 0)) WriteFailed();
     DBFUpdateHeader(H(FHandle));
 }

@@ -6,6 +6,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
+#include "core/common/Language.h"
 #include "core/common/ReadableFile.h"
 #include "core/files/BinaryChecks.h"
 #include "core/files/ColumnText.h"
@@ -265,9 +266,11 @@ std::string Head(const std::string& path) {
 }
 
 [[noreturn]] void NoReader(const std::string& path, const std::string& ext) {
-    throw Error(std::string("Нет чтения для файлов ") +
-                (ext.empty() ? std::string("без расширения") : "с расширением \"" + ext + "\"") +
-                ": " + path + " (читаются " + ReadableExtensionsText() + ")");
+    if (ext.empty())
+        throw Error(Tr("Нет чтения для файлов без расширения: %1 (читаются %2)", path,
+                       ReadableExtensionsText()));
+    throw Error(Tr("Нет чтения для файлов с расширением \"%1\": %2 (читаются %3)", ext, path,
+                   ReadableExtensionsText()));
 }
 
 // What a column's name says it holds: the 2θ axis ("2Theta", "2θ", "meas_angle_2theta",
@@ -326,10 +329,10 @@ TLoadedProfile Choose(TProfileFile&& f, const std::string& path, const TLoadOpti
         info.Meta = b.Meta;
         p.Blocks.push_back(std::move(info));
     }
-    if (f.Blocks.empty()) throw Error("Файл \"" + path + "\" не содержит точек");
+    if (f.Blocks.empty()) throw Error(Tr("Файл \"%1\" не содержит точек", path));
     if (o.Block < 0 || o.Block >= static_cast<int>(f.Blocks.size()))
-        throw Error("В файле \"" + path + "\" блоков: " + std::to_string(f.Blocks.size()) +
-                    ", блока " + std::to_string(o.Block + 1) + " нет");
+        throw Error(
+            Tr("В файле \"%1\" блоков: %2, блока %3 нет", path, f.Blocks.size(), o.Block + 1));
     p.Block = o.Block;
     TProfileBlock& b = f.Blocks[static_cast<size_t>(o.Block)];
     const int n = static_cast<int>(b.Columns.size());
@@ -343,16 +346,16 @@ TLoadedProfile Choose(TProfileFile&& f, const std::string& path, const TLoadOpti
     int s = c.Sigma < 0 ? 0 : c.Sigma;
     auto check = [&](int col, int low, const char* what) {
         if (col < low || col > n)
-            throw Error("Файл \"" + path + "\": нет столбца " + std::to_string(col) + " (" + what +
-                        "), столбцов в блоке: " + std::to_string(n));
+            throw Error(Tr("Файл \"%1\": нет столбца %2 (%3), столбцов в блоке: %4", path, col,
+                           Tr(what), n));
     };
     check(x, 0, "X");
     check(y, 1, "Y");
     if (s > 0) check(s, 1, "отклонения");
     const size_t count = b.PointCount();
     if (count > o.MaxPoints)
-        throw Error("Файл \"" + path + "\" содержит больше " + std::to_string(o.MaxPoints) +
-                    " точек: такие файлы не читаются");
+        throw Error(
+            Tr("Файл \"%1\" содержит больше %2 точек: такие файлы не читаются", path, o.MaxPoints));
     if (x == 0) {
         p.X.resize(count);
         for (size_t i = 0; i < count; ++i) p.X[i] = static_cast<double>(i);
@@ -437,8 +440,7 @@ TLoadedProfile LoadProfileFile(const std::string& path, const TLoadOptions& opti
     std::string detail;
     if (f->ReadColumns) {
         if (options.Block != 0)  // a text is one block
-            throw Error("В файле \"" + path + "\" блоков: 1, блока " +
-                        std::to_string(options.Block + 1) + " нет");
+            throw Error(Tr("В файле \"%1\" блоков: %2, блока %3 нет", path, 1, options.Block + 1));
         p = f->ReadColumns(path, options);
     } else {
         p = Choose(f->ReadFile(path, options, &detail), path, options);
@@ -446,11 +448,11 @@ TLoadedProfile LoadProfileFile(const std::string& path, const TLoadOptions& opti
     p.Format = f->Id;
     p.FormatDetail = detail;
     if (p.Caption.empty()) p.Caption = BaseNameWithoutExtension(path);
-    if (p.X.empty()) throw Error("Файл \"" + path + "\" не содержит точек");
+    if (p.X.empty()) throw Error(Tr("Файл \"%1\" не содержит точек", path));
     // (The column reader gives finite numbers only; the other readers are checked.)
     if (!f->ReadColumns &&
         std::any_of(p.X.begin(), p.X.end(), [](double v) { return !std::isfinite(v); }))
-        throw Error("Файл \"" + path + "\": не все значения X — числа");
+        throw Error(Tr("Файл \"%1\": не все значения X — числа", path));
     const double step = OrderByX(p);
     TMetaList meta = p.Meta;
     if (p.Block < static_cast<int>(p.Blocks.size())) {
@@ -474,9 +476,10 @@ void SaveByExtension(const TKV_GetXY& a, const std::string& path) {
     }
     for (const TProfileFormat& f : ProfileFormats())
         if (f.Extension == ext)
-            throw Error("Файлы с расширением \"" + ext + "\" (" + f.Name +
-                        ") только читаются, записать нельзя: " + path + " (записываются " +
-                        WritableExtensionsText() + ")");
+            throw Error(
+                Tr("Файлы с расширением \"%1\" (%2) только читаются, записать нельзя: %3 "
+                   "(записываются %4)",
+                   ext, Tr(f.Name), path, WritableExtensionsText()));
     SaveToTF1(a, path);  // any other extension: text format (1)
 }
 
@@ -502,9 +505,10 @@ std::string FormatBytesByExtension(const TKV_GetXY& a, const std::string& extens
     if (const TProfileFormat* f = FormatForWriting(ext)) return f->Image(a);
     for (const TProfileFormat& f : ProfileFormats())
         if (f.Extension == ext)
-            throw Error("Файлы с расширением \"" + ext + "\" (" + f.Name +
-                        ") только читаются, записать нельзя (записываются " +
-                        WritableExtensionsText() + ")");
+            throw Error(
+                Tr("Файлы с расширением \"%1\" (%2) только читаются, записать нельзя "
+                   "(записываются %3)",
+                   ext, Tr(f.Name), WritableExtensionsText()));
     return FormatTF1(a);
 }
 
@@ -558,10 +562,10 @@ std::string WithTableFormats(const std::string& filter, bool forSaving) {
         auto it = std::find(order.begin(), order.end(), f.Extension);
         if (it == order.end()) {
             order.push_back(f.Extension);
-            names.push_back(f.Name);
+            names.push_back(Tr(f.Name));
         } else {
             std::string& n = names[static_cast<size_t>(it - order.begin())];
-            if (n.find(f.Name) == std::string::npos) n += ", " + f.Name;
+            if (n.find(Tr(f.Name)) == std::string::npos) n += ", " + Tr(f.Name);
         }
     }
     for (size_t i = 0; i < order.size(); ++i)
@@ -572,7 +576,7 @@ std::string WithTableFormats(const std::string& filter, bool forSaving) {
         for (const TProfileFormat& f : ProfileFormats())
             if (f.HasReader() && seen.insert(f.Extension).second)
                 all += (all.empty() ? "*" : ";*") + f.Extension;
-        out += (out.empty() ? "" : "|") + std::string("Все профили|") + all;
+        out += (out.empty() ? "" : "|") + Tr("Все профили") + "|" + all;
     }
     return out;
 }

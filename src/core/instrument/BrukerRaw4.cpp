@@ -5,6 +5,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -17,8 +18,8 @@ class TBytes {
     size_t Size() const { return FB.size(); }
     void Need(size_t at, size_t n) const {
         if (at > FB.size() || n > FB.size() - at)
-            throw Error("Файл \"" + FName + "\" (Bruker RAW 4) обрывается на байте " +
-                        std::to_string(FB.size()) + ", а нужны байты до " + std::to_string(at + n));
+            throw Error(Tr("Файл \"%1\" (Bruker RAW 4) обрывается на байте %2, а нужны байты до %3",
+                           FName, FB.size(), at + n));
     }
     uint32_t U32(size_t at) const {
         Need(at, 4);
@@ -70,8 +71,8 @@ bool IsBrukerRaw4(std::string_view head) {
 
 TProfileFile ReadBrukerRaw4(std::string_view bytes, const std::string& name) {
     if (!IsBrukerRaw4(bytes))
-        throw Error("Файл \"" + name +
-                    "\" не похож на файл формата Bruker RAW 4: не те первые байты");
+        throw Error(
+            Tr("Файл \"%1\" не похож на файл формата Bruker RAW 4: не те первые байты", name));
     TBytes f(bytes, name);
     TProfileFile out;
     out.Meta.emplace_back("format version", "4");
@@ -82,7 +83,7 @@ TProfileFile ReadBrukerRaw4(std::string_view bytes, const std::string& name) {
     uint32_t type = f.U32(at);
     while (type != 0 && type != 160) {
         uint32_t len = f.U32(at + 4);
-        if (len < 8) throw Error("Файл \"" + name + "\" (Bruker RAW 4): сегмент короче 8 байт");
+        if (len < 8) throw Error(Tr("Файл \"%1\" (Bruker RAW 4): сегмент короче 8 байт", name));
         f.Need(at, len);
         if (type == 10 && len >= 36) {
             out.Meta.emplace_back(f.Text(at + 12, 24), f.Text(at + 36, len - 36));
@@ -115,14 +116,15 @@ TProfileFile ReadBrukerRaw4(std::string_view bytes, const std::string& name) {
                     {"GENERATOR_CURRENT", Num(f.F32(at + 104))},
                     {"USED_LAMBDA", Num(f.F64(at + 112))}};
         if (datum != 4 && datum != 8)
-            throw Error("Файл \"" + name + "\" (Bruker RAW 4): точка в " + std::to_string(datum) +
-                        " байт, читаются 4 или 8");
+            throw Error(
+                Tr("Файл \"%1\" (Bruker RAW 4): точка в %2 байт, читаются 4 или 8", name, datum));
         size_t data = at + kRangeHeader + extra;
         f.Need(data, 0);
         if (const size_t present = (f.Size() - data) / datum; present < steps)
-            throw Error("Файл \"" + name + "\" (Bruker RAW 4) обрывается: в диапазоне " +
-                        std::to_string(out.Blocks.size() + 1) + " объявлено отсчётов: " +
-                        std::to_string(steps) + ", в файле: " + std::to_string(present));
+            throw Error(
+                Tr("Файл \"%1\" (Bruker RAW 4) обрывается: в диапазоне %2 объявлено "
+                   "отсчётов: %3, в файле: %4",
+                   name, out.Blocks.size() + 1, steps, present));
         std::vector<double> x(steps), y(steps);
         for (uint32_t i = 0; i < steps; ++i) {
             x[i] = start + step * i;

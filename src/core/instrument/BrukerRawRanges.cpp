@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/instrument/XylibFiles.h"
 
 namespace rp {
@@ -43,22 +44,19 @@ class TRanges {
     // The header of range `index` (from 0) of `length` bytes at `at`.
     void Header(size_t index, size_t at, size_t length) const {
         if (at > FB.size() || length > FB.size() - at)
-            throw Error(Start() + " обрывается в заголовке диапазона " + std::to_string(index + 1));
+            throw Error(Tr("%1 обрывается в заголовке диапазона %2", Start(), index + 1));
     }
     // The counts of range `index` at `at`; returns the place after them.
     size_t Counts(size_t index, size_t at, uint64_t steps) const {
         const uint64_t present = at > FB.size() ? 0 : (FB.size() - at) / 4;
         if (present < steps)
-            throw Error(Start() + " обрывается: в диапазоне " + std::to_string(index + 1) +
-                        " объявлено отсчётов: " + std::to_string(steps) +
-                        ", в файле: " + std::to_string(present));
+            throw Error(Tr("%1 обрывается: в диапазоне %2 объявлено отсчётов: %3, в файле: %4",
+                           Start(), index + 1, steps, present));
         return at + static_cast<size_t>(steps) * 4;
     }
 
   private:
-    std::string Start() const {
-        return "Файл \"" + FName + "\" (Bruker RAW, версия " + std::to_string(FVersion) + ")";
-    }
+    std::string Start() const { return Tr("Файл \"%1\" (Bruker RAW, версия %2)", FName, FVersion); }
     std::string_view FB;
     const std::string& FName;
     int FVersion;
@@ -118,11 +116,10 @@ int BrukerRawVersion(std::string_view head) {
 void CheckBrukerRawSignature(std::string_view bytes, const std::string& name) {
     if (BrukerRawVersion(bytes) != 0) return;
     throw Error(
-        "Файл \"" + name +
-        "\" не похож на файл формата Bruker RAW: первые байты должны быть «RAW » (версия 1), "
-        "«RAW2» (2), «RAW1.01» (3) или «RAW4.00» (4), а в файле " +
-        (bytes.empty() ? std::string("их нет (файл пуст)") : Shown(bytes)) + ". " +
-        OtherKindAdvice());
+        Tr("Файл \"%1\" не похож на файл формата Bruker RAW: первые байты должны быть "
+           "«RAW » (версия 1), «RAW2» (2), «RAW1.01» (3) или «RAW4.00» (4), а в файле "
+           "%2. %3",
+           name, bytes.empty() ? Tr("их нет (файл пуст)") : Shown(bytes), OtherKindAdvice()));
 }
 
 void CheckBrukerRawRanges(std::string_view bytes, const std::string& name) {

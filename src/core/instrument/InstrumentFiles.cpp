@@ -5,6 +5,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
+#include "core/common/Language.h"
 #include "core/instrument/BrukerRaw4.h"
 #include "core/instrument/BrukerRawRanges.h"
 #include "core/instrument/XrdmlFiles.h"
@@ -26,12 +27,11 @@ unsigned U16(const std::string& b, size_t at) {
 void CheckMca(const std::string& bytes, const std::string& name) {
     const size_t size = 2 * 512 + 2048 * 4;
     if (bytes.size() < size)
-        throw Error("Файл \"" + name +
-                    "\" (Canberra MCA) короче 9216 байт: " + std::to_string(bytes.size()));
+        throw Error(Tr("Файл \"%1\" (Canberra MCA) короче 9216 байт: %2", name, bytes.size()));
     const unsigned offset = U16(bytes, 24);
     if (offset + 2048u * 4u > size)
-        throw Error("Файл \"" + name + "\" (Canberra MCA): данные с байта " +
-                    std::to_string(offset) + " не помещаются в файл");
+        throw Error(
+            Tr("Файл \"%1\" (Canberra MCA): данные с байта %2 не помещаются в файл", name, offset));
 }
 
 // The lines of a text as xylib's line reader gives them: trimmed, without what follows the
@@ -69,8 +69,8 @@ void CheckUxd(const std::string& bytes, const std::string& name) {
         } else if (StartsWith(line, "_COUNT") || StartsWith(line, "_CPS") ||
                    StartsWith(line, "_2THETACOUNTS") || StartsWith(line, "_2THETACPS")) {
             if (added)
-                throw Error("Файл \"" + name + "\" (UXD): строка «" + line +
-                            "» второй раз после одного _DRIVE");
+                throw Error(Tr("Файл \"%1\" (UXD): строка «%2» второй раз после одного _DRIVE",
+                               name, line));
             added = true;
         }
     }

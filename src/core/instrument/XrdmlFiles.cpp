@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/instrument/XmlTags.h"
 
 namespace rp {
@@ -119,9 +120,10 @@ void AddIfGiven(TMetaList& meta, const std::string& key, const std::string& valu
 std::string PrepareXrdml(const std::string& bytes, const std::string& name,
                          std::string& intensityTag) {
     if (XmlNestingDepth(bytes, kMaxXrdmlDepth) > kMaxXrdmlDepth)
-        throw Error("Файл \"" + name + "\" (PANalytical XRDML): элементы вложены глубже " +
-                    std::to_string(kMaxXrdmlDepth) +
-                    " уровней, чего в файлах XRDML не бывает; такой файл не читается");
+        throw Error(
+            Tr("Файл \"%1\" (PANalytical XRDML): элементы вложены глубже %2 уровней, чего в "
+               "файлах XRDML не бывает; такой файл не читается",
+               name, kMaxXrdmlDepth));
     intensityTag = "intensities";
     std::vector<TEdit> edits;
     for (const TDataPoints& d : FindDataPoints(bytes)) {

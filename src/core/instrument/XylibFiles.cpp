@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -84,9 +85,10 @@ std::string Describe(const std::string& format) {
 }  // namespace
 
 std::string OtherKindAdvice() {
-    return "Если это файл другого вида, прочитайте его как файл этого вида: дайте ему "
-           "расширение этого вида или подайте на стандартный ввод с --format "
-           "(rprofile-cli info - --format uxd < файл)";
+    return Tr(
+        "Если это файл другого вида, прочитайте его как файл этого вида: дайте ему "
+        "расширение этого вида или подайте на стандартный ввод с --format "
+        "(rprofile-cli info - --format uxd < файл)");
 }
 
 std::string XylibDescription(const std::string& format) {
@@ -110,7 +112,7 @@ bool XylibRecognises(const std::string& format, std::string_view head) {
 TProfileFile ReadXylibBytes(const std::string& bytes, const std::string& name,
                             const std::string& format, std::string* detail) {
     const xylib::FormatInfo* fi = Info(format);
-    if (!fi) throw Error("Нет чтения формата " + format + " (файл \"" + name + "\")");
+    if (!fi) throw Error(Tr("Нет чтения формата %1 (файл \"%2\")", format, name));
     std::lock_guard<std::mutex> lock(XylibMutex());
     TCNumericLocale c;
     {
@@ -122,19 +124,19 @@ TProfileFile ReadXylibBytes(const std::string& bytes, const std::string& name,
         } catch (const std::exception&) {
         }
         if (!fits)
-            throw Error("Файл \"" + name + "\" не похож на файл формата " + Describe(format) +
-                        ": не те первые байты. " + OtherKindAdvice());
+            throw Error(Tr("Файл \"%1\" не похож на файл формата %2: не те первые байты. %3", name,
+                           Describe(format), OtherKindAdvice()));
         if (detail) *detail = version;
     }
     try {
         std::unique_ptr<xylib::DataSet> ds(xylib::load_string(bytes, format));
         return Convert(*ds);
     } catch (const std::bad_alloc&) {
-        throw Error("Не удалось прочитать файл \"" + name + "\" (" + Describe(format) +
-                    "): не хватает памяти");
+        throw Error(
+            Tr("Не удалось прочитать файл \"%1\" (%2): не хватает памяти", name, Describe(format)));
     } catch (const std::exception& e) {
-        throw Error("Не удалось прочитать файл \"" + name + "\" (" + Describe(format) +
-                    "): " + e.what());
+        throw Error(
+            Tr("Не удалось прочитать файл \"%1\" (%2): %3", name, Describe(format), e.what()));
     }
 }
 

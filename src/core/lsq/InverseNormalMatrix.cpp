@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -34,7 +35,7 @@ constexpr double kDependentPivot = 1e-12;
 // ---- (J^T J)^-1 from J^T J ----
 
 std::vector<double> InvertNormalMatrix(const std::vector<double>& A, size_t p) {
-    if (A.size() != p * p) throw Error("Нормальная матрица не соответствует числу параметров");
+    if (A.size() != p * p) throw Error(Tr("Нормальная матрица не соответствует числу параметров"));
     std::vector<double> c(p * p, std::nan(""));
     auto at = [&](size_t i, size_t j) { return i >= j ? A[i * p + j] : A[j * p + i]; };
     // The parameters with a positive finite diagonal and a finite row, scaled to a unit
@@ -126,7 +127,7 @@ TInverseNormalMatrix::TInverseNormalMatrix(size_t p) : FP(p), FBad(p, false), FG
     FGsl->tau.reset(gsl_vector_alloc(p));
     if (!FGsl->work || !FGsl->tau) {
         delete FGsl;
-        throw Error("Недостаточно памяти для матрицы ковариаций");
+        throw Error(Tr("Недостаточно памяти для матрицы ковариаций"));
     }
 }
 
@@ -189,7 +190,7 @@ std::vector<double> TInverseNormalMatrix::Result() {
     const size_t q = used.size();
     if (q == 0 || FRows < q) return c;
     std::unique_ptr<gsl_matrix, TMatrixFree> r(gsl_matrix_alloc(p, q)), cov(gsl_matrix_alloc(q, q));
-    if (!r || !cov) throw Error("Недостаточно памяти для матрицы ковариаций");
+    if (!r || !cov) throw Error(Tr("Недостаточно памяти для матрицы ковариаций"));
     for (size_t i = 0; i < p; ++i)
         for (size_t k = 0; k < q; ++k)
             gsl_matrix_set(r.get(), i, k, gsl_matrix_get(FGsl->work.get(), i, used[k]) / scale[k]);
@@ -205,7 +206,8 @@ std::vector<double> TInverseNormalMatrix::Result() {
 }
 
 std::vector<double> InverseNormalMatrix(const std::vector<double>& J, size_t n, size_t p) {
-    if (J.size() != n * p) throw Error("Матрица Якоби не соответствует числу точек и параметров");
+    if (J.size() != n * p)
+        throw Error(Tr("Матрица Якоби не соответствует числу точек и параметров"));
     TInverseNormalMatrix inv(p);
     inv.AddRows(J.data(), n);
     return inv.Result();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -166,14 +167,14 @@ TBox MakeBox(const TLsqProblem& pb) {
     const double inf = std::numeric_limits<double>::infinity();
     auto sized = [p](size_t s) { return s == 0 || s == p; };
     if (!sized(pb.Lower.size()) || !sized(pb.Upper.size()) || !sized(pb.LowerOpen.size()))
-        throw Error("Границы не соответствуют числу параметров");
+        throw Error(Tr("Границы не соответствуют числу параметров"));
     TBox b;
     b.Lo = pb.Lower.empty() ? std::vector<double>(p, -inf) : pb.Lower;
     b.Hi = pb.Upper.empty() ? std::vector<double>(p, inf) : pb.Upper;
     b.Open = pb.LowerOpen.empty() ? std::vector<bool>(p, false) : pb.LowerOpen;
     for (size_t j = 0; j < p; ++j)
         if (std::isnan(b.Lo[j]) || std::isnan(b.Hi[j]) || b.Lo[j] > b.Hi[j])
-            throw Error("Границы параметра " + std::to_string(j + 1) + " противоречивы");
+            throw Error(Tr("Границы параметра %1 противоречивы", j + 1));
     return b;
 }
 
@@ -243,11 +244,10 @@ TLsqResult SolveLeastSquares(const TLsqProblem& problem, const std::vector<doubl
     const size_t n = problem.Residuals, p = problem.Parameters;
     const bool byNormal = problem.SumSquares && problem.Normal;
     if (n == 0 || p == 0 || (!problem.Residual && !byNormal))
-        throw Error("Задача наименьших квадратов без точек или без параметров");
+        throw Error(Tr("Задача наименьших квадратов без точек или без параметров"));
     if (n < p)
-        throw Error("Точек меньше, чем параметров (" + std::to_string(n) + " < " +
-                    std::to_string(p) + "): параметры не определены");
-    if (start.size() != p) throw Error("Начальный вектор не соответствует числу параметров");
+        throw Error(Tr("Точек меньше, чем параметров (%1 < %2): параметры не определены", n, p));
+    if (start.size() != p) throw Error(Tr("Начальный вектор не соответствует числу параметров"));
     const TBox box = MakeBox(problem);
 
     TLsqProblem pb = problem;

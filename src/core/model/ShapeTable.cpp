@@ -1,4 +1,5 @@
 #include "core/model/ShapeTable.h"
+#include "core/common/Language.h"
 
 #include <cctype>
 
@@ -109,7 +110,7 @@ std::string ShapeKeys() {
 
 std::string KindName(int code) {
     const TShapeEntry* e = FindShape(code);
-    return e ? e->KindName : "Неизвестный тип данных";
+    return Tr(e ? e->KindName : "Неизвестный тип данных");
 }
 
 bool CreateProfileFunction(int code, TKV_GetXY_Func*& func) {
@@ -136,9 +137,9 @@ const std::vector<int>& ProfileKindCodes() {
 
 void TKV_GetXY_Func::DefineFromShapeTable(int kind, double& extra) {
     const TShapeEntry* e = FindShape(kind);
-    if (!e) throw Error("Неизвестный тип профиля: " + std::to_string(kind));
+    if (!e) throw Error(Tr("Неизвестный тип профиля: %1", kind));
     FKind = kind;
-    FCaption = e->Caption;
+    FCaption = Tr(e->Caption);
     SetParamCount(e->ParamCount());
     for (int i = 0; i < e->ParamCount(); ++i)
         DefineParam(i, e->Params[static_cast<size_t>(i)].Name,

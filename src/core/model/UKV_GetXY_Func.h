@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/model/UKV_GetXY.h"
 
 #if defined(__SSE2__)
@@ -154,7 +155,7 @@ namespace shape {
 inline double HalfWidthSquared(double w) {
     double h = w / 2;
     double h2 = h * h;
-    if (h2 == 0) throw Error("Полуширина профиля не может быть равна нулю");
+    if (h2 == 0) throw Error(Tr("Полуширина профиля не может быть равна нулю"));
     return h2;
 }
 
@@ -464,7 +465,7 @@ class TKV_GetXY_Shape : public TKV_GetXY_Func {
     void AssignDegree(double v) {
         if constexpr (std::is_same_v<Family, shape::Pirson>) {
             if (v == 0)
-                throw Error("Показатель степени профиля Пирсон VII не может быть равен нулю");
+                throw Error(Tr("Показатель степени профиля Пирсон VII не может быть равен нулю"));
         }
         double cl = Family::Coef(Asym ? FWidth_Left : FWidth_LR, v);
         double cr = Family::Coef(Asym ? FWidth_Right : FWidth_LR, v);

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -26,12 +27,12 @@ std::string SourceRangeLine(const TKV_GetXY& opened, int copyMode, char sep) {
     static const char* const kModes[] = {"весь массив", "выделенный фрагмент",
                                          "в соответствии с графиком"};
     const int mode = copyMode == cmFragment || copyMode == cmChart ? copyMode : cmWhole;
-    std::string line = std::string("Диапазон: ") + kModes[mode];
+    const std::string range = Tr(kModes[mode]);
     const int n = opened.Count();
-    if (n > 0)
-        line += ", X от " + FormatFixed(opened.GetX(0), 5, 10, sep) + " до " +
-                FormatFixed(opened.GetX(n - 1), 5, 10, sep);
-    return line + ", точек: " + std::to_string(n);
+    if (n == 0) return Tr("Диапазон: %1, точек: %2", range, n);
+    return Tr("Диапазон: %1, X от %2 до %3, точек: %4", range,
+              FormatFixed(opened.GetX(0), 5, 10, sep), FormatFixed(opened.GetX(n - 1), 5, 10, sep),
+              n);
 }
 
 void TProcessingCycle::Open(TKV_GetXY& array, int copyMode) {

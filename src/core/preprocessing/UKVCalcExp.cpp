@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/preprocessing/ArrayIO.h"
 #include "core/preprocessing/MedianNetwork.h"
 
@@ -14,7 +15,7 @@ namespace rp {
 
 // ---- TKV_Calc ----
 
-TKV_Calc::TKV_Calc() : FKindText("Неизвестный вид обработки") {}
+TKV_Calc::TKV_Calc() : FKindText(Tr("Неизвестный вид обработки")) {}
 
 TKV_Calc::~TKV_Calc() = default;
 
@@ -59,7 +60,7 @@ TKV_TextList RunStep(TKV_Calc& step, TKV_GetXY& source, TKV_GetXY& result) {
 }
 
 void TKV_Calc::Execute() {
-    if (!FSource || !FDistance) throw Error("Не заданы массивы для обработки");
+    if (!FSource || !FDistance) throw Error(Tr("Не заданы массивы для обработки"));
     bool loaded = false;
     // With the source itself as destination the copy step would first wipe the source: the
     // array already is its own copy, so the step then simply works in place.
@@ -96,13 +97,13 @@ void TKV_Calc::Execute() {
 // ---- smoothing ----
 
 TKV_Smooth::TKV_Smooth() {
-    FKindText = "Сглаживание";
+    FKindText = Tr("Сглаживание");
 }
 
 namespace {
 
 std::string WidthText(int w) {
-    return " по " + std::to_string(w) + " точкам";
+    return Tr(" по %1 точкам", w);
 }
 
 const char* const kShortProfileNote = " (меньше пяти точек: профиль не изменён)";
@@ -147,7 +148,7 @@ void WindowMeans(const double* p, int taps, double w, double* out) {
 }  // namespace
 
 std::string TKV_SmoothLine::GetText() {
-    return "Линейное сглаживание" + WidthText(FWidthOfBase);
+    return Tr("Линейное сглаживание") + WidthText(FWidthOfBase);
 }
 
 void TKV_SmoothLine::Calculate() {
@@ -176,7 +177,7 @@ void TKV_SmoothLine::Calculate() {
 }
 
 std::string TKV_SmoothKub::GetText() {
-    return "Кубическое сглаживание" + WidthText(FWidthOfBase) + FNote;
+    return Tr("Кубическое сглаживание") + WidthText(FWidthOfBase) + FNote;
 }
 
 void TKV_SmoothKub::Calculate() {
@@ -184,7 +185,7 @@ void TKV_SmoothKub::Calculate() {
     const int n = FCount;
     if (n < 5) {
         // The end formulas need five points: a shorter profile stays as it was.
-        FNote = kShortProfileNote;
+        FNote = Tr(kShortProfileNote);
         return;
     }
     const double* y = FSrcY.data();
@@ -198,7 +199,7 @@ void TKV_SmoothKub::Calculate() {
 }
 
 std::string TKV_SmoothMed::GetText() {
-    return "Медианное сглаживание" + WidthText(FWidthOfBase);
+    return Tr("Медианное сглаживание") + WidthText(FWidthOfBase);
 }
 
 void TKV_SmoothMed::Calculate() {
@@ -342,7 +343,7 @@ std::string TKV_SmoothALL::GetText() {
             kind = "Неизвестный вид сглаживания";
             break;
     }
-    return kind + WidthText(FWidthOfBase) + FNote;
+    return Tr(kind) + WidthText(FWidthOfBase) + FNote;
 }
 
 void TKV_SmoothALL::Calculate() {
@@ -360,7 +361,7 @@ void TKV_SmoothALL::Calculate() {
             break;
         default:
             // No smoother of that kind: the destination stays a copy of the source.
-            FNote = kUnchangedNote;
+            FNote = Tr(kUnchangedNote);
             return;
     }
     // The temporary smoother adjusts its own width; this step keeps the width it was given.
@@ -409,7 +410,7 @@ int TFloorRandom::Next100() {
 TKV_DelFon::TKV_DelFon() = default;
 
 std::string TKV_DelFon::GetText() {
-    return "Отделение фона";
+    return Tr("Отделение фона");
 }
 
 void TKV_DelFon::ADD_TEXT(TKV_TextList& list) {
@@ -419,7 +420,7 @@ void TKV_DelFon::ADD_TEXT(TKV_TextList& list) {
 
 void TKV_DelFon::Calculate() {
     const long long n = FCount;
-    FExtraText = "Использованы точки: ";
+    FExtraText = Tr("Использованы точки: ");
     long long used = 0;
     double sx = 0, sxx = 0, sy = 0, sxy = 0;
     // Adds the points first … last; indices outside the profile are not read.
@@ -438,15 +439,15 @@ void TKV_DelFon::Calculate() {
     };
     if ((FMode & 1) && FLeftPoint >= 0) {
         accumulate(0, FLeftPoint);
-        FExtraText += " Слева-" + std::to_string(FLeftPoint);
+        FExtraText += Tr(" Слева-%1", FLeftPoint);
     }
     if (FMode & 2) {
         accumulate(FRightPoint, n - 1);
-        FExtraText += " Справа-" + std::to_string(n - FRightPoint);
+        FExtraText += Tr(" Справа-%1", n - FRightPoint);
     }
     if (FMode == 0) {
         accumulate(FLeftPoint, FRightPoint);
-        FExtraText += " от " + std::to_string(FLeftPoint) + " до " + std::to_string(FRightPoint);
+        FExtraText += Tr(" от %1 до %2", FLeftPoint, FRightPoint);
     }
     const double cnt = static_cast<double>(used);
     const double det = cnt * sxx - sx * sx;
@@ -514,20 +515,20 @@ TDubletShift ComputeDubletShift(double x0, double x1, int n, double lalfa1, doub
 }
 
 TKV_Dublet::TKV_Dublet() {
-    FKindText = "Выделение дублета";
+    FKindText = Tr("Выделение дублета");
 }
 
 void TKV_Dublet::Calculate() {
     std::copy(FSrcY.begin(), FSrcY.end(), FDistY.begin());
     FShift = TDubletShift();
     if (Fmode_dublet == 2) return;
-    FKindText = Fmode_dublet == 1 ? "Выделение дублета - Речингер справа"
-                                  : "Выделение дублета - Речингер слева";
-    FKindText += FShiftMode == dsMean ? ", средний сдвиг" : ", сдвиг по каждой точке";
+    FKindText = Fmode_dublet == 1 ? Tr("Выделение дублета - Речингер справа")
+                                  : Tr("Выделение дублета - Речингер слева");
+    FKindText += FShiftMode == dsMean ? Tr(", средний сдвиг") : Tr(", сдвиг по каждой точке");
     // With fewer than two points neither recursion has a point to correct.
     if (FCount < 2) return;
     if (Fmode_dublet != 1 && !(FRatio >= 0 && FRatio <= 1)) {
-        FKindText += " (отношение Kα2/Kα1 не от 0 до 1, профиль не изменён)";
+        FKindText += Tr(" (отношение Kα2/Kα1 не от 0 до 1, профиль не изменён)");
         return;
     }
     if (FShiftMode == dsMean)
@@ -541,13 +542,13 @@ void TKV_Dublet::CorrectMean() {
     FShift = ComputeDubletShift(Source()->FirstX(), Source()->LastX(), FCount, FLalfa1, FLalfa2);
     const double r = FShift.r;
     if (!std::isfinite(r)) {
-        FKindText += " (сдвиг Kα2 не определён, профиль не изменён)";
+        FKindText += Tr(" (сдвиг Kα2 не определён, профиль не изменён)");
         return;
     }
     if (r < 0) {
         // Descending abscissas or Kα2 shorter than Kα1: the recursion would reach outside
         // the profile.
-        FKindText += " (сдвиг Kα2 отрицателен, профиль не изменён)";
+        FKindText += Tr(" (сдвиг Kα2 отрицателен, профиль не изменён)");
         return;
     }
     if (r >= static_cast<double>(n)) return;  // shift beyond the profile: nothing to correct
@@ -615,17 +616,17 @@ double DubletKa2Angle(double twoTheta, double lalfa1, double lalfa2) {
 
 void TKV_Dublet::CorrectPerPoint() {
     if (!(FLalfa1 > 0) || !(FLalfa2 > 0) || !std::isfinite(FLalfa1) || !std::isfinite(FLalfa2)) {
-        FKindText += " (сдвиг Kα2 не определён, профиль не изменён)";
+        FKindText += Tr(" (сдвиг Kα2 не определён, профиль не изменён)");
         return;
     }
     if (FLalfa2 < FLalfa1) {
-        FKindText += " (сдвиг Kα2 отрицателен, профиль не изменён)";
+        FKindText += Tr(" (сдвиг Kα2 отрицателен, профиль не изменён)");
         return;
     }
     const std::vector<double>& x = FSrcX;
     for (size_t i = 1; i < x.size(); ++i)
         if (!(x[i] >= x[i - 1])) {
-            FKindText += " (абсциссы не возрастают, профиль не изменён)";
+            FKindText += Tr(" (абсциссы не возрастают, профиль не изменён)");
             return;
         }
     const long long n = FCount;

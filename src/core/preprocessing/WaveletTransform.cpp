@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/preprocessing/ArrayIO.h"
 
 namespace rp {
@@ -81,7 +82,7 @@ const std::vector<TVector>& WaveletFilters() {
 namespace {
 
 const TVector& FilterOfOrder(int order) {
-    if (order < 1 || order > 10) throw Error(kWaveletOrderMessage);
+    if (order < 1 || order > 10) throw Error(Tr(kWaveletOrderMessage));
     return WaveletFilters()[static_cast<size_t>(order - 1)];
 }
 
@@ -415,7 +416,7 @@ TVector ReconstructImpl(const TDecomposition& d, bool withDetail) {
     for (size_t level = d.Details.size(); level-- > 0;)
         y = SynthesisImpl(h, y, d.Details[level], DropsLast(d, level), withDetail);
     if (y.size() != static_cast<size_t>(std::max(d.SignalLength, 0)) || d.SignalLength < 0)
-        throw Error(kWaveletLengthMessage);
+        throw Error(Tr(kWaveletLengthMessage));
     return y;
 }
 
@@ -430,7 +431,7 @@ TVector PeriodicExtend(const TVector& v, int n, int c) {
 
 void AnalysisStep(const TVector& x, const TVector& h, TVector& approx, TVector& detail) {
     const size_t l = x.size();
-    if ((l % 2 ? l + 1 : l) < h.size()) throw Error(kWaveletShortSignalMessage);
+    if ((l % 2 ? l + 1 : l) < h.size()) throw Error(Tr(kWaveletShortSignalMessage));
     approx.assign(AnalysisLength(l), 0.0);
     detail.assign(AnalysisLength(l), 0.0);
     AnalysisLevel({x.data(), l}, h, approx.data(), detail.data());
@@ -488,7 +489,7 @@ TDecomposition WaveletSmoothing(const TKV_GetXY& source, TKV_GetXY& result, int 
     std::vector<size_t> lengths = {n + 1};  // of the approximations, the signal first
     for (int level = 0; level < levels; ++level) {
         const size_t l = lengths.back();
-        if ((l % 2 ? l + 1 : l) < h.size()) throw Error(kWaveletShortSignalMessage);
+        if ((l % 2 ? l + 1 : l) < h.size()) throw Error(Tr(kWaveletShortSignalMessage));
         lengths.push_back(AnalysisLength(l));
     }
     // The approximations of the levels in scratch memory (written before they are read).

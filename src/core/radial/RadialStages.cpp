@@ -5,6 +5,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -32,12 +33,12 @@ double Interpolate(const std::array<double, N>& t, double v, double step) {
     return v * e + (t[size_t(b)] - e * b * step);
 }
 
-const char* StepName(TRadialStep s) {
+std::string StepName(TRadialStep s) {
     switch (s) {
         case TRadialStep::Absorption:
-            return "1 (А)";
+            return Tr("1 (А)");
         case TRadialStep::AbsorptionPolarisation:
-            return "1 (А и Р)";
+            return Tr("1 (А и Р)");
         case TRadialStep::Normalise:
             return "2";
         case TRadialStep::StructureFactor:
@@ -143,7 +144,7 @@ void TKV_Radial::SetMaterial(TRadialMaterial m) {
 
 void TKV_Radial::Start() {
     FAux->Clear();
-    FTitle = "Исходный массив";
+    FTitle = Tr("Исходный массив");
     SetOnly({TRadialStep::Absorption, TRadialStep::AbsorptionPolarisation});
 }
 
@@ -158,13 +159,14 @@ void TKV_Radial::SetOnly(std::initializer_list<TRadialStep> steps) {
 
 void TKV_Radial::Require(TRadialStep step) const {
     if (!Available(step))
-        throw Error(std::string("Этап ") + StepName(step) +
-                    " сейчас недоступен: этапы выполняются по порядку 1 → 2 → 2a → 3 → 3a или "
-                    "3+, новый расчет начинается с исходного массива");
+        throw Error(
+            Tr("Этап %1 сейчас недоступен: этапы выполняются по порядку 1 → 2 → 2a → 3 → "
+               "3a или 3+, новый расчет начинается с исходного массива",
+               StepName(step)));
 }
 
 std::string TKV_Radial::DampingTitle(const std::string& base, bool damping) {
-    return damping ? base + "  // множитель" : base;
+    return damping ? base + Tr("  // множитель") : base;
 }
 
 void TKV_Radial::SerToMem() {
@@ -181,7 +183,7 @@ void TKV_Radial::Absorption(double mu, double alphaDeg, bool polarisation) {
     Require(polarisation ? TRadialStep::AbsorptionPolarisation : TRadialStep::Absorption);
     SerToMem();
     const size_t n = FX.size();
-    if (n == 0) throw Error("Массив пуст: нет точек для расчета");
+    if (n == 0) throw Error(Tr("Массив пуст: нет точек для расчета"));
     const double alpha = alphaDeg * kPi / 180;
     std::vector<size_t> bad;
     for (size_t i = 0; i < n; ++i)
@@ -193,10 +195,11 @@ void TKV_Radial::Absorption(double mu, double alphaDeg, bool polarisation) {
             list += "N = " + std::to_string(bad[k]) +
                     " (2θ = " + FormatGeneral(FX[bad[k]], Sep, 8) + ")";
         }
-        if (bad.size() > 10) list += " и еще " + std::to_string(bad.size() - 10);
+        if (bad.size() > 10) list += Tr(" и еще %1", bad.size() - 10);
         throw Error(
-            "Поправку нельзя ввести для точек, где 2θ ≤ α = " + FormatGeneral(alphaDeg, Sep, 8) +
-            "° (sin(2θ − α) ≤ 0): " + list + ". Исключите эти точки из массива или уменьшите α.");
+            Tr("Поправку нельзя ввести для точек, где 2θ ≤ α = %1° (sin(2θ − α) ≤ 0): %2. "
+               "Исключите эти точки из массива или уменьшите α.",
+               FormatGeneral(alphaDeg, Sep, 8), list));
     }
     for (size_t i = 0; i < n; ++i) {
         const double t = FX[i] * kPi / 180;
@@ -210,7 +213,7 @@ void TKV_Radial::Absorption(double mu, double alphaDeg, bool polarisation) {
         FX[i] = kRadialSFactor * std::sin(FX[i] / 2 * kPi / 180);
     }
     MemToSer();
-    FTitle = "Были введены поправки";
+    FTitle = Tr("Были введены поправки");
     SetOnly({TRadialStep::Normalise});
 }
 
@@ -218,16 +221,17 @@ void TKV_Radial::Normalise() {
     Require(TRadialStep::Normalise);
     SerToMem();
     const size_t n = FX.size();
-    if (n == 0) throw Error("Массив пуст: нет точек для расчета");
+    if (n == 0) throw Error(Tr("Массив пуст: нет точек для расчета"));
     const size_t first = n > 41 ? n - 41 : 0;
     double sum = 0;
     for (size_t i = first; i < n; ++i) {
         if (FY[i] == 0)
-            throw Error("Нормировка невозможна: интенсивность равна нулю в точке N = " +
-                        std::to_string(i) + " (s = " + FormatGeneral(FX[i], Sep, 8) + ")");
+            throw Error(
+                Tr("Нормировка невозможна: интенсивность равна нулю в точке N = %1 (s = %2)", i,
+                   FormatGeneral(FX[i], Sep, 8)));
         sum += (RadialF2(FTables, FX[i]) + RadialF3(FTables, FX[i])) / FY[i];
     }
-    FTitle = "Этап 2";
+    FTitle = Tr("Этап 2");
     FAux->Clear();
     FK = sum / double(n - first);
     for (size_t i = 0; i < n; ++i) {
@@ -245,9 +249,9 @@ void TKV_Radial::StructureFactor() {
     SerToMem();
     for (size_t i = 0; i < FX.size(); ++i)
         if (RadialF2(FTables, FX[i]) == 0)
-            throw Error("Структурный фактор не определен: f² = 0 в точке N = " + std::to_string(i) +
-                        " (s = " + FormatGeneral(FX[i], Sep, 8) + ")");
-    FTitle = "Этап 2a";
+            throw Error(Tr("Структурный фактор не определен: f² = 0 в точке N = %1 (s = %2)", i,
+                           FormatGeneral(FX[i], Sep, 8)));
+    FTitle = Tr("Этап 2a");
     FAux->Clear();
     FAux->Refresh();
     for (size_t i = 0; i < FX.size(); ++i)
@@ -260,12 +264,12 @@ void TKV_Radial::Integrate(bool damping, bool lorch) {
     Require(TRadialStep::Integrate);
     SerToMem();
     const size_t n = FX.size();
-    if (n == 0) throw Error("Массив пуст: нет точек для расчета");
+    if (n == 0) throw Error(Tr("Массив пуст: нет точек для расчета"));
     const double sMax = *std::max_element(FX.begin(), FX.end());
     if (lorch && !(sMax > 0))
-        throw Error("Функция Лорха требует положительных s: наибольшее s = " +
-                    FormatGeneral(sMax, Sep, 8));
-    FTitle = DampingTitle("Этап 3", damping) + (lorch ? "  // Лорх" : "");
+        throw Error(Tr("Функция Лорха требует положительных s: наибольшее s = %1",
+                       FormatGeneral(sMax, Sep, 8)));
+    FTitle = DampingTitle(Tr("Этап 3"), damping) + (lorch ? Tr("  // Лорх") : std::string());
     FAux->Clear();
     FAux->Refresh();
 
@@ -336,7 +340,7 @@ void TKV_Radial::Integrate(bool damping, bool lorch) {
 
 void TKV_Radial::RadialDistribution(double rho0, bool damping) {
     Require(TRadialStep::RadialDistribution);
-    FTitle = DampingTitle("Этап 3a", damping);
+    FTitle = DampingTitle(Tr("Этап 3a"), damping);
     FAux->Clear();
     SerToMem();
     for (int p = 0; p <= kPoints; ++p) {
@@ -356,8 +360,8 @@ void TKV_Radial::PairFunction(double rho0, double rmin, bool damping) {
     bool needsRho = false;
     for (int p = 1; p <= kPoints; ++p)
         if (!(rmin > FDist[size_t(p)])) needsRho = true;
-    if (needsRho && rho0 == 0) throw Error("Плотность ρ0 не может быть равна нулю");
-    FTitle = DampingTitle("Этап 3+", damping);
+    if (needsRho && rho0 == 0) throw Error(Tr("Плотность ρ0 не может быть равна нулю"));
+    FTitle = DampingTitle(Tr("Этап 3+"), damping);
     FAux->Clear();
     FAux->Refresh();
     FWork->Clear();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/Language.h"
 #include "core/model/UKV_GetXY.h"
 
 namespace rp {
@@ -124,8 +125,8 @@ class TKV_Radial {
     void SetOnly(std::initializer_list<TRadialStep> steps);
     static std::string DampingTitle(const std::string& base, bool damping);
 
-    TKV_GetXYBuffer FOwnWork{"Массив данных (доп)"};
-    TKV_GetXYBuffer FOwnAux{"Массив данных"};
+    TKV_GetXYBuffer FOwnWork{Tr("Массив данных (доп)")};
+    TKV_GetXYBuffer FOwnAux{Tr("Массив данных")};
     TKV_GetXY* FWork;
     TKV_GetXY* FAux;
     TRadialMaterial FMaterial = TRadialMaterial::W;

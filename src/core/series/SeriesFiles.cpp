@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/formats/ProfileFormats.h"
 
 namespace fs = std::filesystem;
@@ -49,9 +50,9 @@ std::vector<std::string> SeriesFilesInFolder(const std::string& folder) {
     std::vector<std::string> files;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
-    if (ec) throw Error("Не удалось прочитать папку \"" + folder + "\": " + ec.message());
+    if (ec) throw Error(Tr("Не удалось прочитать папку \"%1\": %2", folder, ec.message()));
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) throw Error("Не удалось прочитать папку \"" + folder + "\": " + ec.message());
+        if (ec) throw Error(Tr("Не удалось прочитать папку \"%1\": %2", folder, ec.message()));
         std::error_code kind;
         if (!it->is_regular_file(kind)) continue;
         const std::string path = it->path().string();
@@ -65,10 +66,10 @@ std::vector<std::string> SeriesFilesInFolder(const std::string& folder) {
 
 void LoadSeriesPattern(TKV_GetXY& xy, const std::string& file) {
     if (!HasReaderForExtension(file))
-        throw Error("Нет чтения для файлов с расширением \"" + fs::path(file).extension().string() +
-                    "\": " + file);
+        throw Error(Tr("Нет чтения для файлов с расширением \"%1\": %2",
+                       fs::path(file).extension().string(), file));
     LoadByExtension(xy, file);
-    if (xy.Count() == 0) throw Error("В файле нет точек: " + file);
+    if (xy.Count() == 0) throw Error(Tr("В файле нет точек: %1", file));
 }
 
 }  // namespace rp

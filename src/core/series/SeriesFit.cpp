@@ -7,6 +7,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/fitting/DecomposeFit.h"
 #include "core/series/OrderedPool.h"
 #include "core/series/PatternFit.h"
@@ -84,17 +85,16 @@ TFitModel StartNearest(const std::vector<TSeriesRow>& rows, const std::vector<st
 
 void CheckSeriesOptions(const TSeriesFitOptions& o) {
     if (!Known(DecomposeShapes(), o.Shape))
-        throw Error("Неизвестная форма линий \"" + o.Shape + "\" (" + Keys(DecomposeShapes()) +
-                    ")");
+        throw Error(Tr("Неизвестная форма линий \"%1\" (%2)", o.Shape, Keys(DecomposeShapes())));
     if (!Known(DecomposeMethods(), o.Method))
-        throw Error("Неизвестный метод \"" + o.Method + "\" (" + Keys(DecomposeMethods()) + ")");
+        throw Error(Tr("Неизвестный метод \"%1\" (%2)", o.Method, Keys(DecomposeMethods())));
     if (o.HasRange && !(o.RangeMin < o.RangeMax))
-        throw Error("Диапазон должен идти от меньшей абсциссы к большей");
+        throw Error(Tr("Диапазон должен идти от меньшей абсциссы к большей"));
     if (o.Background < bgNone || o.Background > bgQuadratic)
-        throw Error("Неизвестный порядок фона (" + Keys(DecomposeBackgrounds()) + ")");
-    if (o.Weight != wtOne && o.Weight != wtSqrt) throw Error("Веса серии: σ = 1 или σ = √y");
-    if (!(o.JumpFactor > 1)) throw Error("Порог скачка R_wp должен быть больше 1");
-    if (o.Iterations < 0) throw Error("Предел итераций не может быть отрицательным");
+        throw Error(Tr("Неизвестный порядок фона (%1)", Keys(DecomposeBackgrounds())));
+    if (o.Weight != wtOne && o.Weight != wtSqrt) throw Error(Tr("Веса серии: σ = 1 или σ = √y"));
+    if (!(o.JumpFactor > 1)) throw Error(Tr("Порог скачка R_wp должен быть больше 1"));
+    if (o.Iterations < 0) throw Error(Tr("Предел итераций не может быть отрицательным"));
 }
 
 TSeriesRow EmptySeriesRow(size_t lines, const TSeriesFitOptions& o) {
@@ -110,7 +110,7 @@ TSeriesRow EmptySeriesRow(size_t lines, const TSeriesFitOptions& o) {
 TSeriesFitter::TSeriesFitter(const TFitModel& start, TSeriesFitOptions options)
     : FOptions(std::move(options)) {
     CheckSeriesOptions(FOptions);
-    if (start.Lines.empty()) throw Error("В стартовой модели нет линий");
+    if (start.Lines.empty()) throw Error(Tr("В стартовой модели нет линий"));
     FStart = ConformModel(start, FOptions.Shape, FOptions.Background);
     CheckModel(FStart);
 }
@@ -144,8 +144,9 @@ TSeriesRow TSeriesFitter::Fit(const std::vector<double>& x, const std::vector<do
     std::vector<double> xs, ys;
     CutToRange(x, y, FOptions, xs, ys);
     if (xs.empty())
-        return Failed(file, index,
-                      FOptions.HasRange ? "В диапазоне нет точек профиля" : "В профиле нет точек");
+        return Failed(
+            file, index,
+            FOptions.HasRange ? Tr("В диапазоне нет точек профиля") : Tr("В профиле нет точек"));
     TDecomposeResult f;
     try {
         f = FitPattern(FStart, xs, ys, FOptions, progress);
@@ -158,9 +159,8 @@ TSeriesRow TSeriesFitter::Fit(const std::vector<double>& x, const std::vector<do
     if (r.Status == TPatternStatus::Failed) return r;
     if (IsJump(r.Rwp)) {
         r.Status = TPatternStatus::Jump;
-        r.Message = "R_wp = " + FormatGeneral(r.Rwp, '.', 4) + " более чем в " +
-                    FormatGeneral(FOptions.JumpFactor, '.', 4) +
-                    " раза выше медианы R_wp предыдущих профилей";
+        r.Message = Tr("R_wp = %1 более чем в %2 раза выше медианы R_wp предыдущих профилей",
+                       FormatGeneral(r.Rwp, '.', 4), FormatGeneral(FOptions.JumpFactor, '.', 4));
     } else {
         r.Status = TPatternStatus::Good;
         FStart = f.Model;
