@@ -52,6 +52,21 @@ for ext in da1 da2 da3 s2d kvp tf4; do
     fail "no file type for .$ext"
 done
 head -c 4 "$T/root/usr/share/icons/hicolor/48x48/apps/rprofile.png" | grep -q PNG || fail "the icon is no PNG"
+desktop-file-validate "$T/root/usr/share/applications/rprofile.desktop" > "$T/desktop.log" ||
+  fail "the desktop entry: $(cat "$T/desktop.log")"
+# The file types as the desktop reads them: a .da3 by its name, a file without one by its
+# signature.
+mkdir -p "$T/xdg/mime/packages"
+cp /usr/share/mime/packages/freedesktop.org.xml "$T/root/usr/share/mime/packages/rprofile.xml" \
+   "$T/xdg/mime/packages/"
+update-mime-database "$T/xdg/mime" || fail "update-mime-database"
+printf 'R2\0\2\3\0\0\n' > "$T/noname"
+cp "$T/noname" "$T/p.da3"
+for f in p.da3 noname; do
+  type=$(XDG_DATA_DIRS="$T/xdg" XDG_DATA_HOME="$T/xdg" gio info -a standard::content-type "$T/$f" |
+         sed -n 's/.*content-type: //p')
+  case "$type" in application/x-rprofile-*) ;; *) fail "$f is taken for $type" ;; esac
+done
 
 # The unpacked Python module reads a profile into float64 arrays.
 if [ -n "$module" ]; then
