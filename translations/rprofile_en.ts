@@ -199,6 +199,14 @@
         <source>База данных</source>
         <translation>Database</translation>
     </message>
+    <message>
+        <source>Параметры решётки</source>
+        <translation>Lattice parameters</translation>
+    </message>
+    <message>
+        <source>Параметры решётки|Подгонка всего профиля с положениями линий по решёткам фаз</source>
+        <translation>Lattice parameters|Whole-pattern fit with the line positions from the phases&apos; cells</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>

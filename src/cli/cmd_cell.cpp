@@ -10,6 +10,7 @@
 #include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/crystallography/CellFit.h"
+#include "core/crystallography/CellReport.h"
 #include "core/fitting/SumModel.h"
 #include "core/formats/Measurement.h"
 #include "core/model/ShapeTable.h"
@@ -34,8 +35,10 @@ std::string Json(const std::string& file, const std::string& shape, double lambd
     const rp::TFitStatistics& s = r.Stats;
     std::ostringstream o;
     o << "{\"file\": " << JsonString(file) << ", \"shape\": " << JsonString(shape)
-      << ", \"lambda\": " << JsonNum(lambda) << ", \"method\": " << JsonString(s.Method)
-      << ", \"evaluations\": " << s.Evaluations << ", \"iterations\": " << s.Iterations
+      << ", \"status\": " << JsonString(r.Failed() ? "failed" : "good")
+      << ", \"message\": " << JsonString(r.Failure) << ", \"lambda\": " << JsonNum(lambda)
+      << ", \"method\": " << JsonString(s.Method) << ", \"evaluations\": " << s.Evaluations
+      << ", \"iterations\": " << s.Iterations
       << ", \"converged\": " << (s.Converged ? "true" : "false")
       << ", \"stop\": " << JsonString(s.Stop) << ", \"points\": " << s.Points
       << ", \"parameters\": " << s.FreeParameters << ", \"wssr\": " << JsonNum(s.WSSR)
@@ -89,13 +92,10 @@ std::string Text(const std::string& file, const std::string& shape, double lambd
     const std::vector<std::string> report =
         rp::FitReport(r.Stats, {}, r.Background, r.SigmaBackground, '.');
     for (const std::string& l : report) o << "# " << l << "\n";
-    for (const rp::TPhaseResult& p : r.Phases) {
-        o << p.Name << " " << rp::CrystalSystemKey(p.System) << ":";
-        for (const rp::TCellParamResult& c : p.Params)
-            o << "  " << c.Name << " = "
-              << (c.Fixed ? Num(c.Value) + " (fixed)" : rp::ValueWithError(c.Value, c.Sigma, '.'));
-        o << "\n";
-    }
+    if (r.Failed()) o << "# " << r.Failure << "\n";
+    for (const rp::TPhaseResult& p : r.Phases)
+        o << p.Name << " " << rp::CrystalSystemKey(p.System) << ":  "
+          << rp::CellParamsText(p, '.', "(fixed)") << "\n";
     o << "zero shift = " << rp::ValueWithError(r.ZeroShift, r.SigmaZeroShift, '.') << "\n"
       << "# phase\th k l\td\tposition\theight\tfwhm\tarea\n";
     for (const rp::TCellLine& l : r.Lines) {
@@ -177,6 +177,10 @@ int RunFitCell(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     }
     io.out << (json ? Json(files[0], o.Shape, o.Lambda, r, phases)
                     : Text(files[0], o.Shape, o.Lambda, r, phases));
+    if (r.Failed()) {
+        io.err << "rprofile-cli fit-cell: " << files[0] << ": " << r.Failure << "\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -198,7 +202,9 @@ void RegisterCellCommands(CliCommands& commands) {
         "another line where the file says \"h k l = h' k' l'\"; and a polynomial background;\n"
         "all by Levenberg-Marquardt. Prints each phase's cell parameters with standard errors\n"
         "(sqrt(C_jj chi2_red), C the inverse normal matrix), the zero shift, every line (d,\n"
-        "position, height, FWHM, area with errors) and WSSR, reduced chi^2, R_p, R_wp.\n"
+        "position, height, FWHM, area with errors) and WSSR, reduced chi^2, R_p, R_wp. A fit\n"
+        "whose end point cannot stand (as decompose judges it) is reported as failed (\"status\":\n"
+        "\"failed\" and its \"message\" in the JSON) with exit status 1.\n"
         "FILE has one phase a line ('#' starts a comment):\n"
         "    SiC cubic a=4.35 : 1 1 1, 2 2 0, 3 1 1\n"
         "    Zn hexagonal a=2.67 c=4.924 : 0 0 2, 1 0 0, 1 1 2, 2 0 0 = 1 1 2\n"

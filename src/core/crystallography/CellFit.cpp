@@ -240,6 +240,7 @@ TCellFitResult FitCell(const std::vector<double>& xIn, const std::vector<double>
         r.Phases.push_back(pr);
     }
     const int zero = model.ZeroGlobal();
+    r.ZeroShiftFitted = zero >= 0;
     r.ZeroShift = zero >= 0 ? sum.Globals[size_t(zero)] : 0;
     r.SigmaZeroShift = zero >= 0 ? globalSigma(zero) : 0;
     r.Background = sum.Background;
@@ -255,7 +256,16 @@ TCellFitResult FitCell(const std::vector<double>& xIn, const std::vector<double>
         cl.Line.Caption = phases[size_t(m.Phase)].Name + " " + HklText(m.Hkl);
         r.Lines.push_back(cl);
     }
+    std::vector<TLineResult> lines;
+    for (const TCellLine& l : r.Lines) lines.push_back(l.Line);
+    r.Failure = FitFailure(lines, r.Background, r.Stats, x);
     return r;
+}
+
+std::vector<TReflection> FittedReflections(const TCellFitResult& r) {
+    std::vector<TReflection> out;
+    for (const TCellLine& l : r.Lines) out.push_back({l.Phase, l.Hkl, l.Line.Position});
+    return out;
 }
 
 std::vector<double> CellModelAt(const TCellFitResult& r, const std::string& shape,

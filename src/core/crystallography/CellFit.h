@@ -64,11 +64,16 @@ struct TCellLine {
 
 struct TCellFitResult {
     std::vector<TPhaseResult> Phases;
+    bool ZeroShiftFitted = false;
     double ZeroShift = 0, SigmaZeroShift = 0;
     std::vector<TCellLine> Lines;
     std::vector<double> Background, SigmaBackground;
     TFitStatistics Stats;
     std::vector<double> X, Model;  // the fitted points and the model there
+    // The verdict on the end point (FitFailure, as for every fit): why it cannot stand as a
+    // result, empty when it can.
+    std::string Failure;
+    bool Failed() const { return !Failure.empty(); }
 };
 
 // Fits the points (x, y) (sigma: one deviation per point for wtColumn, else ignored) with the
@@ -78,6 +83,9 @@ struct TCellFitResult {
 TCellFitResult FitCell(const std::vector<double>& x, const std::vector<double>& y,
                        const std::vector<double>& sigma, std::vector<TPhase> phases,
                        const TCellFitOptions& options, const TProgressSink& progress = {});
+
+// The fitted lines as reflections: phase, indices and the position found (with the shift).
+std::vector<TReflection> FittedReflections(const TCellFitResult& r);
 
 // The lines of a result as a profile: the model at each abscissa (with the background).
 std::vector<double> CellModelAt(const TCellFitResult& r, const std::string& shape,

@@ -173,14 +173,38 @@ std::vector<TPhase> LoadPhases(const std::string& fileName) {
     return ParsePhases(ReadWholeFile(fileName, size_t(1) << 24), fileName);
 }
 
+namespace {
+
+// The lines of a phase without a list: its reflections within the range.
+std::vector<TPhaseLine> GeneratedLines(const TPhase& phase, double lambda, double from, double to) {
+    std::vector<TPhaseLine> lines;
+    for (const THkl& r : GenerateReflections(phase.Cell, lambda, from, to, phase.Absences))
+        lines.push_back({r, -1});
+    return lines;
+}
+
+}  // namespace
+
 void GeneratePhaseLines(TPhase& phase, double lambda, double from, double to) {
     if (phase.Listed) return;
-    phase.Lines.clear();
-    for (const THkl& r : GenerateReflections(phase.Cell, lambda, from, to, phase.Absences))
-        phase.Lines.push_back({r, -1});
+    phase.Lines = GeneratedLines(phase, lambda, from, to);
     if (phase.Lines.empty())
         throw Error("Фаза «" + phase.Name + "»: в диапазоне 2θ " + FormatGeneral(from, '.') +
                     " – " + FormatGeneral(to, '.') + "° нет ни одного отражения");
+}
+
+std::vector<TReflection> PhaseReflections(std::vector<TPhase> phases, double lambda, double from,
+                                          double to) {
+    std::vector<TReflection> out;
+    for (size_t ph = 0; ph < phases.size(); ++ph) {
+        TPhase& p = phases[ph];
+        if (!p.Listed) p.Lines = GeneratedLines(p, lambda, from, to);
+        for (const TPhaseLine& l : p.Lines) {
+            const double t = TwoTheta(p.Cell, l.Hkl, lambda);
+            if (t >= from && t <= to) out.push_back({static_cast<int>(ph), l.Hkl, t});
+        }
+    }
+    return out;
 }
 
 }  // namespace rp

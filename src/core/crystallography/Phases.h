@@ -45,4 +45,16 @@ std::vector<TPhase> LoadPhases(const std::string& fileName);
 // generated phase has no reflection in the range.
 void GeneratePhaseLines(TPhase& phase, double lambda, double from, double to);
 
+// A reflection of a phase (its index in the list of phases) at the angle 2θ.
+struct TReflection {
+    int Phase = 0;
+    THkl Hkl;
+    double TwoTheta = 0;
+};
+// The reflections of the phases at their cells within from <= 2θ <= to, phase after phase:
+// a phase without a list generated as GeneratePhaseLines does (a phase with none in the range
+// has none here), listed ones outside the range left out.
+std::vector<TReflection> PhaseReflections(std::vector<TPhase> phases, double lambda, double from,
+                                          double to);
+
 }  // namespace rp

@@ -35,7 +35,9 @@ class ISeriesListener {
     virtual void SeriesDestroyed(TKV_Series* series) = 0;
 };
 
-enum class SeriesStyle { Line, Points, LinePoints };
+// Ticks: a short vertical stroke at each point (the reflection marks of a phase), PointSize
+// its half-height in pixels.
+enum class SeriesStyle { Line, Points, LinePoints, Ticks };
 
 class TKV_Series {
   public:

@@ -1,6 +1,7 @@
 #include "gui/crystallography/CrystallographyCommands.h"
 
 #include "gui/crystallography/UCalc_dt1.h"
+#include "gui/crystallography/UCellFit.h"
 #include "gui/crystallography/Udbf_edit.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
@@ -10,6 +11,11 @@ namespace rpgui {
 void RegisterCrystallographyCommands(TCommandRegistry& r) {
     r.Command("ACalc_DTeta", [](TMainForm& m) { m.AddChild(new TFCalc_dt1); });
     r.Command("Abd1", [](TMainForm& m) { Abd1Execute(m); });
+    r.Command("ACellFit", [](TMainForm& m) {
+        OpenOnChosenArray<TFCellFit>(
+            m, QStringLiteral("Выбор массива для обработки"),
+            [](TFCellFit& w, const TChosenArray& a) { w.SetData(a.array, a.caption, a.copyMode); });
+    });
 }
 
 }  // namespace rpgui

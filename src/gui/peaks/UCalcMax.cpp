@@ -400,9 +400,8 @@ void TFCalcMax::AddBelowTable(QWidget* w, int stretch) {
 
 // ---- mouse read-out ----
 
-QString TFCalcMax::ReadOut(const TChartMouse& m) const {
-    const int last = Chart1->SeriesCount() - 1;
-    const rp::TKV_Series* s = Chart1->Series(last);
+QString TFCalcMax::ReadOut(const TChartMouse& m, const rp::TKV_Series* over) const {
+    const rp::TKV_Series* s = over ? over : Chart1->Series(Chart1->SeriesCount() - 1);
     QString prefix;
     int n = -1;
     if (m.inPlot && s) {

@@ -116,8 +116,9 @@ class TFCalcMax : public TKVFormCommon {
     // The mouse read-out over Chart1 (sets the chart hint; the status bar shows it).
     virtual void Chart1MouseMove(const TChartMouse& m);
     // The read-out text for a mouse position: "(X=x, Y=y)  N=i  X=…  Y=…  Ywork=…" over the
-    // chart's last series; outside the plot "  N=-1  X=0,0000  Y=0,0000 Ywork=…".
-    QString ReadOut(const TChartMouse& m) const;
+    // series `over` (none: the chart's last series); outside the plot "  N=-1  X=0,0000
+    // Y=0,0000 Ywork=…".
+    QString ReadOut(const TChartMouse& m, const rp::TKV_Series* over = nullptr) const;
 
     // Appends lines to the memo and shows the last one.
     void AddMemoLines(const QStringList& lines);

@@ -37,7 +37,7 @@ QString HelpPageFor(int helpContext) {
     };
     static const Entry pages[] = {
         {1, "index.html"},           {900, "digitizing.html"}, {901, "utilities.html"},
-        {903, "decomposition.html"}, {904, "series.html"},
+        {903, "decomposition.html"}, {904, "series.html"},     {905, "cellfit.html"},
     };
     for (const Entry& e : pages)
         if (e.context == helpContext) return QString::fromLatin1(e.page);

@@ -342,9 +342,17 @@ void TKVChart::ApplyLook(Bound& b) {
     QPen pen(color);
     pen.setWidthF(std::max(1, s.LineWidth));
     b.graph->setPen(pen);
-    b.graph->setLineStyle(s.Style == rp::SeriesStyle::Points ? QCPGraph::lsNone : QCPGraph::lsLine);
+    const bool joined = s.Style == rp::SeriesStyle::Line || s.Style == rp::SeriesStyle::LinePoints;
+    b.graph->setLineStyle(joined ? QCPGraph::lsLine : QCPGraph::lsNone);
     if (s.Style == rp::SeriesStyle::Line) {
         b.graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    } else if (s.Style == rp::SeriesStyle::Ticks) {
+        // A custom shape is drawn at size / 6 of its path's units.
+        QPainterPath tick;
+        tick.moveTo(0, -3);
+        tick.lineTo(0, 3);
+        b.graph->setScatterStyle(
+            QCPScatterStyle(tick, pen, Qt::NoBrush, 2.0 * std::max(1, s.PointSize)));
     } else {
         // A darker rim keeps light colours (yellow marks) visible on the white plot.
         const double size = 2.0 * std::max(1, s.PointSize) + 1.0;

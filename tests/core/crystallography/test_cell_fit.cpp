@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "core/common/Error.h"
+#include "core/common/Format.h"
 #include "core/crystallography/CellFit.h"
+#include "core/crystallography/CellReport.h"
+#include "core/model/ShapeTable.h"
 #include "core/model/UKV_GetXY_Func.h"
 
 namespace {
@@ -141,6 +144,38 @@ TEST(CellFit, FreeMixingRunsPastOneButNotBelowZero) {
         }
         EXPECT_GT(atZero, 0) << free;
     }
+}
+
+TEST(CellFit, ResultsAsTheWindowsTablesAndMemo) {
+    const TPattern t = Make(11);
+    std::vector<rp::TPhase> phases = rp::ParsePhases(kPhases, "test");
+    phases[0].Cell.Params[0] = 4;
+    phases[0].Fixed[0] = true;
+    const rp::TCellFitResult r = rp::FitCell(t.X, t.Y, t.Sigma, phases, Options());
+    ASSERT_FALSE(r.Failed()) << r.Failure;
+    const rp::TStringGrid cells = rp::CellTable(r, ',');
+    ASSERT_EQ(cells.RowCount(), 4);  // the header, two phases, the zero shift
+    EXPECT_EQ(cells.Cell(2, 1), "4 (фикс.)");
+    EXPECT_EQ(cells.Cell(1, 2), "гексагональная");
+    auto value = [](const std::string& cell) {
+        return rp::ParseNumber(cell.substr(0, cell.find(' ')), ',');
+    };
+    EXPECT_NEAR(value(cells.Cell(2, 2)), 2.7, 0.002) << cells.Cell(2, 2);  // a
+    EXPECT_EQ(cells.Cell(3, 2), "");                                       // no b
+    EXPECT_NEAR(value(cells.Cell(4, 2)), 4.9, 0.002) << cells.Cell(4, 2);  // c
+    EXPECT_NE(cells.Cell(4, 2).find(" ± 0,000"), std::string::npos) << cells.Cell(4, 2);
+    EXPECT_EQ(cells.Cell(0, 3), "Сдвиг нуля");
+    const rp::TStringGrid lines = rp::CellLinesTable(r, ',');
+    ASSERT_EQ(lines.RowCount(), 10);
+    EXPECT_EQ(lines.Cell(8, 0), rp::FindShapeKey("pvoigt")->Params[3].Title);
+    EXPECT_EQ(lines.Cell(1, 9), "Hex");
+    EXPECT_EQ(lines.Cell(2, 9), "1 1 0 = 1 0 1");
+    EXPECT_EQ(lines.Cell(2, 8), "1 0 2");
+    const std::vector<std::string> memo = rp::CellReport(r, ',');
+    ASSERT_EQ(memo.size(), 6u);  // method, statistics, background, two cells, the shift
+    EXPECT_EQ(memo[3], "Cub (кубическая): a = 4 (фикс.)");
+    EXPECT_EQ(memo[4].rfind("Hex (гексагональная): a = 2,70", 0), 0u) << memo[4];
+    EXPECT_EQ(memo[5].rfind("Сдвиг нуля = 0,0", 0), 0u) << memo[5];
 }
 
 TEST(CellFit, FixedParametersStayAndBadInputIsRefused) {

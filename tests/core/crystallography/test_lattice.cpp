@@ -147,6 +147,17 @@ TEST(Phases, ReadsCellsListsSharingAndFixedParameters) {
     EXPECT_EQ(Texts({fe.Lines[0].Hkl, fe.Lines[1].Hkl, fe.Lines[2].Hkl}),
               (std::vector<std::string>{"1 1 0", "2 0 0", "2 1 1"}));
     EXPECT_THROW(rp::GeneratePhaseLines(fe, 1.540562, 10, 20), rp::Error);
+
+    // The reflections of a range at the cells: the listed ones within it, the generated ones,
+    // and a generated phase with none there is none (no error).
+    const std::vector<rp::TReflection> r = rp::PhaseReflections(p, 1.540562, 35, 45);
+    std::vector<std::string> found;
+    for (const rp::TReflection& x : r) {
+        EXPECT_NEAR(x.TwoTheta, rp::TwoTheta(p[size_t(x.Phase)].Cell, x.Hkl, 1.540562), 1e-12);
+        found.push_back(std::to_string(x.Phase) + ": " + rp::HklText(x.Hkl));
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"0: 1 1 1", "1: 0 0 2", "2: 1 1 0"}));
+    EXPECT_TRUE(rp::PhaseReflections({p[2]}, 1.540562, 10, 20).empty());
 }
 
 TEST(Phases, BadLinesAreNamedWithTheirCause) {
