@@ -234,6 +234,8 @@ py::dict FitCell(const Array& x, const Array& y, const std::string& phases,
     }
     const rp::TCellFitResult r = rp::FitCell(p.X, p.Y, p.Sigma, cells, o);
     py::dict d;
+    d["status"] = r.Failed() ? "failed" : "good";
+    d["message"] = r.Failure;
     d["lambda"] = o.Lambda;
     PutStats(d, r.Stats);
     py::list phaseList;
@@ -294,7 +296,8 @@ void AddFitFunctions(py::module_& m) {
           "sigma"_a = py::none(), "start_height"_a = 0.0, "start_fwhm"_a = 0.3,
           "iterations"_a = 200, "wavelength"_a = 0.0,
           "A whole pattern with line positions tied to the phases' cells (a phase file or its "
-          "text): cells with standard errors, zero shift, lines, statistics and the model.");
+          "text): status, message, cells with standard errors, zero shift, lines, statistics "
+          "and the model.");
 }
 
 }  // namespace rppy

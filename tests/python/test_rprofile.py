@@ -165,16 +165,19 @@ def test_find_peaks_and_fit_cell_as_the_cli(tmp_path):
     for mine, theirs in zip(r["peaks"], c["peaks"]):
         assert close(mine["position"], theirs["position"], 1e-10)
 
-    phases = tmp_path / "sic.txt"
-    phases.write_text("SiC cubic a=4.36 absences=F\n")
-    cell = cli_json("fit-cell", sic, "--phases", phases, "--range", 31, 90, "--background", "linear")
+    # SiC's reflections listed, Zn's generated within the range.
+    phases = tmp_path / "sic_zn.txt"
+    phases.write_text("SiC cubic a=4.35 : 1 1 1, 2 2 0, 3 1 1\nZn hexagonal a=2.67 c=4.924\n")
+    cell = cli_json("fit-cell", sic, "--phases", phases, "--range", 31, 90, "--background",
+                    "quadratic")
     inside = (p["x"] >= 31) & (p["x"] <= 90)
-    mine = rprofile.fit_cell(p["x"][inside], p["y"][inside], str(phases), background="linear")
+    mine = rprofile.fit_cell(p["x"][inside], p["y"][inside], str(phases), background="quadratic")
+    assert mine["status"] == cell["status"] == "good"
     assert close(mine["wssr"], cell["wssr"])
     assert close(mine["phases"][0]["a"], cell["phases"][0]["a"], 1e-10)
     # The phases may be given as their text too.
     again = rprofile.fit_cell(p["x"][inside], p["y"][inside], phases.read_text() + "\n",
-                              background="linear")
+                              background="quadratic")
     assert again["wssr"] == mine["wssr"]
 
 
