@@ -6,6 +6,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/ParallelFor.h"
 #include "core/fitting/DecomposeKernels.h"
 
 namespace rp {
@@ -279,15 +280,31 @@ double TDecomposeFit::Target(const TOptParams& p) {
                     " < " + std::to_string(FFreeLineParams) + ")");
     LoadParams(p);
     const size_t n = FX.size();
-    double* model = FModel.data();
-    const double* x = FX.data();
+    if (n < kMisfitPartsFrom) return MisfitBetween(0, n) / FSumY2;
+    // A long profile in fixed parts (their starts on multiples of 8 points, as the kernels'
+    // misfits), on this thread and the helpers, added in their order: the same value with
+    // any number of threads.
+    auto start = [n](size_t k) {
+        return k == kMisfitParts ? n : (n * k / kMisfitParts) & ~size_t{7};
+    };
+    double part[kMisfitParts];
+    ParallelFor(kMisfitParts, [&](size_t k) { part[k] = MisfitBetween(start(k), start(k + 1)); });
+    double sum = 0;
+    for (double v : part) sum += v;
+    return sum / FSumY2;
+}
+
+double TDecomposeFit::MisfitBetween(size_t a, size_t b) {
+    const size_t n = b - a;
+    double* model = FModel.data() + a;
+    const double* x = FX.data() + a;
     std::fill(model, model + n, 0.0);
     // Each line only within its reach, as in the least-squares fits (SumModel.h).
     for (const auto& f : FLines)
         AccumulateLineWithinReach(*f, x, model, n, FAscending, kValueReach);
     if (!FBackground.empty())
         for (size_t i = 0; i < n; ++i) model[i] += BackgroundAt(x[i]);
-    return SquaredResidual(FY.data(), model, FW.empty() ? nullptr : FW.data(), n) / FSumY2;
+    return SquaredResidual(FY.data() + a, model, FW.empty() ? nullptr : FW.data() + a, n);
 }
 
 TSumModel TDecomposeFit::MakeModel() {

@@ -150,6 +150,9 @@ class TDecomposeFit {
     // free background terms.
     int VectorLength() const { return static_cast<int>(FFree.size()); }
     // The relative target at the trial vector p (factors, see above); loads p into the lines.
+    // Over kMisfitPartsFrom points or more (DecomposeKernels.h) its sum is taken in fixed
+    // parts on the helper threads of core/common/ParallelFor.h, added in their order: its
+    // value does not depend on how many threads there are.
     double Target(const TOptParams& p);
 
     // Draws the lines: every array of `lines` (may be null) gets Exp_List_Enable off;
@@ -187,6 +190,8 @@ class TDecomposeFit {
                                            const TProgressSink& progress);
     void Step(int step, double target);
     double BackgroundAt(double x) const;
+    // The weighted squared misfit of the points a … b - 1 (the model there in FModel).
+    double MisfitBetween(size_t a, size_t b);
 
     TKV_GetXY* FData = nullptr;
     std::vector<double> FSigma;

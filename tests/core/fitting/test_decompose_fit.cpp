@@ -7,7 +7,9 @@
 #include "../support_tolerance.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/ParallelFor.h"
 #include "core/fitting/DecomposeFit.h"
+#include "core/fitting/DecomposeKernels.h"
 #include "core/fitting/DecomposeTable.h"
 
 namespace {
@@ -164,6 +166,38 @@ TEST(DecomposeFit, ExactGaussianGivesZeroTarget) {
     EXPECT_LT(f.Target({1.0, 1.0, 1.0}), 1e-20);
     // Any other vector misfits; half the intensity leaves a quarter of the squares.
     EXPECT_NEAR(f.Target({1.0, 0.5, 1.0}), 0.25, 1e-12);
+}
+
+// The target of a long profile is summed in fixed parts on the helper threads: the same
+// value when one thread takes every part (the pool busy with another loop), and the misfit
+// known from the data (the lines and background plus +-3 at every point).
+TEST(DecomposeFit, LongProfileTargetOnAnyNumberOfThreads) {
+    const size_t n = rp::kMisfitPartsFrom + 1001;
+    rp::TFitModel m = Model("pvoigt", {{38, 500, 0.3}, {41.5, 200, 0.8}});
+    m.Background = rp::ModelBackground(rp::bgLinear, {20, -0.1});
+    rp::TDecomposeFit lines;
+    lines.SetModel(m);
+    std::vector<double> x(n), y(n);
+    double sumY2 = 0;
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = 30 + 20.0 * static_cast<double>(i) / static_cast<double>(n);
+        y[i] = 20 - 0.1 * x[i] + lines.Line(1).GetY_for_X(x[i]) + lines.Line(2).GetY_for_X(x[i]) +
+               (i % 2 ? 3 : -3);
+        sumY2 += y[i] * y[i];
+    }
+    rp::TKV_GetXYBuffer xy(x, y);
+    rp::TDecomposeFit f;
+    f.SetData(&xy);
+    f.SetModel(m);
+    f.PrepareData();
+    const std::vector<double> p(static_cast<size_t>(f.VectorLength()), 1.0);
+    const double pooled = f.Target(p);
+    double alone = 0;
+    rp::ParallelFor(2, [&](size_t k) {
+        if (k == 0) alone = f.Target(p);
+    });
+    EXPECT_EQ(alone, pooled);
+    EXPECT_TRUE(NearRel(pooled, 9.0 * static_cast<double>(n) / sumY2, 1e-9)) << pooled;
 }
 
 TEST(DecomposeFit, NothingToFit) {
