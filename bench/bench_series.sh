@@ -1,7 +1,8 @@
 #!/bin/bash
 # A series of patterns, fitted pattern by pattern: throughput and peak memory of the batch
 # runner (decompose over every file, each fit from the start table) and of the sequential fit
-# (fit-series, each pattern from the one before) with one thread and with every core, beside
+# (fit-series, each pattern from the one before: as one chain, and in parts side by side) with
+# one thread and with every core (nproc: run it under taskset -c 0-3 for four), beside
 # Fityk's cfityk running a script that makes the same per-pattern fits.
 #
 # The series is generated into a scratch folder (removed at the end): one Gaussian line
@@ -69,7 +70,7 @@ measure() {
 report() {  # report NAME "SECONDS MB"
     set -- "$1" $2
     awk -v name="$1" -v s="$2" -v mb="$3" -v n="$N" \
-        'BEGIN { printf "%-44s %8.1f s %9.0f patterns/s %7d MB\n", name, s, n / s, mb }'
+        'BEGIN { printf "%-44s %8.2f s %9.0f patterns/s %7d MB\n", name, s, n / s, mb }'
 }
 
 echo
@@ -87,10 +88,18 @@ if ! cmp -s "$T/out" "$T/batch1.jsonl"; then
         awk '{ z = ($1 - $3) / $2; if (z < 0) z = -z; if (z > m) m = z; if ($1 != $3) n++ }
              END { printf "  (-j 1 and -j '"$CORES"' differ in %d fits, by at most %.2g of the position error)\n", n, m }'
 fi
-report "fit-series, sequential, reading -j 1" \
-    "$(measure "$CLI" fit-series --files-from "$T/list.txt" --table "$T/start.tf4" "${OPT[@]}" -j 1 --csv "$T/series.csv")"
-report "fit-series, sequential, reading -j $CORES" \
-    "$(measure "$CLI" fit-series --files-from "$T/list.txt" --table "$T/start.tf4" "${OPT[@]}" -j "$CORES" --csv "$T/series.csv")"
+# The sequential fit as one chain, and in the parts of its default split (each after a run-in
+# of 10 patterns, the joins checked) on one thread and on every core: the same table on any
+# number of threads, and within the fits' errors of the one chain.
+report "fit-series, one chain (--split 1), -j 1" \
+    "$(measure "$CLI" fit-series --files-from "$T/list.txt" --table "$T/start.tf4" "${OPT[@]}" --split 1 -j 1 --csv "$T/series.csv")"
+report "fit-series, in parts, -j 1" \
+    "$(measure "$CLI" fit-series --files-from "$T/list.txt" --table "$T/start.tf4" "${OPT[@]}" -j 1 --csv "$T/split1.csv")"
+report "fit-series, in parts, -j $CORES" \
+    "$(measure "$CLI" fit-series --files-from "$T/list.txt" --table "$T/start.tf4" "${OPT[@]}" -j "$CORES" --csv "$T/split.csv")"
+cmp -s "$T/split1.csv" "$T/split.csv" || echo "  (the tables of -j 1 and -j $CORES differ: they should not)"
+paste -d, "$T/series.csv" "$T/split.csv" | awk -F, 'NR > 1 { z = ($6 - $(6 + NF / 2)) / $7; if (z < 0) z = -z;
+    if (z > m) m = z; if ($6 != $(6 + NF / 2)) n++ } END { printf "  (in parts against one chain: %d positions differ, by at most %.2g of their error)\n", n, m }'
 # Four parts of the series on four cores, each after a run-in of 20, then joined.
 {
     echo "set -e"

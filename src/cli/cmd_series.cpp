@@ -1,6 +1,10 @@
 // rprofile-cli fit-series: one decomposition model fitted to a series of patterns in order,
 // each pattern started from the result of the one before; and the join of a series fitted
 // in parts (--merge).
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -21,6 +25,7 @@
 #include "core/series/SeriesMerge.h"
 #include "core/series/SeriesPlot.h"
 #include "core/series/SeriesResult.h"
+#include "core/series/SeriesTableFile.h"
 
 namespace {
 
@@ -83,24 +88,19 @@ std::vector<std::string> ReadList(const std::string& path) {
     return names;
 }
 
-// Where the rows go: JSON lines as they come, then the table and the picture.
+// Where the rows go: the table and JSON lines as they come, the picture at the end.
 struct Outputs {
     bool json = false;
     std::string csv, plot;
 };
 
-int Finish(const std::vector<rp::TSeriesRow>& rows, const Outputs& out, const std::string& title,
-           rpcli::CliContext& io) {
+// The summary on the error stream and the exit status: 1 when a pattern failed.
+int Summary(const std::vector<rp::TSeriesRow>& rows, rpcli::CliContext& io) {
     size_t jumps = 0, failed = 0;
     for (const rp::TSeriesRow& r : rows) {
         jumps += r.Status == rp::TPatternStatus::Jump;
         failed += r.Status == rp::TPatternStatus::Failed;
     }
-    if (!out.csv.empty())
-        rp::SaveFileAtomically(out.csv, rp::SeriesCsv(rows));
-    else if (!out.json)
-        io.out << rp::SeriesCsv(rows);
-    if (!out.plot.empty()) rp::SaveFileAtomically(out.plot, rp::SeriesSvg(rows, title));
     if (jumps + failed > 0)
         io.err << kPrefix << rows.size() << " patterns: " << rows.size() - jumps - failed
                << " good, " << jumps << " marked as jumps, " << failed << " failed\n";
@@ -118,7 +118,72 @@ int RunMerge(const std::vector<std::string>& files, const Outputs& out, rpcli::C
     for (const std::string& w : warnings) io.err << kPrefix << w << "\n";
     if (out.json)
         for (const rp::TSeriesRow& r : rows) io.out << rp::SeriesJson(r) << "\n";
-    return Finish(rows, out, std::to_string(files.size()) + " parts", io);
+    if (!out.csv.empty())
+        rp::SaveFileAtomically(out.csv, rp::SeriesCsv(rows));
+    else if (!out.json)
+        io.out << rp::SeriesCsv(rows);
+    if (!out.plot.empty())
+        rp::SaveFileAtomically(out.plot,
+                               rp::SeriesSvg(rows, std::to_string(files.size()) + " parts"));
+    return Summary(rows, io);
+}
+
+// "--split N": parts of the run fitted side by side, N from 1.
+size_t ParseSplit(const std::string& text) {
+    long long n = 0;
+    if (!rp::TryParseInteger(text, n) || n < 1 || n > 1000000)
+        throw rp::Error("--split wants a number of parts from 1, not \"" + text + "\"");
+    return static_cast<size_t>(n);
+}
+
+// An output named as one of the patterns would replace it as the run starts.
+void CheckOutputsAreNotInputs(const Outputs& out, const std::vector<std::string>& files) {
+    for (const std::string* o : {&out.csv, &out.plot}) {
+        if (o->empty()) continue;
+        std::error_code e;
+        for (const std::string& f : files)
+            if (*o == f || std::filesystem::equivalent(*o, f, e))
+                throw rp::Error(*o +
+                                " is one of the patterns: give the table and the picture "
+                                "other names");
+    }
+}
+
+// The table of the run as its rows come: in the --csv file (after the rows a killed run left
+// there, with --resume), else on the output.
+class TableOut {
+  public:
+    TableOut(const Outputs& out, const rp::TSeriesRow& columns, const std::string& kept,
+             std::ostream& stream)
+        : FColumns(columns), FStream(stream), FToStream(out.csv.empty() && !out.json) {
+        if (!out.csv.empty())
+            FFile = std::make_unique<rp::TSeriesTableFile>(
+                out.csv, kept.empty() ? rp::SeriesCsvHeader(columns) : kept);
+        else if (FToStream)
+            FStream << rp::SeriesCsvHeader(columns) << std::flush;
+    }
+    void Add(const rp::TSeriesRow& r) {
+        if (FFile) FFile->Append(rp::SeriesCsvLine(r, FColumns));
+        if (FToStream) FStream << rp::SeriesCsvLine(r, FColumns) << std::flush;
+    }
+    void Close() {
+        if (FFile) FFile->Close();
+    }
+
+  private:
+    const rp::TSeriesRow& FColumns;
+    std::ostream& FStream;
+    bool FToStream;
+    std::unique_ptr<rp::TSeriesTableFile> FFile;
+};
+
+// For the tests of a killed run: RPROFILE_TEST_KILL_AFTER_ROWS=N kills the process (SIGKILL,
+// nothing cleaned up) once N rows of this run are in the table.
+void KillAfterRowsForTests(size_t rows) {
+    static const char* const limit = std::getenv("RPROFILE_TEST_KILL_AFTER_ROWS");
+    long long n = 0;
+    if (limit && rp::TryParseInteger(limit, n) && n >= 0 && rows >= static_cast<size_t>(n))
+        std::raise(SIGKILL);
 }
 
 int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
@@ -131,6 +196,8 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     out.csv = args.Value("csv");
     out.plot = args.Value("plot");
     const bool merge = args.Flag("merge");
+    const bool resume = args.Flag("resume");
+    const std::string split = args.Value("split");
     const std::string table = args.Value("table"), startCsv = args.Value("start");
     rp::TSeriesFitOptions o;
     o.Shape = args.Value("shape", o.Shape);
@@ -150,7 +217,13 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);  // --block, --columns
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
-    if (merge) return RunMerge(files, out, io);
+    if (merge) {
+        if (resume) throw rp::Error("--resume goes on with a fit; --merge joins finished tables");
+        if (!split.empty()) throw rp::Error("--split cuts a fit into parts; --merge fits nothing");
+        return RunMerge(files, out, io);
+    }
+    if (resume && out.csv.empty())
+        throw rp::Error("--resume goes on with the table of --csv OUT.csv (give it)");
     if (!list.empty()) {
         const std::vector<std::string> listed = ReadList(list);
         files.insert(files.end(), listed.begin(), listed.end());
@@ -175,29 +248,54 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     if (!part.empty()) ParsePart(part, plan);
     if (overlap < 0) throw rp::Error("--overlap must not be negative");
     plan.Overlap = static_cast<size_t>(overlap);
+    if (!split.empty()) plan.Split = ParseSplit(split);
+    if (plan.Split > 1 && plan.Overlap == 0)
+        throw rp::Error("--split " + split +
+                        " needs a run-in to check the parts' joins: --overlap 0 has none");
     rp::CheckSeriesOptions(o);
-    rp::TFitModel start;
+    CheckOutputsAreNotInputs(out, files);
+    const std::vector<rp::TPlannedPattern> planned = rp::PlanSeries(files.size(), plan);
+    rp::TSeriesStartAt startAt;
     if (!table.empty()) {
-        start = rp::ModelFromLineTableFile(table, o.Shape);
+        startAt = [model = rp::ModelFromLineTableFile(table, o.Shape)](size_t) { return model; };
     } else {
-        const std::vector<rp::TPlannedPattern> planned = rp::PlanSeries(files.size(), plan);
-        start = rp::StartNearest(
-            rp::ReadSeriesCsv(rp::ReadWholeFile(startCsv, size_t(1) << 30), startCsv), files,
-            planned.empty() ? 0 : planned.front().Index, plan.Reverse, o.Shape, startCsv);
+        startAt = [rows = rp::ReadSeriesCsv(rp::ReadWholeFile(startCsv, size_t(1) << 30), startCsv),
+                   &files, &plan, &o, &startCsv](size_t file) {
+            return rp::StartNearest(rows, files, file, plan.Reverse, o.Shape, startCsv);
+        };
     }
+    // The start is checked before the table is touched.
+    const rp::TSeriesFitter first(startAt(planned.empty() ? 0 : planned.front().Index), o);
+    const rp::TSeriesRow columns = rp::EmptySeriesRow(first.Start().Lines.size(), o);
     if (plan.Parts > 1 && plan.Overlap == 0 && plan.Part > 0)
         io.err << kPrefix
                << "--overlap 0: this part has no run-in, so its join with the part before goes "
                   "unchecked (and its first patterns start from the start table, not from the "
                   "track)\n";
 
-    std::vector<rp::TSeriesRow> rows;
+    // A killed run's table: its complete rows stay, the run goes on after them.
+    std::vector<rp::TSeriesRow> done;
+    std::string kept;
+    if (resume) {
+        std::error_code e;
+        if (std::filesystem::exists(out.csv, e)) {
+            const std::string text = rp::ReadWholeFile(out.csv, size_t(1) << 30);
+            done = rp::RowsToResume(text, out.csv, files, planned, columns);
+            kept = text.substr(0, text.rfind('\n') + 1);
+        } else {
+            io.err << kPrefix << "--resume: " << out.csv
+                   << " does not exist yet; the run starts at its first pattern\n";
+        }
+    }
+    TableOut tableOut(out, columns, kept, io.out);
+    std::vector<rp::TSeriesRow> rows = done;
     rp::FitSeries(
-        files, start, o, plan,
+        files, startAt, o, plan,
         [&input](rp::TKV_GetXY& xy, const std::string& file) {
             rpcli::LoadProfile(xy, file, input);
         },
         [&](const rp::TSeriesRow& r) {
+            tableOut.Add(r);
             if (out.json) {
                 io.out << rp::SeriesJson(r) << "\n";
                 io.out.flush();
@@ -205,9 +303,13 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
                 io.err << kPrefix << r.File << ": " << r.Message << "\n";
             }
             rows.push_back(r);
-        });
+            KillAfterRowsForTests(rows.size() - done.size());
+        },
+        {}, done);
+    tableOut.Close();
     const std::string title = files.size() == 1 ? files[0] : files.front() + " ... " + files.back();
-    return Finish(rows, out, title, io);
+    if (!out.plot.empty()) rp::SaveFileAtomically(out.plot, rp::SeriesSvg(rows, title));
+    return Summary(rows, io);
 }
 
 }  // namespace
@@ -223,8 +325,8 @@ void RegisterSeriesCommands(CliCommands& commands) {
         "       [--shape KEY] [--method lm|opti|opti46|opti108]\n"
         "       [--background none|constant|linear|quadratic] [--weight one|sqrt]\n"
         "       [--iterations N] [--min-step X] [--start-step X] [--error X]\n"
-        "       [--range A B] [--reverse] [--jump F] [--part K/N [--overlap V]] [-j N]\n"
-        "       [--csv OUT.csv] [--plot OUT.svg] [--json]\n"
+        "       [--range A B] [--reverse] [--jump F] [--part K/N] [--overlap V]\n"
+        "       [--split N] [-j N] [--csv OUT.csv [--resume]] [--plot OUT.svg] [--json]\n"
         "       rprofile-cli fit-series --merge PART.csv... [--csv OUT.csv] [--plot OUT.svg] "
         "[--json]\n\n"
         "Fits the lines of the start table (a .tf4 table: a title line, then per line its\n"
@@ -260,13 +362,28 @@ void RegisterSeriesCommands(CliCommands& commands) {
             "--range A B   fit only the points with A <= 2theta <= B\n"
             "--reverse     fit from the last file to the first\n"
             "--part K/N    fit only part K of N of the series, after a run-in over the V patterns\n"
-            "              before it (--overlap, default 10; 0 leaves the joins unchecked), "
-            "started\n"
-            "              from the start table; the\n"
-            "              parts' tables are joined with --merge (GNU parallel, Slurm job arrays)\n"
-            "-j N          threads reading the files ahead of the fit (default: every core)\n"
-            "--csv OUT     write the table (without --csv and --json it goes to the output)\n"
-            "--plot OUT    an SVG picture of every parameter against the pattern index\n"
+            "              before it (--overlap, default 10; 0 leaves the joins unchecked),\n"
+            "              started from the start table; the parts' tables are joined with\n"
+            "              --merge (GNU parallel, Slurm job arrays)\n"
+            "--split N     fit the run in N parts side by side on the threads, each after a "
+            "run-in\n"
+            "              over the V patterns before it (--overlap, at least 1), its join "
+            "checked\n"
+            "              as --merge checks it; a part whose run-in did not reach the track is\n"
+            "              fitted again from the part before, as one chain. Default: one part\n"
+            "              per 10 V patterns, at most 60; --split 1 fits one chain. The rows\n"
+            "              depend on the split, never on -j: a part's own patterns start from its\n"
+            "              run-in, within three standard errors of one chain at the join\n"
+            "-j N          threads fitting the parts (default: every core)\n"
+            "--csv OUT     the table, a row written as each pattern is final (without --csv and\n"
+            "              --json the table goes to the output)\n"
+            "--resume      go on with a run that was stopped: the complete rows of --csv OUT "
+            "stay,\n"
+            "              the run fits the patterns after them (give the files and options of\n"
+            "              that run); its table is the one the run would have written unstopped.\n"
+            "              Without the file the run starts at its first pattern\n"
+            "--plot OUT    an SVG picture of every parameter against the pattern index, written\n"
+            "              at the end\n"
             "--json        one JSON line per pattern as it is fitted\n"
             "--merge       join the tables of the parts: each pattern's row from its own part,\n"
             "              the joins checked (a run-in that did not reach the track is reported)\n"

@@ -86,6 +86,53 @@ check "range" 4 "$(grep -c '"points": 101,' "$T/out")"
 check "background columns" "bg_0,sigma_bg_0,bg_1,sigma_bg_1" "$(head -1 "$T/out" | grep -o 'bg_0.*sigma_bg_1')"
 check "background rows good" 3 "$(grep -c ',good,' "$T/out")"
 
+# ---- parts side by side, a run killed and continued ----
+# Fits of one LM iteration, so that every row depends on where its fit started. In three
+# parts with run-ins of three patterns: the same table on one thread and on three.
+base=("${files[@]}" --table "$T/start.tf4" --shape gauss --iterations 1 --overlap 3)
+split=("${base[@]}" --split 3)
+"$CLI" fit-series "${split[@]}" -j 1 --csv "$T/split1.csv" || check "split run" 0 1
+"$CLI" fit-series "${split[@]}" -j 3 --csv "$T/split3.csv" --plot "$T/split3.svg" || check "split run" 0 1
+cmp -s "$T/split1.csv" "$T/split3.csv" || check "the same table on 1 and 3 threads" same differs
+# Killed (SIGKILL, nothing cleaned up) after some rows: complete rows only; a line cut short
+# by a kill within its write is dropped by --resume, which then gives the whole run's table
+# (and picture) byte for byte. Stopped in the first part, within the second part's first rows,
+# deep in it; one chain (--split 1), and a reversed part of a series split across machines.
+resumed() {  # resumed STOP WHOLE.csv ARGS...: kill after STOP rows, resume, compare
+    local stop=$1 whole=$2
+    shift 2
+    RPROFILE_TEST_KILL_AFTER_ROWS=$stop "$CLI" fit-series "$@" --csv "$T/k.csv" 2> /dev/null &
+    wait $! 2> /dev/null  # (the shell's note of the kill not shown)
+    check "killed after $stop rows: status" 137 $?
+    check "killed after $stop rows: the header and $stop rows" "$((stop + 1)) $(tail -c 1 "$T/k.csv" | od -An -c | tr -d ' ')" \
+        "$(wc -l < "$T/k.csv") \n"
+    printf 'p99.tf1,99,go' >> "$T/k.csv"
+    "$CLI" fit-series "$@" --csv "$T/k.csv" --plot "$T/k.svg" --resume 2> "$T/err" || check "resume after $stop" 0 1
+    cmp -s "$T/k.csv" "$whole" || check "killed after $stop and resumed ($*)" "the whole run's table" "$(diff "$T/k.csv" "$whole" | head -3)"
+}
+for stop in 3 9 14; do resumed $stop "$T/split3.csv" "${split[@]}" -j 3; done
+cmp -s "$T/k.svg" "$T/split3.svg" || check "the picture after --resume" same differs
+"$CLI" fit-series "${base[@]}" --split 1 --csv "$T/chain.csv" || check "one chain" 0 1
+cmp -s "$T/chain.csv" "$T/split1.csv" && check "a split run differs from one chain" differs same
+resumed 7 "$T/chain.csv" "${base[@]}" --split 1
+"$CLI" fit-series "${split[@]}" --part 2/2 --reverse --csv "$T/rev.csv" || check "reversed part" 0 1
+resumed 4 "$T/rev.csv" "${split[@]}" --part 2/2 --reverse -j 2
+# A finished table is left as it is; a missing one is started; another run's table is
+# refused and kept.
+"$CLI" fit-series "${split[@]}" --part 2/2 --reverse --csv "$T/k.csv" --resume || check "resume of a whole table" 0 1
+cmp -s "$T/k.csv" "$T/rev.csv" || check "a finished table stays" same differs
+"$CLI" fit-series "${split[@]}" --csv "$T/new.csv" --resume 2> "$T/err" || check "resume without a table" 0 1
+cmp -s "$T/new.csv" "$T/split1.csv" || check "resume without a table starts the run" same differs
+grep -q "does not exist yet; the run starts at its first pattern" "$T/err" || check "note" "a note" "$(cat "$T/err")"
+sum=$(md5sum < "$T/rev.csv")
+"$CLI" fit-series "${split[@]}" --csv "$T/rev.csv" --resume > "$T/out" 2>&1 && check "another run's table accepted" 1 0
+grep -q "row 1: pattern 14 .*, where this run fits pattern 0 .*give the files and options of the run to continue" "$T/out" ||
+    check "another run's table" "its message" "$(cat "$T/out")"
+check "another run's table is kept" "$sum" "$(md5sum < "$T/rev.csv")"
+cp "${files[0]}" "$T/input.tf1"
+"$CLI" fit-series "$T/input.tf1" --table "$T/start.tf4" --shape gauss --csv "$T/input.tf1" > "$T/out" 2>&1 && check "a table over an input accepted" 1 0
+cmp -s "$T/input.tf1" "${files[0]}" || check "the input stays" same differs
+
 # ---- argument errors ----
 bad_args() {  # bad_args EXPECTED-MESSAGE ARGS...
     local msg=$1
@@ -102,6 +149,12 @@ bad_args "--range wants two abscissas" "${files[0]}" --table "$T/start.tf4" --ra
 bad_args "unknown --background 'cubic'" "${files[0]}" --table "$T/start.tf4" --background cubic
 bad_args "unknown --weight 'column'" "${files[0]}" --table "$T/start.tf4" --weight column
 bad_args "not a table of a series fit" --merge "$T/start.tf4"
+bad_args "--resume goes on with the table of --csv" "${files[0]}" --table "$T/start.tf4" --resume
+bad_args "--resume goes on with a fit; --merge joins" --merge "$T/part1.csv" --resume --csv "$T/m.csv"
+bad_args "--split cuts a fit into parts; --merge fits nothing" --merge "$T/part1.csv" --split 2
+bad_args "--split 2 needs a run-in" "${files[0]}" --table "$T/start.tf4" --split 2 --overlap 0
+bad_args "--split wants a number of parts from 1" "${files[0]}" --table "$T/start.tf4" --split 0
+bad_args "is one of the patterns" "${files[0]}" --table "$T/start.tf4" --plot "${files[0]}"
 { head -1 "$T/all.csv"; echo "x.tf1,0,failed,0,Invalid numeric input,,,,,,,,,,,,,,,0,0"; } > "$T/none.csv"
 bad_args "no good pattern to start from" "${files[0]}" --start "$T/none.csv"
 exit $fail

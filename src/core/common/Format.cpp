@@ -63,6 +63,11 @@ std::string TrimZeros(std::string s) {
 
 }  // namespace
 
+std::string FormatShortest(double v) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
 std::string FormatGeneral(double v, char sep, int precision) {
     if (!std::isfinite(v)) return SpecialText(v);
     if (v == 0) return "0";

@@ -18,6 +18,11 @@ std::string FormatFixed(double v, int decimals, int maxSignificant, char sep = '
 // notation for 1e-5 <= |v| with at most `precision` integer digits, else "1,5E-6", "1E20".
 std::string FormatGeneral(double v, char sep = ',', int precision = 15);
 
+// The shortest text with a point that reads back to exactly v ("0.1", "43.00012345678901",
+// "1e-07", "-0"), for tables other programs and this one read back; "nan", "inf" or "-inf"
+// for a value that is not finite.
+std::string FormatShortest(double v);
+
 // Pascal field formats of the text profile files (always with a point).
 // Str(v:W:D): rounded to D decimals, right-aligned in W characters (wider when needed).
 std::string PascalFixed(double v, int width, int decimals);

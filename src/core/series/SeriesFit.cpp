@@ -9,8 +9,8 @@
 #include "core/common/Format.h"
 #include "core/common/Language.h"
 #include "core/fitting/DecomposeFit.h"
-#include "core/series/OrderedPool.h"
 #include "core/series/PatternFit.h"
+#include "core/series/SeriesParts.h"
 
 namespace rp {
 
@@ -81,6 +81,23 @@ TFitModel StartNearest(const std::vector<TSeriesRow>& rows, const std::vector<st
         }
     }
     return best ? StartOfRow(*best, shape) : StartFromRows(rows, shape, source);
+}
+
+TFitModel ModelOfRow(const TFitModel& start, const TSeriesRow& row) {
+    const Error other("the row of " + row.File + " has another model than the fit");
+    if (row.Lines.size() != start.Lines.size() || row.Background.size() != start.Background.size())
+        throw other;
+    TFitModel m = start;
+    for (size_t k = 0; k < m.Lines.size(); ++k) {
+        const TSeriesLine& l = row.Lines[k];
+        std::vector<TModelParam>& p = m.Lines[k].Params;
+        if (p.size() != 2 + l.Params.size()) throw other;
+        p[kParamPosition].Value = l.Position;
+        p[kParamHeight].Value = l.Height;
+        for (size_t j = 0; j < l.Params.size(); ++j) p[2 + j].Value = l.Params[j].Value;
+    }
+    for (size_t c = 0; c < m.Background.size(); ++c) m.Background[c].Value = row.Background[c];
+    return m;
 }
 
 void CheckSeriesOptions(const TSeriesFitOptions& o) {
@@ -163,13 +180,36 @@ TSeriesRow TSeriesFitter::Fit(const std::vector<double>& x, const std::vector<do
                        FormatGeneral(r.Rwp, '.', 4), FormatGeneral(FOptions.JumpFactor, '.', 4));
     } else {
         r.Status = TPatternStatus::Good;
-        FStart = f.Model;
+        FStart = ModelOfRow(FStart, r);  // the end point, as the row keeps it
     }
     // Jumps count in the history too, so that a lasting change of the patterns becomes the
     // new level after a few of them instead of marking the rest of the series.
     FRecentRwp.push_back(r.Rwp);
     if (FRecentRwp.size() > kJumpHistory) FRecentRwp.pop_front();
     return r;
+}
+
+void TSeriesFitter::ContinueAfter(const std::vector<TSeriesRow>& rows) {
+    std::deque<double> recent;
+    const TSeriesRow* good = nullptr;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if (it->Status == TPatternStatus::Failed) continue;
+        if (recent.size() < kJumpHistory) recent.push_front(it->Rwp);
+        if (!good && it->Status == TPatternStatus::Good) good = &*it;
+        if (good && recent.size() == kJumpHistory) break;
+    }
+    if (good) FStart = ModelOfRow(FStart, *good);
+    FRecentRwp = std::move(recent);
+}
+
+bool TSeriesFitter::StateWithin(const std::vector<TSeriesRow>& rows, size_t from) {
+    size_t fitted = 0;
+    bool good = false;
+    for (size_t i = from; i < rows.size(); ++i) {
+        fitted += rows[i].Status != TPatternStatus::Failed;
+        good = good || rows[i].Status == TPatternStatus::Good;
+    }
+    return good && fitted >= kJumpHistory;
 }
 
 std::vector<TPlannedPattern> PlanSeries(size_t files, const TSeriesPlan& plan) {
@@ -183,43 +223,48 @@ std::vector<TPlannedPattern> PlanSeries(size_t files, const TSeriesPlan& plan) {
     return out;
 }
 
+void FitSeries(const std::vector<std::string>& files, const TSeriesStartAt& startAt,
+               const TSeriesFitOptions& options, const TSeriesPlan& plan,
+               const TPatternLoader& load, const std::function<void(const TSeriesRow&)>& onRow,
+               const TProgressSink& progress, const std::vector<TSeriesRow>& done) {
+    const std::vector<TPlannedPattern> planned = PlanSeries(files.size(), plan);
+    FitSeriesParts(files, planned, startAt, options, plan, load, onRow, progress, done);
+}
+
 void FitSeries(const std::vector<std::string>& files, const TFitModel& start,
                const TSeriesFitOptions& options, const TSeriesPlan& plan,
                const TPatternLoader& load, const std::function<void(const TSeriesRow&)>& onRow,
                const TProgressSink& progress) {
-    const std::vector<TPlannedPattern> planned = PlanSeries(files.size(), plan);
-    TSeriesFitter fitter(start, options);
-    struct Loaded {
-        std::vector<double> x, y;
-        std::string error;
-    };
-    const size_t count = planned.size();
-    RunOrdered<Loaded>(
-        count, plan.Jobs,
-        [&](size_t i) {
-            Loaded l;
-            try {
-                TKV_GetXYBuffer xy;
-                load(xy, files[planned[i].Index]);
-                xy.GetXYVectors(l.x, l.y);
-            } catch (const std::exception& e) {
-                l.error = e.what();
-            }
-            return l;
-        },
-        [&](size_t i, Loaded& l) {
-            const TPlannedPattern& p = planned[i];
-            const std::string& file = files[p.Index];
-            TProgressSink within;
-            if (progress)
-                within = [&](double f) { return progress((static_cast<double>(i) + f) / count); };
-            TSeriesRow row = l.error.empty() ? fitter.Fit(l.x, l.y, file, p.Index, within)
-                                             : fitter.Failed(file, p.Index, l.error);
-            row.RunIn = p.RunIn;
-            l = Loaded{};  // the points are no longer needed while the row is handed on
-            onRow(row);
-            ReportProgress(progress, static_cast<double>(i + 1) / count);
-        });
+    FitSeries(
+        files, [&start](size_t) { return start; }, options, plan, load, onRow, progress);
+}
+
+std::vector<TSeriesRow> RowsToResume(const std::string& text, const std::string& source,
+                                     const std::vector<std::string>& files,
+                                     const std::vector<TPlannedPattern>& planned,
+                                     const TSeriesRow& columns) {
+    // A row is written with its line end: anything after the last one is a row cut short.
+    const size_t end = text.rfind('\n');
+    const std::string whole = end == std::string::npos ? "" : text.substr(0, end + 1);
+    if (whole.empty()) throw Error(source + ": not a table of a series fit (no header line)");
+    std::vector<TSeriesRow> rows = ReadSeriesCsv(whole, source);
+    if (SeriesCsvHeader(columns) != whole.substr(0, whole.find('\n') + 1))
+        throw Error(source + ": its columns are not those of this fit (" +
+                    std::to_string(columns.Lines.size()) + " lines, the shape's parameters, " +
+                    std::to_string(columns.Background.size()) + " background terms)");
+    for (size_t i = 0; i < rows.size() && i < planned.size(); ++i) {
+        const TPlannedPattern& p = planned[i];
+        if (rows[i].Index != p.Index || rows[i].File != files[p.Index] || rows[i].RunIn != p.RunIn)
+            throw Error(source + ", row " + std::to_string(i + 1) + ": pattern " +
+                        std::to_string(rows[i].Index) + " (" + rows[i].File +
+                        "), where this run fits pattern " + std::to_string(p.Index) + " (" +
+                        files[p.Index] + (p.RunIn ? ", run-in" : "") +
+                        "): give the files and options of the run to continue");
+    }
+    if (rows.size() > planned.size())
+        throw Error(source + ": " + std::to_string(rows.size()) + " rows, but this run fits " +
+                    std::to_string(planned.size()) + " patterns");
+    return rows;
 }
 
 }  // namespace rp

@@ -35,6 +35,15 @@ double LargestDeviation(const TSeriesRow& a, const TSeriesRow& b, std::string& n
     return worst;
 }
 
+TJoin CheckJoin(const TSeriesRow& runIn, const TSeriesRow& kept, double& z, std::string& name) {
+    z = std::nan("");
+    if (runIn.Status != TPatternStatus::Good || kept.Status != TPatternStatus::Good)
+        return TJoin::NotGood;
+    z = LargestDeviation(runIn, kept, name);
+    if (std::isnan(z)) return TJoin::NoErrors;
+    return z > kJoinSigmas ? TJoin::TooFar : TJoin::Joins;
+}
+
 std::vector<TSeriesRow> MergeSeriesParts(const std::vector<TSeriesPart>& parts,
                                          std::vector<std::string>& warnings) {
     // The kept row of each index: (part, row) of the first own row, else the first run-in row.
@@ -87,19 +96,18 @@ std::vector<TSeriesRow> MergeSeriesParts(const std::vector<TSeriesPart>& parts,
         const Kept k = kept.at(last->Index);
         const TSeriesRow& other = parts[k.part].Rows[k.row];
         if (&other == last) continue;
-        if (last->Status != TPatternStatus::Good || other.Status != TPatternStatus::Good) {
+        std::string name;
+        double z = 0;
+        const TJoin join = CheckJoin(*last, other, z, name);
+        if (join == TJoin::NotGood)
             warnings.push_back(part.Source + ": the join at pattern " +
                                std::to_string(last->Index) +
                                " cannot be checked (a fit there is not good)");
-            continue;
-        }
-        std::string name;
-        const double z = LargestDeviation(*last, other, name);
-        if (std::isnan(z))
+        else if (join == TJoin::NoErrors)
             warnings.push_back(part.Source + ": the join at pattern " +
                                std::to_string(last->Index) +
                                " cannot be checked (no standard errors)");
-        else if (z > kJoinSigmas)
+        else if (join == TJoin::TooFar)
             warnings.push_back(part.Source + ": at pattern " + std::to_string(last->Index) +
                                " its run-in is " + FormatGeneral(z, '.', 3) +
                                " standard errors from " + parts[k.part].Source + " (" + name +

@@ -34,4 +34,10 @@ std::vector<TSeriesRow> MergeSeriesParts(const std::vector<TSeriesPart>& parts,
 // error (NaN when no parameter has both errors); `name` receives that parameter's name.
 double LargestDeviation(const TSeriesRow& a, const TSeriesRow& b, std::string& name);
 
+// The check of a join: a part's last run-in row against the row kept for that pattern. It
+// joins when both fits are good and no parameter is further apart than three combined
+// standard errors (`z` and `name` give the furthest one).
+enum class TJoin { Joins, NotGood, NoErrors, TooFar };
+TJoin CheckJoin(const TSeriesRow& runIn, const TSeriesRow& kept, double& z, std::string& name);
+
 }  // namespace rp

@@ -14,13 +14,15 @@ namespace {
 
 const char* const kStatusKeys[] = {"good", "jump", "failed"};
 
-// Numbers of the table: 12 significant digits, the point, empty for an unknown value.
+// Numbers of the table: every digit (the shortest text that reads back to the value, so a
+// table read back starts a fit from exactly the end point it records), empty for an unknown
+// value.
 std::string Cell(double v) {
-    return std::isfinite(v) ? FormatGeneral(v, '.', 12) : "";
+    return std::isfinite(v) ? FormatShortest(v) : "";
 }
 
 std::string JsonNumber(double v) {
-    return std::isfinite(v) ? FormatGeneral(v, '.', 12) : "null";
+    return std::isfinite(v) ? FormatShortest(v) : "null";
 }
 
 std::string JsonText(const std::string& s) {
@@ -142,23 +144,30 @@ std::vector<TSeriesValue> RowValues(const TSeriesRow& row) {
     return v;
 }
 
+std::string SeriesCsvHeader(const TSeriesRow& columns) {
+    std::string line;
+    for (const std::string& name : Header(ValueNames(columns)))
+        line += (line.empty() ? "" : ",") + name;
+    return line + "\n";
+}
+
+std::string SeriesCsvLine(const TSeriesRow& r, const TSeriesRow& columns) {
+    if (ValueNames(r) != ValueNames(columns))
+        throw Error("pattern " + std::to_string(r.Index) + " (" + r.File +
+                    ") has other parameters than the first");
+    std::string line = CsvField(r.File) + "," + std::to_string(r.Index) + "," +
+                       PatternStatusKey(r.Status) + "," + (r.RunIn ? "1" : "0") + "," +
+                       CsvField(r.Message);
+    for (const TSeriesValue& v : RowValues(r)) line += "," + Cell(v.Value) + "," + Cell(v.Sigma);
+    return line + "," + Cell(r.Wssr) + "," + Cell(r.Chi2Red) + "," + Cell(r.Rp) + "," +
+           Cell(r.Rwp) + "," + std::to_string(r.Points) + "," + std::to_string(r.Evaluations) +
+           "\n";
+}
+
 void WriteSeriesCsv(std::ostream& out, const std::vector<TSeriesRow>& rows) {
-    const std::vector<std::string> names =
-        rows.empty() ? std::vector<std::string>{} : ValueNames(rows.front());
-    const std::vector<std::string> header = Header(names);
-    for (size_t i = 0; i < header.size(); ++i) out << (i ? "," : "") << header[i];
-    out << "\n";
-    for (const TSeriesRow& r : rows) {
-        if (ValueNames(r) != names)
-            throw Error("pattern " + std::to_string(r.Index) + " (" + r.File +
-                        ") has other parameters than the first");
-        out << CsvField(r.File) << "," << r.Index << "," << PatternStatusKey(r.Status) << ","
-            << (r.RunIn ? 1 : 0) << "," << CsvField(r.Message);
-        for (const TSeriesValue& v : RowValues(r))
-            out << "," << Cell(v.Value) << "," << Cell(v.Sigma);
-        out << "," << Cell(r.Wssr) << "," << Cell(r.Chi2Red) << "," << Cell(r.Rp) << ","
-            << Cell(r.Rwp) << "," << r.Points << "," << r.Evaluations << "\n";
-    }
+    const TSeriesRow columns = rows.empty() ? TSeriesRow{} : rows.front();
+    out << SeriesCsvHeader(columns);
+    for (const TSeriesRow& r : rows) out << SeriesCsvLine(r, columns);
 }
 
 std::string SeriesCsv(const std::vector<TSeriesRow>& rows) {

@@ -64,11 +64,17 @@ struct TSeriesRow {
 // area and shape parameters, then the background coefficients.
 std::vector<TSeriesValue> RowValues(const TSeriesRow& row);
 
-// The CSV table: a header line, then one line per row; the point as decimal separator,
-// fields with a comma, quote or line break quoted. Every row must have the parameters of
+// The CSV table: a header line, then one line per row; the point as decimal separator, every
+// number in the shortest text that reads back to exactly it, fields with a comma, quote or
+// line break quoted. Every row must have the parameters of
 // the first (rp::Error otherwise).
 void WriteSeriesCsv(std::ostream& out, const std::vector<TSeriesRow>& rows);
 std::string SeriesCsv(const std::vector<TSeriesRow>& rows);
+// The table a line at a time, for a table written as its rows come: the header of rows with
+// the parameters of `columns`, and the line of a row (ending with a line break; rp::Error for
+// a row with other parameters).
+std::string SeriesCsvHeader(const TSeriesRow& columns);
+std::string SeriesCsvLine(const TSeriesRow& row, const TSeriesRow& columns);
 // Reads a table written by WriteSeriesCsv; rp::Error naming `source` and the line for a text
 // that is not such a table.
 std::vector<TSeriesRow> ReadSeriesCsv(const std::string& text, const std::string& source);

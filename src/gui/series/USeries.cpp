@@ -20,6 +20,7 @@
 #include "core/common/AtomicSave.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/ParallelFor.h"
 #include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
 #include "core/fitting/DecomposeTable.h"
@@ -347,7 +348,7 @@ rp::TSeriesFitOptions TFSeries::Options() const {
 rp::TSeriesPlan TFSeries::Plan() const {
     rp::TSeriesPlan p;
     p.Reverse = CBReverse->isChecked();
-    p.Jobs = 2;  // one file read ahead of the fit
+    p.Jobs = rp::UsableProcessors();  // a long series in parts side by side, as the CLI does
     return p;
 }
 

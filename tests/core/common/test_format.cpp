@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/common/TextCodec.h"
@@ -49,6 +51,26 @@ TEST(FormatGeneral, FifteenDigitsTrailingZerosDropped) {
     EXPECT_EQ(FormatGeneral(123456789012345.0, '.'), "123456789012345");
     EXPECT_EQ(FormatGeneral(1234567890123456.0, '.'), "1.23456789012346E15");
     EXPECT_EQ(FormatGeneral(0, '.'), "0");
+}
+
+// The shortest text that reads back to the very value, whatever the locale's separator.
+TEST(FormatShortest, ReadsBackToTheSameValue) {
+    const struct {
+        double v;
+        const char* text;
+    } cases[] = {
+        {0.1, "0.1"},       {0.1 + 0.2, "0.30000000000000004"},
+        {43, "43"},         {1e-7, "1e-07"},
+        {-0.0, "-0"},       {1.0 / 3.0, "0.3333333333333333"},
+        {5e-324, "5e-324"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatShortest(c.v), c.text);
+        double back = 1;
+        ASSERT_TRUE(TryParseNumber(FormatShortest(c.v), back, ',')) << c.text;
+        EXPECT_EQ(back, c.v) << c.text;
+        EXPECT_EQ(std::signbit(back), std::signbit(c.v)) << c.text;
+    }
 }
 
 TEST(PascalFormats, FieldsOfTheTextFiles) {

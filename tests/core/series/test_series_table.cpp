@@ -42,11 +42,14 @@ rp::TSeriesRow Row(size_t index, double position, bool runIn = false,
     return r;
 }
 
-// What the CSV writer writes, the reader reads back: quoted names, unknown values, the
-// status and the run-in flag.
+// What the CSV writer writes, the reader reads back: every number to its last bit, quoted
+// names, unknown values, the status and the run-in flag.
 TEST(SeriesTable, CsvRoundTrip) {
     std::vector<rp::TSeriesRow> rows = {Row(0, 43.01), Row(1, 43.02, true),
                                         Row(2, 0, false, rp::TPatternStatus::Failed)};
+    rows[0].Lines[0].Position = 43.01 + 1e-13;
+    rows[0].Lines[1].Params[0].Sigma = 1.0 / 3.0;
+    rows[0].Rwp = 0.1 + 0.2;
     rows[1].File = "a \"quoted\", name.xy";
     rows[2].Message = "Invalid numeric input\nat line 3";
     rows[2].Lines[0] = rows[2].Lines[1] = rp::TSeriesLine{};
