@@ -63,18 +63,6 @@ QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
     return e;
 }
 
-void BindCurve(TKVChart* chart, rp::TKV_Series& s, rp::TKV_GetXYforSeries& a, const char* name,
-               const char* title, uint32_t color) {
-    s.Title = title;
-    s.Color = color;
-    s.LineWidth = 2;
-    chart->AddSeries(&s);
-    a.Name = name;
-    a.SetCaption(title);
-    a.SetSeries(&s);
-    a.SetLink_Chart(chart);
-}
-
 }  // namespace
 
 TFCellFit::TFCellFit(QWidget* parent) : TFCalcMax(parent) {
@@ -102,8 +90,8 @@ void TFCellFit::BuildCharts() {
     SeriesWork.PointSize = 2;
     SeriesWork.Color = 0x808000;
     SeriesWork.ShowInLegend = true;
-    BindCurve(Chart1, SeriesModel, xy_model, "xy_model", "Модельный", 0x000000);
-    BindCurve(Chart1, SeriesEr, xy_er, "xy_er", "Невязка", 0xFF0000);
+    AddCurve(SeriesModel, xy_model, "xy_model", "Модельный", 0x000000);
+    AddCurve(SeriesEr, xy_er, "xy_er", "Невязка", 0xFF0000);
     SeriesEr.LineWidth = 1;
     RegisterArray(&xy_model);
     RegisterArray(&xy_er);
@@ -138,18 +126,7 @@ void TFCellFit::BuildOptions() {
     EPhases->setMinimumSize(600, 120);
     AddOptionsRow(QStringLiteral("Фазы"), EPhases);
 
-    KVL = new TKVLookupComboBox(TSOptions);
-    KVL->setObjectName(QStringLiteral("KVL"));
-    KVL->SetStyle(TKVLookupComboBox::csDropDownList);
-    QStringList items, values;
-    for (const rp::TAnodeRec& a : rp::Anodes()) {
-        items << ToQString(a.Name);
-        values << QString::number(a.Z);
-    }
-    KVL->SetItems(items);
-    KVL->SetValues(values);
-    KVL->SetEnableValues(true);
-    KVL->SetComboText(QString::number(kCopper));
+    KVL = AnodeCombo(TSOptions, "KVL", kCopper);
     AddOptionsRow(QStringLiteral("Анод"), KVL);
     ELambda = Edit(TSOptions, "ELambda", QString());
     AddOptionsRow(QStringLiteral("Длина волны, Å"), ELambda);

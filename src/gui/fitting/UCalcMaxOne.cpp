@@ -23,22 +23,6 @@
 
 namespace rpgui {
 
-namespace {
-
-void BindCurve(TKVChart* chart, rp::TKV_Series& s, rp::TKV_GetXYforSeries& a, const char* name,
-               const char* title, uint32_t color) {
-    s.Title = title;
-    s.Color = color;
-    s.LineWidth = 2;
-    chart->AddSeries(&s);
-    a.Name = name;
-    a.SetCaption(title);
-    a.SetSeries(&s);
-    a.SetLink_Chart(chart);
-}
-
-}  // namespace
-
 TFCalcMaxOne::TFCalcMaxOne(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FCalcMaxOne"));
     setWindowTitle(QStringLiteral("Расчет параметров одиночного максимума"));
@@ -57,18 +41,7 @@ TFCalcMaxOne::TFCalcMaxOne(QWidget* parent) : TFCalcMax(parent) {
     ToolBarTable->addSeparator();
     auto* label = new QLabel(QStringLiteral(" АНОД "), ToolBarTable);
     ToolBarTable->addWidget(label);
-    KVL = new TKVLookupComboBox(ToolBarTable);
-    KVL->setObjectName(QStringLiteral("KVL"));
-    KVL->SetStyle(TKVLookupComboBox::csDropDownList);
-    QStringList items, values;
-    for (const rp::TAnodeRec& a : rp::Anodes()) {
-        items << ToQString(a.Name);
-        values << QString::number(a.Z);
-    }
-    KVL->SetItems(items);
-    KVL->SetValues(values);
-    KVL->SetEnableValues(true);
-    KVL->SetComboText(values.value(0));
+    KVL = AnodeCombo(ToolBarTable, "KVL", 0);  // the first anode
     ToolBarTable->addWidget(KVL);
 
     // The data as points, the fitted curves as lines.
@@ -77,10 +50,10 @@ TFCalcMaxOne::TFCalcMaxOne(QWidget* parent) : TFCalcMax(parent) {
     SeriesWork.PointSize = 2;
     SeriesWork.Color = 0x000080;
     SeriesWork.ShowInLegend = true;
-    BindCurve(Chart1, SeriesKoshi2, xy_koshi2, "xy_koshi2", "Коши^2", 0xFF0000);
-    BindCurve(Chart1, SeriesKoshi1, xy_koshi1, "xy_koshi1", "Коши", 0x008000);
-    BindCurve(Chart1, SeriesKoshi2A, xy_koshi2a, "xy_koshi2a", "Коши^2 ас.", 0xFF8000);
-    BindCurve(Chart1, SeriesKoshi1A, xy_koshi1a, "xy_koshi1a", "Коши ас. ", 0x8000C0);
+    AddCurve(SeriesKoshi2, xy_koshi2, "xy_koshi2", "Коши^2", 0xFF0000);
+    AddCurve(SeriesKoshi1, xy_koshi1, "xy_koshi1", "Коши", 0x008000);
+    AddCurve(SeriesKoshi2A, xy_koshi2a, "xy_koshi2a", "Коши^2 ас.", 0xFF8000);
+    AddCurve(SeriesKoshi1A, xy_koshi1a, "xy_koshi1a", "Коши ас. ", 0x8000C0);
     for (rp::TKV_GetXYforSeries* a : {&xy_koshi2, &xy_koshi1, &xy_koshi2a, &xy_koshi1a})
         RegisterArray(a);
     Fit.SetCurves(&xy_koshi2, &xy_koshi1, &xy_koshi2a, &xy_koshi1a);

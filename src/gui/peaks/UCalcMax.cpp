@@ -400,6 +400,18 @@ void TFCalcMax::AddBelowTable(QWidget* w, int stretch) {
 
 // ---- mouse read-out ----
 
+void TFCalcMax::AddCurve(rp::TKV_Series& s, rp::TKV_GetXYforSeries& a, const char* name,
+                         const char* title, uint32_t color) {
+    s.Title = title;
+    s.Color = color;
+    s.LineWidth = 2;
+    Chart1->AddSeries(&s);
+    a.Name = name;
+    a.SetCaption(title);
+    a.SetSeries(&s);
+    a.SetLink_Chart(Chart1);
+}
+
 QString TFCalcMax::ReadOut(const TChartMouse& m, const rp::TKV_Series* over) const {
     const rp::TKV_Series* s = over ? over : Chart1->Series(Chart1->SeriesCount() - 1);
     QString prefix;

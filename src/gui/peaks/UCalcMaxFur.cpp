@@ -125,18 +125,7 @@ void TFCalcMaxFur::BuildOptions() {
     SECountFur = Spin(TSOptions, "SECountFur", rp::kFourierCountMin, rp::kFourierCountMax,
                       rp::kFourierCountDefault);
     AddOptionsRow(QStringLiteral("Количество"), SECountFur);
-    KVLAnode = new TKVLookupComboBox(TSOptions);
-    KVLAnode->setObjectName(QStringLiteral("KVLAnode"));
-    KVLAnode->SetStyle(TKVLookupComboBox::csDropDownList);
-    QStringList items, values;
-    for (const rp::TAnodeRec& a : rp::Anodes()) {
-        items << ToQString(a.Name);
-        values << QString::number(a.Z);
-    }
-    KVLAnode->SetItems(items);
-    KVLAnode->SetValues(values);
-    KVLAnode->SetEnableValues(true);
-    KVLAnode->SetComboText(QString::number(rp::kFourierDefaultAnodeZ));
+    KVLAnode = AnodeCombo(TSOptions, "KVLAnode", rp::kFourierDefaultAnodeZ);
     AddOptionsRow(QStringLiteral("Анод"), KVLAnode);
 
     // The background taken off before the expansion.

@@ -49,18 +49,7 @@ TFSelectDublet::TFSelectDublet(QWidget* parent) : TFSelectCalc(parent) {
 
     Label1 = new QLabel(QStringLiteral("АНОД"), Panel2);
     Label1->setObjectName(QStringLiteral("Label1"));
-    KVL = new TKVLookupComboBox(Panel2);
-    KVL->setObjectName(QStringLiteral("KVL"));
-    KVL->SetStyle(TKVLookupComboBox::csDropDownList);
-    KVL->SetEnableValues(true);
-    QStringList names, values;
-    for (const rp::TAnodeRec& a : rp::Anodes()) {
-        names << QString::fromStdString(a.Name);
-        values << QString::number(a.Z);
-    }
-    KVL->SetItems(names);
-    KVL->SetValues(values);
-    if (!values.isEmpty()) KVL->SetComboText(values.first());
+    KVL = AnodeCombo(Panel2, "KVL", 0);  // the first anode
     Panel2Layout()->addWidget(Label1);
     Panel2Layout()->addWidget(KVL);
     BuildWavelengths();
