@@ -1,9 +1,10 @@
 // The tutorial's steps in the windows (doc/tutorial.html), on the example pattern of
 // examples/: the pattern opened with its chart, the standard processing window, the
 // decomposition of the Kα1 profile into the lines found (pseudo-Voigt, Levenberg-Marquardt),
-// the Williamson-Hall page of the Fourier window on the fitted lines, and the series of the
-// heated (111) line. With RPROFILE_SCREENSHOT_DIR set, a picture of each
-// (tutorial_<step>.png) is written there: the tutorial's pictures are these, taken under Xvfb.
+// the Williamson-Hall page of the Fourier window on the fitted lines, the lattice parameter of
+// the whole profile, and the series of the heated (111) line. With RPROFILE_SCREENSHOT_DIR set, a
+// picture of each (tutorial_<step>.png) is written there: the tutorial's pictures are these, taken
+// under Xvfb.
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,6 +21,7 @@
 #include "core/formats/ProfileFormats.h"
 #include "core/peaks/PeakSearch.h"
 #include "core/preprocessing/UKVCalcExp.h"
+#include "gui/crystallography/UCellFit.h"
 #include "gui/fitting/UCalcMaxDiv.h"
 #include "gui/peaks/UCalcMaxFur.h"
 #include "gui/series/SeriesRun.h"
@@ -145,6 +147,26 @@ class TestTutorial : public MainWindowTest {
         const QString memo = fur->Memo1->toPlainText();
         QVERIFY2(memo.contains(QStringLiteral("D = 19")), qPrintable(memo));
         Picture(QStringLiteral("williamson_hall"));
+    }
+
+    // The lattice parameter of the whole Kα1 profile: a near the 3.6150 A of the example.
+    void latticeParameter() {
+        rp::TKV_GetXYBuffer k1;
+        Kalpha1(k1);
+        OpenPattern();
+        ChooseArray(k1);
+        main->Execute(QStringLiteral("ACellFit"));
+        auto* w = qobject_cast<TFCellFit*>(main->ActiveChild());
+        QVERIFY(w);
+        w->EPhases->setPlainText(QStringLiteral("Cu cubic a=3.61 absences=F\n"));
+        w->CBFon->SetComboText(QStringLiteral("linear"));
+        w->ACalc->trigger();
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        const QString a = w->SGCells->Cell(2, 1);
+        QVERIFY2(
+            std::fabs(a.left(a.indexOf(QChar(' '))).replace(',', '.').toDouble() - 3.615) < 0.0005,
+            qPrintable(a));
+        Picture(QStringLiteral("cellfit"));
     }
 
     // The heated series: the (111) line moves to lower angles pattern by pattern.
