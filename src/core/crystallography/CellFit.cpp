@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/fitting/SumModel.h"
 #include "core/model/ShapeTable.h"
 
@@ -46,7 +47,7 @@ class TCellModel {
                const std::vector<double>& y)
         : FPhases(phases), FLambda(o.Lambda) {
         FShape = FindShapeKey(o.Shape);
-        if (!FShape) throw Error("Неизвестная форма линии «" + o.Shape + "» (" + ShapeKeys() + ")");
+        if (!FShape) throw Error(Tr("Неизвестная форма линии «%1» (%2)", o.Shape, ShapeKeys()));
         const double xmin = x.front(), xmax = x.back();
         FCellGlobal.assign(phases.size(), {-1, -1, -1, -1});
         for (size_t ph = 0; ph < phases.size(); ++ph) {
@@ -68,10 +69,10 @@ class TCellModel {
                 m.Func = CreateProfileFunction(FShape->Kind);
                 const double pos = TwoTheta(phases[ph].Cell, pl.Hkl, o.Lambda);
                 if (!(pos >= xmin && pos <= xmax))
-                    throw Error("Фаза «" + phases[ph].Name + "», отражение " + HklText(pl.Hkl) +
-                                ": положение " +
-                                (std::isnan(pos) ? std::string("не определено") : FormatPos(pos)) +
-                                " вне профиля (" + FormatPos(xmin) + " – " + FormatPos(xmax) + ")");
+                    throw Error(Tr("Фаза «%1», отражение %2: положение %3 вне профиля (%4 – %5)",
+                                   phases[ph].Name, HklText(pl.Hkl),
+                                   std::isnan(pos) ? Tr("не определено") : FormatPos(pos),
+                                   FormatPos(xmin), FormatPos(xmax)));
                 m.Func->SetParam(0, pos);
                 const double h =
                     o.StartHeight > 0 ? o.StartHeight : std::max(1.0, ValueAt(x, y, pos));
@@ -166,7 +167,7 @@ class TCellModel {
         double d2t[kMaxCellParams] = {};
         const double pos = CellProblem(c).empty() ? TwoTheta(c, hkl, FLambda, d2t) : kNaN;
         if (!std::isfinite(pos))
-            throw Error("Положение отражения " + HklText(hkl) + " не определено");
+            throw Error(Tr("Положение отражения %1 не определено", HklText(hkl)));
         for (int j = 0; j < c.ParamCount(); ++j) {
             const int k = FCellGlobal[phase][size_t(j)];
             if (k >= 0) d[k] = d2t[j];
@@ -191,9 +192,9 @@ class TCellModel {
 TCellFitResult FitCell(const std::vector<double>& xIn, const std::vector<double>& yIn,
                        const std::vector<double>& sigma, std::vector<TPhase> phases,
                        const TCellFitOptions& options, const TProgressSink& progress) {
-    if (xIn.size() != yIn.size() || xIn.empty()) throw Error("Нет точек для подгонки");
-    if (!(options.Lambda > 0)) throw Error("Длина волны должна быть положительной");
-    if (phases.empty()) throw Error("Не задано ни одной фазы");
+    if (xIn.size() != yIn.size() || xIn.empty()) throw Error(Tr("Нет точек для подгонки"));
+    if (!(options.Lambda > 0)) throw Error(Tr("Длина волны должна быть положительной"));
+    if (phases.empty()) throw Error(Tr("Не задано ни одной фазы"));
     // The points in ascending x.
     std::vector<size_t> order(xIn.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -202,7 +203,7 @@ TCellFitResult FitCell(const std::vector<double>& xIn, const std::vector<double>
     std::vector<double> x, y, s;
     for (size_t i : order) {
         if (!std::isfinite(xIn[i]) || !std::isfinite(yIn[i]))
-            throw Error("Точка " + std::to_string(i + 1) + " профиля не является числом");
+            throw Error(Tr("Точка %1 профиля не является числом", i + 1));
         x.push_back(xIn[i]);
         y.push_back(yIn[i]);
         if (!sigma.empty()) s.push_back(sigma.at(i));

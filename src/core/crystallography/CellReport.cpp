@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/model/ShapeTable.h"
 
 namespace rp {
@@ -22,18 +23,18 @@ std::string ParamText(const TCellParamResult& c, char sep, const std::string& fi
 
 }  // namespace
 
-const char* CrystalSystemText(TCrystalSystem s) {
+std::string CrystalSystemText(TCrystalSystem s) {
     switch (s) {
         case csCubic:
-            return "кубическая";
+            return Tr("кубическая");
         case csTetragonal:
-            return "тетрагональная";
+            return Tr("тетрагональная");
         case csHexagonal:
-            return "гексагональная";
+            return Tr("гексагональная");
         case csOrthorhombic:
-            return "ромбическая";
+            return Tr("ромбическая");
         case csMonoclinic:
-            return "моноклинная";
+            return Tr("моноклинная");
     }
     return "";
 }
@@ -49,10 +50,10 @@ std::vector<std::string> CellReport(const TCellFitResult& r, char sep) {
     std::vector<std::string> out = FitReport(r.Stats, {}, r.Background, r.SigmaBackground, sep);
     for (const TPhaseResult& p : r.Phases)
         out.push_back(p.Name + " (" + CrystalSystemText(p.System) +
-                      "): " + CellParamsText(p, sep, "(фикс.)"));
+                      "): " + CellParamsText(p, sep, Tr("(фикс.)")));
     if (r.ZeroShiftFitted)
-        out.push_back("Сдвиг нуля = " + ValueWithError(r.ZeroShift, r.SigmaZeroShift, sep) + "°");
-    if (r.Failed()) out.push_back("Подгонка не удалась: " + r.Failure);
+        out.push_back(Tr("Сдвиг нуля = %1°", ValueWithError(r.ZeroShift, r.SigmaZeroShift, sep)));
+    if (r.Failed()) out.push_back(Tr("Подгонка не удалась: %1", r.Failure));
     return out;
 }
 
@@ -60,18 +61,18 @@ TStringGrid CellTable(const TCellFitResult& r, char sep) {
     TStringGrid g(6, static_cast<int>(r.Phases.size()) + 1 + (r.ZeroShiftFitted ? 1 : 0));
     g.FixedRows = g.FixedCols = 1;
     const char* header[] = {"Фаза", "Сингония", "a, Å", "b, Å", "c, Å", "β, °"};
-    for (int c = 0; c < 6; ++c) g.SetCell(c, 0, header[c]);
+    for (int c = 0; c < 6; ++c) g.SetCell(c, 0, Tr(header[c]));
     int row = 1;
     for (const TPhaseResult& p : r.Phases) {
         g.SetCell(0, row, p.Name);
         g.SetCell(1, row, CrystalSystemText(p.System));
         for (size_t j = 0; j < p.Params.size(); ++j)
             g.SetCell(CellColumn(p.System, static_cast<int>(j)), row,
-                      ParamText(p.Params[j], sep, "(фикс.)"));
+                      ParamText(p.Params[j], sep, Tr("(фикс.)")));
         ++row;
     }
     if (r.ZeroShiftFitted) {
-        g.SetCell(0, row, "Сдвиг нуля");
+        g.SetCell(0, row, Tr("Сдвиг нуля"));
         g.SetCell(2, row, ValueWithError(r.ZeroShift, r.SigmaZeroShift, sep) + "°");
     }
     return g;
@@ -85,6 +86,7 @@ TStringGrid CellLinesTable(const TCellFitResult& r, char sep) {
     const int first = 3, fixedCols = static_cast<int>(header.size());
     for (int i = first; shape && i < shape->ParamCount(); ++i)
         header.emplace_back(shape->Params[static_cast<size_t>(i)].Title);
+    for (std::string& h : header) h = Tr(h);
     TStringGrid g(static_cast<int>(header.size()), static_cast<int>(r.Lines.size()) + 1);
     g.FixedRows = g.FixedCols = 1;
     for (size_t c = 0; c < header.size(); ++c) g.SetCell(static_cast<int>(c), 0, header[c]);

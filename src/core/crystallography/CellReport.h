@@ -15,7 +15,7 @@
 namespace rp {
 
 // "кубическая", "тетрагональная", "гексагональная", "ромбическая", "моноклинная".
-const char* CrystalSystemText(TCrystalSystem s);
+std::string CrystalSystemText(TCrystalSystem s);
 
 // "a = 2.66917 ± 0.00034  c = 4.92434 ± 0.00096": the cell's parameters with their errors,
 // a fixed one as its value and `fixedNote` ("a = 4.35 (fixed)").

@@ -7,6 +7,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/common/TextCodec.h"
 
 namespace rp {
@@ -104,13 +105,13 @@ std::string DbfNormalizeValue(const TDbfFieldDesc& f, std::string_view text, cha
         case TDbfFieldType::Character: {
             std::string s(t);
             if (codePage == TDbfCodePage::Cp1251 && Cp1251ToUtf8(Utf8ToCp1251(s)) != s)
-                throw Error("Текст " + Quoted(s) +
-                            " содержит знаки, которых нет в кодировке "
-                            "Windows-1251 таблицы (поле " +
-                            f.Describe() + ")");
+                throw Error(
+                    Tr("Текст %1 содержит знаки, которых нет в кодировке Windows-1251 "
+                       "таблицы (поле %2)",
+                       Quoted(s), f.Describe()));
             if (DbfEncodedLength(s, codePage) > size_t(f.Width))
-                throw Error("Текст " + Quoted(s) + " не помещается в поле " + f.Describe() +
-                            ": не более " + std::to_string(f.Width) + " знаков");
+                throw Error(Tr("Текст %1 не помещается в поле %2: не более %3 знаков", Quoted(s),
+                               f.Describe(), f.Width));
             return s;
         }
         case TDbfFieldType::Numeric: {
@@ -130,29 +131,31 @@ std::string DbfNormalizeValue(const TDbfFieldDesc& f, std::string_view text, cha
                 s = FormatGeneral(v, '.');
             }
             if (s.size() > size_t(f.Width))
-                throw Error("Число " + Quoted(t) + " не помещается в поле " + f.Describe() +
-                            ": не более " + std::to_string(f.Width) +
-                            " знаков вместе со знаком "
-                            "и " +
-                            std::to_string(f.Decimals) + " знаками после запятой");
+                throw Error(
+                    Tr("Число %1 не помещается в поле %2: не более %3 знаков вместе со "
+                       "знаком и %4 знаками после запятой",
+                       Quoted(t), f.Describe(), f.Width, f.Decimals));
             return s;
         }
         case TDbfFieldType::Logical: {
             if (t.empty() || t == "?") return {};
             const std::string l = Lower(t);  // Latin letters only; Cyrillic forms listed
-            for (const char* yes : {"t", "y", "1", "true", "yes", "д", "Д", "да", "Да", "ДА"})
+            // What a user types in either language (no text of the interface).
+            for (const char* yes :
+                 {"t", "y", "1", "true", "yes", "д", "Д", "да", "Да", "ДА"})  // untranslated
                 if (l == yes) return "T";
-            for (const char* no : {"f", "n", "0", "false", "no", "н", "Н", "нет", "Нет", "НЕТ"})
+            for (const char* no :
+                 {"f", "n", "0", "false", "no", "н", "Н", "нет", "Нет", "НЕТ"})  // untranslated
                 if (l == no) return "F";
-            throw Error("Поле " + f.Describe() + " принимает T (да) или F (нет), а не " +
-                        Quoted(t));
+            throw Error(
+                Tr("Поле %1 принимает T (да) или F (нет), а не %2", f.Describe(), Quoted(t)));
         }
         case TDbfFieldType::Date: {
             if (t.empty()) return {};
             int y = 0, m = 0, d = 0;
             if (!ParseDate(t, y, m, d))
-                throw Error("Дата " + Quoted(t) + " не распознана (поле " + f.Describe() +
-                            "): ожидается ДД.ММ.ГГГГ");
+                throw Error(Tr("Дата %1 не распознана (поле %2): ожидается ДД.ММ.ГГГГ", Quoted(t),
+                               f.Describe()));
             char buf[16];
             std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
             return buf;
@@ -160,7 +163,7 @@ std::string DbfNormalizeValue(const TDbfFieldDesc& f, std::string_view text, cha
         case TDbfFieldType::Other:
             break;
     }
-    throw Error("Поле " + f.Describe() + " нельзя изменить в этой таблице");
+    throw Error(Tr("Поле %1 нельзя изменить в этой таблице", f.Describe()));
 }
 
 std::string DbfDisplayText(const TDbfFieldDesc& f, std::string_view stored, char sep) {
@@ -385,7 +388,7 @@ void TDbfCursor::Delete() {
         Cancel();
         return;
     }
-    if (FRow < 0 || RecordCount() == 0) throw Error("Таблица пуста: удалять нечего");
+    if (FRow < 0 || RecordCount() == 0) throw Error(Tr("Таблица пуста: удалять нечего"));
     if (!CanModify()) throw Error("Таблица открыта только для чтения");
     if (FState == dsEdit) Cancel();
     FStore->MarkDeleted(FRow, true);
@@ -425,7 +428,7 @@ std::string TDbfCursor::DisplayText(int row, int field) const {
 
 void TDbfCursor::SetCellText(int field, std::string_view text) {
     Require(true);
-    if (field < 0 || field >= FieldCount()) throw Error("Нет такого поля");
+    if (field < 0 || field >= FieldCount()) throw Error(Tr("Нет такого поля"));
     const TDbfFieldDesc& f = FStore->Field(field);
     const std::string value = DbfNormalizeValue(f, text, Sep, FStore->CodePage());
     if (!IsEditing()) Edit();

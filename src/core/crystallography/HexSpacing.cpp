@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -34,7 +35,7 @@ TCalcDtResult CalcDt(long long h, long long k, long long l, double a, double c, 
     const double a2 = a * a, c2 = c * c;
     const double sum = 4.0 / 3.0 * (n / a2) + ld * ld / c2;
     if (!(a2 != 0) || !(c2 != 0) || !(sum > 0) || std::isnan(sum)) {
-        r.Message = kCalcDtBadHKL;
+        r.Message = Tr(kCalcDtBadHKL);
         return r;
     }
     r.HasD = true;
@@ -43,7 +44,7 @@ TCalcDtResult CalcDt(long long h, long long k, long long l, double a, double c, 
     // Step 3: arcsin(x) as the angle whose tangent is x/√(1 − x²).
     const double x = lambda / 2 / r.D;
     if (!(std::fabs(x) < 1)) {
-        r.Message = kCalcDtBadD;
+        r.Message = Tr(kCalcDtBadD);
         return r;
     }
     r.HasTwoTheta = true;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -92,9 +93,9 @@ std::string CellProblem(const TCell& c) {
         const double v = c.Params[j];
         const std::string name = CellParamName(c.System, j);
         if (name == "beta") {
-            if (!(v > 0 && v < 180)) return "угол beta должен быть между 0 и 180°";
+            if (!(v > 0 && v < 180)) return Tr("угол beta должен быть между 0 и 180°");
         } else if (!(v > 0) || !std::isfinite(v)) {
-            return "параметр " + name + " должен быть положительным числом";
+            return Tr("параметр %1 должен быть положительным числом", name);
         }
     }
     return "";
@@ -221,7 +222,7 @@ std::vector<THkl> GenerateReflections(const TCell& c, double lambda, double from
     }
     if (cells > 2e7)
         throw Error(
-            "Слишком много отражений в диапазоне: задайте список h k l или меньший диапазон");
+            Tr("Слишком много отражений в диапазоне: задайте список h k l или меньший диапазон"));
     struct TItem {
         double Q;
         THkl R;

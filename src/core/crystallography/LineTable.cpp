@@ -6,6 +6,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -48,7 +49,7 @@ std::vector<int> LineRecords(const IDbfStore& table, std::string_view element) {
     const bool byNumber = !element.empty() && TryParseInteger(element, z);
     const int field = element.empty() ? -1 : FieldOf(table, byNumber ? "Z" : "ELEMENT");
     if (!element.empty() && field < 0)
-        throw Error(std::string("В таблице нет поля ") + (byNumber ? "Z" : "ELEMENT"));
+        throw Error(Tr("В таблице нет поля %1", byNumber ? "Z" : "ELEMENT"));
     const std::string want = Lower(element);
     for (int i = 0; i < table.RecordCount(); ++i) {
         if (table.IsDeleted(i)) continue;

@@ -5,6 +5,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -37,7 +38,7 @@ bool ParseHkl(const std::string& text, THkl& r) {
 class TLineReader {
   public:
     TLineReader(const std::string& source, int line)
-        : FWhere(source + ", строка " + std::to_string(line) + ": ") {}
+        : FWhere(Tr("%1, строка %2: ", source, line)) {}
     [[noreturn]] void Fail(const std::string& what) const { throw Error(FWhere + what); }
 
   private:
@@ -59,43 +60,45 @@ void ParseHead(const std::string& head, TPhase& p, const TLineReader& at) {
     }
     const std::vector<std::string> w = Words(joined);
     if (w.size() < 2 || w[0].find('=') != std::string::npos)
-        at.Fail("ожидается «ИМЯ СИСТЕМА a=…», например «SiC cubic a=4.36»");
+        at.Fail(Tr("ожидается «ИМЯ СИСТЕМА a=…», например «SiC cubic a=4.36»"));
     p.Name = w[0];
     if (!FindCrystalSystem(w[1], p.Cell.System))
-        at.Fail("неизвестная система «" + w[1] +
-                "» (cubic, tetragonal, hexagonal, orthorhombic, monoclinic)");
+        at.Fail(
+            Tr("неизвестная система «%1» (cubic, tetragonal, hexagonal, orthorhombic, "
+               "monoclinic)",
+               w[1]));
     bool given[kMaxCellParams] = {};
     for (size_t i = 2; i < w.size(); ++i) {
         const size_t eq = w[i].find('=');
         if (eq == std::string::npos || eq == 0)
-            at.Fail("ожидается ИМЯ=ЗНАЧЕНИЕ вместо «" + w[i] + "»");
+            at.Fail(Tr("ожидается ИМЯ=ЗНАЧЕНИЕ вместо «%1»", w[i]));
         const std::string key = w[i].substr(0, eq);
         std::string value = w[i].substr(eq + 1);
         if (key == "absences") {
             if (!FindAbsences(value, p.Absences))
-                at.Fail("неизвестное правило погасаний «" + value + "» (none, I, F, C, hcp)");
+                at.Fail(Tr("неизвестное правило погасаний «%1» (none, I, F, C, hcp)", value));
             continue;
         }
         int j = -1;
         for (int k = 0; k < p.Cell.ParamCount(); ++k)
             if (key == CellParamName(p.Cell.System, k)) j = k;
         if (j < 0)
-            at.Fail("параметр «" + key + "» не задаётся для системы " +
-                    CrystalSystemKey(p.Cell.System));
-        if (given[j]) at.Fail("параметр " + key + " задан дважды");
+            at.Fail(Tr("параметр «%1» не задаётся для системы %2", key,
+                       CrystalSystemKey(p.Cell.System)));
+        if (given[j]) at.Fail(Tr("параметр %1 задан дважды", key));
         const bool fixed = !value.empty() && value.back() == '!';
         if (fixed) value.pop_back();
         double v = 0;
         if (!TryParseNumber(value, v, '.'))
-            at.Fail("значение «" + value + "» параметра " + key + " не является числом");
+            at.Fail(Tr("значение «%1» параметра %2 не является числом", value, key));
         p.Cell.Params[j] = v;
         p.Fixed[j] = fixed;
         given[j] = true;
     }
     for (int j = 0; j < p.Cell.ParamCount(); ++j)
         if (!given[j])
-            at.Fail(std::string("для системы ") + CrystalSystemKey(p.Cell.System) +
-                    " нужен параметр " + CellParamName(p.Cell.System, j));
+            at.Fail(Tr("для системы %1 нужен параметр %2", CrystalSystemKey(p.Cell.System),
+                       CellParamName(p.Cell.System, j)));
     const std::string problem = CellProblem(p.Cell);
     if (!problem.empty()) at.Fail(problem);
 }
@@ -107,16 +110,16 @@ void ParseList(const std::string& list, TPhase& p, const TLineReader& at) {
     std::istringstream in(list);
     for (std::string item; std::getline(in, item, ',');) {
         item = Trim(item);
-        if (item.empty()) at.Fail("пустой элемент в списке отражений");
+        if (item.empty()) at.Fail(Tr("пустой элемент в списке отражений"));
         const size_t eq = item.find('=');
         THkl r, with;
         if (!ParseHkl(item.substr(0, eq), r))
-            at.Fail("«" + Trim(item.substr(0, eq)) + "» не является тройкой целых h k l");
-        if (r.H == 0 && r.K == 0 && r.L == 0) at.Fail("отражение 0 0 0 недопустимо");
+            at.Fail(Tr("«%1» не является тройкой целых h k l", Trim(item.substr(0, eq))));
+        if (r.H == 0 && r.K == 0 && r.L == 0) at.Fail(Tr("отражение 0 0 0 недопустимо"));
         if (eq != std::string::npos && !ParseHkl(item.substr(eq + 1), with))
-            at.Fail("после «=» ожидается h k l другого отражения фазы");
+            at.Fail(Tr("после «=» ожидается h k l другого отражения фазы"));
         for (const auto& other : items)
-            if (other.first == r) at.Fail("отражение " + HklText(r) + " указано дважды");
+            if (other.first == r) at.Fail(Tr("отражение %1 указано дважды", HklText(r)));
         items.push_back({r, with});
         shares.push_back(eq != std::string::npos);
     }
@@ -127,12 +130,12 @@ void ParseList(const std::string& list, TPhase& p, const TLineReader& at) {
             for (size_t k = 0; k < items.size(); ++k)
                 if (items[k].first == items[i].second) line.SharedWith = static_cast<int>(k);
             if (line.SharedWith < 0)
-                at.Fail("отражения " + HklText(items[i].second) + " нет в списке фазы");
+                at.Fail(Tr("отражения %1 нет в списке фазы", HklText(items[i].second)));
             if (line.SharedWith == static_cast<int>(i))
-                at.Fail("отражение " + HklText(line.Hkl) + " ссылается на себя");
+                at.Fail(Tr("отражение %1 ссылается на себя", HklText(line.Hkl)));
             if (shares[size_t(line.SharedWith)])
-                at.Fail("отражение " + HklText(items[i].second) +
-                        " само берёт ширину у другого: укажите исходное");
+                at.Fail(Tr("отражение %1 само берёт ширину у другого: укажите исходное",
+                           HklText(items[i].second)));
         }
         p.Lines.push_back(line);
     }
@@ -161,11 +164,10 @@ std::vector<TPhase> ParsePhases(const std::string& text, const std::string& sour
         }
         for (const TPhase& q : phases)
             if (q.Name == p.Name)
-                at.Fail("фаза «" + p.Name + "» уже задана в строке " +
-                        std::to_string(q.SourceLine));
+                at.Fail(Tr("фаза «%1» уже задана в строке %2", p.Name, q.SourceLine));
         phases.push_back(std::move(p));
     }
-    if (phases.empty()) throw Error(source + ": в файле нет ни одной фазы");
+    if (phases.empty()) throw Error(Tr("%1: в файле нет ни одной фазы", source));
     return phases;
 }
 
@@ -189,8 +191,8 @@ void GeneratePhaseLines(TPhase& phase, double lambda, double from, double to) {
     if (phase.Listed) return;
     phase.Lines = GeneratedLines(phase, lambda, from, to);
     if (phase.Lines.empty())
-        throw Error("Фаза «" + phase.Name + "»: в диапазоне 2θ " + FormatGeneral(from, '.') +
-                    " – " + FormatGeneral(to, '.') + "° нет ни одного отражения");
+        throw Error(Tr("Фаза «%1»: в диапазоне 2θ %2 – %3° нет ни одного отражения", phase.Name,
+                       FormatGeneral(from, '.'), FormatGeneral(to, '.')));
 }
 
 std::vector<TReflection> PhaseReflections(std::vector<TPhase> phases, double lambda, double from,

@@ -5,17 +5,16 @@
 #include <string>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
 RgbImage::RgbImage(int width, int height, TPixelColor fill) {
     if (width < 0 || height < 0)
-        throw Error("Недопустимый размер картинки: " + std::to_string(width) + " x " +
-                    std::to_string(height));
+        throw Error(Tr("Недопустимый размер картинки: %1 x %2", width, height));
     size_t limit = std::numeric_limits<size_t>::max() / 3;
     if (width > 0 && static_cast<size_t>(height) > limit / static_cast<size_t>(width))
-        throw Error("Картинка слишком велика: " + std::to_string(width) + " x " +
-                    std::to_string(height));
+        throw Error(Tr("Картинка слишком велика: %1 x %2", width, height));
     width_ = width;
     height_ = height;
     data_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
@@ -54,8 +53,7 @@ RgbImage RgbImageFromPixels(const uint8_t* pixels, int width, int height, size_t
                             bool alpha) {
     RgbImage out(width, height);
     const size_t row = static_cast<size_t>(width) * (alpha ? 4 : 3);
-    if (height > 0 && stride < row)
-        throw Error("Строка картинки короче " + std::to_string(row) + " байт");
+    if (height > 0 && stride < row) throw Error(Tr("Строка картинки короче %1 байт", row));
     for (int y = 0; y < height; ++y) {
         const uint8_t* src = pixels + static_cast<size_t>(y) * stride;
         uint8_t* dst = out.Row(y);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/common/ReadableFile.h"
 
 namespace rp {
@@ -51,17 +52,17 @@ TBinaryHeaderCheck InspectBinaryProfile(const std::string& path, const std::stri
 
 void CheckBinaryProfileFile(const std::string& path, const std::string& extension) {
     const TBinaryHeaderCheck c = InspectBinaryProfile(path, extension);
-    const std::string name = "Файл \"" + path + "\"";
     if (c.FileSize < kHeaderSize)
-        throw Error(name + " короче заголовка профиля " + extension + ": " +
-                    std::to_string(c.FileSize) + " байт из 32");
+        throw Error(Tr("Файл \"%1\" короче заголовка профиля %2: %3 байт из 32", path, extension,
+                       c.FileSize));
     if (!c.SignatureOk)
-        throw Error(name + " — не профиль " + extension + ": в байтах 0–1 " + Hex(c.Signature) +
-                    ", а не подпись " + Hex(kSignature) + " («R2»)");
+        throw Error(Tr("Файл \"%1\" — не профиль %2: в байтах 0–1 %3, а не подпись %4 («R2»)", path,
+                       extension, Hex(c.Signature), Hex(kSignature)));
     if (c.Claimed > c.Present)
-        throw Error(name + " обрезан: в заголовке записей " + std::to_string(c.Claimed) +
-                    ", а в файле " + std::to_string(c.Present) + " (по " +
-                    std::to_string(c.RecordSize) + " байт после заголовка)");
+        throw Error(
+            Tr("Файл \"%1\" обрезан: в заголовке записей %2, а в файле %3 (по %4 байт "
+               "после заголовка)",
+               path, c.Claimed, c.Present, c.RecordSize));
 }
 
 void CheckBinarySignature(const std::string& path, const std::string& extension) {

@@ -6,6 +6,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
+#include "core/common/Language.h"
 #include "core/common/TextCodec.h"
 #include "core/files/NumberScan.h"
 #include "core/files/TextChunks.h"
@@ -40,8 +41,8 @@ std::string Shown(std::string_view text) {
 
 std::string SizeText(size_t bytes) {
     if (bytes >= (size_t(1) << 20) && bytes % (size_t(1) << 20) == 0)
-        return std::to_string(bytes >> 20) + " МБ";
-    return std::to_string(bytes) + " байт";
+        return Tr("%1 МБ", bytes >> 20);
+    return Tr("%1 байт", bytes);
 }
 
 class TColumnReader {
@@ -53,8 +54,8 @@ class TColumnReader {
         for (std::string_view piece = text.Next(); !piece.empty(); piece = text.Next())
             Piece(piece.data(), piece.data() + piece.size());
         if (text.LineTooLong())
-            throw Error("Файл \"" + FFile + "\": строка " + std::to_string(FLine) + " длиннее " +
-                        SizeText(text.MaxLineBytes()) + " — такие файлы не читаются");
+            throw Error(Tr("Файл \"%1\": строка %2 длиннее %3 — такие файлы не читаются", FFile,
+                           FLine, SizeText(text.MaxLineBytes())));
         if (FOut.Caption.empty() && !FCaptionTaken) FOut.Caption = BaseNameWithoutExtension(FFile);
         TBlockInfo block;
         block.Points = FOut.X.size();
@@ -172,9 +173,8 @@ class TColumnReader {
         int s = c.Sigma < 0 ? 0 : c.Sigma;
         auto check = [&](int col, int low, const char* what) {
             if (col < low || col > fields)
-                throw Error("Файл \"" + FFile + "\": нет столбца " + std::to_string(col) + " (" +
-                            what + "), в строке " + std::to_string(FLine) +
-                            " столбцов: " + std::to_string(fields));
+                throw Error(Tr("Файл \"%1\": нет столбца %2 (%3), в строке %4 столбцов: %5", FFile,
+                               col, Tr(what), FLine, fields));
         };
         check(x, 0, "X");
         check(y, 1, "Y");
@@ -203,8 +203,7 @@ class TColumnReader {
     [[noreturn]] void Missing(int col, const char* q, const char* e) const {
         std::string_view line(q, static_cast<size_t>(ToBreak(q, e) - q));
         while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
-        throw InOutError(InvalidNumericInputAt(FFile, FLine, line) + " (нет столбца " +
-                         std::to_string(col) + ")");
+        throw InOutError(InvalidNumericInputAt(FFile, FLine, line) + Tr(" (нет столбца %1)", col));
     }
 
     // One point from a data line starting at q (its first non-blank character).
@@ -240,8 +239,10 @@ class TColumnReader {
             }
         }
         if (FOut.X.size() >= FOpt.MaxPoints)
-            throw Error("Файл \"" + FFile + "\" содержит больше " + std::to_string(FOpt.MaxPoints) +
-                        " точек (строка " + std::to_string(FLine) + "): такие файлы не читаются");
+            throw Error(
+                Tr("Файл \"%1\" содержит больше %2 точек (строка %3): такие файлы не "
+                   "читаются",
+                   FFile, FOpt.MaxPoints, FLine));
         FOut.X.push_back(v[0]);
         FOut.Y.push_back(v[1]);
         if (FHasSigma) FOut.Sigma.push_back(v[2]);
@@ -267,13 +268,14 @@ class TColumnReader {
 }  // namespace
 
 std::string InvalidNumericInputAt(const std::string& fileName, size_t line) {
-    return std::string("Invalid numeric input: ") +
-           (fileName.empty() ? "" : "файл \"" + fileName + "\", ") + "строка " +
-           std::to_string(line);
+    // The first words are the standard conversion error's, in either language.
+    return "Invalid numeric input: " + (fileName.empty()
+                                            ? Tr("строка %1", line)
+                                            : Tr("файл \"%1\", строка %2", fileName, line));
 }
 
 std::string InvalidNumericInputAt(const std::string& fileName, size_t line, std::string_view text) {
-    return InvalidNumericInputAt(fileName, line) + ", текст \"" + Shown(text) + "\"";
+    return InvalidNumericInputAt(fileName, line) + Tr(", текст \"%1\"", Shown(text));
 }
 
 TLoadedProfile ReadColumnText(TTextChunks& text, const std::string& fileName,

@@ -1,4 +1,5 @@
 #include "core/files/DataSetUndo.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -14,7 +15,7 @@ class TEditCommand : public TDataSetCommand {
         : FIndex(c.index), FBefore(c.before), FAfter(c.after) {}
     void Undo(TKV_DDataSet& ds) const override { ds.WriteRecordValues(FIndex, FBefore); }
     void Redo(TKV_DDataSet& ds) const override { ds.WriteRecordValues(FIndex, FAfter); }
-    std::string Text() const override { return "изменение записи " + RecordNo(FIndex); }
+    std::string Text() const override { return Tr("изменение записи %1", RecordNo(FIndex)); }
 
   private:
     int FIndex;
@@ -26,7 +27,7 @@ class TInsertCommand : public TDataSetCommand {
     explicit TInsertCommand(const TRecordChange& c) : FIndex(c.index), FValues(c.after) {}
     void Undo(TKV_DDataSet& ds) const override { ds.DeleteRecordAt(FIndex); }
     void Redo(TKV_DDataSet& ds) const override { ds.InsertRecordValues(FIndex, FValues); }
-    std::string Text() const override { return "вставку записи " + RecordNo(FIndex); }
+    std::string Text() const override { return Tr("вставку записи %1", RecordNo(FIndex)); }
 
   private:
     int FIndex;
@@ -38,7 +39,7 @@ class TDeleteCommand : public TDataSetCommand {
     explicit TDeleteCommand(const TRecordChange& c) : FIndex(c.index), FValues(c.before) {}
     void Undo(TKV_DDataSet& ds) const override { ds.InsertRecordValues(FIndex, FValues); }
     void Redo(TKV_DDataSet& ds) const override { ds.DeleteRecordAt(FIndex); }
-    std::string Text() const override { return "удаление записи " + RecordNo(FIndex); }
+    std::string Text() const override { return Tr("удаление записи %1", RecordNo(FIndex)); }
 
   private:
     int FIndex;
@@ -74,7 +75,7 @@ bool TDataSetUndo::CanUndo() const {
 
 std::string TDataSetUndo::UndoText() const {
     const TDataSetState s = FDataSet.State();
-    if (s == dsEdit || s == dsInsert) return "правку записи";
+    if (s == dsEdit || s == dsInsert) return Tr("правку записи");
     return FUndo.empty() ? std::string() : FUndo.back()->Text();
 }
 

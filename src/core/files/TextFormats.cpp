@@ -7,6 +7,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/common/TextCodec.h"
 #include "core/files/ColumnText.h"
 #include "core/files/TextChunks.h"
@@ -54,8 +55,8 @@ double DrnNumber(std::string_view text) {
 }
 
 [[noreturn]] void TooManyPoints(const std::string& fileName, size_t maxPoints) {
-    throw Error("Файл \"" + fileName + "\" содержит больше " + std::to_string(maxPoints) +
-                " точек: такие файлы не читаются");
+    throw Error(
+        Tr("Файл \"%1\" содержит больше %2 точек: такие файлы не читаются", fileName, maxPoints));
 }
 
 }  // namespace

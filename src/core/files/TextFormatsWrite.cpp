@@ -17,6 +17,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/common/ParallelFor.h"
 #include "core/common/TextCodec.h"
 #include "core/files/TextFormats.h"
@@ -317,10 +318,9 @@ void FrmHeader(TTextOut& out, const TKV_GetXY& a, const TTextLayout& l, bool) {
     const int n = a.Count();
     if (n < 2)
         throw Error(
-            "Массив \"" + a.Caption() +
-            "\" нельзя сохранить в формате FRM: нужно не менее двух точек, чтобы определить "
-            "шаг по X (в массиве " +
-            std::to_string(n) + ")");
+            Tr("Массив \"%1\" нельзя сохранить в формате FRM: нужно не менее двух точек, "
+               "чтобы определить шаг по X (в массиве %2)",
+               a.Caption(), n));
     out.Text(Header8(a.Caption()));
     out.Piece(l.LineEnd);
     out.Fixed(a.GetX(0), 12, 6);
@@ -398,7 +398,7 @@ const std::vector<TTextLayout>& Layouts() {
 const TTextLayout& LayoutOf(std::string_view extension) {
     for (const TTextLayout& l : Layouts())
         if (extension == l.Extension) return l;
-    throw Error("Нет текстового формата \"" + std::string(extension) + "\"");
+    throw Error(Tr("Нет текстового формата \"%1\"", extension));
 }
 
 // The usual bytes of one point (numbers of their field width or of 12 characters).

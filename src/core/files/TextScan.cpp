@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/files/ColumnText.h"
 #include "core/files/NumberScan.h"
 #include "core/files/TextChunks.h"
@@ -52,7 +53,7 @@ TextScanner::TextScanner(TTextChunks& chunks, std::string fileName)
 
 void TextScanner::ThrowInvalid(std::string_view run, bool atEnd) const {
     if (!detailed_) throw InOutError(kInvalidNumericInput);
-    if (atEnd) throw InOutError(InvalidNumericInputAt(fileName_, line_) + ", конец файла");
+    if (atEnd) throw InOutError(InvalidNumericInputAt(fileName_, line_) + Tr(", конец файла"));
     throw InOutError(InvalidNumericInputAt(fileName_, line_, run));
 }
 
@@ -65,9 +66,8 @@ bool TextScanner::Refill() {
     std::string_view piece = chunks_->Next();
     if (piece.empty()) {
         if (chunks_->LineTooLong())
-            throw Error("Файл \"" + fileName_ + "\": строка длиннее " +
-                        std::to_string(chunks_->MaxLineBytes() >> 20) +
-                        " МБ — такие файлы не читаются");
+            throw Error(Tr("Файл \"%1\": строка длиннее %2 МБ — такие файлы не читаются", fileName_,
+                           chunks_->MaxLineBytes() >> 20));
         chunks_ = nullptr;
         p_ = e_ = nullptr;
         return false;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -143,7 +144,7 @@ TVariant TField::OldValue() const {
 }
 
 void TField::SetValue(const TVariant& v) {
-    if (!FDataSet) throw DatabaseError("Поле '" + FieldName + "' не принадлежит набору данных");
+    if (!FDataSet) throw DatabaseError(Tr("Поле '%1' не принадлежит набору данных", FieldName));
     FDataSet->SetFieldValue(*this, v);
 }
 
@@ -184,7 +185,7 @@ void TKV_DDataSet::Fail(const std::string& message) const {
 }
 
 void TKV_DDataSet::CheckActive() const {
-    if (!Active()) Fail("Операция невозможна: набор данных закрыт");
+    if (!Active()) Fail(Tr("Операция невозможна: набор данных закрыт"));
 }
 
 void TKV_DDataSet::Fire(const TDataSetNotifyEvent& e) {
@@ -208,7 +209,7 @@ void TKV_DDataSet::RemoveListener(IDataSetListener* l) {
 }
 
 TField& TKV_DDataSet::AddField(std::unique_ptr<TField> field) {
-    if (Active()) Fail("Поля нельзя добавлять в открытый набор данных");
+    if (Active()) Fail(Tr("Поля нельзя добавлять в открытый набор данных"));
     if (FDefaultFields) {
         FFields.clear();
         FDefaultFields = false;
@@ -227,7 +228,7 @@ TField* TKV_DDataSet::FindField(const std::string& name) const {
 
 TField& TKV_DDataSet::FieldByName(const std::string& name) const {
     TField* f = FindField(name);
-    if (!f) Fail("Поле '" + name + "' не найдено");
+    if (!f) Fail(Tr("Поле '%1' не найдено", name));
     return *f;
 }
 
@@ -344,7 +345,7 @@ void TKV_DDataSet::BindFields() {
         if (f.FieldKind != fkData) continue;
         auto def = std::find_if(FFieldDefs.begin(), FFieldDefs.end(),
                                 [&](const TFieldDef& d) { return SameText(d.Name, f.FieldName); });
-        if (def == FFieldDefs.end()) Fail("Поле '" + f.FieldName + "' не найдено");
+        if (def == FFieldDefs.end()) Fail(Tr("Поле '%1' не найдено", f.FieldName));
         f.FFieldNo = def->FieldNo;
     }
 }
@@ -457,17 +458,17 @@ TVariant TKV_DDataSet::GetFieldValue(const TField& field) const {
 void TKV_DDataSet::SetFieldValue(TField& field, const TVariant& v) {
     if (FState == dsCalcFields) {
         if (!field.IsCalculated())
-            Fail("Поле '" + field.FieldName + "' нельзя изменить при расчёте полей");
+            Fail(Tr("Поле '%1' нельзя изменить при расчёте полей", field.FieldName));
         FCalcBuf->Values[static_cast<size_t>(field.FIndex)] = field.ToNative(v);
         return;
     }
     if (FState != dsEdit && FState != dsInsert)
-        Fail("Набор данных не в режиме редактирования или вставки");
+        Fail(Tr("Набор данных не в режиме редактирования или вставки"));
     if (field.FieldKind == fkData) {
         bool defReadOnly =
             field.FFieldNo > 0 && FFieldDefs[static_cast<size_t>(field.FFieldNo - 1)].ReadOnly;
         if (field.ReadOnly || defReadOnly)
-            Fail("Поле '" + field.GetDisplayLabel() + "' нельзя изменить");
+            Fail(Tr("Поле '%1' нельзя изменить", field.GetDisplayLabel()));
         if (v.IsNumber()) {
             long long lo = 0, hi = 0;
             switch (field.DataType) {
@@ -488,12 +489,11 @@ void TKV_DDataSet::SetFieldValue(TField& field, const TVariant& v) {
             if (!bad && hi > lo)
                 bad = std::fabs(d) > 9e18 || v.AsInteger() < lo || v.AsInteger() > hi;
             if (bad) {
-                std::string range = hi > lo ? ". Допустимый диапазон от " + std::to_string(lo) +
-                                                  " до " + std::to_string(hi)
-                                            : "";
-                throw DatabaseError(FormatGeneral(d, DecimalSeparator) +
-                                    " - недопустимое значение для поля '" +
-                                    field.GetDisplayLabel() + "'" + range);
+                std::string range = hi > lo ? Tr(". Допустимый диапазон от %1 до %2", lo, hi) : "";
+                throw DatabaseError(Tr("%1 - недопустимое значение для поля '%2'",
+                                       FormatGeneral(d, DecimalSeparator),
+                                       field.GetDisplayLabel()) +
+                                    range);
             }
         }
         if (std::find(FModifiedFields.begin(), FModifiedFields.end(), &field) ==
@@ -531,8 +531,8 @@ bool TKV_DDataSet::CanModify() const {
 void TKV_DDataSet::CheckCanModify() const {
     CheckActive();
     if (CanModify()) return;
-    if (!Natural) Fail("Набор данных с физическими значениями полей нельзя изменить");
-    Fail("Не удалось изменить файл \"" + FileName + "\": файл открыт только для чтения");
+    if (!Natural) Fail(Tr("Набор данных с физическими значениями полей нельзя изменить"));
+    Fail(Tr("Не удалось изменить файл \"%1\": файл открыт только для чтения", FileName));
 }
 
 void TKV_DDataSet::ClampPosition() {
@@ -708,7 +708,7 @@ void TKV_DDataSet::CheckRequiredFields() {
     for (const auto& f : FFields) {
         if (!f->Required || f->ReadOnly || f->FieldKind != fkData) continue;
         const TVariant& v = FEditBuf.Values[static_cast<size_t>(f->FIndex)];
-        if (!v.IsNumber()) Fail("Поле '" + f->GetDisplayLabel() + "' должно иметь значение");
+        if (!v.IsNumber()) Fail(Tr("Поле '%1' должно иметь значение", f->GetDisplayLabel()));
     }
 }
 
@@ -727,7 +727,7 @@ void TKV_DDataSet::InternalPost() {
     for (TField* f : FModifiedFields) {
         const TVariant& v = FEditBuf.Values[static_cast<size_t>(f->FIndex)];
         if (!f->ReadOnly && f->FFieldNo > 0 && v.IsNull())
-            Fail("Поле '" + f->GetDisplayLabel() + "' должно иметь значение");
+            Fail(Tr("Поле '%1' должно иметь значение", f->GetDisplayLabel()));
     }
     if (FState == dsEdit) {
         std::vector<TVariant> before;
@@ -795,11 +795,11 @@ void TKV_DDataSet::AfterRestore(int index) {
 
 void TKV_DDataSet::CheckCanRestore(int index, bool newRecord) const {
     CheckActive();
-    if (FState != dsBrowse) Fail("Набор данных редактируется");
+    if (FState != dsBrowse) Fail(Tr("Набор данных редактируется"));
     CheckCanModify();
     const int last = newRecord ? RecordCount() : RecordCount() - 1;
     if (index < 0 || index > last)
-        Fail((newRecord ? "Нет места для записи " : "Нет записи ") + std::to_string(index + 1));
+        Fail(newRecord ? Tr("Нет места для записи %1", index + 1) : Tr("Нет записи %1", index + 1));
 }
 
 void TKV_DDataSet::WriteRecordValues(int index, const std::vector<TVariant>& values) {
@@ -875,7 +875,7 @@ void TKV_DDataSet::Delete() {
         Cancel();
         return;
     }
-    if (RecordCount() == 0) Fail("Невозможно выполнить эту операцию с пустым набором данных");
+    if (RecordCount() == 0) Fail(Tr("Невозможно выполнить эту операцию с пустым набором данных"));
     CheckCanModify();
     Fire(BeforeDelete);
     Fire(BeforeScroll);
@@ -928,7 +928,7 @@ bool TKV_DDataSet::BookmarkValid(const TBookmark& bookmark) const {
 
 void TKV_DDataSet::GotoBookmark(const TBookmark& bookmark) {
     CheckBrowseMode();
-    if (!BookmarkValid(bookmark)) Fail("Запись не найдена");
+    if (!BookmarkValid(bookmark)) Fail(Tr("Запись не найдена"));
     int index = 0;
     TKV_DRecordSet::BookmarkIndex(bookmark, index);
     Fire(BeforeScroll);

@@ -9,6 +9,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +57,7 @@ bool FileKindHasLayout(int kind) {
 namespace {
 
 [[noreturn]] void NoValue() {
-    throw ConvertError("Значение не задано");
+    throw ConvertError(Tr("Значение не задано"));
 }
 
 }  // namespace
@@ -169,9 +170,7 @@ double HeaderOf(const TKV_DRecord* header, const char* name) {
 
 uint64_t RecordOffset(const TKV_DRecord& rec, int index, const std::string& file) {
     long long off = rec.Offset + static_cast<long long>(index) * rec.RecordSize();
-    if (off < 0)
-        throw InOutError("Неверный номер записи " + std::to_string(index) + " в файле \"" + file +
-                         "\"");
+    if (off < 0) throw InOutError(Tr("Неверный номер записи %1 в файле \"%2\"", index, file));
     return static_cast<uint64_t>(off);
 }
 
@@ -247,11 +246,10 @@ void TKV_DRecord::WriteAt(int index, TRandomFile& file) const {
     for (const auto& fp : FFields) {
         const TKV_DField& f = *fp;
         if (f.IsReadOnly() || f.Size <= 0) continue;
-        if (!f.Value.IsNumber()) throw ConvertError("Поле '" + f.Name + "' должно иметь значение");
+        if (!f.Value.IsNumber()) throw ConvertError(Tr("Поле '%1' должно иметь значение", f.Name));
         long long v = f.Value.AsInteger();
         if (v < INT32_MIN || v > INT32_MAX)
-            throw ConvertError("Значение " + std::to_string(v) + " не помещается в поле '" +
-                               f.Name + "'");
+            throw ConvertError(Tr("Значение %1 не помещается в поле '%2'", v, f.Name));
         uint32_t u = static_cast<uint32_t>(static_cast<int32_t>(v));
         for (int k = 0; k < f.Size && k < 4; ++k)
             buf[static_cast<size_t>(f.Offset + k)] = static_cast<unsigned char>(u >> (8 * k));
@@ -516,11 +514,11 @@ bool TKV_DRecordSet::CanModify() const {
 
 void TKV_DRecordSet::CheckModify() {
     if (FOptions & 1)
-        throw Error("Файл \"" + FFileName +
-                    "\" открыт с физическими значениями полей и не может быть изменён");
+        throw Error(Tr("Файл \"%1\" открыт с физическими значениями полей и не может быть изменён",
+                       FFileName));
     if (FReadOnly || (FFile && FFile->ReadOnly()))
-        throw InOutError("Не удалось записать файл \"" + FFileName +
-                         "\": файл открыт только для чтения");
+        throw InOutError(Tr("Не удалось записать файл \"%1\": %2", FFileName,
+                            Tr("файл открыт только для чтения")));
 }
 
 void TKV_DRecordSet::WriteRecord(int index) {
@@ -528,7 +526,8 @@ void TKV_DRecordSet::WriteRecord(int index) {
     if (index < 0 || index > RecordCount()) return;
     CheckModify();
     if (!FFile)
-        throw InOutError("Не удалось записать файл \"" + FFileName + "\": файл ещё не создан");
+        throw InOutError(
+            Tr("Не удалось записать файл \"%1\": %2", FFileName, Tr("файл ещё не создан")));
     FData.WriteAt(index, *FFile);
     SetPosition(index);
 }
@@ -537,7 +536,7 @@ void TKV_DRecordSet::CreateDataFile() {
     std::error_code ec;
     // Never truncate a file that exists but could not be opened.
     if (fs::exists(FFileName, ec))
-        throw InOutError("Не удалось создать файл \"" + FFileName + "\": файл уже существует");
+        throw InOutError(Tr("Не удалось создать файл \"%1\": файл уже существует", FFileName));
     FFile = std::make_unique<TDiskFile>(FFileName, TOpenMode::Create);
 }
 
@@ -546,8 +545,10 @@ void TKV_DRecordSet::InsertRecord() {
     if (!FFile) CreateDataFile();
     int n = RecordCount();
     if (n >= kMaxBinaryRecords)
-        throw Error("В файле \"" + FFileName + "\" уже " + std::to_string(n) +
-                    " записей: больше записей в файле этого вида не помещается");
+        throw Error(
+            Tr("В файле \"%1\" уже %2 записей: больше записей в файле этого вида не "
+               "помещается",
+               FFileName, n));
     int c = FRecNo;
     int size = FData.RecordSize();
     if (c >= n || n == 0) {
@@ -616,7 +617,7 @@ void TKV_DRecordSet::GoToBookmark(const TBookmark& bookmark) {
     int index = 0;
     if (bookmark.size() != static_cast<size_t>(FData.FieldCount() + 1) ||
         !BookmarkIndex(bookmark, index))
-        throw Error("Неверная закладка");
+        throw Error(Tr("Неверная закладка"));
     GoTo(index);
 }
 
@@ -638,15 +639,15 @@ void TKV_DRecordSet::Refresh() {
 void LoadBinaryProfile(TKV_GetXY& xy, const std::string& fileName, bool append) {
     std::error_code ec;
     if (!fs::exists(fileName, ec))
-        throw InOutError("Не удалось открыть файл \"" + fileName + "\": файл не найден");
+        throw InOutError(Tr("Не удалось открыть файл \"%1\": %2", fileName, Tr("файл не найден")));
     std::vector<double> xs, ys;
     {
         TKV_DRecordSet rs;
         rs.Open(fileName, 0, true);
         if (!rs.Opened()) {
             if (!rs.OpenError().empty()) throw InOutError(rs.OpenError());
-            throw Error("Не удалось прочитать файл \"" + fileName + "\": файлы вида " +
-                        FileKindModeName(rs.Kind()) + " не читаются");
+            throw Error(Tr("Не удалось прочитать файл \"%1\": файлы вида %2 не читаются", fileName,
+                           FileKindModeName(rs.Kind())));
         }
         int ix = rs.Data().IndexOfField("X"), iy = rs.Data().IndexOfField("Y");
         int n = rs.RecordCount();

@@ -15,6 +15,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/common/ReadableFile.h"
 
 namespace fs = std::filesystem;
@@ -30,17 +31,17 @@ std::string Quoted(const std::string& path) {
 }
 
 [[noreturn]] void FailOpen(const std::string& path, const std::string& why) {
-    throw InOutError("Не удалось открыть файл " + Quoted(path) + ": " + why);
+    throw InOutError(Tr("Не удалось открыть файл %1: %2", Quoted(path), why));
 }
 [[noreturn]] void FailRead(const std::string& path, const std::string& why) {
-    throw InOutError("Не удалось прочитать файл " + Quoted(path) + ": " + why);
+    throw InOutError(Tr("Не удалось прочитать файл %1: %2", Quoted(path), why));
 }
 [[noreturn]] void FailWrite(const std::string& path, const std::string& why) {
-    throw InOutError("Не удалось записать файл " + Quoted(path) + ": " + why);
+    throw InOutError(Tr("Не удалось записать файл %1: %2", Quoted(path), why));
 }
 
 std::string ErrnoText(int e) {
-    return e ? std::strerror(e) : "ошибка ввода-вывода";
+    return e ? std::string(std::strerror(e)) : Tr("ошибка ввода-вывода");
 }
 
 // A file created (or emptied) for writing in place: never through a symbolic link (a planted
@@ -49,7 +50,7 @@ std::FILE* CreateForWriting(const std::string& path) {
     const int fd = ::open(path.c_str(),
                           O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
-        if (errno == ELOOP) FailOpen(path, "это символическая ссылка");
+        if (errno == ELOOP) FailOpen(path, Tr("это символическая ссылка"));
         FailOpen(path, ErrnoText(errno));
     }
     struct stat st {};
@@ -118,7 +119,7 @@ TDiskFile::~TDiskFile() {
 
 void TDiskFile::LoadBlock(uint64_t start) {
     FCacheValid = false;
-    if (!FFile) FailRead(FName, "файл закрыт");
+    if (!FFile) FailRead(FName, Tr("файл закрыт"));
     size_t want = static_cast<size_t>(std::min<uint64_t>(kBlockSize, FSize - start));
     errno = 0;
     if (std::fseek(FFile, static_cast<long>(start), SEEK_SET) != 0)
@@ -159,8 +160,8 @@ size_t TDiskFile::ReadAt(uint64_t offset, void* buf, size_t n) {
 
 void TDiskFile::WriteAt(uint64_t offset, const void* buf, size_t n) {
     if (n == 0) return;
-    if (!FFile) FailWrite(FName, "файл закрыт");
-    if (FReadOnly) FailWrite(FName, "файл открыт только для чтения");
+    if (!FFile) FailWrite(FName, Tr("файл закрыт"));
+    if (FReadOnly) FailWrite(FName, Tr("файл открыт только для чтения"));
     errno = 0;
     if (std::fseek(FFile, static_cast<long>(offset), SEEK_SET) != 0)
         FailWrite(FName, ErrnoText(errno));
@@ -199,7 +200,7 @@ void TDiskFile::Close() {
     FCacheValid = false;
     errno = 0;
     if (std::fclose(f) != 0)
-        throw InOutError("Не удалось закрыть файл " + Quoted(FName) + ": " + ErrnoText(errno));
+        throw InOutError(Tr("Не удалось закрыть файл %1: %2", Quoted(FName), ErrnoText(errno)));
 }
 
 std::string RoundToText(double x) {
@@ -403,7 +404,7 @@ void TFileOfData::CreateImage(const std::string& fileName) {
 
 const std::string& TFileOfData::Image() const {
     auto* mem = dynamic_cast<TMemoryFile*>(FFile.get());
-    if (!mem) throw Error("Образ файла в памяти не создан");
+    if (!mem) throw Error(Tr("Образ файла в памяти не создан"));
     return mem->Bytes();
 }
 
@@ -417,13 +418,13 @@ void TFileOfData::Close() {
 
 void TFileOfData::ReadHeader() {
     Flush();
-    if (!FFile) throw InOutError("Файл не открыт");
+    if (!FFile) throw InOutError(Tr("Файл не открыт"));
     FHeader.ReadFrom(*FFile, 0);
 }
 
 void TFileOfData::WriteHeader() {
     FHeaderChanged = false;
-    if (!FFile) throw InOutError("Файл не открыт");
+    if (!FFile) throw InOutError(Tr("Файл не открыт"));
     FHeader.WriteTo(*FFile, 0);
 }
 
@@ -436,18 +437,18 @@ void TFileOfData::Flush() {
 void TFileOfData::ReadRecord(int index) {
     Flush();
     FCurrent = index;
-    if (!FFile) throw InOutError("Файл не открыт");
+    if (!FFile) throw InOutError(Tr("Файл не открыт"));
     long long offset = FHeader.DataSize() + static_cast<long long>(index) * FRecord.DataSize();
-    if (offset < 0) FailRead(FFileName, "неверный номер записи " + std::to_string(index));
+    if (offset < 0) FailRead(FFileName, Tr("неверный номер записи %1", index));
     FRecord.ReadFrom(*FFile, static_cast<uint64_t>(offset));
 }
 
 void TFileOfData::SaveRecord(int index) {
     FCurrent = index;
     FRecordChanged = false;
-    if (!FFile) throw InOutError("Файл не открыт");
+    if (!FFile) throw InOutError(Tr("Файл не открыт"));
     long long offset = FHeader.DataSize() + static_cast<long long>(index) * FRecord.DataSize();
-    if (offset < 0) FailWrite(FFileName, "неверный номер записи " + std::to_string(index));
+    if (offset < 0) FailWrite(FFileName, Tr("неверный номер записи %1", index));
     FRecord.WriteTo(*FFile, static_cast<uint64_t>(offset));
 }
 
@@ -703,10 +704,11 @@ std::string FinishImage(TFile_DA1& f, const TKV_GetXY& xy) {
         double wmin = RoundHalfEven(x0 * 1000);
         double wmax = n == 1 ? wmin : wmin + RoundHalfEven((xl - x0) * 1000 * n / (n - 1));
         if (!(wmin >= 0 && wmin <= 65535 && wmax >= 0 && wmax <= 65535))
-            throw Error("позиции от " + FormatGeneral(x0, '.') + " до " + FormatGeneral(xl, '.') +
-                        " не помещаются в заголовок .da1 (от 0 до 65.535 градусов с шагом "
-                        "0.001, с учётом шага за последней точкой); сохраните профиль в формате "
-                        ".da3 или .da2");
+            throw Error(
+                Tr("позиции от %1 до %2 не помещаются в заголовок .da1 (от 0 до 65.535 "
+                   "градусов с шагом 0.001, с учётом шага за последней точкой); сохраните "
+                   "профиль в формате .da3 или .da2",
+                   FormatGeneral(x0, '.'), FormatGeneral(xl, '.')));
         f.SetHeaderValue("WMIN", RoundToText(wmin));
         f.SetHeaderValue("WMAX", RoundToText(wmax));
     }
@@ -718,8 +720,8 @@ template <class TFile, class Put>
 std::string BuildImage(const TKV_GetXY& xy, Put put) {
     int n = xy.Count();
     if (n > kMaxBinaryRecords)
-        throw Error("в файл этого вида помещается не более " + std::to_string(kMaxBinaryRecords) +
-                    " точек, в массиве " + std::to_string(n));
+        throw Error(Tr("в файл этого вида помещается не более %1 точек, в массиве %2",
+                       kMaxBinaryRecords, n));
     TFile f;
     f.CreateImage();
     for (int i = 0; i < n; ++i) {
@@ -728,8 +730,8 @@ std::string BuildImage(const TKV_GetXY& xy, Put put) {
         try {
             put(f, x, y);
         } catch (const ConvertError&) {
-            throw Error("точка " + std::to_string(i) + " (X = " + FormatGeneral(x, '.') +
-                        ", Y = " + FormatGeneral(y, '.') + ") не помещается в поля записи");
+            throw Error(Tr("точка %1 (X = %2, Y = %3) не помещается в поля записи", i,
+                           FormatGeneral(x, '.'), FormatGeneral(y, '.')));
         }
         f.SaveRecord(i);
     }
@@ -742,7 +744,7 @@ void SaveThrough(const std::string& fileName, Build build) {
     try {
         image = build();
     } catch (const Error& e) {
-        throw Error("Не удалось записать файл " + Quoted(fileName) + ": " + e.what());
+        throw Error(Tr("Не удалось записать файл %1: %2", Quoted(fileName), e.what()));
     }
     SaveFileAtomically(fileName, image);
 }

@@ -6,6 +6,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -91,25 +92,26 @@ double ReciprocalS(double twoThetaDeg, double lambda) {
 std::vector<TFourierRow> FourierCoefficients(const std::vector<double>& twoTheta,
                                              const std::vector<double>& intensity,
                                              double centreTwoTheta, double lambda, int count) {
-    if (count < 1) throw Error("Число коэффициентов Фурье должно быть не меньше 1");
+    if (count < 1) throw Error(Tr("Число коэффициентов Фурье должно быть не меньше 1"));
     if (!(lambda > 0) || !std::isfinite(lambda))
-        throw Error("Длина волны должна быть положительной");
+        throw Error(Tr("Длина волны должна быть положительной"));
     const size_t n = std::min(twoTheta.size(), intensity.size());
-    if (n < 2) throw Error("Для разложения в ряд Фурье нужно не меньше двух точек профиля");
+    if (n < 2) throw Error(Tr("Для разложения в ряд Фурье нужно не меньше двух точек профиля"));
     std::vector<double> s(n);
     for (size_t i = 0; i < n; ++i) {
         double t = twoTheta[i];
         if (!(t >= 0 && t <= 180) || !std::isfinite(intensity[i]))
-            throw Error("Точка " + std::to_string(i) + " (2θ = " + FormatGeneral(t, '.') +
-                        ") не годится для разложения: нужны углы 2θ от 0 до 180° и конечные "
-                        "интенсивности");
+            throw Error(
+                Tr("Точка %1 (2θ = %2) не годится для разложения: нужны углы 2θ от 0 до "
+                   "180° и конечные интенсивности",
+                   i, FormatGeneral(t, '.')));
         s[i] = ReciprocalS(t, lambda);
         if (i > 0 && s[i] < s[i - 1])
-            throw Error("Абсциссы профиля должны возрастать (точка " + std::to_string(i) + ")");
+            throw Error(Tr("Абсциссы профиля должны возрастать (точка %1)", i));
     }
     const double ds = s[n - 1] - s[0];
-    if (!(ds > 0)) throw Error("Интервал профиля по s = 2·sinθ/λ имеет нулевую длину");
-    if (!std::isfinite(centreTwoTheta)) throw Error("Центр тяжести максимума не определён");
+    if (!(ds > 0)) throw Error(Tr("Интервал профиля по s = 2·sinθ/λ имеет нулевую длину"));
+    if (!std::isfinite(centreTwoTheta)) throw Error(Tr("Центр тяжести максимума не определён"));
     const double s0 = ReciprocalS(centreTwoTheta, lambda);
 
     const std::vector<cplx> c = PolygonTransform(s, intensity, s0, 1 / ds, count);
@@ -123,7 +125,7 @@ std::vector<TFourierRow> FourierCoefficients(const std::vector<double>& twoTheta
     }
     const double a0 = std::fabs(rows[0].A);
     if (!(a0 > 0) || !std::isfinite(a0))
-        throw Error("Интеграл профиля равен нулю: коэффициенты Фурье нельзя нормировать");
+        throw Error(Tr("Интеграл профиля равен нулю: коэффициенты Фурье нельзя нормировать"));
     for (TFourierRow& r : rows) r.M = std::hypot(r.A, r.B) / a0;
     return rows;
 }
@@ -200,39 +202,46 @@ std::vector<std::string> FourierMemoLines(const TFourierResult& r, const std::st
     auto inten = [sep](double v) { return FormatFixed(v, 2, 12, sep); };
     auto recip = [sep](double v) { return FormatFixed(v, 5, 10, sep); };
     std::vector<std::string> lines;
-    lines.push_back("Разложение в ряд Фурье: " + caption);
-    lines.push_back("Максимум по данным графика: 2θ = " + ang(r.XMax) + "°, I = " + inten(r.YMax) +
-                    " (точка " + std::to_string(r.MaxIndex) + ")");
-    lines.push_back("Центр тяжести: 2θ = " + ang(r.Centre) + "°, интеграл = " + inten(r.Integral));
-    lines.push_back("Анод " + anodeName + ": λ = " + FormatFixed(r.Lambda, 5, 8, sep) + " Å");
-    lines.push_back("Интервал: 2θ = " + ang(r.TwoThetaMin) + " … " + ang(r.TwoThetaMax) +
-                    "°, s = 2·sinθ/λ = " + recip(r.SMin) + " … " + recip(r.SMax) +
-                    " Å⁻¹, точек: " + std::to_string(r.Points));
+    lines.push_back(Tr("Разложение в ряд Фурье: %1", caption));
+    lines.push_back(Tr("Максимум по данным графика: 2θ = %1°, I = %2 (точка %3)", ang(r.XMax),
+                       inten(r.YMax), r.MaxIndex));
+    lines.push_back(Tr("Центр тяжести: 2θ = %1°, интеграл = %2", ang(r.Centre), inten(r.Integral)));
+    lines.push_back(Tr("Анод %1: λ = %2 Å", anodeName, FormatFixed(r.Lambda, 5, 8, sep)));
+    lines.push_back(Tr("Интервал: 2θ = %1 … %2°, s = 2·sinθ/λ = %3 … %4 Å⁻¹, точек: %5",
+                       ang(r.TwoThetaMin), ang(r.TwoThetaMax), recip(r.SMin), recip(r.SMax),
+                       r.Points));
     double step = r.SMax > r.SMin ? 1 / (r.SMax - r.SMin) : 0;
     lines.push_back(
-        "Центр разложения s0 = " + recip(r.SCentre) +
-        " Å⁻¹; шаг длины колонки ΔL = 1/(s_max − s_min) = " + FormatFixed(step, 2, 12, sep) + " Å");
+        Tr("Центр разложения s0 = %1 Å⁻¹; шаг длины колонки ΔL = 1/(s_max − s_min) = "
+           "%2 Å",
+           recip(r.SCentre), FormatFixed(step, 2, 12, sep)));
     const int count = static_cast<int>(r.Rows.size());
-    lines.push_back("Коэффициентов: " + std::to_string(count) +
-                    " (D — длина колонки L = n·ΔL, Å; M — модуль коэффициента, "
-                    "нормированный на n = 0)");
+    lines.push_back(
+        Tr("Коэффициентов: %1 (D — длина колонки L = n·ΔL, Å; M — модуль "
+           "коэффициента, нормированный на n = 0)",
+           count));
     if (r.Background == TBackgroundMode::None)
-        lines.push_back("Фон не вычитался");
+        lines.push_back(Tr("Фон не вычитался"));
     else if (r.Background == TBackgroundMode::Linear)
-        lines.push_back("Фон: прямая через крайние точки интервала");
+        lines.push_back(Tr("Фон: прямая через крайние точки интервала"));
     else
-        lines.push_back("Фон: массив «" + r.BackgroundCaption + "»");
+        lines.push_back(Tr("Фон: массив «%1»", r.BackgroundCaption));
     if (r.Corrected)
-        lines.push_back("Инструментальная поправка (Стокс): эталон «" + r.StandardCaption +
-                        "»; M — модуль коэффициента образца, делённый на модуль эталона");
+        lines.push_back(
+            Tr("Инструментальная поправка (Стокс): эталон «%1»; M — модуль "
+               "коэффициента образца, делённый на модуль эталона",
+               r.StandardCaption));
     if (r.EndLevel > 0.02)
-        lines.push_back("Внимание: края интервала на уровне " +
-                        FormatFixed(100 * r.EndLevel, 1, 6, sep) +
-                        " % от максимума — фон не снят, коэффициенты при малых L занижены");
+        lines.push_back(
+            Tr("Внимание: края интервала на уровне %1 % от максимума — фон не снят, "
+               "коэффициенты при малых L занижены",
+               FormatFixed(100 * r.EndLevel, 1, 6, sep)));
     const int limit = (r.Points - 1) / 2;
     if (count - 1 > limit)
-        lines.push_back("Внимание: гармоники с n > " + std::to_string(limit) +
-                        " выше предела, который допускает число точек профиля, и ненадёжны");
+        lines.push_back(
+            Tr("Внимание: гармоники с n > %1 выше предела, который допускает число "
+               "точек профиля, и ненадёжны",
+               limit));
     return lines;
 }
 

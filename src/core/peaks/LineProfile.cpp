@@ -7,6 +7,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/peaks/FourierPeak.h"
 
 namespace rp {
@@ -142,17 +143,17 @@ TBackgroundMode BackgroundModeFromText(const std::string& text) {
     const std::string t = Lower(text);
     if (t == "none") return TBackgroundMode::None;
     if (t == "linear") return TBackgroundMode::Linear;
-    throw Error("фон задаётся как none, linear или файл фона, а не '" + text + "'");
+    throw Error(Tr("фон задаётся как none, linear или файл фона, а не '%1'", text));
 }
 
 std::string BackgroundModeText(TBackgroundMode m) {
     switch (m) {
         case TBackgroundMode::None:
-            return "нет";
+            return Tr("нет");
         case TBackgroundMode::Linear:
-            return "линейный";
+            return Tr("линейный");
         case TBackgroundMode::Array:
-            return "массив";
+            return Tr("массив");
     }
     return "?";
 }
@@ -171,15 +172,15 @@ std::vector<double> SubtractBackground(const TLineProfile& line) {
         const std::vector<double>& bx = line.BackgroundX;
         const std::vector<double>& by = line.BackgroundY;
         if (bx.size() < 2 || by.size() != bx.size())
-            throw Error("Массив фона должен содержать не меньше двух точек");
+            throw Error(Tr("Массив фона должен содержать не меньше двух точек"));
         for (size_t i = 1; i < bx.size(); ++i)
-            if (!(bx[i] >= bx[i - 1])) throw Error("Абсциссы массива фона должны возрастать");
+            if (!(bx[i] >= bx[i - 1])) throw Error(Tr("Абсциссы массива фона должны возрастать"));
         const double lo = std::min(line.X.front(), line.X[n - 1]);
         const double hi = std::max(line.X.front(), line.X[n - 1]);
         if (bx.front() > lo || bx.back() < hi)
-            throw Error("Массив фона (2θ = " + FormatGeneral(bx.front(), ',') + " … " +
-                        FormatGeneral(bx.back(), ',') + ") не покрывает интервал линии (" +
-                        FormatGeneral(lo, ',') + " … " + FormatGeneral(hi, ',') + ")");
+            throw Error(Tr("Массив фона (2θ = %1 … %2) не покрывает интервал линии (%3 … %4)",
+                           FormatGeneral(bx.front(), ','), FormatGeneral(bx.back(), ','),
+                           FormatGeneral(lo, ','), FormatGeneral(hi, ',')));
         for (size_t i = 0; i < n; ++i) y[i] -= InterpolateLinear(bx, by, line.X[i]);
     }
     return y;
@@ -187,33 +188,35 @@ std::vector<double> SubtractBackground(const TLineProfile& line) {
 
 double NaturalStep(const TLineProfile& line, double lambda) {
     if (line.X.size() < 2)
-        throw Error("Для разложения в ряд Фурье нужно не меньше двух точек профиля");
+        throw Error(Tr("Для разложения в ряд Фурье нужно не меньше двух точек профиля"));
     const double ds =
         std::fabs(ReciprocalS(line.X.back(), lambda) - ReciprocalS(line.X.front(), lambda));
-    if (!(ds > 0)) throw Error("Интервал профиля по s = 2·sinθ/λ имеет нулевую длину");
+    if (!(ds > 0)) throw Error(Tr("Интервал профиля по s = 2·sinθ/λ имеет нулевую длину"));
     return 1 / ds;
 }
 
 TLineCoefficients LineCoefficients(const TLineProfile& line, double lambda, double dL, int count) {
-    if (count < 1) throw Error("Число коэффициентов Фурье должно быть не меньше 1");
-    if (!(dL > 0) || !std::isfinite(dL)) throw Error("Шаг длины колонки должен быть положительным");
+    if (count < 1) throw Error(Tr("Число коэффициентов Фурье должно быть не меньше 1"));
+    if (!(dL > 0) || !std::isfinite(dL))
+        throw Error(Tr("Шаг длины колонки должен быть положительным"));
     if (!(lambda > 0) || !std::isfinite(lambda))
-        throw Error("Длина волны должна быть положительной");
+        throw Error(Tr("Длина волны должна быть положительной"));
     const size_t n = std::min(line.X.size(), line.Y.size());
-    if (n < 2) throw Error("Для разложения в ряд Фурье нужно не меньше двух точек профиля");
+    if (n < 2) throw Error(Tr("Для разложения в ряд Фурье нужно не меньше двух точек профиля"));
     const std::vector<double> y = SubtractBackground(line);
     std::vector<double> s(n);
     for (size_t i = 0; i < n; ++i) {
         const double t = line.X[i];
         if (!(t >= 0 && t <= 180) || !std::isfinite(y[i]))
-            throw Error("Точка " + std::to_string(i) + " (2θ = " + FormatGeneral(t, ',') +
-                        ") не годится для разложения: нужны углы 2θ от 0 до 180° и конечные "
-                        "интенсивности");
+            throw Error(
+                Tr("Точка %1 (2θ = %2) не годится для разложения: нужны углы 2θ от 0 до "
+                   "180° и конечные интенсивности",
+                   i, FormatGeneral(t, ',')));
         s[i] = ReciprocalS(t, lambda);
         if (i > 0 && s[i] < s[i - 1])
-            throw Error("Абсциссы профиля должны возрастать (точка " + std::to_string(i) + ")");
+            throw Error(Tr("Абсциссы профиля должны возрастать (точка %1)", i));
     }
-    if (!(s[n - 1] > s[0])) throw Error("Интервал профиля по s = 2·sinθ/λ имеет нулевую длину");
+    if (!(s[n - 1] > s[0])) throw Error(Tr("Интервал профиля по s = 2·sinθ/λ имеет нулевую длину"));
 
     // The centre of gravity of the points above half the height.
     const double top = *std::max_element(y.begin(), y.end());
@@ -224,7 +227,7 @@ TLineCoefficients LineCoefficients(const TLineProfile& line, double lambda, doub
             swx += y[i] * line.X[i];
         }
     if (!(top > 0) || !(sw > 0))
-        throw Error("Линия после вычитания фона не имеет положительного максимума");
+        throw Error(Tr("Линия после вычитания фона не имеет положительного максимума"));
 
     TLineCoefficients c;
     c.Centre = swx / sw;
@@ -235,8 +238,8 @@ TLineCoefficients LineCoefficients(const TLineProfile& line, double lambda, doub
     c.Area = t[0].real();
     if (!(c.Area > 0))
         throw Error(
-            "Интеграл линии после вычитания фона не положителен: коэффициенты Фурье нельзя "
-            "нормировать");
+            Tr("Интеграл линии после вычитания фона не положителен: коэффициенты Фурье "
+               "нельзя нормировать"));
     for (int k = 0; k < count; ++k) {
         c.L.push_back(k * dL);
         c.C.push_back(t[size_t(k)] / c.Area);
@@ -332,9 +335,9 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
                                const std::array<int, 3>& hkl, double lambda,
                                const TWarrenAverbachOptions& options) {
     if (hkl[0] == 0 && hkl[1] == 0 && hkl[2] == 0)
-        throw Error("Индексы отражения hkl не могут быть все нулевыми");
+        throw Error(Tr("Индексы отражения hkl не могут быть все нулевыми"));
     if (options.Count < 3)
-        throw Error("Для разделения размера и деформации нужно не меньше трёх длин колонки");
+        throw Error(Tr("Для разделения размера и деформации нужно не меньше трёх длин колонки"));
     const double step = options.Step > 0
                             ? options.Step
                             : std::min(NaturalStep(first, lambda), NaturalStep(second, lambda));
@@ -354,16 +357,15 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
     w.S2 = c2.SCentre;
     if (w.S2 < w.S1)
         throw Error(
-            "Вторая линия должна быть более высоким порядком отражения, чем первая (её угол "
-            "больше)");
+            Tr("Вторая линия должна быть более высоким порядком отражения, чем первая (её "
+               "угол больше)"));
     const double ratio = w.S2 / w.S1;
     w.Order = static_cast<int>(std::lround(ratio));
     if (w.Order < 2 || std::fabs(ratio - w.Order) > 0.03 * w.Order)
         throw Error(
-            "Линии не похожи на два порядка одного отражения: отношение их положений в s = "
-            "2·sinθ/λ "
-            "равно " +
-            Num(ratio, 3) + ", а не целому числу ≥ 2");
+            Tr("Линии не похожи на два порядка одного отражения: отношение их положений "
+               "в s = 2·sinθ/λ равно %1, а не целому числу ≥ 2",
+               Num(ratio, 3)));
     for (int i = 0; i < 3; ++i) w.Hkl2[size_t(i)] = w.Order * hkl[size_t(i)];
     w.D1 = 1 / w.S1;
     w.D2 = 1 / w.S2;
@@ -372,8 +374,9 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
     w.Tails2 = tails2;
     if (!std::isfinite(tails1) || !std::isfinite(tails2))
         w.Notes.push_back(
-            "Хвосты линии за краями интервала не восстановлены (вышли бы не меньше четверти её "
-            "площади): интервал слишком узок для линии, коэффициенты взяты как есть");
+            Tr("Хвосты линии за краями интервала не восстановлены (вышли бы не "
+               "меньше четверти её площади): интервал слишком узок для линии, "
+               "коэффициенты взяты как есть"));
     w.A1 = c1.A;
     w.A2 = c2.A;
 
@@ -397,8 +400,8 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
     }
     if (negative)
         w.Notes.push_back(
-            "При некоторых L второй порядок затухает медленнее первого (⟨ε²⟩ < 0): шум или "
-            "неточно вычтенный фон; деформация там не указана");
+            Tr("При некоторых L второй порядок затухает медленнее первого (⟨ε²⟩ < 0): "
+               "шум или неточно вычтенный фон; деформация там не указана"));
 
     // ⟨L⟩_area from the initial slope, past the hook: the cut tails and the background act
     // within about half the natural step (put back, but not to the last digit of a noisy line).
@@ -412,10 +415,10 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
     const double intercept = slope.Intercept;
     if (slope.Coarse)
         w.Notes.push_back(
-            "Коэффициенты A^S спадают быстрее шага по L: начальный наклон найден по прямой "
-            "через L = 0; уменьшите шаг или расширьте интервал линий");
+            Tr("Коэффициенты A^S спадают быстрее шага по L: начальный наклон найден "
+               "по прямой через L = 0; уменьшите шаг или расширьте интервал линий"));
     if (!std::isfinite(w.LArea))
-        w.Notes.push_back("Начальный наклон A^S(L) не отрицателен: ⟨L⟩_area не определяется");
+        w.Notes.push_back(Tr("Начальный наклон A^S(L) не отрицателен: ⟨L⟩_area не определяется"));
 
     // The distribution from second differences over two steps: a cut tail leaves the
     // coefficients a small ripple of alternating sign from one L to the next, which
@@ -440,18 +443,19 @@ TWarrenAverbach WarrenAverbach(const TLineProfile& first, const TLineProfile& se
         }
     if (pMin < -kNegativeDistribution * std::max(pMax, -pMin))
         w.Notes.push_back(
-            "Распределение p(L) местами отрицательно (A^S(L) вогнута при малых L: линия, "
-            "близкая к гауссовой, обрезанные хвосты или невычтенный фон) — там оно не имеет "
-            "физического смысла");
+            Tr("Распределение p(L) местами отрицательно (A^S(L) вогнута при малых L: "
+               "линия, близкая к гауссовой, обрезанные хвосты или невычтенный фон) "
+               "— там оно не имеет физического смысла"));
     double area = 0;
     size_t k = 1;
     for (; k < n && std::isfinite(w.Size[k]) && w.Size[k] > 0; ++k)
         area += (w.Size[k] + w.Size[k - 1]) / 2 * step;
     w.LVolume = 2 * area;
     if (w.Size[k - 1] > 0.05)
-        w.Notes.push_back("При L = " + Num(w.L[k - 1], 1) + " Å коэффициент A^S ещё " +
-                          Num(w.Size[k - 1], 3) +
-                          ", а дальше ряд не продолжается: ⟨L⟩_vol занижена");
+        w.Notes.push_back(
+            Tr("При L = %1 Å коэффициент A^S ещё %2, а дальше ряд не продолжается: "
+               "⟨L⟩_vol занижена",
+               Num(w.L[k - 1], 1), Num(w.Size[k - 1], 3)));
     return w;
 }
 
@@ -464,14 +468,15 @@ std::vector<std::string> WarrenAverbachMemoLines(const TWarrenAverbach& w, const
         return std::to_string(h[0]) + std::to_string(h[1]) + std::to_string(h[2]);
     };
     std::vector<std::string> lines;
-    lines.push_back("Уоррен–Авербах: " + first + " (" + hkl(w.Hkl1) + "), " + second + " (" +
-                    hkl(w.Hkl2) + ")");
+    lines.push_back(
+        Tr("Уоррен–Авербах: %1 (%2), %3 (%4)", first, hkl(w.Hkl1), second, hkl(w.Hkl2)));
     lines.push_back("d1 = " + num(w.D1, 5) + " Å, d2 = " + num(w.D2, 5) + " Å");
-    lines.push_back("⟨L⟩_area = " + num(w.LArea, 1) + " Å (начальный наклон A^S по " +
-                    std::to_string(w.SlopePoints) + " точкам, L = " + num(w.SlopeFrom, 1) + "–" +
-                    num(w.SlopeTo, 1) + " Å), ⟨L⟩_vol = " + num(w.LVolume, 1) + " Å");
-    lines.push_back("Восстановлены хвосты линий за краями интервалов: " + num(100 * w.Tails1, 2) +
-                    " % и " + num(100 * w.Tails2, 2) + " % площади");
+    lines.push_back(Tr(
+        "⟨L⟩_area = %1 Å (начальный наклон A^S по %2 точкам, L = %3–%4 Å), "
+        "⟨L⟩_vol = %5 Å",
+        num(w.LArea, 1), w.SlopePoints, num(w.SlopeFrom, 1), num(w.SlopeTo, 1), num(w.LVolume, 1)));
+    lines.push_back(Tr("Восстановлены хвосты линий за краями интервалов: %1 % и %2 % площади",
+                       num(100 * w.Tails1, 2), num(100 * w.Tails2, 2)));
     for (const std::string& n : w.Notes) lines.push_back(n);
     lines.push_back("L, Å\tA^S\t⟨ε²⟩^½\tp(L), Å⁻¹");
     for (size_t k = 0; k < w.L.size(); ++k)

@@ -8,6 +8,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -211,19 +212,19 @@ int Track(TTransform& t, int i, double from, double to) {
 
 TPeakSearchResult FindPeaks(const std::vector<double>& xIn, const std::vector<double>& yIn,
                             const TPeakSearchOptions& options) {
-    if (!(options.MinSnr > 0)) throw Error("Отношение сигнал/шум должно быть больше нуля");
+    if (!(options.MinSnr > 0)) throw Error(Tr("Отношение сигнал/шум должно быть больше нуля"));
     const size_t count = std::min(xIn.size(), yIn.size());
     std::vector<size_t> order;
     for (size_t i = 0; i < count; ++i) {
         if (!std::isfinite(xIn[i]) || !std::isfinite(yIn[i]))
-            throw Error("Точка " + std::to_string(i + 1) + " профиля не является числом");
+            throw Error(Tr("Точка %1 профиля не является числом", i + 1));
         if (xIn[i] >= options.From && xIn[i] <= options.To) order.push_back(i);
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return xIn[a] < xIn[b]; });
     if (order.size() < 8)
-        throw Error("Для поиска максимумов нужно не меньше 8 точек в диапазоне (есть " +
-                    std::to_string(order.size()) + ")");
+        throw Error(Tr("Для поиска максимумов нужно не меньше 8 точек в диапазоне (есть %1)",
+                       order.size()));
     std::vector<double> x, y;
     for (size_t i : order) {
         x.push_back(xIn[i]);
@@ -237,7 +238,7 @@ TPeakSearchResult FindPeaks(const std::vector<double>& xIn, const std::vector<do
     for (int i = 1; i < n; ++i) steps.push_back(x[size_t(i)] - x[size_t(i - 1)]);
     const double h = Median(steps);
     result.Step = h;
-    if (!(h > 0)) throw Error("Абсциссы профиля в диапазоне совпадают");
+    if (!(h > 0)) throw Error(Tr("Абсциссы профиля в диапазоне совпадают"));
     const std::vector<double> noise = PointNoise(y);
     result.Noise = Median(noise);
 

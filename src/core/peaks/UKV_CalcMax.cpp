@@ -5,6 +5,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -118,7 +119,7 @@ bool TKV_CalcMax::Execute() {
 // ---- the maximum of the data ----
 
 TKV_CalcMaxStandart::TKV_CalcMaxStandart(const std::string& name) : TKV_CalcMax(name) {
-    Caption = "По данным графика";
+    Caption = Tr("По данным графика");
 }
 
 void TKV_CalcMaxStandart::Calculate() {
@@ -136,7 +137,7 @@ void TKV_CalcMaxStandart::Calculate() {
 // ---- centre of gravity and integral ----
 
 TKV_CalcMaxCT::TKV_CalcMaxCT(const std::string& name) : TKV_CalcMax(name) {
-    Caption = "Интегральный критерий";
+    Caption = Tr("Интегральный критерий");
 }
 
 void TKV_CalcMaxCT::Calculate() {
@@ -201,7 +202,7 @@ TParabolaFit FitParabola(const double* x, const double* y, int n) {
 }
 
 TKV_CalcMaxPar::TKV_CalcMaxPar(const std::string& name) : TKV_CalcMax(name) {
-    Caption = "Вершина параболы";
+    Caption = Tr("Вершина параболы");
 }
 
 TPeakEstimate TKV_CalcMaxPar::Result() const {
@@ -219,7 +220,7 @@ void TKV_CalcMaxPar::Calculate() {
     // Fewer than three distinct abscissas leave the normal equations singular: no parabola
     // exists, so the run fails and every result keeps its previous value (rather than
     // reporting the vertex of y = x² as a success).
-    if (!fit.ok) throw Error("Парабола не определена: нужно не меньше трёх различных абсцисс");
+    if (!fit.ok) throw Error(Tr("Парабола не определена: нужно не меньше трёх различных абсцисс"));
     FParA = fit.a;
     FParB = fit.b;
     FParC = fit.c;

@@ -7,6 +7,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/model/ShapeTable.h"
 #include "core/peaks/LineProfile.h"
 
@@ -51,9 +52,10 @@ double VoigtBreadth(const TVoigtParts& p) {
 
 void CheckLine(const TBreadthLine& l, size_t i, const char* what) {
     if (!(l.Position > 0 && l.Position < 180) || !(l.Breadth > 0) || !std::isfinite(l.Breadth))
-        throw Error(std::string(what) + " " + std::to_string(i + 1) + " (2θ = " + Num(l.Position) +
-                    ", интегральная ширина " + Num(l.Breadth) +
-                    ") не годится: нужны углы 2θ от 0 до 180° и положительные ширины");
+        throw Error(
+            Tr("%1 %2 (2θ = %3, интегральная ширина %4) не годится: нужны углы 2θ от 0 до "
+               "180° и положительные ширины",
+               Tr(what), i + 1, Num(l.Position), Num(l.Breadth)));
 }
 
 // Takes the instrument's breadth off each line by the rule: w.Measured, w.Instrument and
@@ -69,12 +71,15 @@ void CorrectForInstrument(const std::vector<TBreadthLine>& lines, const TInstrum
     }
     const bool voigt = instrument.Rule == TInstrumentRule::Voigt;
     std::vector<TBreadthLine> standard = instrument.Standard;
-    if (standard.empty()) throw Error("В эталоне нет линий: инструментальная ширина неизвестна");
+    if (standard.empty())
+        throw Error(Tr("В эталоне нет линий: инструментальная ширина неизвестна"));
     for (size_t i = 0; i < standard.size(); ++i) {
         CheckLine(standard[i], i, "Линия эталона");
         if (voigt && !(standard[i].Fwhm > 0))
-            throw Error("У линии эталона " + std::to_string(i + 1) +
-                        " не указана полуширина, а поправка по Фойгту без неё не считается");
+            throw Error(
+                Tr("У линии эталона %1 не указана полуширина, а поправка по Фойгту без неё "
+                   "не считается",
+                   i + 1));
     }
     std::sort(standard.begin(), standard.end(),
               [](const TBreadthLine& a, const TBreadthLine& b) { return a.Position < b.Position; });
@@ -101,8 +106,10 @@ void CorrectForInstrument(const std::vector<TBreadthLine>& lines, const TInstrum
             physical = l.Breadth > inst ? std::sqrt(l.Breadth * l.Breadth - inst * inst) : 0;
         } else {
             if (!(l.Fwhm > 0))
-                throw Error("У линии " + std::to_string(i + 1) +
-                            " не указана полуширина, а поправка по Фойгту без неё не считается");
+                throw Error(
+                    Tr("У линии %1 не указана полуширина, а поправка по Фойгту без неё не "
+                       "считается",
+                       i + 1));
             const TVoigtParts p = VoigtParts(l.Breadth, l.Fwhm);
             const double g = InterpolateLinear(x, gauss, l.Position);
             TVoigtParts f;
@@ -111,27 +118,28 @@ void CorrectForInstrument(const std::vector<TBreadthLine>& lines, const TInstrum
             physical = VoigtBreadth(f);
         }
         if (!(physical > 0))
-            throw Error("Линия " + std::to_string(i + 1) + " (2θ = " + Num(l.Position) +
-                        ", интегральная ширина " + Num(l.Breadth) +
-                        ") не шире инструментальной при этом угле (" + Num(inst) +
-                        "): её уширение не выделяется");
+            throw Error(
+                Tr("Линия %1 (2θ = %2, интегральная ширина %3) не шире инструментальной при "
+                   "этом угле (%4): её уширение не выделяется",
+                   i + 1, Num(l.Position), Num(l.Breadth), Num(inst)));
         w.Instrument.push_back(inst);
         w.Physical.push_back(physical);
     }
     if (outside > 0)
-        w.Notes.push_back("Линий вне углов эталона (2θ = " + Num(x.front()) + " … " +
-                          Num(x.back()) + "): " + std::to_string(outside) +
-                          "; для них взята ширина крайней линии эталона");
+        w.Notes.push_back(
+            Tr("Линий вне углов эталона (2θ = %1 … %2): %3; для них взята ширина "
+               "крайней линии эталона",
+               Num(x.front()), Num(x.back()), outside));
 }
 
 }  // namespace
 
 TBreadthLine BreadthLineOfShape(const std::string& shape, const std::vector<double>& values) {
     const TShapeEntry* e = FindShapeKey(shape);
-    if (!e) throw Error("неизвестная форма линий '" + shape + "' (" + ShapeKeys() + ")");
+    if (!e) throw Error(Tr("неизвестная форма линий '%1' (%2)", shape, ShapeKeys()));
     if (values.size() < 3)
-        throw Error("У линии нужны положение, интенсивность и полуширина, а чисел " +
-                    std::to_string(values.size()));
+        throw Error(
+            Tr("У линии нужны положение, интенсивность и полуширина, а чисел %1", values.size()));
     const std::unique_ptr<TKV_GetXY_Func> f(e->Create());
     for (int i = 0; i < e->ParamCount(); ++i) {
         const size_t j = static_cast<size_t>(i);
@@ -141,8 +149,8 @@ TBreadthLine BreadthLineOfShape(const std::string& shape, const std::vector<doub
         else if (e->Params[j].Role == prWidthRight)
             v = values[2];
         if (e->Params[j].Domain == pdPositive && !(v > 0))
-            throw Error("У линии 2θ = " + Num(values[0]) + " параметр «" + e->Params[j].Title +
-                        "» не положителен: " + Num(v));
+            throw Error(Tr("У линии 2θ = %1 параметр «%2» не положителен: %3", Num(values[0]),
+                           Tr(e->Params[j].Title), Num(v)));
         f->SetParam(i, v);
     }
     TBreadthLine l;
@@ -150,14 +158,16 @@ TBreadthLine BreadthLineOfShape(const std::string& shape, const std::vector<doub
     l.Breadth = f->Area() / f->Height();
     l.Fwhm = f->Fwhm();
     if (!std::isfinite(l.Breadth) || !(l.Breadth > 0))
-        throw Error("У линии 2θ = " + Num(values[0]) + " формы «" + e->LineText +
-                    "» площадь не конечна: интегральная ширина не определяется");
+        throw Error(
+            Tr("У линии 2θ = %1 формы «%2» площадь не конечна: интегральная ширина не "
+               "определяется",
+               Num(values[0]), Tr(e->LineText)));
     return l;
 }
 
 TInstrumentRule InstrumentRuleOfShape(const std::string& shape) {
     const TShapeEntry* e = FindShapeKey(shape);
-    if (!e) throw Error("неизвестная форма линий '" + shape + "' (" + ShapeKeys() + ")");
+    if (!e) throw Error(Tr("неизвестная форма линий '%1' (%2)", shape, ShapeKeys()));
     if (e->Kind == pkKoshi || e->Kind == pkKoshi_A) return TInstrumentRule::Lorentz;
     if (e->Kind == pkGauss || e->Kind == pkGauss_A) return TInstrumentRule::Gauss;
     return TInstrumentRule::Voigt;
@@ -166,14 +176,15 @@ TInstrumentRule InstrumentRuleOfShape(const std::string& shape) {
 std::string InstrumentRuleText(TInstrumentRule rule) {
     switch (rule) {
         case TInstrumentRule::None:
-            return "без инструментальной поправки";
+            return Tr("без инструментальной поправки");
         case TInstrumentRule::Lorentz:
-            return "β − β_инстр (лоренцевы линии)";
+            return Tr("β − β_инстр (лоренцевы линии)");
         case TInstrumentRule::Gauss:
-            return "√(β² − β_инстр²) (гауссовы линии)";
+            return Tr("√(β² − β_инстр²) (гауссовы линии)");
         case TInstrumentRule::Voigt:
-            return "по Фойгту: лоренцевы части β − β_инстр, гауссовы √(β² − β_инстр²), части "
-                   "по отношению полуширины к интегральной ширине";
+            return Tr(
+                "по Фойгту: лоренцевы части β − β_инстр, гауссовы √(β² − β_инстр²), части "
+                "по отношению полуширины к интегральной ширине");
     }
     return "?";
 }
@@ -195,7 +206,7 @@ std::string InstrumentRuleKey(TInstrumentRule rule) {
 TWilliamsonHall WilliamsonHall(const std::vector<TBreadthLine>& lines, double lambda,
                                const TInstrument& instrument) {
     if (!(lambda > 0) || !std::isfinite(lambda))
-        throw Error("Длина волны должна быть положительной");
+        throw Error(Tr("Длина волны должна быть положительной"));
     for (size_t i = 0; i < lines.size(); ++i) CheckLine(lines[i], i, "Линия");
     TWilliamsonHall w;
     CorrectForInstrument(lines, instrument, w);
@@ -205,7 +216,7 @@ TWilliamsonHall WilliamsonHall(const std::vector<TBreadthLine>& lines, double la
         w.BetaStar.push_back(w.Physical[i] * kPi / 180 * std::cos(theta) / lambda);
     }
     const size_t n = w.S.size();
-    if (n < 2) throw Error("Для построения Уильямсона–Холла нужно не меньше двух линий");
+    if (n < 2) throw Error(Tr("Для построения Уильямсона–Холла нужно не меньше двух линий"));
     double sx = 0, sy = 0;
     for (size_t i = 0; i < n; ++i) {
         sx += w.S[i];
@@ -217,7 +228,7 @@ TWilliamsonHall WilliamsonHall(const std::vector<TBreadthLine>& lines, double la
         sxx += (w.S[i] - mx) * (w.S[i] - mx);
         sxy += (w.S[i] - mx) * (w.BetaStar[i] - my);
     }
-    if (!(sxx > 0)) throw Error("Все линии лежат при одном угле: наклон не определяется");
+    if (!(sxx > 0)) throw Error(Tr("Все линии лежат при одном угле: наклон не определяется"));
     w.Slope = sxy / sxx;
     w.Intercept = my - w.Slope * mx;
     if (n > 2) {
@@ -232,7 +243,7 @@ TWilliamsonHall WilliamsonHall(const std::vector<TBreadthLine>& lines, double la
     } else {
         w.SigmaSlope = w.SigmaIntercept = kNaN;
         w.Notes.push_back(
-            "По двум линиям прямая проходит точно через них: погрешности не оцениваются");
+            Tr("По двум линиям прямая проходит точно через них: погрешности не оцениваются"));
     }
     w.Strain = w.Slope / 2;
     w.SigmaStrain = w.SigmaSlope / 2;
@@ -242,12 +253,12 @@ TWilliamsonHall WilliamsonHall(const std::vector<TBreadthLine>& lines, double la
     } else {
         w.Size = w.SigmaSize = kNaN;
         w.Notes.push_back(
-            "Отрезок на оси β* не положителен: уширение от размера не выделяется, "
-            "размер не определяется");
+            Tr("Отрезок на оси β* не положителен: уширение от размера не "
+               "выделяется, размер не определяется"));
     }
     if (w.Slope < 0)
         w.Notes.push_back(
-            "Наклон отрицателен: уширение убывает с углом, микродеформация не выделяется");
+            Tr("Наклон отрицателен: уширение убывает с углом, микродеформация не выделяется"));
     return w;
 }
 
@@ -259,19 +270,19 @@ std::vector<std::string> WilliamsonHallMemoLines(const TWilliamsonHall& w,
     };
     const bool corrected = w.Rule != TInstrumentRule::None;
     std::vector<std::string> lines;
-    lines.push_back("Уильямсон–Холл: " + source + ", линий " + std::to_string(w.S.size()));
-    lines.push_back(corrected ? "Инструментальная поправка по эталону " + standard + ": " +
-                                    InstrumentRuleText(w.Rule)
-                              : "Без инструментальной поправки");
+    lines.push_back(Tr("Уильямсон–Холл: %1, линий %2", source, w.S.size()));
+    lines.push_back(corrected ? Tr("Инструментальная поправка по эталону %1: %2", standard,
+                                   InstrumentRuleText(w.Rule))
+                              : Tr("Без инструментальной поправки"));
     lines.push_back("β* = β·cos θ/λ = 1/D + 2ε·s,  s = 2·sin θ/λ");
-    lines.push_back("Размер D = " + num(w.Size, 1) + " ± " + num(w.SigmaSize, 1) + " Å");
-    lines.push_back("Микродеформация ε = " + num(w.Strain, 6) + " ± " + num(w.SigmaStrain, 6));
+    lines.push_back(Tr("Размер D = %1 ± %2 Å", num(w.Size, 1), num(w.SigmaSize, 1)));
+    lines.push_back(Tr("Микродеформация ε = %1 ± %2", num(w.Strain, 6), num(w.SigmaStrain, 6)));
     for (size_t i = 0; i < w.S.size(); ++i)
-        lines.push_back("  s = " + num(w.S[i], 5) + " Å⁻¹   β* = " + num(w.BetaStar[i], 6) +
-                        " Å⁻¹" +
-                        (corrected ? "   β = " + num(w.Measured[i], 5) +
-                                         "°, β_инстр = " + num(w.Instrument[i], 5) + "°"
-                                   : std::string()));
+        lines.push_back(
+            "  s = " + num(w.S[i], 5) + " Å⁻¹   β* = " + num(w.BetaStar[i], 6) + " Å⁻¹" +
+            (corrected
+                 ? Tr("   β = %1°, β_инстр = %2°", num(w.Measured[i], 5), num(w.Instrument[i], 5))
+                 : std::string()));
     for (const std::string& n : w.Notes) lines.push_back(n);
     return lines;
 }
