@@ -219,7 +219,8 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     std::vector<std::string> files = args.Positional();
     if (merge) {
         if (resume) throw rp::Error("--resume goes on with a fit; --merge joins finished tables");
-        if (!split.empty()) throw rp::Error("--split cuts a fit into parts; --merge fits nothing");
+        if (!split.empty() || !part.empty())
+            throw rp::Error("--split and --part cut a fit into parts; --merge fits nothing");
         return RunMerge(files, out, io);
     }
     if (resume && out.csv.empty())

@@ -151,7 +151,8 @@ bad_args "unknown --weight 'column'" "${files[0]}" --table "$T/start.tf4" --weig
 bad_args "not a table of a series fit" --merge "$T/start.tf4"
 bad_args "--resume goes on with the table of --csv" "${files[0]}" --table "$T/start.tf4" --resume
 bad_args "--resume goes on with a fit; --merge joins" --merge "$T/part1.csv" --resume --csv "$T/m.csv"
-bad_args "--split cuts a fit into parts; --merge fits nothing" --merge "$T/part1.csv" --split 2
+bad_args "--split and --part cut a fit into parts; --merge fits nothing" --merge "$T/part1.csv" --split 2
+bad_args "--split and --part cut a fit into parts; --merge fits nothing" --merge "$T/part1.csv" --part 1/2
 bad_args "--split 2 needs a run-in" "${files[0]}" --table "$T/start.tf4" --split 2 --overlap 0
 bad_args "--split wants a number of parts from 1" "${files[0]}" --table "$T/start.tf4" --split 0
 bad_args "is one of the patterns" "${files[0]}" --table "$T/start.tf4" --plot "${files[0]}"

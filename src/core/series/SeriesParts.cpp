@@ -119,6 +119,7 @@ class TPartsRun {
             return p.Rows[i];
         }
         std::unique_lock<std::mutex> lock(FMutex);
+        FAwaited = &p;  // the pool wakes this thread only for this part's rows
         while (p.Rows.size() <= i) {
             if (FError) std::rethrow_exception(FError);
             if (p.Finished) throw Cancelled();  // stopped: only a stop ends a part early
@@ -185,7 +186,7 @@ class TPartsRun {
                     TSeriesRow row = FitAt(*p->Chain, pos, goOn);
                     std::lock_guard<std::mutex> lock(FMutex);
                     p->Rows.push_back(std::move(row));
-                    FChanged.notify_all();
+                    if (FAwaited == p) FChanged.notify_all();
                 }
             } catch (const Cancelled&) {
             } catch (...) {
@@ -221,7 +222,8 @@ class TPartsRun {
     std::vector<std::thread> FPool;
     std::mutex FMutex;
     std::condition_variable FChanged;
-    size_t FNext = 0;  // the next part a thread of the pool takes (the lock)
+    size_t FNext = 0;           // the next part a thread of the pool takes (the lock)
+    TPart* FAwaited = nullptr;  // the part whose rows the calling thread waits for (the lock)
     std::atomic<bool> FStop{false};
     std::exception_ptr FError;  // the first failure of a thread of the pool (the lock)
 };
