@@ -18,12 +18,13 @@
 //
 // What the rows depend on: the planned patterns, the options, the start, Split and Overlap;
 // not on the threads (each part's fits and each join's verdict are the same whichever thread
-// makes them and whenever). Against one chain of fits (Split 1), a part that joined starts
-// its own patterns from its run-in instead of the row before: at the join the two fits of
-// that pattern differ by at most three combined standard errors in every parameter, and a
-// run-in that has converged onto the same optimum gives the same rows to the fits' own
-// tolerance; statuses agree except where a fit at a threshold (the jump factor, the verdict)
-// tips either way.
+// makes them and whenever). Against one chain of fits (Split 1), a part that kept its rows
+// starts its own patterns from its run-in instead of the row before: at the last pattern of
+// the run-in its fit and the part before's differ by at most three combined standard errors
+// in every parameter (the merge's tolerance), and a run-in that has converged onto the same
+// optimum gives the rows of one chain to the fits' own tolerance (on the benchmark's series
+// to the last digit); statuses agree but where a fit at a threshold (the jump factor, the
+// verdict) tips either way. A part that was fitted again gives one chain's rows exactly.
 //
 // A run continued after a kill (its rows `done`) goes on with the same parts: a part whose
 // rows so far hold the whole state of its chain (TSeriesFitter::StateWithin) goes on from

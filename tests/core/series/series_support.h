@@ -3,7 +3,12 @@
 // drifting in position and width over the patterns, with Gaussian noise of a fixed seed.
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "core/common/Error.h"
+#include "core/fitting/DecomposeTable.h"
+#include "core/model/UKV_GetXY.h"
 
 namespace series_test {
 
@@ -47,6 +52,20 @@ inline void Pattern(size_t i, double noise, std::vector<double>& x, std::vector<
         x.push_back(xv);
         y.push_back(t.height * std::exp(-0.6931 / (h * h) * d * d) + noise * n.Normal());
     }
+}
+
+// The start of the fits: one Gaussian near the line of the first pattern.
+inline rp::TFitModel StartNearTruth() {
+    return rp::ModelFromLineTable("start\r\n 43.03 900 0.34", "gauss", "start.tf4");
+}
+
+// The loader of the generated series: file "pN" is pattern N with noise 5; "bad" files fail
+// to read.
+inline void LoadGenerated(rp::TKV_GetXY& xy, const std::string& file) {
+    if (file.rfind("bad", 0) == 0) throw rp::Error("Invalid numeric input");
+    std::vector<double> x, y;
+    Pattern(std::stoul(file.substr(1)), 5.0, x, y);
+    for (size_t i = 0; i < x.size(); ++i) xy.AddXY(x[i], y[i]);
 }
 
 }  // namespace series_test

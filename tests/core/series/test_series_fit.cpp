@@ -13,26 +13,16 @@
 
 namespace {
 
+using series_test::LoadGenerated;
 using series_test::Pattern;
+using series_test::StartNearTruth;
 using series_test::TruthAt;
-
-rp::TFitModel StartNearTruth() {
-    return rp::ModelFromLineTable("start\r\n 43.03 900 0.34", "gauss", "start.tf4");
-}
 
 rp::TSeriesFitOptions Options(const char* method = "lm") {
     rp::TSeriesFitOptions o;
     o.Shape = "gauss";
     o.Method = method;
     return o;
-}
-
-// The loader of the generated series: file "pN" is pattern N; "bad" files fail to read.
-void LoadGenerated(rp::TKV_GetXY& xy, const std::string& file) {
-    if (file.rfind("bad", 0) == 0) throw rp::Error("Invalid numeric input");
-    std::vector<double> x, y;
-    Pattern(std::stoul(file.substr(1)), 5.0, x, y);
-    for (size_t i = 0; i < x.size(); ++i) xy.AddXY(x[i], y[i]);
 }
 
 std::vector<rp::TSeriesRow> RunSeries(const std::vector<std::string>& files,

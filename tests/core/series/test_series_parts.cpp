@@ -11,11 +11,8 @@
 
 namespace {
 
-using series_test::Pattern;
-
-rp::TFitModel StartNearTruth() {
-    return rp::ModelFromLineTable("start\r\n 43.03 900 0.34", "gauss", "start.tf4");
-}
+using series_test::LoadGenerated;
+using series_test::StartNearTruth;
 
 // A start near the line of the run-in's first pattern, as a coarse pass gives it (so that a
 // run fitted from the last pattern to the first starts as well as one in order).
@@ -24,7 +21,7 @@ rp::TFitModel StartNear(size_t file) {
     return {{rp::ModelLine("gauss", {t.position + 0.03, 900, t.fwhm + 0.04})}, {}};
 }
 
-// Two iterations of LM leave each fit short of its optimum, so that every row depends on the
+// One iteration of LM leaves each fit short of its optimum, so that every row depends on the
 // start it had: a part that starts from its run-in gives other digits than one chain.
 rp::TSeriesFitOptions ShortFits() {
     rp::TSeriesFitOptions o;
@@ -33,14 +30,7 @@ rp::TSeriesFitOptions ShortFits() {
     return o;
 }
 
-// File "pN" is pattern N; "bad" files fail to read (the first of the third part of four).
-void LoadGenerated(rp::TKV_GetXY& xy, const std::string& file) {
-    if (file.rfind("bad", 0) == 0) throw rp::Error("Invalid numeric input");
-    std::vector<double> x, y;
-    Pattern(std::stoul(file.substr(1)), 5.0, x, y);
-    for (size_t i = 0; i < x.size(); ++i) xy.AddXY(x[i], y[i]);
-}
-
+// The patterns, the first of the third part of four unreadable.
 std::vector<std::string> Files(size_t n) {
     std::vector<std::string> f;
     for (size_t i = 0; i < n; ++i) f.push_back("p" + std::to_string(i));
