@@ -214,15 +214,17 @@ std::vector<THkl> GenerateReflections(const TCell& c, double lambda, double from
     // vector on an edge.
     const double qMax = std::pow(2 * std::sin(top / 2 * kDeg) / lambda, 2);
     const double edges[3] = {c.A(), c.B(), c.C()};
-    int bound[3];
-    double cells = 1;
+    double reach[3], cells = 1;
     for (int i = 0; i < 3; ++i) {
-        bound[i] = static_cast<int>(std::ceil(edges[i] * std::sqrt(qMax) + 1e-9));
-        cells *= 2.0 * bound[i] + 1;
+        reach[i] = std::ceil(edges[i] * std::sqrt(qMax) + 1e-9);
+        cells *= 2 * reach[i] + 1;
     }
-    if (cells > 2e7)
+    // (Checked before the bounds become integers: a huge edge would not fit one.)
+    if (!(cells <= 2e7))
         throw Error(
             Tr("Слишком много отражений в диапазоне: задайте список h k l или меньший диапазон"));
+    int bound[3];
+    for (int i = 0; i < 3; ++i) bound[i] = static_cast<int>(reach[i]);
     struct TItem {
         double Q;
         THkl R;

@@ -119,6 +119,12 @@ TEST(Lattice, ReflectionsOfARange) {
     EXPECT_NE(std::find(mono.begin(), mono.end(), "1 0 1"), mono.end());
     EXPECT_NE(std::find(mono.begin(), mono.end(), "1 0 -1"), mono.end());
     EXPECT_THROW(rp::GenerateReflections(rp::MakeCell(rp::csCubic, {900}), 0.1, 0, 170), rp::Error);
+    // An edge whose index bound lies beyond the integers is refused the same way (not taken
+    // for a cell without reflections).
+    for (const double a : {3e9, 1e12, 1e300})
+        EXPECT_THROW(rp::GenerateReflections(rp::MakeCell(rp::csCubic, {a}), 1.54, 20, 30),
+                     rp::Error)
+            << a;
 }
 
 TEST(Phases, ReadsCellsListsSharingAndFixedParameters) {
