@@ -404,8 +404,9 @@ TDecomposeResult TDecomposeFit::Fit(const TFitModel& start, const TDecomposeOpti
         if (start.Background[c].Free && !start.Background[c - 1].Free)
             throw Error("Член фона a" + std::to_string(c - 1) + " закреплен, а a" +
                         std::to_string(c) + " свободен: закреплять можно только старшие члены");
-    SetModel(start);
+    // The data first: a profile with nothing to fit leaves the model as it was.
     PrepareData(options.Weight);
+    SetModel(start);
 
     FProtocol = options.Protocol == 1 || options.Protocol == 2;
     struct Reset {

@@ -206,16 +206,21 @@ TEST(DecomposeFit, NothingToFit) {
     for (rp::TKV_GetXYBuffer* xy : {&zeros, &empty}) {
         rp::TDecomposeFit f;
         f.SetData(xy);
+        f.SetModel(Model("gauss", {{1.5, 2, 0.5}}));  // the model a refused fit leaves alone
         int steps = 0;
         f.OnStep = [&](int, double) { ++steps; };
         try {
-            f.Fit(Model("koshi15", {{2, 1, 1}}), rp::TDecomposeOptions());
+            f.Fit(Model("koshi15", {{2, 1, 1}, {3, 1, 1}}), rp::TDecomposeOptions());
             FAIL() << "calculated on nothing";
         } catch (const rp::Error& e) {
             EXPECT_NE(std::string(e.what()).find("разделять нечего"), std::string::npos);
         }
         EXPECT_EQ(steps, 0);
         EXPECT_EQ(f.opti.IterCount(), 0);
+        const rp::TFitModel kept = f.Model();
+        ASSERT_EQ(kept.Lines.size(), 1u);
+        EXPECT_EQ(kept.Lines[0].Shape, "gauss");
+        EXPECT_EQ(rp::LineValues(kept.Lines[0]), (std::vector<double>{1.5, 2, 0.5}));
     }
     rp::TDecomposeFit f;
     f.SetData(&zeros);
