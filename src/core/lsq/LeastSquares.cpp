@@ -43,6 +43,8 @@ class TEvaluator {
         return std::isfinite(ss);
     }
 
+    // The normal equations at q into ne; false where they cannot be formed (At then stays
+    // that of the last point where they were).
     bool Normal(const double* q, TNormalEquations& ne) {
         ++ResidualCalls;
         ++JacobianCalls;
@@ -50,20 +52,22 @@ class TEvaluator {
         if (FPb.Normal)
             return FPb.Normal(q, ne) && std::isfinite(ne.SumSquares) && AllFinite(ne.A) &&
                    AllFinite(ne.G);
-        At.assign(FN, 0.0);
-        if (!FPb.Residual(q, At.data()) || !AllFinite(At)) return false;
+        FTrial.assign(FN, 0.0);
+        if (!FPb.Residual(q, FTrial.data()) || !AllFinite(FTrial)) return false;
         FJ.assign(FN * FP, 0.0);
-        const bool ok = FPb.Jacobian ? FPb.Jacobian(q, FJ.data()) : Differences(q);
+        const bool ok = FPb.Jacobian ? FPb.Jacobian(q, FJ.data()) : Differences(q, FTrial);
         if (!ok || !AllFinite(FJ)) return false;
         for (size_t i = 0; i < FN; ++i) {
             const double* row = FJ.data() + i * FP;
             for (size_t a = 0; a < FP; ++a) {
                 for (size_t b = 0; b <= a; ++b) ne.A[a * FP + b] += row[a] * row[b];
-                ne.G[a] += row[a] * At[i];
+                ne.G[a] += row[a] * FTrial[i];
             }
         }
-        ne.SumSquares = Dot(At, At);
-        return std::isfinite(ne.SumSquares);
+        ne.SumSquares = Dot(FTrial, FTrial);
+        if (!std::isfinite(ne.SumSquares)) return false;
+        At.swap(FTrial);
+        return true;
     }
 
     std::vector<double> At;  // the residuals where the normal equations were last formed
@@ -77,9 +81,9 @@ class TEvaluator {
         return s;
     }
 
-    // Forward differences from the residuals At at q, with the step sqrt(eps) relative to
+    // Forward differences from the residuals r0 at q, with the step sqrt(eps) relative to
     // the parameter, counted among the residual evaluations.
-    bool Differences(const double* q0) {
+    bool Differences(const double* q0, const std::vector<double>& r0) {
         std::vector<double> q(q0, q0 + FP), r1(FN);
         for (size_t j = 0; j < FP; ++j) {
             const double h = std::sqrt(2.2204460492503131e-16) * (q[j] == 0 ? 1 : std::fabs(q[j]));
@@ -90,7 +94,7 @@ class TEvaluator {
             q[j] = keep;
             if (!ok) return false;
             const double step = (keep + h) - keep;
-            for (size_t i = 0; i < FN; ++i) FJ[i * FP + j] = (r1[i] - At[i]) / step;
+            for (size_t i = 0; i < FN; ++i) FJ[i * FP + j] = (r1[i] - r0[i]) / step;
         }
         return true;
     }
@@ -258,9 +262,9 @@ TLsqResult SolveLeastSquares(const TLsqProblem& problem, const std::vector<doubl
     std::vector<double> x = Inside(box, start);
     TNormalEquations ne;
     if (!ev.Normal(x.data(), ne)) {
-        result.Residual = ev.At;
-        result.SumSquares = ne.SumSquares;
+        result.SumSquares = std::numeric_limits<double>::quiet_NaN();
         result.ResidualEvaluations = ev.ResidualCalls;
+        result.AtBound.assign(p, false);
         result.Stop = TLsqStop::Failed;
         return result;
     }
@@ -283,8 +287,11 @@ TLsqResult SolveLeastSquares(const TLsqProblem& problem, const std::vector<doubl
     const int maxIter = std::max(1, options.MaxIterations);
     std::vector<double> trial, step(p);
     std::vector<bool> held(p);
+    TNormalEquations next;  // at the trial point
     for (int iter = 0; iter < maxIter; ++iter) {
-        // Trial steps until one lowers the sum; the damping grows with every refusal.
+        // Trial steps until one lowers the sum at a point where the normal equations can be
+        // formed (a point without derivatives is refused like a step that does not lower it);
+        // the damping grows with every refusal.
         bool accepted = false, stalled = false;
         double trialSs = 0;
         for (int rejected = 0; !accepted;) {
@@ -301,6 +308,7 @@ TLsqResult SolveLeastSquares(const TLsqProblem& problem, const std::vector<doubl
                 const double predicted = -(gs + 0.5 * Quadratic(ne.A, p, step));
                 if (predicted > 0 && ev.SumSquares(trial.data(), trialSs))
                     rho = 0.5 * (ss - trialSs) / predicted;
+                if (rho > 0 && !ev.Normal(trial.data(), next)) rho = -1;
             }
             if (rho > 0) {
                 accepted = true;
@@ -321,10 +329,7 @@ TLsqResult SolveLeastSquares(const TLsqProblem& problem, const std::vector<doubl
             break;
         }
         x = trial;
-        if (!ev.Normal(x.data(), ne)) {
-            result.Stop = TLsqStop::Failed;
-            break;
-        }
+        std::swap(ne, next);
         scale();
         const double before = ss;
         ss = ne.SumSquares;

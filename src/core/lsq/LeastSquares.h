@@ -82,13 +82,14 @@ enum class TLsqStop {
     SmallDecrease,   // the sum of squares stopped falling (converged)
     NoProgress,      // no step reduces the sum any more (at a minimum within rounding)
     IterationLimit,  // MaxIterations reached
-    Failed           // the start point is outside the model's domain or the solver failed
+    Failed           // the start point is outside the model's domain
 };
 
 struct TLsqResult {
     std::vector<double> Q;         // the parameters at the end
-    std::vector<double> Residual;  // r at Q (empty for a problem given by its normal equations)
-    double SumSquares = 0;         // sum r_i^2 at Q
+    std::vector<double> Residual;  // r at Q (empty for a problem given by its normal equations
+                                   // and for a failed start)
+    double SumSquares = 0;         // sum r_i^2 at Q (NaN for a failed start)
     int Iterations = 0;
     int ResidualEvaluations = 0;  // evaluations of the residuals (also for differences and
                                   // for the normal equations)

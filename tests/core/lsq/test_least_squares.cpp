@@ -119,6 +119,23 @@ TEST(LeastSquares, DomainRefusalsExceptionsAndStops) {
     EXPECT_EQ(r.Stop, rp::TLsqStop::Failed);
     EXPECT_EQ(r.Q, (std::vector<double>{500, -1}));
 
+    // A point whose sum is known but whose derivatives are not (b2 > 3e-4 here) is no step to
+    // take: the solver stays where they are known, and what it reports is that point's.
+    rp::TLsqProblem wall = Misra1a(true);
+    const auto jacobian = wall.Jacobian;
+    wall.Jacobian = [jacobian](const double* b, double* J) {
+        return b[1] <= 3e-4 && jacobian(b, J);
+    };
+    r = rp::SolveLeastSquares(wall, {500, 1e-4}, rp::TLsqOptions{});
+    EXPECT_NE(r.Stop, rp::TLsqStop::Failed);
+    EXPECT_LE(r.Q[1], 3e-4);
+    std::vector<double> at(kN);
+    plain(r.Q.data(), at.data());
+    double ss = 0;
+    for (double v : at) ss += v * v;
+    EXPECT_EQ(r.Residual, at);
+    EXPECT_EQ(r.SumSquares, ss);
+
     // An exception of the model leaves the solver as it is.
     rp::TLsqProblem throwing = Misra1a(false);
     int calls = 0;
