@@ -287,6 +287,21 @@ class TestDesktop : public MainWindowTest {
         QCOMPARE(top.topLeft(), QPoint(0, 130));
         QCOMPARE(rpgui::DialogGeometry(allowed, QRect(), QSize(2000, 2000), 30),
                  QRect(0, 130, 1200, 670));
+        // A dialog clear of a chart: beside it where there is room (right first), else where it
+        // hides the least; centred without a chart.
+        const struct {
+            QRect chart;
+            QRect dialog;
+        } clear[] = {
+            {QRect(0, 100, 600, 400), QRect(608, 150, 400, 300)},    // to the right
+            {QRect(700, 100, 500, 400), QRect(292, 150, 400, 300)},  // to the left
+            {QRect(0, 100, 1200, 300), QRect(400, 438, 400, 300)},   // below, title bar too
+            {QRect(0, 500, 1200, 300), QRect(400, 192, 400, 300)},   // above
+            {QRect(100, 100, 1100, 700), QRect(0, 300, 400, 300)},   // the least of it hidden
+            {QRect(), QRect(400, 315, 400, 300)},                    // no chart: centred
+        };
+        for (const auto& c : clear)
+            QCOMPARE(rpgui::DialogClearOf(allowed, c.chart, QSize(400, 300), 30), c.dialog);
     }
 
     void stepDialogOpensOverItsOwnerBelowTheMainMenu() {

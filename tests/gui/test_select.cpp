@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <memory>
 
 #include "MainWindowTest.h"
@@ -21,6 +22,7 @@
 #include "gui/shell/Frame.h"
 #include "gui/shell/UDM.h"
 #include "gui/shell/USelectData.h"
+#include "gui/widgets/ElidedLabel.h"
 #include "gui/widgets/KVChart.h"
 
 using rpgui::TFSelectData;
@@ -190,7 +192,7 @@ class TestSelect : public MainWindowTest {
                     // The active window's node is under the cursor; it carries no array.
                     QCOMPARE(d.TV->currentItem(), n1);
                     QCOMPARE(d.lbSize->text(), QStringLiteral("?"));
-                    QVERIFY(d.LBName->text().isEmpty());
+                    QVERIFY(d.LBName->FullText().isEmpty());
                     QVERIFY(!d.OKButton->isEnabled());
                     QVERIFY(!d.BB->isEnabled());
                     QVERIFY(d.Lbfx1->text().isEmpty());
@@ -201,7 +203,7 @@ class TestSelect : public MainWindowTest {
                     a1->SetXMax(41.5);
                     a1->FFileKind = 256;
                     Pick(d, a1.get());
-                    QCOMPARE(d.LBName->text(), QStringLiteral("Массив данных"));
+                    QCOMPARE(d.LBName->FullText(), QStringLiteral("Массив данных"));
                     QCOMPARE(d.lbSize->text(), QStringLiteral("5"));
                     QCOMPARE(d.Lbfmode->text(), QStringLiteral("DA3Mode"));
                     QCOMPARE(d.Lbfx1->text(), QStringLiteral("12,34568"));
@@ -229,6 +231,59 @@ class TestSelect : public MainWindowTest {
         QCOMPARE(Ask(false, caption, mode, array), 2);
         QVERIFY(!array);
         QCOMPARE(modal->Shown(), QStringList({QStringLiteral("rpgui::TFSelectData")}));
+    }
+
+    // With many windows open the dialog opens tall enough for the whole tree, beside the chart
+    // of the active window's array (where the fragment is shaded), and a long array name takes
+    // one line: the rows below it stay where they are.
+    void opensWithTheWholeTreeBesideTheChart() {
+        main->resize(1600, 1000);
+        std::vector<std::unique_ptr<rp::TKV_GetXYBuffer>> arrays;
+        for (int i = 0; i < 12; ++i) {
+            arrays.push_back(Profile("Массив данных"));
+            arrays.push_back(Profile("Фон"));
+            const size_t n = arrays.size();
+            main->AddChild(new TWindow(QStringLiteral("окно %1").arg(i + 1),
+                                       {arrays[n - 2].get(), arrays[n - 1].get()}));
+        }
+        const std::string longName = "массив данных /home/user/измерения/2024/образец-" +
+                                     std::string(120, 'x') + "/SiC_Zn.da3";
+        auto named = Profile(longName);
+        auto* chart = new rpgui::TKVChart;
+        rp::TKV_Series series;
+        chart->AddSeries(&series);
+        named->SetLink_Chart(chart);
+        auto* holder = new TWindow(QStringLiteral("с графиком"), {named.get()});
+        holder->SetCentralWidget(chart);
+        main->AddChild(holder)->setGeometry(0, 0, 560, 420);
+        QCoreApplication::processEvents();
+        modal->Queue(Run(
+            [&](TFSelectData& d) {
+                d.PlaceOverOwner();
+                d.show();
+                QCoreApplication::processEvents();
+                QVERIFY(main->WorkArea().contains(d.geometry()));
+                QTreeWidgetItemIterator it(d.TV);
+                QTreeWidgetItem* last = nullptr;
+                for (; *it; ++it) last = *it;
+                QVERIFY(d.TV->visualItemRect(last).bottom() <= d.TV->viewport()->rect().bottom());
+                const QRect onScreen(chart->mapToGlobal(QPoint(0, 0)), chart->size());
+                QVERIFY(!d.frameGeometry().intersects(onScreen));
+                Pick(d, a1.get());
+                const int row = d.Lbfx1->mapTo(&d, QPoint(0, 0)).y();
+                Pick(d, named.get());
+                QCoreApplication::processEvents();
+                QCOMPARE(d.Lbfx1->mapTo(&d, QPoint(0, 0)).y(), row);
+                QCOMPARE(d.LBName->FullText(), QString::fromStdString(longName));
+                QCOMPARE(d.LBName->toolTip(), QString::fromStdString(longName));
+                QVERIFY(d.LBName->text().contains(QStringLiteral("…")));
+            },
+            rpgui::mrCancel));
+        QString caption;
+        int mode = 0;
+        rp::TKV_GetXY* array = nullptr;
+        QCOMPARE(Ask(false, caption, mode, array), 2);
+        main->resize(1000, 700);
     }
 
     // What the dialog returns for the way the user leaves it.

@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
@@ -24,6 +26,8 @@
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
 #include "gui/shell/UDM.h"
+#include "gui/shell/WindowPlacement.h"
+#include "gui/widgets/ElidedLabel.h"
 
 namespace rpgui {
 
@@ -40,12 +44,16 @@ const char* const kLeftBorder = "Проблема с левой границей
 constexpr int kWindowRole = Qt::UserRole;
 constexpr int kArrayRole = Qt::UserRole + 1;
 
+// The size the dialog opens with at least.
+const QSize kFirstSize(720, 400);
+
 QString Number(double v) {
     return FormatFixed(v, 5, 10);
 }
 
-QLabel* BlueLabel(QWidget* parent) {
-    auto* l = new QLabel(parent);
+template <class Label = QLabel>
+Label* BlueLabel(QWidget* parent) {
+    auto* l = new Label(parent);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, QColor(0, 0, 255));
     l->setPalette(p);
@@ -79,12 +87,13 @@ TFSelectData::TFSelectData(QWidget* parent) : TKVFormCommon(parent) {
     root->setContentsMargins(8, 8, 8, 8);
     root->setSpacing(10);
     root->addWidget(BuildTree(body), 1);
-    root->addWidget(BuildPanel(body), 0);
+    FPanel = BuildPanel(body);
+    root->addWidget(FPanel, 0);
     SetCentralWidget(body);
     Connect();
 
     ClearInfo();
-    resize(720, 400);
+    resize(kFirstSize);
     TV->setFocus();
 }
 
@@ -100,6 +109,7 @@ QWidget* TFSelectData::BuildTree(QWidget* parent) {
     TV->setRootIsDecorated(true);
     TV->setIconSize(QSize(16, 16));
     TV->setMinimumWidth(300);
+    TV->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     TV->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TV->header()->setStretchLastSection(false);
     return TV;
@@ -124,9 +134,8 @@ QLayout* TFSelectData::BuildInfo(QWidget* panel) {
     auto* info = new QFormLayout();
     info->setLabelAlignment(Qt::AlignRight);
     info->setHorizontalSpacing(8);
-    LBName = BlueLabel(panel);
+    LBName = BlueLabel<TElidedLabel>(panel);
     LBName->setObjectName(QStringLiteral("LBName"));
-    LBName->setWordWrap(true);
     LBName->setMinimumWidth(180);
     lbSize = BlueLabel(panel);
     lbSize->setObjectName(QStringLiteral("lbSize"));
@@ -291,7 +300,7 @@ QTreeWidgetItem* TFSelectData::NodeOf(const TKVFormCommon* window) const {
 
 void TFSelectData::ClearInfo() {
     FSelected = nullptr;
-    LBName->clear();
+    LBName->SetFullText(QString());
     lbSize->setText(QStringLiteral("?"));
     Lbfmode->clear();
     OKButton->setEnabled(false);
@@ -309,7 +318,7 @@ void TFSelectData::TVChanging(QTreeWidgetItem* node) {
         return;
     }
     try {
-        LBName->setText(QString::fromStdString(a->Caption()));
+        LBName->SetFullText(QString::fromStdString(a->Caption()));
         lbSize->setText(QString::number(a->Count()));
         Lbfmode->setText(QString::fromStdString(a->FileKindName()));
         OKButton->setEnabled(true);
@@ -445,8 +454,11 @@ int TFSelectData::Execute(const QString& prompt, const QList<TKVFormCommon*>& wi
         OKButton->setEnabled(false);
         FillTree(windows, activeWindow);
         Refresh();
+        resize(ContentsSize().expandedTo(FUserSize));
+        FKeepInView = ChartToKeepInView(activeWindow);
         TV->setFocus();
         const int result = ShowModal();
+        if (size() != FPlacedSize) FUserSize = size();  // resized by the user: kept
         ClearShade();
         if (result != mrOk) return result;
         rp::TKV_GetXY* a = SelectedArray();
@@ -461,6 +473,43 @@ int TFSelectData::Execute(const QString& prompt, const QList<TKVFormCommon*>& wi
         Prompts().ShowMessage(ToQString(kFailed));
         return 0;
     }
+}
+
+QSize TFSelectData::ContentsSize() const {
+    // The tree's rows and its widest caption (its size hint follows its contents), with room
+    // for a scroll bar; a very long caption scrolls rather than widening the dialog further.
+    constexpr int kWidestTree = 640;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QSize tree = TV->sizeHint() + QSize(bar, bar);
+    tree.setWidth(std::min(tree.width(), kWidestTree));
+    const QMargins m = CentralWidget()->layout()->contentsMargins();
+    const int spacing = CentralWidget()->layout()->spacing();
+    const QSize panel = FPanel->sizeHint();
+    const QSize body(m.left() + tree.width() + spacing + panel.width() + m.right(),
+                     m.top() + std::max(tree.height(), panel.height()) + m.bottom());
+    return body.expandedTo(kFirstSize);
+}
+
+QRect TFSelectData::ChartToKeepInView(TKVFormCommon* activeWindow) const {
+    if (!activeWindow) return QRect();
+    for (rp::TKV_GetXY* a : activeWindow->OfferedArrays()) {
+        rp::IChart* link = a->Link_Chart() ? a->Link_Chart() : a->Link_DBChart();
+        if (auto* chart = dynamic_cast<QWidget*>(link); chart && chart->isVisible())
+            return QRect(chart->mapToGlobal(QPoint(0, 0)), chart->size());
+    }
+    return QRect();
+}
+
+void TFSelectData::PlaceOverOwner() {
+    TMainForm* main = MainForm();
+    if (!FKeepInView.isValid() || !main || !main->isVisible()) {
+        TKVFormCommon::PlaceOverOwner();
+    } else {
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const QSize wanted = size().expandedTo(minimumSizeHint());
+        setGeometry(DialogClearOf(main->WorkArea(), FKeepInView, wanted, titleBar));
+    }
+    FPlacedSize = size();
 }
 
 int SelectArray(const QString& prompt, TKVFormCommon* activeWindow, bool wholeOnly,

@@ -12,6 +12,12 @@
 //                                     caption, mode, array) == 1)
 //         ...                                  // array chosen; mode is the copy mode
 //
+// The dialog opens large enough for the whole tree where the work area has room (or at the
+// size the user gave it, when that is larger), beside the chart of the active window's
+// array rather than over it, so the fragment shaded there stays in view. The name of the array
+// under the cursor takes one line (cut in the middle, whole in its tool tip), so the rows below
+// it never move. Enter presses Cancel.
+//
 // The borders typed into Xmin and Xmax are those used on OK (as if "Установить" had been
 // pressed); with the copy mode "Выделенный фрагмент" a border that is not a number keeps the
 // dialog open with its message. While the dialog is open, that fragment is shaded on the
@@ -40,11 +46,19 @@ class QTreeWidgetItem;
 
 namespace rpgui {
 
+class TElidedLabel;
+
 class TFSelectData : public TKVFormCommon {
     Q_OBJECT
   public:
     explicit TFSelectData(QWidget* parent = nullptr);
     ~TFSelectData() override;
+
+    // Beside the chart of the active window's array (inside the work area), else over the
+    // owner as every dialog.
+    void PlaceOverOwner() override;
+    // The size that shows the whole tree and the panel (at least the first size).
+    QSize ContentsSize() const;
 
     // Runs the dialog over `windows` (in their order); `activeWindow` is the node under the
     // cursor at start. See the top of this file for the result.
@@ -76,7 +90,7 @@ class TFSelectData : public TKVFormCommon {
 
     // ---- controls ---------------------------------------------------------------------
     QTreeWidget* TV = nullptr;
-    QLabel* LBName = nullptr;
+    TElidedLabel* LBName = nullptr;
     QLabel* lbSize = nullptr;
     QLabel* Lbfmode = nullptr;
     QLineEdit* Lbfx1 = nullptr;
@@ -113,6 +127,13 @@ class TFSelectData : public TKVFormCommon {
     // The array of a node, when its window still holds it.
     rp::TKV_GetXY* ArrayOf(const QTreeWidgetItem* node) const;
 
+    // The chart of the active window's array on the screen: kept in view (invalid: none).
+    QRect ChartToKeepInView(TKVFormCommon* activeWindow) const;
+
+    QWidget* FPanel = nullptr;
+    QRect FKeepInView;
+    // The size the dialog opened with, and the one the user gave it (empty until then).
+    QSize FPlacedSize, FUserSize;
     QButtonGroup* FRGDButtons = nullptr;
     QList<QRadioButton*> FRGDItems;
     QTreeWidgetItem* FSelected = nullptr;

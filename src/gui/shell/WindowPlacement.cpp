@@ -66,4 +66,32 @@ QRect DialogGeometry(const QRect& allowed, const QRect& owner, QSize wanted, int
     return MoveInside(r, inner);
 }
 
+QRect DialogClearOf(const QRect& allowed, const QRect& avoid, QSize wanted, int titleBar) {
+    const int bar = std::max(0, titleBar);
+    if (!avoid.isValid()) return DialogGeometry(allowed, QRect(), wanted, bar);
+    const QRect inner = allowed.adjusted(0, bar, 0, 0);
+    const QSize size = wanted.boundedTo(inner.size());
+    QRect centred(QPoint(0, 0), size);
+    centred.moveCenter(avoid.center());
+    constexpr int kGap = 8;  // the frame's border and a little air
+    const QPoint sides[] = {
+        {avoid.right() + 1 + kGap, centred.top()},             // right
+        {avoid.left() - kGap - size.width(), centred.top()},   // left
+        {centred.left(), avoid.bottom() + 1 + kGap + bar},     // below, its title bar too
+        {centred.left(), avoid.top() - kGap - size.height()},  // above
+    };
+    QRect best;
+    qint64 hidden = -1;
+    for (const QPoint& p : sides) {
+        const QRect r = MoveInside(QRect(p, size), inner);
+        const QRect covered = r.adjusted(0, -bar, 0, 0).intersected(avoid);
+        const qint64 area = covered.isValid() ? qint64(covered.width()) * covered.height() : 0;
+        if (hidden < 0 || area < hidden) {
+            best = r;
+            hidden = area;
+        }
+    }
+    return best;
+}
+
 }  // namespace rpgui

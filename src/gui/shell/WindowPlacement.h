@@ -5,6 +5,7 @@
 //
 //     sub->setGeometry(rpgui::NewChildGeometry(area, form->sizeHint(), childCount));
 //     dialog->setGeometry(rpgui::DialogGeometry(mdiAreaOnScreen, ownerOnScreen, wanted));
+//     dialog->setGeometry(rpgui::DialogClearOf(mdiAreaOnScreen, chartOnScreen, wanted));
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -27,5 +28,11 @@ QList<QRect> CascadeGeometry(const QRect& area, const QList<QSize>& wanted);
 // area below the main menu and tool bar) and moved inside it. `titleBar` is the height of the
 // window frame above the client area, kept inside `allowed` too.
 QRect DialogGeometry(const QRect& allowed, const QRect& owner, QSize wanted, int titleBar = 0);
+
+// A dialog of the wanted size, made smaller to fit `allowed` as DialogGeometry does, placed
+// where its frame covers least of `avoid` (what the user watches while the dialog is open):
+// beside it, to the right, left, below or above, the first of them that hides the least,
+// centred on it along the other side. An invalid `avoid`: centred in `allowed`.
+QRect DialogClearOf(const QRect& allowed, const QRect& avoid, QSize wanted, int titleBar = 0);
 
 }  // namespace rpgui

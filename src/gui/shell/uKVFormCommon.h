@@ -137,8 +137,9 @@ class TKVFormCommon : public QWidget {
     // Shows the form as a modal dialog, placed over its owner (PlaceOverOwner).
     int ShowModal();
     // Centres a top-level form on the window that owns it, inside the main window's work area
-    // (never over the main menu), smaller where the area asks for it.
-    void PlaceOverOwner();
+    // (never over the main menu), smaller where the area asks for it. A dialog that must leave
+    // something in view places itself otherwise.
+    virtual void PlaceOverOwner();
     void SetModalResult(int result);
     int ModalResult() const { return FModalResult; }
     bool IsModal() const { return FModal; }
