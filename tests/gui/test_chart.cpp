@@ -107,6 +107,7 @@ class TestChart : public QObject {
     void savesPicturesByExtension();
     void savePictureDialog();
     void shadedRangeAndTextLabels();
+    void tickLabelsTellTheTicksApart();
 };
 
 void TestChart::bindingAndUnbinding() {
@@ -1003,6 +1004,29 @@ void TestChart::shadedRangeAndTextLabels() {
     chart->ClearTextLabels();
     QVERIFY(chart->TextLabels().isEmpty());
     QCOMPARE(plot->itemCount(), items);
+}
+
+// However small the range against its values, neighbouring ticks read differently; ordinary
+// ranges keep six significant digits.
+void TestChart::tickLabelsTellTheTicksApart() {
+    const struct {
+        double lower, upper;
+    } ranges[] = {{40, 40.0001},   {1e6, 1e6 + 0.5}, {1e-6, 1.0001e-6},
+                  {-40.0001, -40}, {0, 900},         {-1037.42, 73315.11}};
+    auto chart = ShownChart();
+    for (const auto& r : ranges) {
+        chart->SetLeftRange(r.lower, r.upper);
+        chart->SetBottomRange(r.lower, r.upper);
+        chart->Repaint();
+        for (bool bottom : {false, true}) {
+            const QStringList labels = chart->TickLabels(bottom);
+            QVERIFY2(labels.size() >= 3, qPrintable(labels.join(' ')));
+            QVERIFY2(QSet<QString>(labels.begin(), labels.end()).size() == labels.size(),
+                     qPrintable(labels.join(' ')));
+        }
+    }
+    QCOMPARE(rpgui::TickPrecision(0, 900, 5), 6);
+    QCOMPARE(rpgui::TickPrecision(40, 40, 5), 6);  // no span: as before
 }
 
 QTEST_MAIN(TestChart)

@@ -193,6 +193,39 @@ class TestSeries : public MainWindowTest {
         QCOMPARE(static_cast<int>(main->ChildForms().size()), windows);
     }
 
+    // Positions that differ by 10^-5 from pattern to pattern: the chart's ticks still read
+    // differently (not "43" at every tick).
+    void tinySpreadKeepsTheTicksApart() {
+        QDir().mkpath(Path(QStringLiteral("t")));
+        for (int i = 0; i < 9; ++i) {
+            rp::TKV_GetXYBuffer xy;
+            for (int j = 0; j <= 300; ++j) {
+                const double x = 42.0 + 0.01 * j, t = (x - 43.0 - 1e-5 * i) / 0.15;
+                xy.AddXY(x, 1000 * std::exp(-0.6931 * t * t));
+            }
+            rp::SaveByExtension(xy, Path(QStringLiteral("t/scan_%1.tf1").arg(i)).toStdString());
+        }
+        QFile table(Path(QStringLiteral("t.tf4")));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write("start\r\n 43.01 900 0.32");
+        table.close();
+        TFSeries* w = Open();
+        QVERIFY(w);
+        prompts->QueueFile(Path(QStringLiteral("t/scan_0.tf1")));
+        w->AFolder->trigger();
+        prompts->QueueFile(Path(QStringLiteral("t.tf4")));
+        w->ATable->trigger();
+        QVERIFY(RunAndWait(w));
+        w->ShowParameter(QStringLiteral("position_1"));
+        QVERIFY(w->SeriesGood.Count() == 9);
+        Screenshot(w, QStringLiteral("series_tiny_spread"));
+        w->Chart->Repaint();
+        const QStringList ticks = w->Chart->TickLabels(false);
+        QVERIFY2(
+            ticks.size() >= 3 && QSet<QString>(ticks.begin(), ticks.end()).size() == ticks.size(),
+            qPrintable(ticks.join(QStringLiteral("  "))));
+    }
+
     // With a linear background the opened pattern's window has it: its choice and its row.
     void openedPatternKeepsTheBackground() {
         WriteSeries();

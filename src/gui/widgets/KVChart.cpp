@@ -158,11 +158,14 @@ void TKVChart::Connect() {
     // A range changed by anything but our own fitting or setting (zoom, pan) becomes the view,
     // with every end of that axis fixed.
     for (int i = 0; i < 3; ++i) {
-        connect(AxisOf(i), qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
-                [this, i](const QCPRange& r) {
-                    if (!FApplyingView) FView[i] = AxisView{r.lower, r.upper, false, false};
-                    emit ViewChanged();
-                });
+        connect(
+            AxisOf(i), qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [this, i](const QCPRange& r) {
+                if (!FApplyingView) FView[i] = AxisView{r.lower, r.upper, false, false};
+                QCPAxis* a = AxisOf(i);
+                a->setNumberPrecision(TickPrecision(r.lower, r.upper, a->ticker()->tickCount()));
+                emit ViewChanged();
+            });
     }
 
     connect(FPlot, &QCustomPlot::mousePress, this, &TKVChart::PlotMousePress);
@@ -746,6 +749,24 @@ QRect TKVChart::PlotRect() const {
 
 bool TKVChart::InPlotRect(const QPointF& pos) const {
     return QRectF(PlotRect()).contains(pos);
+}
+
+int TickPrecision(double lower, double upper, int tickCount) {
+    // The significant digits from the largest value down to the digit of a tick step, and one
+    // more for steps of 2.5; never fewer than six, never more than a double holds.
+    constexpr int kFewest = 6, kMost = 15;
+    const double span = std::fabs(upper - lower);
+    const double top = std::max(std::fabs(lower), std::fabs(upper));
+    if (!std::isfinite(span) || !std::isfinite(top) || !(span > 0) || !(top > 0)) return kFewest;
+    const double step = span / std::max(1, tickCount);
+    const int digits =
+        static_cast<int>(std::floor(std::log10(top)) - std::floor(std::log10(step))) + 2;
+    return std::clamp(digits, kFewest, kMost);
+}
+
+QStringList TKVChart::TickLabels(bool bottomAxis) const {
+    const QCPAxis* a = bottomAxis ? FPlot->xAxis : FPlot->yAxis;
+    return a->tickVectorLabels();
 }
 
 QString TKVChart::FormatAxisValue(double v, bool bottomAxis) const {

@@ -50,9 +50,10 @@
 // and it is fitted and zoomed with the others. RightMin/RightMax/SetRightMin/... get and set
 // it. ViewChanged() is emitted whenever the limits of an axis change.
 //
-// Numbers on the axes use the user's locale (decimal comma in a Russian locale);
-// FormatAxisValue writes a value the same way, for read-outs that show the cursor position
-// "the way the axes label it".
+// Numbers on the axes use the user's locale (decimal comma in a Russian locale), with as many
+// significant digits as the axis range needs for ticks that differ (TickPrecision: 40,00002
+// and 40,00004 on a range of 10^-4, not "40" twice); FormatAxisValue writes a value the same
+// way, for read-outs that show the cursor position "the way the axes label it".
 //
 // ---- Mouse --------------------------------------------------------------------------------
 //
@@ -151,6 +152,10 @@ namespace rpgui {
 class TChartCommands;
 class TChartExport;
 class TChartNavigation;
+
+// The significant digits of the tick labels of an axis from `lower` to `upper` with about
+// `tickCount` ticks: enough to tell neighbouring ticks apart, at least 6, at most 15.
+int TickPrecision(double lower, double upper, int tickCount);
 
 // The value axis a series is drawn against.
 enum class TChartValueAxis { Left, Right };
@@ -271,6 +276,8 @@ class TKVChart : public QWidget,
     QWidget* Canvas() const;
     // A value written the way the axis writes its tick labels (user's decimal separator).
     QString FormatAxisValue(double v, bool bottomAxis) const;
+    // The tick labels of the bottom or left axis at the last redraw, left to right or bottom up.
+    QStringList TickLabels(bool bottomAxis) const;
 
     // ---- hint ----
     void SetHint(const QString& hint);
