@@ -306,9 +306,10 @@ class TestCalcMax : public MainWindowTest {
         TFCalcMax* w = NewWindow();
         rpgui::TChartMouse m;
         m.inPlot = false;
-        QCOMPARE(w->ReadOut(m), QStringLiteral("  N=-1  X=0,0000  Y=0,0000 Ywork=-1"));
+        QCOMPARE(w->ReadOut(m), QStringLiteral("  N=-1  X=0,0000  Y=0,0000"));
         FillLine(w->XY, 5);
-        // A second series: the read-out takes its points, Ywork the profile at that index.
+        // A second series: the read-out takes its points, then the profile at that index named
+        // as its curve.
         rp::TKV_Series extra("extra");
         extra.AddXY(0.5, 2.25);
         extra.AddXY(2.5, 7.125);
@@ -317,10 +318,10 @@ class TestCalcMax : public MainWindowTest {
         m.x = 2.25;
         m.y = 3.5;
         QCOMPARE(w->ReadOut(m),
-                 QStringLiteral("(X=2,25, Y=3,5)  N=1  X=2,5000  Y=7,1250 Ywork=15"));
+                 QStringLiteral("(X=2,25, Y=3,5)  N=1  X=2,5000  Y=7,1250  Данные=15"));
         // Beyond 100 axis units: no point.
         m.x = 300;
-        QVERIFY(w->ReadOut(m).endsWith(QStringLiteral("  N=-1  X=0,0000  Y=0,0000 Ywork=-1")));
+        QVERIFY(w->ReadOut(m).endsWith(QStringLiteral("  N=-1  X=0,0000  Y=0,0000  Данные=-1")));
         w->Chart1->RemoveSeries(&extra);
     }
 
@@ -332,7 +333,7 @@ class TestCalcMax : public MainWindowTest {
         QTest::qWait(50);
         const QPoint at = w->Chart1->AxesToPixel(QPointF(3.1, 20)).toPoint();
         QTest::mouseMove(w->Chart1->Canvas(), at);
-        QVERIFY2(w->Chart1->Hint().endsWith(QStringLiteral("  N=3  X=3,0000  Y=35,0000 Ywork=35")),
+        QVERIFY2(w->Chart1->Hint().endsWith(QStringLiteral("  N=3  X=3,0000  Y=35,0000")),
                  qPrintable(w->Chart1->Hint()));
         QVERIFY(w->Chart1->Hint().startsWith(QStringLiteral("(X=3,")));
         QVERIFY(main->StatusPanelText(3).contains(QStringLiteral("N=3")));

@@ -710,12 +710,14 @@ class TestCalcMaxDiv : public MainWindowTest {
         m.x = 31.2;
         m.y = 40;
         w->Chart1MouseMove(m);
-        QVERIFY2(w->Chart1->Hint().endsWith(QStringLiteral("  N=1  X=31,0000  Y=70,0000 Ywork=60")),
-                 qPrintable(w->Chart1->Hint()));
+        QVERIFY2(
+            w->Chart1->Hint().endsWith(QStringLiteral("  N=1  X=31,0000  Y=70,0000  Модельный=60")),
+            qPrintable(w->Chart1->Hint()));
         m.x = 32;  // the last point has no model value
         w->Chart1MouseMove(m);
-        QVERIFY2(w->Chart1->Hint().endsWith(QStringLiteral("  N=2  X=32,0000  Y=9,0000 Ywork=0")),
-                 qPrintable(w->Chart1->Hint()));
+        QVERIFY2(
+            w->Chart1->Hint().endsWith(QStringLiteral("  N=2  X=32,0000  Y=9,0000  Модельный=0")),
+            qPrintable(w->Chart1->Hint()));
     }
 
     void graphOfShortProfiles() {

@@ -84,8 +84,8 @@ class TestImport : public MainWindowTest {
         QCOMPARE(w->Series1.Style, rp::SeriesStyle::Line);
         QCOMPARE(w->Series1.Color, 0xFF0000u);
         QCOMPARE(w->cb_plot->text(), QStringLiteral("Точки"));
-        // An empty chart: no point, and the array's answer for index -1.
-        QCOMPARE(w->ReadOut(10, true), QStringLiteral("|  N=-1  X=0,0000  Y=0,0000 Ywork=-1"));
+        // An empty chart: no point.
+        QCOMPARE(w->ReadOut(10, true), QStringLiteral("|  N=-1  X=0,0000  Y=0,0000"));
     }
 
     void loadsEveryFormat_data() {
@@ -94,22 +94,22 @@ class TestImport : public MainWindowTest {
         QTest::addColumn<QString>("readOut");  // at 2theta 31.8, the second point
         QTest::newRow("tx5") << "peak.tx5"
                              << "peak"
-                             << "|  N=1  X=31,7500  Y=480,0000 Ywork=480";
+                             << "|  N=1  X=31,7500  Y=480,0000";
         QTest::newRow("txt") << "a.b.txt"
                              << "a"
-                             << "|  N=1  X=31,7500  Y=480,4000 Ywork=480";
+                             << "|  N=1  X=31,7500  Y=480,4000";
         QTest::newRow("frm") << "peak.frm"
                              << "peak"
-                             << "|  N=1  X=31,7500  Y=480,0000 Ywork=480";
+                             << "|  N=1  X=31,7500  Y=480,0000";
         QTest::newRow("da3") << "peak.da3"
                              << "peak"
-                             << "|  N=1  X=31,7500  Y=480,4000 Ywork=480";
+                             << "|  N=1  X=31,7500  Y=480,4000";
         QTest::newRow("s2d") << "peak.s2d"
                              << "peak"
-                             << "|  N=1  X=31,7500  Y=480,0000 Ywork=480";
+                             << "|  N=1  X=31,7500  Y=480,0000";
         QTest::newRow("tf1") << "peak.tf1"
                              << "peak"
-                             << "|  N=1  X=31,7500  Y=480,4000 Ywork=480";
+                             << "|  N=1  X=31,7500  Y=480,4000";
     }
     void loadsEveryFormat() {
         QFETCH(QString, file);
@@ -140,7 +140,7 @@ class TestImport : public MainWindowTest {
         QCOMPARE(w->windowTitle(), QStringLiteral("Импорт ") + path);
         QCOMPARE(w->KV_XY.Caption(), std::string("profile"));
         QCOMPARE(w->KV_XY.Count(), 4);
-        QCOMPARE(w->ReadOut(12.525, true), QStringLiteral("|  N=1  X=12,5200  Y=25,0000 Ywork=25"));
+        QCOMPARE(w->ReadOut(12.525, true), QStringLiteral("|  N=1  X=12,5200  Y=25,0000"));
     }
 
     void secondLoadReplacesThePoints() {
@@ -237,15 +237,14 @@ class TestImport : public MainWindowTest {
         TFImport* w = NewWindow();
         // Over an empty chart.
         QTest::mouseMove(w->Chart1->Canvas(), w->Chart1->PlotRect().center());
-        QCOMPARE(w->Chart1->Hint(), QStringLiteral("|  N=-1  X=0,0000  Y=0,0000 Ywork=-1"));
+        QCOMPARE(w->Chart1->Hint(), QStringLiteral("|  N=-1  X=0,0000  Y=0,0000"));
         QVERIFY(main->StatusPanelText(3).contains(QStringLiteral("N=-1")));
-        QVERIFY(main->StatusPanelText(3).contains(QStringLiteral("Ywork=-1")));
         // Over the peak: the point nearest by abscissa.
         Load(w, WritePeak("p.tx5"));
         w->Chart1->Repaint();
         const QPoint at = w->Chart1->AxesToPixel(QPointF(32.0, 700)).toPoint();
         QTest::mouseMove(w->Chart1->Canvas(), at);
-        QCOMPARE(w->Chart1->Hint(), QStringLiteral("|  N=2  X=32,0000  Y=1310,0000 Ywork=1310"));
+        QCOMPARE(w->Chart1->Hint(), QStringLiteral("|  N=2  X=32,0000  Y=1310,0000"));
     }
 
     void openShowsInstrumentFilesAndColumnTextsInAnImportWindow() {

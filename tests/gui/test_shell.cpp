@@ -35,6 +35,7 @@
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/UDM.h"
 #include "gui/shell/USelectData.h"
+#include "gui/widgets/KVChart.h"
 
 using rpgui::Answer;
 using rpgui::TChildForm;
@@ -252,6 +253,46 @@ class TestShell : public MainWindowTest {
         w->PublishHint(QStringLiteral("Данные|N=5  X=31,25  Y=1200"));
         QCOMPARE(main->StatusPanelText(3), QStringLiteral("N=5  X=31,25  Y=1200"));
         for (int i = 0; i < 3; ++i) QVERIFY(main->StatusPanelText(i).isEmpty());
+    }
+
+    // A hint leaves the status bar with what gave it: a command run from the control, the
+    // pointer leaving a chart, the window of a read-out hiding (a closed dialog), a control
+    // that is gone.
+    void hintsLeaveWithTheirSource() {
+        QWidget* button = main->findChild<QToolBar*>()->widgetForAction(main->Action("ATxt"));
+        QVERIFY(button);
+        QVERIFY(!main->Action("ATxt")->statusTip().isEmpty());
+        QStatusTipEvent hover(main->Action("ATxt")->statusTip());
+        QCoreApplication::sendEvent(button, &hover);
+        QCOMPARE(main->StatusPanelText(3), main->Action("ATxt")->statusTip());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(main->StatusPanelText(3).isEmpty());
+
+        auto* child = new TKVFormCommon;
+        auto* chart = new rpgui::TKVChart;
+        child->SetCentralWidget(chart);
+        main->AddChild(child);
+        chart->SetHint(QStringLiteral("|  N=12  X=31,2500"));
+        QCOMPARE(main->StatusPanelText(3), QStringLiteral("  N=12  X=31,2500"));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(chart->Canvas(), &leave);
+        QVERIFY(main->StatusPanelText(3).isEmpty());
+
+        TKVFormCommon dialog;  // a dialog with a chart of its own, as the step dialogs
+        auto* dialogChart = new rpgui::TKVChart;
+        dialog.SetCentralWidget(dialogChart);
+        dialog.show();
+        dialogChart->SetHint(QStringLiteral("|  N=49  X=30,0000  Результат=0,000"));
+        QCOMPARE(main->StatusPanelText(3), QStringLiteral("  N=49  X=30,0000  Результат=0,000"));
+        dialog.hide();
+        QVERIFY(main->StatusPanelText(3).isEmpty());
+
+        auto* gone = new QWidget(main->MdiArea());
+        QStatusTipEvent tip(QStringLiteral("Открыть"));
+        QCoreApplication::sendEvent(gone, &tip);
+        QCOMPARE(main->StatusPanelText(3), QStringLiteral("Открыть"));
+        delete gone;
+        QVERIFY(main->StatusPanelText(3).isEmpty());
     }
 
     void commandsWithoutHandlerDoNothingUntilConnected() {

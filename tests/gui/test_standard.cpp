@@ -447,13 +447,14 @@ class TestStandard : public MainWindowTest {
         Exec(w, 2, SmoothOver7);
         const int n = 50;
         const QString expected =
-            QStringLiteral("|  N=50  X=35,0000  Y=") + FormatFixed(source->XY.GetY(n), 4, 15) +
-            QStringLiteral(" Ywork=") + FormatFixed(w->KV_Work.GetY(n), 0, 15) +
-            QStringLiteral("  Ycalc=") + FormatFixed(w->KV_Calc.GetY(n), 0, 15);
+            QStringLiteral("|  N=50  X=35,0000  Исходный=") +
+            FormatFixed(source->XY.GetY(n), 4, 15) + QStringLiteral("  Расчёт=") +
+            FormatFixed(w->KV_Work.GetY(n), 0, 15) + QStringLiteral("  Обработанный=") +
+            FormatFixed(w->KV_Calc.GetY(n), 0, 15);
         QCOMPARE(w->ReadOut(35.03, true), expected);
         QCOMPARE(w->CurIndex(), 50);
         QCOMPARE(w->ReadOut(35.03, false),
-                 QStringLiteral("|  N=-1  X=0,0000  Y=0,0000 Ywork=0  Ycalc=0"));
+                 QStringLiteral("|  N=-1  X=0,0000  Исходный=0,0000  Расчёт=0  Обработанный=0"));
         const TChartMouse m = MouseAt(31.01);
         w->Chart1DblClick(m);
         QCOMPARE(w->SelectedIndex(), 10);

@@ -304,14 +304,14 @@ class TestStepDialogs : public QObject {
             d.Chart1MouseMove(MouseAt(30.04, 250.5));
             const QString hint = d.ReadOutHint();
             const QString calc = FormatFixed(d.R_Calc.GetY(100), 3, 15);
-            if (hint != QStringLiteral("|  N=100  X=30,0000 Ywork=567,000  Ycalc=") + calc)
+            if (hint != QStringLiteral("|  N=100  X=30,0000  Данные=567,000  Результат=") + calc)
                 return int(mrAbort);
             if (d.Chart1->Hint() != hint) return int(mrAbort);
             if (d.StatusPanelText() != QStringLiteral("(X=30,04000,  Y=250,50)") + hint)
                 return int(mrAbort);
             // Outside the plotting rectangle, and too far from every point.
             d.Chart1MouseMove(MouseAt(30.04, 250.5, false));
-            const QString none = QStringLiteral("|  N=-1  X=0,0000 Ywork=0,000  Ycalc=0,000");
+            const QString none = QStringLiteral("|  N=-1  X=0,0000  Данные=0,000  Результат=0,000");
             if (d.StatusPanelText() != QStringLiteral("(X=0,00000,  Y=0,00)") + none)
                 return int(mrAbort);
             d.Chart1MouseMove(MouseAt(250, 1));

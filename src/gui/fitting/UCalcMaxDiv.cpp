@@ -583,7 +583,8 @@ void TFCalcMaxDiv::Chart1MouseMove(const TChartMouse& m) {
     const double model = n >= 0 && n < XY.Count() ? XY.GetY(n) : 0;
     Chart1->SetHint(prefix + QStringLiteral("  N=") + QString::number(n) + QStringLiteral("  X=") +
                     FormatFixed(px, 4, 15) + QStringLiteral("  Y=") + FormatFixed(py, 4, 15) +
-                    QStringLiteral(" Ywork=") + FormatFixed(model, 0, 15));
+                    QStringLiteral("  ") + ToQString(SeriesWork.Title) + QLatin1Char('=') +
+                    FormatFixed(model, 0, 15));
 }
 
 void TFCalcMaxDiv::ATSaveExecute() {

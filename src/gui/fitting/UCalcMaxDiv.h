@@ -64,7 +64,7 @@ class TFCalcMaxDiv : public TFCalcMax {
     void AMSaveExecute() override;
     // A right click on the chart adds a line at the cursor.
     void Chart1MouseDown(const TChartMouse& m);
-    // The read-out over the measured points (the model's value at the point as "Ywork").
+    // The read-out over the measured points (the model's value at the point named as its curve).
     void Chart1MouseMove(const TChartMouse& m) override;
 
     // ---- the table and the graph ----------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "gui/shell/AppHint.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
 #include "gui/widgets/ChartExport.h"
@@ -107,7 +108,7 @@ void TFCalcMax::BuildCharts() {
     Chart1->SetLegendVisible(false);
     Chart1->SetBottomTitle(QStringLiteral("2θ, град"));
     Chart1->SetLeftTitle(QStringLiteral("I, имп."));
-    SeriesWork.Title = "Work";
+    SeriesWork.Title = "Данные";
     SeriesWork.Color = 0xFF00FF;
     SeriesWork.ShowInLegend = false;
     Chart1->AddSeries(&SeriesWork);
@@ -426,9 +427,13 @@ QString TFCalcMax::ReadOut(const TChartMouse& m, const rp::TKV_Series* over) con
     }
     const double px = n >= 0 ? s->X(n) : 0;
     const double py = n >= 0 ? s->Y(n) : 0;
-    return prefix + QStringLiteral("  N=") + QString::number(n) + QStringLiteral("  X=") +
-           FormatFixed(px, 4, 15) + QStringLiteral("  Y=") + FormatFixed(py, 4, 15) +
-           QStringLiteral(" Ywork=") + FormatFixed(XY.GetY(n), 0, 15);
+    QString text = prefix + QStringLiteral("  N=") + QString::number(n) + QStringLiteral("  X=") +
+                   FormatFixed(px, 4, 15) + QStringLiteral("  Y=") + FormatFixed(py, 4, 15);
+    // The profile at that index, named as its curve is (unless it is the curve read as Y).
+    if (s != &SeriesWork)
+        text += QStringLiteral("  ") + ToQString(SeriesWork.Title) + QLatin1Char('=') +
+                FormatFixed(XY.GetY(n), 0, 15);
+    return text;
 }
 
 void TFCalcMax::Chart1MouseMove(const TChartMouse& m) {

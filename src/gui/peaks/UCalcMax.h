@@ -115,9 +115,10 @@ class TFCalcMax : public TKVFormCommon {
 
     // The mouse read-out over Chart1 (sets the chart hint; the status bar shows it).
     virtual void Chart1MouseMove(const TChartMouse& m);
-    // The read-out text for a mouse position: "(X=x, Y=y)  N=i  X=…  Y=…  Ywork=…" over the
-    // series `over` (none: the chart's last series); outside the plot "  N=-1  X=0,0000
-    // Y=0,0000 Ywork=…".
+    // The read-out text for a mouse position: "(X=x, Y=y)  N=i  X=…  Y=…" over the series
+    // `over` (none: the chart's last series), then the profile XY at that index named as its
+    // curve ("  Данные=…") where that series is another curve; outside the plot N=-1 and X and
+    // Y 0.
     QString ReadOut(const TChartMouse& m, const rp::TKV_Series* over = nullptr) const;
 
     // Appends lines to the memo and shows the last one.
@@ -131,7 +132,7 @@ class TFCalcMax : public TKVFormCommon {
     void AddBelowTable(QWidget* w, int stretch = 0);
 
     // ---- components -------------------------------------------------------------------------
-    rp::TKV_Series SeriesWork;    // "Work": fuchsia line, not in the legend
+    rp::TKV_Series SeriesWork;    // "Данные": fuchsia line, not in the legend
     rp::TKV_GetXYforSeries XY;    // "Массив данных", bound to SeriesWork and Chart1
     TKVStringGrid* SG = nullptr;  // the result table
     QPlainTextEdit* Memo1 = nullptr;

@@ -345,10 +345,14 @@ QString Tform_calc::ReadOut(double x, bool inPlot) {
     const int n = inPlot ? rp::NearestPointIndex(SSource, x) : -1;
     FCurIndex = n;
     const bool has = n >= 0 && n < KV_Source.Count();
+    // The ordinates named as the legend names their curves.
+    auto name = [](const rp::TKV_Series& s) {
+        return QStringLiteral("  ") + ToQString(s.Title) + QLatin1Char('=');
+    };
     return QStringLiteral("|  N=") + QString::number(n) + QStringLiteral("  X=") +
-           FormatFixed(has ? KV_Source.GetX(n) : 0.0, 4, 15) + QStringLiteral("  Y=") +
-           FormatFixed(has ? KV_Source.GetY(n) : 0.0, 4, 15) + QStringLiteral(" Ywork=") +
-           FormatFixed(has ? YOf(KV_Work, n) : 0.0, 0, 15) + QStringLiteral("  Ycalc=") +
+           FormatFixed(has ? KV_Source.GetX(n) : 0.0, 4, 15) + name(SSource) +
+           FormatFixed(has ? KV_Source.GetY(n) : 0.0, 4, 15) + name(SCalculation) +
+           FormatFixed(has ? YOf(KV_Work, n) : 0.0, 0, 15) + name(SDelta) +
            FormatFixed(has ? YOf(KV_Calc, n) : 0.0, 0, 15);
 }
 

@@ -18,6 +18,7 @@
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
+#include "gui/shell/QtText.h"
 #include "gui/shell/UDM.h"
 #include "gui/widgets/ChartCommands.h"
 #include "gui/widgets/ChartExport.h"
@@ -342,9 +343,11 @@ void TFSelectCalc::TakeReadOut(const TChartMouse& m) {
 QString TFSelectCalc::ReadOutHint() const {
     const bool has = FCurIndex >= 0 && FCurIndex < R_Data.Count();
     const double x = has ? R_Data.GetX(FCurIndex) : 0.0;
+    // The ordinates named as the legend names their curves.
     return QStringLiteral("|  N=") + QString::number(FCurIndex) + QStringLiteral("  X=") +
-           FormatFixed(x, 4, 15) + QStringLiteral(" Ywork=") +
-           FormatFixed(has ? YOf(R_Data, FCurIndex) : 0.0, 3, 15) + QStringLiteral("  Ycalc=") +
+           FormatFixed(x, 4, 15) + QStringLiteral("  ") + ToQString(SData.Title) +
+           QLatin1Char('=') + FormatFixed(has ? YOf(R_Data, FCurIndex) : 0.0, 3, 15) +
+           QStringLiteral("  ") + ToQString(SCalc.Title) + QLatin1Char('=') +
            FormatFixed(has ? YOf(R_Calc, FCurIndex) : 0.0, 3, 15);
 }
 

@@ -19,9 +19,10 @@
 // shown: only recalculations the user causes (a changed setting, a moved mark, "Пересчитать")
 // reach the protocol. On Cancel nothing outside the dialog changes and the header is empty.
 //
-// Mouse read-out: the chart hint is "|  N=<index>  X=<x> Ywork=<y of R_Data>  Ycalc=<y of
-// R_Calc>" for the data point nearest to the cursor by abscissa (closer than 100 units), and
-// the status panel shows "(X=<cursor x>,  Y=<cursor y>)" before the same text.
+// Mouse read-out: the chart hint is "|  N=<index>  X=<x>  Данные=<y of R_Data>  Результат=<y
+// of R_Calc>" (the curves' names in the legend) for the data point nearest to the cursor by
+// abscissa (closer than 100 units), and the status panel shows "(X=<cursor x>,  Y=<cursor
+// y>)" before the same text. The main window's status bar shows it while the dialog is open.
 #include <QString>
 
 #include "core/model/UKV_GetXY.h"

@@ -198,6 +198,7 @@ bool TMainForm::HasHandler(const QString& name) const {
 }
 
 void TMainForm::Execute(const QString& name) {
+    ClearHint();  // the hint of the control that ran the command is read
     auto it = FCommands.find(name);
     if (it == FCommands.end() || !it->handler || !it->action->isEnabled()) return;
     CommandHandler h = it->handler;  // a handler may replace itself
@@ -439,12 +440,31 @@ QString TMainForm::StatusPanelText(int index) const {
 }
 
 void TMainForm::ShowHint(const QString& longHint) {
+    if (!FTakingHint) {
+        // Published by no widget of ours: nothing to follow.
+        QObject::disconnect(FHintSourceGone);
+        FHintSource = nullptr;
+    }
     if (FPanels.size() > 3) FPanels[3]->setText(longHint);
+}
+
+void TMainForm::TakeHint(QWidget* source, const QString& tip) {
+    QObject::disconnect(FHintSourceGone);
+    FHintSource = tip.isEmpty() ? nullptr : source;
+    if (FHintSource)
+        FHintSourceGone = connect(source, &QObject::destroyed, this, [this] { ClearHint(); });
+    FTakingHint = true;
+    SetApplicationHint(tip);
+    FTakingHint = false;
+}
+
+void TMainForm::ClearHint() {
+    TakeHint(nullptr, QString());
 }
 
 bool TMainForm::event(QEvent* e) {
     if (e->type() == QEvent::StatusTip) {
-        SetApplicationHint(static_cast<QStatusTipEvent*>(e)->tip());
+        TakeHint(nullptr, static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
     return QMainWindow::event(e);
@@ -455,7 +475,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::StatusTip:
             // The status tip of any control of the program is the application hint.
             if (watched->isWidgetType()) {
-                SetApplicationHint(static_cast<QStatusTipEvent*>(e)->tip());
+                TakeHint(static_cast<QWidget*>(watched), static_cast<QStatusTipEvent*>(e)->tip());
                 return true;
             }
             break;
@@ -493,6 +513,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
             // A child window shown, hidden or closed: the active child may have changed.
             if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->mdiArea() == FMdi)
                 QTimer::singleShot(0, this, [this] { SyncActiveChild(); });
+            // A window that hides or closes takes its hints and read-outs along.
+            if (auto* w = qobject_cast<QWidget*>(watched);
+                w && FHintSource && e->type() != QEvent::Show &&
+                (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) &&
+                (w == FHintSource || w->isAncestorOf(FHintSource)))
+                ClearHint();
             break;
         default:
             break;

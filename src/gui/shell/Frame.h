@@ -76,6 +76,10 @@ class TMainForm : public QMainWindow {
     // ---- status bar and help ------------------------------------------------------------
     QString StatusPanelText(int index) const;
     void ShowHint(const QString& longHint);
+    // The status hint of a control or a chart's read-out: shown until another replaces it, a
+    // command runs, or the window of the widget that gave it hides, closes or is gone.
+    void TakeHint(QWidget* source, const QString& tip);
+    void ClearHint();
     // The help window, placed over the work area when it opens (a help window already open
     // stays where the user put it), at the page of a help context or a page of doc/.
     void ShowHelp(int helpContext = 1);
@@ -155,6 +159,10 @@ class TMainForm : public QMainWindow {
     QList<QLabel*> FPanels;
     QPointer<TKVFormCommon> FCurrent;
     QPointer<QWidget> FHelp;
+    // The widget whose hint the status bar shows (none for hints published otherwise).
+    QPointer<QWidget> FHintSource;
+    QMetaObject::Connection FHintSourceGone;
+    bool FTakingHint = false;
     bool FClosing = false;
 };
 

@@ -854,6 +854,7 @@ void TKVChart::PlotWheel(QWheelEvent* e) {
 bool TKVChart::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FPlot && event->type() == QEvent::Leave) {
         FMouseOver = false;
+        SetHint(QString());  // the read-out is of a point under the cursor
         emit ChartMouseLeave();
     }
     return QWidget::eventFilter(watched, event);

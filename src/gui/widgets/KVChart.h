@@ -86,7 +86,8 @@
 //
 // ---- Hint ---------------------------------------------------------------------------------
 //
-// SetHint(text) publishes the read-out: HintChanged(text) is emitted when the text changes,
+// SetHint(text) publishes the read-out (cleared when the pointer leaves the chart):
+// HintChanged(text) is emitted when the text changes,
 // and on every call a QStatusTipEvent with LongHint(text) (the part after the first "|", or
 // the whole text when there is none) is sent to the chart; the main window takes it as the
 // application hint (shell/AppHint.h) and shows it in its status bar. A chart outside the main

@@ -313,9 +313,9 @@ QString TFImport::ReadOut(double x, bool inPlot) const {
     int n = inPlot && s ? rp::NearestPointIndex(*s, x) : -1;
     double px = n >= 0 ? s->X(n) : 0;
     double py = n >= 0 ? s->Y(n) : 0;
+    // The one curve is the imported array: its ordinate is Y.
     return QStringLiteral("|  N=") + QString::number(n) + QStringLiteral("  X=") +
-           FormatFixed(px, 4, 6) + QStringLiteral("  Y=") + FormatFixed(py, 4, 6) +
-           QStringLiteral(" Ywork=") + FormatFixed(KV_XY.GetY(n), 0, 8);
+           FormatFixed(px, 4, 6) + QStringLiteral("  Y=") + FormatFixed(py, 4, 6);
 }
 
 void TFImport::Chart1MouseMove(const TChartMouse& m) {
