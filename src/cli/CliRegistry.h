@@ -66,6 +66,9 @@ void RegisterRadialCommands(CliCommands& commands);
 void RegisterSeriesCommands(CliCommands& commands);
 void RegisterStepsCommands(CliCommands& commands);
 
+// fit-series --phases FILE: a series of patterns fitted by the phases' cells (cmd_cell.cpp).
+int RunCellSeries(const std::vector<std::string>& argv, CliContext& io);
+
 // Parsing without running, for the batch runner: while a probe lives on a thread, the first
 // Args::CheckAllUsed on that thread records which arguments the command took (options and
 // their values) and ends the command by throwing ArgsProbe::Done.

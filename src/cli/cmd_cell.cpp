@@ -11,6 +11,7 @@
 #include "core/common/Format.h"
 #include "core/crystallography/CellFit.h"
 #include "core/crystallography/CellReport.h"
+#include "core/crystallography/CellSeries.h"
 #include "core/fitting/SumModel.h"
 #include "core/formats/Measurement.h"
 #include "core/model/ShapeTable.h"
@@ -30,11 +31,15 @@ std::string Hkl(const rp::THkl& r) {
            "]";
 }
 
+// The result as one JSON object; `index`, the pattern's place in a series (-1: none).
 std::string Json(const std::string& file, const std::string& shape, double lambda,
-                 const rp::TCellFitResult& r, const std::vector<rp::TPhase>& phases) {
+                 const rp::TCellFitResult& r, const std::vector<rp::TPhase>& phases,
+                 int index = -1) {
     const rp::TFitStatistics& s = r.Stats;
     std::ostringstream o;
-    o << "{\"file\": " << JsonString(file) << ", \"shape\": " << JsonString(shape)
+    o << "{\"file\": " << JsonString(file);
+    if (index >= 0) o << ", \"index\": " << index;
+    o << ", \"shape\": " << JsonString(shape)
       << ", \"status\": " << JsonString(r.Failed() ? "failed" : "good")
       << ", \"message\": " << JsonString(r.Failure) << ", \"lambda\": " << JsonNum(lambda)
       << ", \"method\": " << JsonString(s.Method) << ", \"evaluations\": " << s.Evaluations
@@ -109,14 +114,22 @@ std::string Text(const std::string& file, const std::string& shape, double lambd
     return o.str();
 }
 
-int RunFitCell(const std::vector<std::string>& argv, rpcli::CliContext& io) {
-    TRange range;
-    rpcli::Args args(rpcli::TakeRange(argv, range.From, range.To));
-    const bool json = args.Flag("json");
-    const std::string phasesFile = args.Value("phases");
-    const std::string anodeName = args.Value("anode");
-    const double lambdaGiven = args.Number("lambda", 0);
-    rp::TCellFitOptions o;
+// The options fit-cell and fit-series --phases share.
+struct TCellCommand {
+    TRange Range;
+    std::string PhasesFile, AnodeName;
+    double LambdaGiven = 0;
+    rp::TCellFitOptions Options;
+    rpcli::TProfileInput Input;
+};
+
+TCellCommand TakeCellCommand(rpcli::Args& args, const TRange& range) {
+    TCellCommand c;
+    c.Range = range;
+    c.PhasesFile = args.Value("phases");
+    c.AnodeName = args.Value("anode");
+    c.LambdaGiven = args.Number("lambda", 0);
+    rp::TCellFitOptions& o = c.Options;
     o.Shape = args.Value("shape", o.Shape);
     o.ZeroShift = args.Flag("zero-shift");
     o.FreeMixing = args.Flag("free-mixing");
@@ -125,15 +138,11 @@ int RunFitCell(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     o.StartHeight = args.Number("start-height", 0);
     o.StartFwhm = args.Number("start-fwhm", o.StartFwhm);
     const long long iterations = args.Integer("iterations", o.MaxIterations);
-    const std::string modelFile = args.Value("model");
-    rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
-    args.CheckAllUsed();
-    const std::vector<std::string> files = args.Positional();
-    if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
-    if (phasesFile.empty()) throw rp::Error("--phases FILE is required (see --help)");
-    if (!anodeName.empty() && lambdaGiven != 0)
+    c.Input = rpcli::TakeProfileInput(args);
+    if (c.PhasesFile.empty()) throw rp::Error("--phases FILE is required (see --help)");
+    if (!c.AnodeName.empty() && c.LambdaGiven != 0)
         throw rp::Error("give --lambda or --anode, not both");
-    if (lambdaGiven < 0) throw rp::Error("--lambda must be positive");
+    if (c.LambdaGiven < 0) throw rp::Error("--lambda must be positive");
     if (!rp::FindShapeKey(o.Shape))
         throw rp::Error("unknown shape '" + o.Shape + "' (" + rp::ShapeKeys() + ")");
     o.Background = rp::FindBackgroundKey(background);
@@ -146,34 +155,62 @@ int RunFitCell(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     if (iterations < 1 || iterations > 100000)
         throw rp::Error("--iterations must be a positive number");
     o.MaxIterations = int(iterations);
-    const std::vector<rp::TPhase> phases = rp::LoadPhases(phasesFile);
+    if (o.Weight == rp::wtColumn && c.Input.Options.Columns.Sigma == 0)
+        c.Input.Options.Columns.Sigma = 3;
+    if (o.Weight != rp::wtColumn) c.Input.Options.Columns.Sigma = 0;
+    return c;
+}
 
-    if (o.Weight == rp::wtColumn && input.Options.Columns.Sigma == 0)
-        input.Options.Columns.Sigma = 3;
-    if (o.Weight != rp::wtColumn) input.Options.Columns.Sigma = 0;
-    const rp::TLoadedProfile profile = rpcli::LoadProfileData(files[0], input);
-    if (o.Weight == rp::wtColumn && profile.Sigma.empty())
-        throw rp::Error(files[0] + ": --weight column needs a column of standard deviations of y");
-    std::vector<double> x, y, sigma;
+// A profile's points within the range (with their deviations for --weight column).
+struct TCellPoints {
+    std::vector<double> X, Y, Sigma;
+    double FileWavelength = 0;
+};
+
+TCellPoints ReadCellPoints(const std::string& file, const TCellCommand& c) {
+    const rp::TLoadedProfile profile = rpcli::LoadProfileData(file, c.Input);
+    if (c.Options.Weight == rp::wtColumn && profile.Sigma.empty())
+        throw rp::Error(file + ": --weight column needs a column of standard deviations of y");
+    TCellPoints p;
+    p.FileWavelength = profile.Measurement.Wavelength;
     for (size_t i = 0; i < profile.X.size(); ++i)
-        if (profile.X[i] >= range.From && profile.X[i] <= range.To) {
-            x.push_back(profile.X[i]);
-            y.push_back(profile.Y[i]);
-            if (!profile.Sigma.empty()) sigma.push_back(profile.Sigma[i]);
+        if (profile.X[i] >= c.Range.From && profile.X[i] <= c.Range.To) {
+            p.X.push_back(profile.X[i]);
+            p.Y.push_back(profile.Y[i]);
+            if (!profile.Sigma.empty()) p.Sigma.push_back(profile.Sigma[i]);
         }
-    if (x.empty()) throw rp::Error(files[0] + ": no points in the range");
-    // The wavelength: --lambda, the anode's K-alpha1, the file's, else Cu K-alpha1.
-    const rp::TAnodeRec* fileAnode = rp::AnodeOfWavelength(profile.Measurement.Wavelength);
-    o.Lambda = lambdaGiven > 0      ? lambdaGiven
-               : !anodeName.empty() ? rp::GetLalfa1(rpcli::FindAnode(anodeName).Z)
-               : fileAnode          ? rp::GetLalfa1(fileAnode->Z)
-                                    : rp::GetLalfa1(rpcli::FindAnode("Cu").Z);
+    if (p.X.empty()) throw rp::Error(file + ": no points in the range");
+    return p;
+}
 
-    const rp::TCellFitResult r = rp::FitCell(x, y, sigma, phases, o);
+// The wavelength: --lambda, the anode's K-alpha1, the file's, else Cu K-alpha1.
+double CellLambda(const TCellCommand& c, double fileWavelength) {
+    const rp::TAnodeRec* fileAnode = rp::AnodeOfWavelength(fileWavelength);
+    return c.LambdaGiven > 0      ? c.LambdaGiven
+           : !c.AnodeName.empty() ? rp::GetLalfa1(rpcli::FindAnode(c.AnodeName).Z)
+           : fileAnode            ? rp::GetLalfa1(fileAnode->Z)
+                                  : rp::GetLalfa1(rpcli::FindAnode("Cu").Z);
+}
+
+int RunFitCell(const std::vector<std::string>& argv, rpcli::CliContext& io) {
+    TRange range;
+    rpcli::Args args(rpcli::TakeRange(argv, range.From, range.To));
+    const bool json = args.Flag("json");
+    const std::string modelFile = args.Value("model");
+    const TCellCommand c = TakeCellCommand(args, range);
+    args.CheckAllUsed();
+    const std::vector<std::string> files = args.Positional();
+    if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
+    const std::vector<rp::TPhase> phases = rp::LoadPhases(c.PhasesFile);
+    const TCellPoints p = ReadCellPoints(files[0], c);
+    rp::TCellFitOptions o = c.Options;
+    o.Lambda = CellLambda(c, p.FileWavelength);
+
+    const rp::TCellFitResult r = rp::FitCell(p.X, p.Y, p.Sigma, phases, o);
     if (!modelFile.empty()) {
         rp::TKV_GetXYBuffer model("Модельный");
         for (size_t i = 0; i < r.X.size(); ++i) model.AddXY(r.X[i], r.Model[i]);
-        rpcli::SaveProfile(model, modelFile, input, io.out);
+        rpcli::SaveProfile(model, modelFile, c.Input, io.out);
     }
     io.out << (json ? Json(files[0], o.Shape, o.Lambda, r, phases)
                     : Text(files[0], o.Shape, o.Lambda, r, phases));
@@ -184,9 +221,81 @@ int RunFitCell(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     return 0;
 }
 
+// One row of the series as text: index, file, status, each cell parameter and the zero shift
+// with their errors, WSSR, the message; empty fields for a pattern that was not fitted.
+std::string SeriesTextRow(const std::string& file, const rp::TCellSeriesRow& row,
+                          const std::vector<rp::TPhase>& phases) {
+    std::ostringstream o;
+    o << row.Index << "\t" << file << "\t" << (row.Good ? "good" : "failed");
+    const rp::TCellFitResult& r = row.Result;
+    if (r.Phases.empty()) {
+        for (const rp::TPhase& p : phases) o << std::string(2 * size_t(p.Cell.ParamCount()), '\t');
+        o << "\t\t\t";
+    } else {
+        for (const rp::TPhaseResult& p : r.Phases)
+            for (const rp::TCellParamResult& c : p.Params)
+                o << "\t" << Num(c.Value) << "\t" << Num(c.Sigma);
+        o << "\t" << Num(r.ZeroShift) << "\t" << Num(r.SigmaZeroShift) << "\t" << Num(r.Stats.WSSR);
+    }
+    o << "\t" << row.Message << "\n";
+    return o.str();
+}
+
 }  // namespace
 
 namespace rpcli {
+
+int RunCellSeries(const std::vector<std::string>& argv, CliContext& io) {
+    TRange range;
+    Args args(TakeRange(argv, range.From, range.To));
+    const bool json = args.Flag("json");
+    const TCellCommand c = TakeCellCommand(args, range);
+    args.CheckAllUsed();
+    const std::vector<std::string> files = args.Positional();
+    if (files.empty()) throw rp::Error("no pattern files (see --help)");
+    const std::vector<rp::TPhase> phases = rp::LoadPhases(c.PhasesFile);
+    rp::TCellFitOptions o = c.Options;
+    // The wavelength of the series: --lambda, --anode, the first pattern's file, Cu K-alpha1.
+    double fileWavelength = 0;
+    if (c.LambdaGiven == 0 && c.AnodeName.empty()) try {
+            fileWavelength = ReadCellPoints(files[0], c).FileWavelength;
+        } catch (const rp::Error&) {
+            // The first pattern's row says why it cannot be read.
+        }
+    o.Lambda = CellLambda(c, fileWavelength);
+    if (!json) {
+        io.out << "# index\tfile\tstatus";
+        for (const rp::TPhase& p : phases)
+            for (int j = 0; j < p.Cell.ParamCount(); ++j) {
+                const std::string name = p.Name + "." + rp::CellParamName(p.Cell.System, j);
+                io.out << "\t" << name << "\tsigma_" << name;
+            }
+        io.out << "\tzero_shift\tsigma_zero_shift\twssr\tmessage\n";
+    }
+    bool failed = false;
+    rp::FitCellSeries(
+        files.size(), phases, o,
+        [&](size_t k, std::vector<double>& x, std::vector<double>& y, std::vector<double>& s) {
+            TCellPoints p = ReadCellPoints(files[k], c);
+            x = std::move(p.X);
+            y = std::move(p.Y);
+            s = std::move(p.Sigma);
+        },
+        [&](const rp::TCellSeriesRow& row) {
+            failed = failed || !row.Good;
+            const std::string& file = files[row.Index];
+            if (!json)
+                io.out << SeriesTextRow(file, row, phases);
+            else if (row.Result.Phases.empty())
+                io.out << "{\"file\": " << JsonString(file) << ", \"index\": " << row.Index
+                       << ", \"status\": \"failed\", \"message\": " << JsonString(row.Message)
+                       << "}\n";
+            else
+                io.out << Json(file, o.Shape, o.Lambda, row.Result, phases, int(row.Index));
+            io.out.flush();
+        });
+    return failed ? 1 : 0;
+}
 
 void RegisterCellCommands(CliCommands& commands) {
     commands.Add({

@@ -1,6 +1,7 @@
 // rprofile-cli fit-series: one decomposition model fitted to a series of patterns in order,
 // each pattern started from the result of the one before; and the join of a series fitted
 // in parts (--merge).
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -187,6 +188,8 @@ void KillAfterRowsForTests(size_t rows) {
 }
 
 int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
+    if (std::find(argv.begin(), argv.end(), "--phases") != argv.end())
+        return rpcli::RunCellSeries(argv, io);
     std::vector<std::string> raw = JoinRange(argv);
     rp::TSeriesPlan plan;
     plan.Jobs = rpcli::TakeJobs(raw);
@@ -388,6 +391,14 @@ void RegisterSeriesCommands(CliCommands& commands) {
             "--json        one JSON line per pattern as it is fitted\n"
             "--merge       join the tables of the parts: each pattern's row from its own part,\n"
             "              the joins checked (a run-in that did not reach the track is reported)\n"
+            "\n"
+            "rprofile-cli fit-series FILES... --phases FILE [the options of fit-cell] [--json]\n"
+            "fits each pattern as fit-cell does, in order, each started from the cells of the "
+            "last\n"
+            "pattern that fitted: one row per pattern (index, file, status, each phase's cell\n"
+            "parameters and the zero shift with their standard errors, WSSR), the lattice against\n"
+            "the pattern index (thermal expansion, operando); --json: fit-cell's object per line\n"
+            "with its index.\n"
             "Exit status 1 when a pattern failed.\n" +
             ProfileInputHelp(),
         RunFitSeries,

@@ -30,4 +30,22 @@ echo "$err" | grep -q 'bad.txt, строка 1: «1 1» не является т
 "$CLI" fit-cell "$T/cubic.dat" >/dev/null 2>&1 && fail "no --phases accepted"
 "$CLI" fit-cell "$T/cubic.dat" --phases "$T/phases.txt" --lambda 1.5 --anode Cu >/dev/null 2>&1 &&
     fail "--lambda and --anode accepted"
+# fit-series --phases: the cell against the pattern index, a pattern that cannot be read marked.
+awk 'function pv(x, c, h) { t = (x - c) / 0.15; return h * (0.5 * exp(-log(2) * t * t) + 0.5 / (1 + t * t)) }
+    function tt(n) { s = 1.54051 * sqrt(n) / 8.016; return 2 * atan2(s, sqrt(1 - s * s)) * 45 / atan2(1, 1) }
+    BEGIN { for (i = 0; i <= 2000; i++) { x = 30 + i * 0.02;
+        printf "%.2f %.6f\n", x, 10 + pv(x, tt(3) + 0.02, 400) + pv(x, tt(4) + 0.02, 200) + pv(x, tt(8) + 0.02, 300) } }' \
+    > "$T/warm.dat"
+printf 'no numbers\n' > "$T/broken.dat"
+series=$("$CLI" fit-series "$T/cubic.dat" "$T/broken.dat" "$T/warm.dat" --phases "$T/phases.txt" \
+    --lambda 1.54051 --zero-shift --background constant --start-fwhm 0.25)
+[ $? -eq 1 ] || fail "a failed pattern must make the exit status 1"
+check "series rows" 4 "$(echo "$series" | wc -l | tr -d ' ')"
+check "series header" "C.a" "$(echo "$series" | head -1 | cut -f4)"
+check "first a" 4.00000 "$(echo "$series" | awk -F'\t' '$1 == 0 { printf "%.5f", $4 }')"
+check "unread" failed "$(echo "$series" | awk -F'\t' '$1 == 1 { print $3 }')"
+check "warmer a" 4.00800 "$(echo "$series" | awk -F'\t' '$1 == 2 { printf "%.5f", $4 }')"
+json=$("$CLI" fit-series "$T/cubic.dat" "$T/warm.dat" --phases "$T/phases.txt" --lambda 1.54051 \
+    --zero-shift --background constant --start-fwhm 0.25 --json) || fail "series --json: $json"
+check "json lines" 2 "$(echo "$json" | grep -c '"index": ')"
 exit $fail

@@ -11,6 +11,7 @@
 #include "core/common/Format.h"
 #include "core/crystallography/CellFit.h"
 #include "core/crystallography/CellReport.h"
+#include "core/crystallography/CellSeries.h"
 #include "core/model/ShapeTable.h"
 #include "core/model/UKV_GetXY_Func.h"
 
@@ -24,15 +25,16 @@ const char* const kPhases =
 
 // The pattern of the true cells (a = 4.0; a = 2.7, c = 4.9) with pseudo-Voigt lines of
 // FWHM 0.3 + 0.004·2θ (the shared line with its root's width), mixing 0.4 (or `mixing`), on a
-// constant background of 20; counting noise (normal, sigma = sqrt(y)) when `seed` is not 0.
+// constant background of 20; counting noise (normal, sigma = sqrt(y)) when `seed` is not 0;
+// every edge of the cells times `expansion`.
 struct TPattern {
     std::vector<double> X, Y, Sigma;
 };
-TPattern Make(unsigned seed, double mixing = 0.4) {
+TPattern Make(unsigned seed, double mixing = 0.4, double expansion = 1) {
     std::vector<rp::TPhase> phases = rp::ParsePhases(kPhases, "test");
-    phases[0].Cell.Params[0] = 4.0;
-    phases[1].Cell.Params[0] = 2.7;
-    phases[1].Cell.Params[1] = 4.9;
+    phases[0].Cell.Params[0] = 4.0 * expansion;
+    phases[1].Cell.Params[0] = 2.7 * expansion;
+    phases[1].Cell.Params[1] = 4.9 * expansion;
     std::vector<std::unique_ptr<rp::TKV_GetXY_PVoigt>> lines;
     double height = 150;
     for (const rp::TPhase& p : phases)
@@ -176,6 +178,38 @@ TEST(CellFit, ResultsAsTheWindowsTablesAndMemo) {
     EXPECT_EQ(memo[3], "Cub (кубическая): a = 4 (фикс.)");
     EXPECT_EQ(memo[4].rfind("Hex (гексагональная): a = 2,70", 0), 0u) << memo[4];
     EXPECT_EQ(memo[5].rfind("Сдвиг нуля = 0,0", 0), 0u) << memo[5];
+}
+
+TEST(CellFit, SeriesFollowsTheCellsFromPatternToPattern) {
+    // A lattice that grows by 1 % a pattern: the last lies too far from the phases' start
+    // cells for a fit from them, not from the pattern before it; a pattern that cannot be read
+    // between them is marked and skipped.
+    const double growth[] = {1, 1.01, 0, 1.02, 1.03};
+    const std::vector<rp::TPhase> phases = rp::ParsePhases(kPhases, "test");
+    std::vector<rp::TCellSeriesRow> rows;
+    rp::FitCellSeries(
+        std::size(growth), phases, Options(),
+        [&](size_t k, std::vector<double>& x, std::vector<double>& y, std::vector<double>& s) {
+            if (growth[k] == 0) throw rp::Error("unreadable");
+            TPattern t = Make(0, 0.4, growth[k]);
+            x = t.X;
+            y = t.Y;
+            s = t.Sigma;
+        },
+        [&](const rp::TCellSeriesRow& r) { rows.push_back(r); });
+    ASSERT_EQ(rows.size(), std::size(growth));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].Index, k);
+        EXPECT_EQ(rows[k].Good, growth[k] != 0) << k << " " << rows[k].Message;
+        if (!rows[k].Good) continue;
+        EXPECT_NEAR(rows[k].Result.Phases[0].Params[0].Value, 4.0 * growth[k], 1e-6) << k;
+        EXPECT_NEAR(rows[k].Result.Phases[1].Params[1].Value, 4.9 * growth[k], 1e-6) << k;
+    }
+    EXPECT_EQ(rows[2].Message, "unreadable");
+    const TPattern last = Make(0, 0.4, growth[std::size(growth) - 1]);
+    const rp::TCellFitResult alone = rp::FitCell(last.X, last.Y, last.Sigma, phases, Options());
+    EXPECT_GT(std::fabs(alone.Phases[0].Params[0].Value - 4.0 * growth[std::size(growth) - 1]),
+              1e-3);
 }
 
 TEST(CellFit, FixedParametersStayAndBadInputIsRefused) {
