@@ -6,6 +6,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/common/ParallelFor.h"
 #include "core/fitting/DecomposeKernels.h"
 
@@ -90,7 +91,7 @@ const std::vector<TDecomposeChoice>& DecomposeWeights() {
 TDecomposeFit::TDecomposeFit() {
     opti.Name = "opti";
     opti46.Name = "opti46";
-    opti46.Caption = "Метод оптимизации Нелдера-Мида / равный шаг";
+    opti46.Caption = Tr("Метод оптимизации Нелдера-Мида / равный шаг");
     opti108.Name = "opti108";
     for (TKV_Optimization* o :
          {static_cast<TKV_Optimization*>(&opti), static_cast<TKV_Optimization*>(&opti46),
@@ -188,7 +189,7 @@ TKV_Optimization* TDecomposeFit::FindMinimiser(const std::string& key) const {
 }
 
 std::string TDecomposeFit::MethodCaption(const std::string& method) const {
-    if (method == "lm") return kLmCaption;
+    if (method == "lm") return Tr(kLmCaption);
     const TKV_Optimization* o = FindMinimiser(method);
     return o ? o->Caption : method;
 }
@@ -197,7 +198,7 @@ void TDecomposeFit::PrepareData(int weight) {
     FX.clear();
     FY.clear();
     if (FData) FData->GetXYVectors(FX, FY);
-    if (FX.empty()) throw Error("Массив данных пуст: разделять нечего");
+    if (FX.empty()) throw Error(Tr("Массив данных пуст: разделять нечего"));
     std::vector<double> w;
     if (weight != wtOne) w = FitWeights(weight, FY, FSigma);
     double s = 0, ymax = 0;
@@ -206,8 +207,8 @@ void TDecomposeFit::PrepareData(int weight) {
         ymax = std::max(ymax, std::fabs(FY[i]));
     }
     if (!(s > 0) || !std::isfinite(s))
-        throw Error(s == 0 ? "Все ординаты массива данных равны нулю: разделять нечего"
-                           : "Ординаты массива данных не являются конечными числами");
+        throw Error(s == 0 ? Tr("Все ординаты массива данных равны нулю: разделять нечего")
+                           : Tr("Ординаты массива данных не являются конечными числами"));
     FW = std::move(w);
     FSumY2 = s;
     FModel.assign(FX.size(), 0.0);
@@ -276,8 +277,8 @@ double TDecomposeFit::FixedBackgroundAt(double x) const {
 
 double TDecomposeFit::Target(const TOptParams& p) {
     if (p.size() < FFreeLineParams)
-        throw Error("Вектор параметров короче числа параметров линий (" + std::to_string(p.size()) +
-                    " < " + std::to_string(FFreeLineParams) + ")");
+        throw Error(Tr("Вектор параметров короче числа параметров линий (%1 < %2)", p.size(),
+                       FFreeLineParams));
     LoadParams(p);
     const size_t n = FX.size();
     if (n < kMisfitPartsFrom) return MisfitBetween(0, n) / FSumY2;
@@ -398,12 +399,14 @@ TDecomposeResult TDecomposeFit::Fit(const TFitModel& start, const TDecomposeOpti
                                     const TProgressSink& progress) {
     const bool lm = options.Method == "lm";
     TKV_Optimization* o = lm ? nullptr : FindMinimiser(options.Method);
-    if (!lm && !o) throw Error("Неизвестный метод оптимизации: \"" + options.Method + "\"");
-    if (start.Lines.empty()) throw Error("В модели нет линий: разделять не на что");
+    if (!lm && !o) throw Error(Tr("Неизвестный метод оптимизации: \"%1\"", options.Method));
+    if (start.Lines.empty()) throw Error(Tr("В модели нет линий: разделять не на что"));
     for (size_t c = 1; c < start.Background.size(); ++c)
         if (start.Background[c].Free && !start.Background[c - 1].Free)
-            throw Error("Член фона a" + std::to_string(c - 1) + " закреплен, а a" +
-                        std::to_string(c) + " свободен: закреплять можно только старшие члены");
+            throw Error(
+                Tr("Член фона a%1 закреплен, а a%2 свободен: закреплять можно только "
+                   "старшие члены",
+                   c - 1, c));
     // The data first: a profile with nothing to fit leaves the model as it was.
     PrepareData(options.Weight);
     SetModel(start);

@@ -7,6 +7,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/fitting/DecomposeFit.h"
 #include "core/model/ShapeTable.h"
 
@@ -22,9 +23,15 @@ bool Blank(const std::string& cell) {
     return cell.find_first_not_of(" \t") == std::string::npos;
 }
 
+// The background row's label in either language: a table written under one is read under
+// the other.
+bool IsBackgroundLabel(const std::string& cell) {
+    return cell == kBackgroundRow || EnglishOf(kBackgroundRow) == std::string_view(cell);
+}
+
 int BackgroundRowOf(const TStringGrid& table) {
     for (int r = 1; r < table.RowCount(); ++r)
-        if (table.Cell(0, r) == kBackgroundRow) return r;
+        if (IsBackgroundLabel(table.Cell(0, r))) return r;
     return -1;
 }
 
@@ -110,16 +117,15 @@ const TModelParam* ShownParam(const TFitModel* shown, int line, int param,
 
 }  // namespace
 
-const std::vector<std::string>& DecomposeTableHeader() {
-    static const std::vector<std::string> h = {"Линия№", "Положение", "Интенсив.", "Полуширина"};
-    return h;
+std::vector<std::string> DecomposeTableHeader() {
+    return {Tr("Линия№"), Tr("Положение"), Tr("Интенсив."), Tr("Полуширина")};
 }
 
 std::vector<std::string> DecomposeTableHeader(const std::string& shapeKey) {
     const TShapeEntry* e = FindShapeKey(shapeKey);
     if (!e) return DecomposeTableHeader();
-    std::vector<std::string> h = {"Линия№"};
-    for (const TShapeParam& p : e->Params) h.push_back(p.Title);
+    std::vector<std::string> h = {Tr("Линия№")};
+    for (const TShapeParam& p : e->Params) h.push_back(Tr(p.Title));
     return h;
 }
 
@@ -127,7 +133,7 @@ TStringGrid DecomposeTable(char sep) {
     TStringGrid g(kDecomposeCols, 2);
     g.FixedRows = 1;
     g.FixedCols = 1;
-    const auto& h = DecomposeTableHeader();
+    const std::vector<std::string> h = DecomposeTableHeader();
     for (int c = 0; c < kDecomposeCols; ++c) g.SetCell(c, 0, h[static_cast<size_t>(c)]);
     g.SetCell(0, 1, "1");
     g.SetCell(1, 1, FormatFixed(1, 2, 15, sep));
@@ -162,7 +168,7 @@ void AddTableLine(TStringGrid& table, const std::string& intensity, const std::s
 
 void DeleteTableLine(TStringGrid& table, int row) {
     const int m = TableLineCount(table);
-    if (!(m > 1 && row >= 1 && row <= m)) throw Error("Не могу удалить!");
+    if (!(m > 1 && row >= 1 && row <= m)) throw Error(Tr("Не могу удалить!"));
     TBackgroundAside bg(table);
     for (int r = row; r < table.RowCount() - 1; ++r)
         for (int c = 1; c < table.ColCount(); ++c) table.SetCell(c, r, table.Cell(c, r + 1));
@@ -192,8 +198,8 @@ void CompleteTable(TStringGrid& table, const std::string& shapeKey, char sep) {
 TFitModel ModelFromTable(const TStringGrid& table, int m, const std::string& shape, int order,
                          char sep, const TFitModel* shown) {
     const TShapeEntry* e = FindShapeKey(shape);
-    if (!e) throw Error("Неизвестная форма линий: \"" + shape + "\"");
-    if (m < 1) throw Error("В табличке нет линий");
+    if (!e) throw Error(Tr("Неизвестная форма линий: \"%1\"", shape));
+    if (m < 1) throw Error(Tr("В табличке нет линий"));
     TFitModel model;
     for (int k = 1; k <= m; ++k) {
         std::vector<double> values;
@@ -259,7 +265,7 @@ void ModelToTable(const TFitModel& m, TStringGrid& table, char sep) {
     if (!m.Background.empty()) {
         const int r = table.RowCount();
         table.SetRowCount(r + 1);
-        table.SetCell(0, r, kBackgroundRow);
+        table.SetCell(0, r, Tr(kBackgroundRow));
         for (size_t c = 0; c < m.Background.size(); ++c)
             table.SetCell(static_cast<int>(c) + 1, r,
                           BackgroundCellText(m.Background[c].Value, sep));
@@ -285,13 +291,13 @@ TStringGrid LineTableGrid(const TFitModel& m) {
 
 TStringGrid DecomposeResultTable(const TDecomposeResult& r) {
     // The errors under "±": the table's texts are written in Windows-1251.
-    std::vector<std::string> header = {"Линия№", "Положение", "±",       "Высота", "±",
-                                       "FWHM",   "±",         "Площадь", "±"};
+    std::vector<std::string> header = {
+        Tr("Линия№"), Tr("Положение"), "±", Tr("Высота"), "±", "FWHM", "±", Tr("Площадь"), "±"};
     const TShapeEntry* e =
         r.Model.Lines.empty() ? nullptr : FindShapeKey(r.Model.Lines.front().Shape);
     if (e)
         for (size_t j = kParamWidth; j < e->Params.size(); ++j) {
-            header.push_back(e->Params[j].Title);
+            header.push_back(Tr(e->Params[j].Title));
             header.push_back("±");
         }
     TStringGrid g(static_cast<int>(header.size()), 1);
@@ -319,10 +325,10 @@ TStringGrid DecomposeResultTable(const TDecomposeResult& r) {
             cells.push_back(r.Background[c]);
             cells.push_back(c < r.SigmaBackground.size() ? r.SigmaBackground[c] : std::nan(""));
         }
-        row(kBackgroundRow, cells);
+        row(Tr(kBackgroundRow), cells);
     }
     row("WSSR", {r.Stats.WSSR});
-    row("Хи-квадрат прив.", {r.Stats.Chi2Red});
+    row(Tr("Хи-квадрат прив."), {r.Stats.Chi2Red});
     row("Rp", {r.Stats.Rp});
     row("Rwp", {r.Stats.Rwp});
     return g;
@@ -346,7 +352,7 @@ TFitModel ModelFromLineTable(const std::string& bytes, const std::string& shape,
         const TTableNumbers rows =
             ReadTableNumbers(bytes, toSkipRow0 | toSkipCol0, LineTableColumns(bytes), kAllRows);
         for (const std::vector<double>& row : rows) model.Lines.push_back(LineOf(shape, row));
-        if (model.Lines.empty()) throw Error("в табличке нет линий");
+        if (model.Lines.empty()) throw Error(Tr("в табличке нет линий"));
         CheckModel(model);
     } catch (const Error& e) {
         throw Error(source + ": " + e.what());

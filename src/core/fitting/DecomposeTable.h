@@ -28,7 +28,7 @@ inline constexpr const char* kBackgroundRow = "Фон";
 
 // Header texts of the line table: "Линия№", "Положение", "Интенсив.", "Полуширина" (and for
 // other shapes their own width and extra columns).
-const std::vector<std::string>& DecomposeTableHeader();
+std::vector<std::string> DecomposeTableHeader();
 std::vector<std::string> DecomposeTableHeader(const std::string& shapeKey);
 // The table of a new window: the header and row 1 = "1", 1.00, 2.00, 3.00.
 TStringGrid DecomposeTable(char sep);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/model/ShapeTable.h"
 
 namespace rp {
@@ -12,7 +13,7 @@ namespace {
 
 const TShapeEntry& ShapeOf(const std::string& key) {
     const TShapeEntry* e = FindShapeKey(key);
-    if (!e) throw Error("Неизвестная форма линий: \"" + key + "\"");
+    if (!e) throw Error(Tr("Неизвестная форма линий: \"%1\"", key));
     return *e;
 }
 
@@ -20,15 +21,17 @@ bool IsWidth(const TShapeEntry& e, int j) {
     return j == kParamWidth || (e.Asymmetric && j == kParamWidth + 1);
 }
 
-std::string LineName(size_t k) {
-    return "линии №" + std::to_string(k + 1);
+// The number of line k as the messages name it.
+size_t LineName(size_t k) {
+    return k + 1;
 }
 
 }  // namespace
 
 TModelLine ModelLine(const std::string& shape, const std::vector<double>& values) {
     const TShapeEntry& e = ShapeOf(shape);
-    if (values.size() < 3) throw Error("У линии должны быть положение, интенсивность и полуширина");
+    if (values.size() < 3)
+        throw Error(Tr("У линии должны быть положение, интенсивность и полуширина"));
     TModelLine l;
     l.Shape = shape;
     for (int j = 0; j < e.ParamCount(); ++j) {
@@ -99,26 +102,25 @@ void CheckModel(const TFitModel& m) {
         const TModelLine& l = m.Lines[k];
         const TShapeEntry& e = ShapeOf(l.Shape);
         if (static_cast<int>(l.Params.size()) != e.ParamCount())
-            throw Error("У " + LineName(k) + " " + std::to_string(l.Params.size()) +
-                        " параметров, а у формы \"" + l.Shape + "\" их " +
-                        std::to_string(e.ParamCount()));
+            throw Error(Tr("У линии №%1 %2 параметров, а у формы \"%3\" их %4", LineName(k),
+                           l.Params.size(), l.Shape, e.ParamCount()));
         for (int j = 0; j < e.ParamCount(); ++j) {
             const double v = l.Params[static_cast<size_t>(j)].Value;
             if (!std::isfinite(v))
-                throw Error("Параметр " + std::string(e.Params[static_cast<size_t>(j)].Title) +
-                            " " + LineName(k) + " не является конечным числом");
+                throw Error(Tr("Параметр %1 линии №%2 не является конечным числом",
+                               Tr(e.Params[static_cast<size_t>(j)].Title), LineName(k)));
             if (IsWidth(e, j) && v == 0)
-                throw Error("Полуширина " + LineName(k) + " не может быть равна нулю");
+                throw Error(Tr("Полуширина линии №%1 не может быть равна нулю", LineName(k)));
         }
         const int last = e.ParamCount() - 1;
         if (last > kParamWidth && !IsWidth(e, last) && e.Params.back().Domain == pdPositive &&
             l.Params.back().Value == 0)
-            throw Error("Показатель степени " + LineName(k) + " не может быть равен нулю");
+            throw Error(Tr("Показатель степени линии №%1 не может быть равен нулю", LineName(k)));
     }
-    if (m.Background.size() > 3) throw Error("У фона не более трех членов: a0, a1, a2");
+    if (m.Background.size() > 3) throw Error(Tr("У фона не более трех членов: a0, a1, a2"));
     for (size_t c = 0; c < m.Background.size(); ++c)
         if (!std::isfinite(m.Background[c].Value))
-            throw Error("Член фона a" + std::to_string(c) + " не является конечным числом");
+            throw Error(Tr("Член фона a%1 не является конечным числом", c));
 }
 
 std::vector<TFreeParam> FreeParams(const TFitModel& m) {

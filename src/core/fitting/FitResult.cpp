@@ -4,6 +4,9 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
+#include "core/fitting/FitModel.h"
+#include "core/model/ShapeTable.h"
 
 namespace rp {
 
@@ -47,12 +50,11 @@ std::vector<double> FitWeights(int kind, const std::vector<double>& y,
         for (size_t i = 0; i < y.size(); ++i) w[i] = y[i] > 1 ? 1 / y[i] : 1.0;
     } else if (kind == wtColumn) {
         if (sigma.size() != y.size())
-            throw Error("Погрешности точек не заданы: в файле нет столбца σ");
+            throw Error(Tr("Погрешности точек не заданы: в файле нет столбца σ"));
         for (size_t i = 0; i < y.size(); ++i) {
             if (!(sigma[i] > 0) || !std::isfinite(sigma[i]))
-                throw Error("Погрешность точки №" + std::to_string(i + 1) +
-                            " должна быть положительным числом (" + FormatGeneral(sigma[i], '.') +
-                            ")");
+                throw Error(Tr("Погрешность точки №%1 должна быть положительным числом (%2)", i + 1,
+                               FormatGeneral(sigma[i], '.')));
             w[i] = 1 / (sigma[i] * sigma[i]);
         }
     }
@@ -86,27 +88,29 @@ std::string FitFailure(const std::vector<TLineResult>& lines, const std::vector<
     auto number = [](double v) { return FormatGeneral(v, '.', 6); };
     for (size_t k = 0; k < lines.size(); ++k) {
         const TLineResult& l = lines[k];
-        const std::string line = "линии №" + std::to_string(k + 1);
+        const size_t line = k + 1;
         bool finite = std::isfinite(l.Position) && std::isfinite(l.Height) && std::isfinite(l.Fwhm);
         for (const TParamEstimate& p : l.Params) finite = finite && std::isfinite(p.Value);
-        if (!finite) return "Подгонка дала параметры " + line + ", не являющиеся числами";
-        if (!(l.Fwhm > 0)) return "Подгонка дала " + line + " неположительную полуширину";
-        if (l.Height < 0) return "Подгонка дала " + line + " отрицательную интенсивность";
+        if (!finite) return Tr("Подгонка дала параметры линии №%1, не являющиеся числами", line);
+        if (!(l.Fwhm > 0)) return Tr("Подгонка дала линии №%1 неположительную полуширину", line);
+        if (l.Height < 0) return Tr("Подгонка дала линии №%1 отрицательную интенсивность", line);
         if (!ranged) continue;
         if (l.Position < *lo || l.Position > *hi)
-            return "Подгонка увела положение " + line + " за пределы точек профиля (" +
-                   number(l.Position) + ")";
+            return Tr("Подгонка увела положение линии №%1 за пределы точек профиля (%2)", line,
+                      number(l.Position));
         if (l.Fwhm > range)
-            return "Подгонка растянула полуширину " + line + " шире диапазона точек профиля (" +
-                   number(l.Fwhm) + " при диапазоне " + number(range) + ")";
+            return Tr(
+                "Подгонка растянула полуширину линии №%1 шире диапазона точек профиля (%2 "
+                "при диапазоне %3)",
+                line, number(l.Fwhm), number(range));
         if (l.Fwhm < step)
-            return "Подгонка сжала полуширину " + line + " до " + number(l.Fwhm) +
-                   ", меньше шага точек профиля (" + number(step) + ")";
+            return Tr("Подгонка сжала полуширину линии №%1 до %2, меньше шага точек профиля (%3)",
+                      line, number(l.Fwhm), number(step));
     }
     for (size_t c = 0; c < background.size(); ++c)
         if (!std::isfinite(background[c]))
-            return "Подгонка дала член фона a" + std::to_string(c) + ", не являющийся числом";
-    if (!std::isfinite(s.WSSR)) return "Сумма квадратов невязки подгонки не является числом";
+            return Tr("Подгонка дала член фона a%1, не являющийся числом", c);
+    if (!std::isfinite(s.WSSR)) return Tr("Сумма квадратов невязки подгонки не является числом");
     return "";
 }
 
@@ -119,11 +123,11 @@ std::string ValueWithError(double value, double sigma, char sep) {
 }
 
 std::string MethodText(const std::string& key) {
-    if (key == "lm") return "Левенберга-Марквардта";
-    if (key == "opti") return "Хука-Дживса";
-    if (key == "opti46") return "Нелдера-Мида";
-    if (key == "opti108") return "сопряженных направлений Пауэла";
-    if (key == "kvorn") return "поправок (Kvorn)";
+    if (key == "lm") return Tr("Левенберга-Марквардта");
+    if (key == "opti") return Tr("Хука-Дживса");
+    if (key == "opti46") return Tr("Нелдера-Мида");
+    if (key == "opti108") return Tr("сопряженных направлений Пауэла");
+    if (key == "kvorn") return Tr("поправок (Kvorn)");
     return key;
 }
 
@@ -131,36 +135,40 @@ std::vector<std::string> FitReport(const TFitStatistics& s, const std::vector<TL
                                    const std::vector<double>& background,
                                    const std::vector<double>& sigmaBackground, char sep) {
     std::vector<std::string> out;
-    out.push_back("Метод " + MethodText(s.Method) + ": вычислений " +
-                  std::to_string(s.Evaluations) + ", итераций " + std::to_string(s.Iterations) +
-                  ", точек " + std::to_string(s.Points) + ", параметров " +
-                  std::to_string(s.FreeParameters) + (s.Converged ? "" : " (не сошелся)"));
-    out.push_back("WSSR = " + General(s.WSSR, sep) + "  χ² прив. = " + General(s.Chi2Red, sep) +
-                  "  Rp = " + Percent(s.Rp, sep) + "  Rwp = " + Percent(s.Rwp, sep));
+    out.push_back(Tr("Метод %1: вычислений %2, итераций %3, точек %4, параметров %5",
+                     MethodText(s.Method), s.Evaluations, s.Iterations, s.Points,
+                     s.FreeParameters) +
+                  (s.Converged ? std::string() : Tr(" (не сошелся)")));
+    out.push_back(Tr("WSSR = %1  χ² прив. = %2  Rp = %3  Rwp = %4", General(s.WSSR, sep),
+                     General(s.Chi2Red, sep), Percent(s.Rp, sep), Percent(s.Rwp, sep)));
     if (s.Mended)
         out.push_back(
-            "Метод пришел к отрицательной полуширине или интенсивности: оставлен лучший "
-            "допустимый вектор");
+            Tr("Метод пришел к отрицательной полуширине или интенсивности: оставлен "
+               "лучший допустимый вектор"));
     for (size_t k = 0; k < lines.size(); ++k) {
         const TLineResult& l = lines[k];
         // A parameter that ended on a bound of its domain says so.
         auto bound = [&l](size_t j) {
-            return j < l.Params.size() && l.Params[j].AtBound ? std::string(" (на границе)")
-                                                              : std::string();
+            return j < l.Params.size() && l.Params[j].AtBound ? Tr(" (на границе)") : std::string();
         };
-        std::string t = "Линия №" + std::to_string(k + 1) + ": положение " +
-                        ValueWithError(l.Position, l.SigmaPosition, sep) + "; интенсивность " +
-                        ValueWithError(l.Height, l.SigmaHeight, sep) + bound(1) + "; полуширина " +
-                        ValueWithError(l.Fwhm, l.SigmaFwhm, sep) + "; площадь " +
-                        ValueWithError(l.Area, l.SigmaArea, sep);
-        // The shape's own parameters beyond position and height (widths, exponent, mixing).
-        for (size_t j = 2; j < l.Params.size(); ++j)
-            t += "; " + l.Params[j].Name + " " +
+        std::string t =
+            Tr("Линия №%1: положение %2; интенсивность %3%4; полуширина %5; площадь %6", k + 1,
+               ValueWithError(l.Position, l.SigmaPosition, sep),
+               ValueWithError(l.Height, l.SigmaHeight, sep), bound(1),
+               ValueWithError(l.Fwhm, l.SigmaFwhm, sep), ValueWithError(l.Area, l.SigmaArea, sep));
+        // The shape's own parameters beyond position and height, by their titles: the left and
+        // right widths, an exponent, a mixing; a symmetric line's one width is its FWHM, said.
+        const TShapeEntry* e = FindShape(l.Kind);
+        for (size_t j = 2; j < l.Params.size(); ++j) {
+            const TShapeParam* p = e && j < e->Params.size() ? &e->Params[j] : nullptr;
+            if (p && j == kParamWidth && !e->Asymmetric) continue;
+            t += "; " + (p ? Tr(p->Title) : l.Params[j].Name) + " " +
                  ValueWithError(l.Params[j].Value, l.Params[j].Sigma, sep) + bound(j);
+        }
         out.push_back(t);
     }
     if (!background.empty()) {
-        std::string t = "Фон:";
+        std::string t = Tr("Фон:");
         for (size_t j = 0; j < background.size(); ++j)
             t +=
                 std::string(j ? ";" : "") + " a" + std::to_string(j) + " = " +

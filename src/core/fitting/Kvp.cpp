@@ -6,6 +6,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -49,8 +50,7 @@ class TReportSink {
   public:
     explicit TReportSink(TKvpLoadReport& r) : FReport(r) {}
     ~TReportSink() {
-        if (FDropped > 0)
-            FReport.Messages.push_back("… и ещё сообщений: " + std::to_string(FDropped));
+        if (FDropped > 0) FReport.Messages.push_back(Tr("… и ещё сообщений: %1", FDropped));
     }
     void Add(std::string text) {
         if (FReport.Messages.size() < kMaxMessages)
@@ -69,10 +69,10 @@ void ReportMissing(TReportSink& sink, TKvpLoadReport& r, long long from, long lo
     if (to < from) return;
     r.Skipped += to - from + 1;
     if (from == to)
-        sink.Add("Элемент " + ElemSection(from) + " пропущен: в файле нет его описания");
+        sink.Add(Tr("Элемент %1 пропущен: в файле нет его описания", ElemSection(from)));
     else
-        sink.Add("Элементы " + ElemSection(from) + " … " + ElemSection(to) +
-                 " пропущены: в файле нет их описаний");
+        sink.Add(Tr("Элементы %1 … %2 пропущены: в файле нет их описаний", ElemSection(from),
+                    ElemSection(to)));
 }
 
 // One element from its section; false when its kind is unknown.
@@ -83,8 +83,7 @@ bool ReadElement(const TIniFile& ini, long long e, TProfileModel& model, char se
     std::unique_ptr<TKV_GetXY_Func> f;
     if (kind >= INT_MIN && kind <= INT_MAX) f = CreateProfileFunction(static_cast<int>(kind));
     if (!f) {
-        sink.Add("Элемент " + sec +
-                 " пропущен: неизвестный тип элемента (ID=" + std::to_string(kind) + ")");
+        sink.Add(Tr("Элемент %1 пропущен: неизвестный тип элемента (ID=%2)", sec, kind));
         return false;
     }
     f->SetCaption(ini.ReadString(sec, "Caption", f->Caption()));
@@ -100,8 +99,8 @@ bool ReadElement(const TIniFile& ini, long long e, TProfileModel& model, char se
             f->SetParam(p, v);
         } catch (const Error&) {
             f->SetParam(p, old);
-            sink.Add("Элемент " + sec + ": недопустимое значение параметра " + f->ParamName(p) +
-                     " (" + FormatGeneral(v, sep, 15) + ") не принято");
+            sink.Add(Tr("Элемент %1: недопустимое значение параметра %2 (%3) не принято", sec,
+                        f->ParamName(p), FormatGeneral(v, sep, 15)));
         }
         f->SetParamStep(p, ini.ReadFloat(sec, Key("Param_Step_", p), f->ParamStep(p), sep));
         const long long mode = ini.ReadInteger(sec, Key("Param_Mode_", p), f->ParamMode(p));
@@ -142,10 +141,11 @@ TKvpLoadReport ReadKvp(const TIniFile& ini, TProfileModel& model, bool append, T
                           : !ini.ValueExists("MAIN", "Count") ? "в разделе [MAIN] нет ключа Count"
                                                               : nullptr;
     if (missing)
-        throw Error(
-            (ini.FileName().empty() ? std::string("Текст") : "Файл \"" + ini.FileName() + "\"") +
-            " не похож на файл модели профиля (.kvp): " + missing + " (число элементов модели)" +
-            (ini.SectionExists("PROFILE") ? "" : ", нет и раздела [PROFILE] (сетка модели)"));
+        throw Error(Tr(
+            "%1 не похож на файл модели профиля (.kvp): %2 (число элементов модели)%3",
+            ini.FileName().empty() ? Tr("Текст") : Tr("Файл \"%1\"", ini.FileName()), Tr(missing),
+            ini.SectionExists("PROFILE") ? std::string()
+                                         : Tr(", нет и раздела [PROFILE] (сетка модели)")));
     TKvpLoadReport r;
     if (!append) {
         model.Clear();

@@ -5,6 +5,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/fitting/SumModel.h"
 #include "core/model/ShapeTable.h"
 
@@ -25,7 +26,7 @@ constexpr long long kMaxModelPoints = 10'000'000;
 int TProfileModel::AddElement(int kind, double x, double y, double w) {
     std::unique_ptr<TKV_GetXY_Func> f = CreateProfileFunction(kind);
     const TShapeEntry* e = FindShape(kind);
-    if (!f || !e) throw Error("Неизвестный тип элемента профиля: " + std::to_string(kind));
+    if (!f || !e) throw Error(Tr("Неизвестный тип элемента профиля: %1", kind));
     f->SetPosition(x);
     f->SetMultiplier(y);
     // Both widths of an asymmetric kind take w; an exponent or mixing its default (1.5 for
@@ -38,7 +39,7 @@ int TProfileModel::AddElement(int kind, double x, double y, double w) {
 }
 
 int TProfileModel::Append(std::unique_ptr<TKV_GetXY_Func> func) {
-    if (!func) throw Error("Нет элемента профиля");
+    if (!func) throw Error(Tr("Нет элемента профиля"));
     FElements.push_back({std::move(func), FRunning + 1});
     ++FRunning;
     return Count() - 1;
@@ -84,8 +85,8 @@ std::vector<TModelLabel> TProfileModel::Labels() const {
 
 void TProfileModel::BuildModel(const TModelGrid& grid, TKV_GetXY& model) const {
     if (grid.Count > kMaxModelPoints)
-        throw Error("Слишком много точек модельного профиля: " + std::to_string(grid.Count) +
-                    " (не более " + std::to_string(kMaxModelPoints) + ")");
+        throw Error(Tr("Слишком много точек модельного профиля: %1 (не более %2)", grid.Count,
+                       kMaxModelPoints));
     model.Clear();
     const size_t total = grid.Count > 0 ? static_cast<size_t>(grid.Count) : 0;
     FX.resize(kChunk);
@@ -170,10 +171,9 @@ TParamEditResult ApplyParamEdit(TKV_GetXY_Func& f, int p, const std::string& val
     return r;
 }
 
-const std::vector<std::string>& ParamModeLabels() {
-    static const std::vector<std::string> labels = {"Запрещена", "Нормальная", "Половинная",
-                                                    "Десятина",  "Удвоенная",  "Десятикратная"};
-    return labels;
+std::vector<std::string> ParamModeLabels() {
+    return {Tr("Запрещена"), Tr("Нормальная"), Tr("Половинная"),
+            Tr("Десятина"),  Tr("Удвоенная"),  Tr("Десятикратная")};
 }
 
 // ---- division ------------------------------------------------------------------------------
@@ -270,10 +270,10 @@ TDivisionResult RunDivisionFit(TProfileModel& model, const TModelGrid& grid,
                                const std::function<void(const std::string&)>& line,
                                const std::function<void(int pass)>& afterPass,
                                const TProgressSink& progress) {
-    if (source.Count() <= 0) throw Error("Исходный массив не содержит точек: разделять нечего");
+    if (source.Count() <= 0) throw Error(Tr("Исходный массив не содержит точек: разделять нечего"));
     const bool lm = options.Method == "lm";
     if (!lm && options.Method != "kvorn")
-        throw Error("Неизвестный метод разделения: \"" + options.Method + "\"");
+        throw Error(Tr("Неизвестный метод разделения: \"%1\"", options.Method));
     std::vector<double> x, y;
     source.GetXYVectors(x, y);
     const std::vector<double> w = options.Weight == wtOne
@@ -287,7 +287,7 @@ TDivisionResult RunDivisionFit(TProfileModel& model, const TModelGrid& grid,
     TDivisionResult result;
     TSumModel free = FreeParameters(model);
     if (lm) {
-        say("Метод Левенберга-Марквардта");
+        say(Tr("Метод Левенберга-Марквардта"));
         TLmOptions o;
         o.MaxIterations = std::max(1, options.Passes);
         o.Progress = progress;
@@ -315,8 +315,10 @@ TDivisionResult RunDivisionFit(TProfileModel& model, const TModelGrid& grid,
                 // A negative height (or an exponent or mixing out of its range) is not a model.
                 best.Restore(model);
                 RefreshModel(model, grid, &source, xyModel, residual);
-                say("Недопустимая модель (отрицательная интенсивность): модель прохода " +
-                    std::to_string(result.BestPass) + " восстановлена");
+                say(
+                    Tr("Недопустимая модель (отрицательная интенсивность): модель прохода %1 "
+                       "восстановлена",
+                       result.BestPass));
             } else if (squares < bestSquares) {
                 bestSquares = squares;
                 best = TModelSnapshot(model);
@@ -325,8 +327,7 @@ TDivisionResult RunDivisionFit(TProfileModel& model, const TModelGrid& grid,
                 // The residual would grow: back to the best model seen.
                 best.Restore(model);
                 RefreshModel(model, grid, &source, xyModel, residual);
-                say("Невязка не уменьшилась: модель прохода " + std::to_string(result.BestPass) +
-                    " восстановлена");
+                say(Tr("Невязка не уменьшилась: модель прохода %1 восстановлена", result.BestPass));
             }
             if (afterPass) afterPass(i);
             if (i < passes) {
@@ -343,11 +344,12 @@ TDivisionResult RunDivisionFit(TProfileModel& model, const TModelGrid& grid,
         result.Stats.Evaluations = passes + 1;
         result.Stats.Converged = true;
         result.Stats.Stop = "passes done";
-        say(result.BestPass == 0 ? "Проходы не уменьшили невязку: оставлена исходная модель"
+        say(result.BestPass == 0 ? Tr("Проходы не уменьшили невязку: оставлена исходная модель")
             : result.BestPass == passes
-                ? "Невязка уменьшалась до последнего прохода (" + std::to_string(passes) + ")"
-                : "Невязка перестала уменьшаться после прохода " + std::to_string(result.BestPass) +
-                      ": оставлена модель этого прохода");
+                ? Tr("Невязка уменьшалась до последнего прохода (%1)", passes)
+                : Tr("Невязка перестала уменьшаться после прохода %1: оставлена модель этого "
+                     "прохода",
+                     result.BestPass));
     }
 
     // Statistics and errors of the kept model.

@@ -125,7 +125,7 @@ TParamEditResult ApplyParamEdit(TKV_GetXY_Func& f, int p, const std::string& val
                                 const std::string& stepText, int mode, char sep);
 
 // Labels of the modification modes 0..5.
-const std::vector<std::string>& ParamModeLabels();
+std::vector<std::string> ParamModeLabels();
 
 // ---- division ------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/fitting/DecomposeKernels.h"
 #include "core/fitting/SumModel.h"
 
@@ -41,28 +42,25 @@ void WriteEstimateRow(TStringGrid& table, int row, const std::string& label, con
 
 }  // namespace
 
-const std::vector<std::string>& SingleMaxTableHeader() {
-    static const std::vector<std::string> header = {
-        "Вариант расчета", "Положение\r\nПика", "Межплоск.",
-        "Интенсив.",       "Полуширина",        "Асимметрия",
-    };
-    return header;
+std::vector<std::string> SingleMaxTableHeader() {
+    return {Tr("Вариант расчета"), Tr("Положение\r\nПика"), Tr("Межплоск."),
+            Tr("Интенсив."),       Tr("Полуширина"),        Tr("Асимметрия")};
 }
 
 TStringGrid SingleMaxTable() {
     TStringGrid g(kSingleMaxCols, kSingleMaxRows);
     g.FixedRows = 1;
     g.FixedCols = 1;
-    const auto& h = SingleMaxTableHeader();
+    const std::vector<std::string> h = SingleMaxTableHeader();
     for (int c = 0; c < kSingleMaxCols; ++c) g.SetCell(c, 0, h[static_cast<size_t>(c)]);
     return g;
 }
 
 TSingleMaxFit::TSingleMaxFit() {
-    CalcMaxSt.Caption = "По данным графика";
-    CalcMaxPar.Caption = "Вершина параболы";
+    CalcMaxSt.Caption = Tr("По данным графика");
+    CalcMaxPar.Caption = Tr("Вершина параболы");
     CalcMaxPar.YFrameEnabled = 1;
-    CalcMaxCT.Caption = "Центр тяжести";
+    CalcMaxCT.Caption = Tr("Центр тяжести");
     CalcMaxCT.YFrameEnabled = 1;
 
     const char* names[4] = {"opti", "opti2", "opti3", "opti4"};
@@ -94,13 +92,13 @@ TSingleMaxFit::TSingleMaxFit() {
     }
 
     Koshi2.Name = "Koshi2";
-    Koshi2.SetCaption("Симм.  Коши^2");
+    Koshi2.SetCaption(Tr("Симм.  Коши^2"));
     Koshi1.Name = "Koshi1";
-    Koshi1.SetCaption("Симм. Коши");
+    Koshi1.SetCaption(Tr("Симм. Коши"));
     Koshi2A.Name = "Koshi2A";
-    Koshi2A.SetCaption("Асимметричный модифицированный Коши");
+    Koshi2A.SetCaption(Tr("Асимметричный модифицированный Коши"));
     Koshi1A.Name = "Koshi1A";
-    Koshi1A.SetCaption("Асимм. Коши");
+    Koshi1A.SetCaption(Tr("Асимм. Коши"));
     for (TKV_GetXY_Func* f :
          {static_cast<TKV_GetXY_Func*>(&Koshi2), static_cast<TKV_GetXY_Func*>(&Koshi1)}) {
         f->SetWidth_LR(1);
@@ -261,7 +259,7 @@ void TSingleMaxFit::RunLevenbergMarquardt(int which, TSingleFitResult& r) {
 
 void TSingleMaxFit::RunFit(int which, TSingleFitResult& r, double lambda) {
     r = TSingleFitResult();
-    r.Label = kFits[which].label;
+    r.Label = Tr(kFits[which].label);
     if (FOptions.Method == "lm")
         RunLevenbergMarquardt(which, r);
     else
@@ -301,13 +299,13 @@ std::vector<std::string> SingleMaxReport(const TSingleMaxResult& r, char sep) {
         out.push_back(f.Label + ":");
         for (const std::string& l : FitReport(f.Stats, {f.Line}, {}, {}, sep))
             out.push_back("  " + l);
-        if (f.Failed()) out.push_back("  Подгонка не удалась: " + f.Failure);
+        if (f.Failed()) out.push_back("  " + Tr("Подгонка не удалась: %1", f.Failure));
     }
     return out;
 }
 
 void SingleMaxToTable(const TSingleMaxResult& r, TStringGrid& table, char sep) {
-    WriteEstimateRow(table, 1, "По графику", r.Max, r.Lambda, sep);
+    WriteEstimateRow(table, 1, Tr("По графику"), r.Max, r.Lambda, sep);
     if (r.Parabola.Ok()) WriteEstimateRow(table, 2, r.Parabola.Caption, r.Parabola, r.Lambda, sep);
     if (r.Centroid.Ok()) WriteEstimateRow(table, 3, r.Centroid.Caption, r.Centroid, r.Lambda, sep);
     for (int i = 0; i < 4; ++i) {
@@ -328,7 +326,7 @@ std::vector<std::string> SingleMaxMemo(const TSingleMaxResult& r, const TStringG
         memo.push_back("A=" + F5(r.Parabola.ParA, sep) + "  B=" + F5(r.Parabola.ParB, sep) +
                        "  C=" + F5(r.Parabola.ParC, sep));
     if (!r.FitsRun)
-        memo.push_back("Полуширина максимума не определена: профили Коши не подбирались");
+        memo.push_back(Tr("Полуширина максимума не определена: профили Коши не подбирались"));
     for (int row = 1; row <= 7; ++row) {
         std::string line = table.Cell(0, row) + ": ";
         for (int c = 1; c <= 5; ++c) line += table.Cell(c, 0) + "=" + table.Cell(c, row) + "  ";
@@ -342,7 +340,7 @@ bool TSingleMaxFit::Calculate(double lambda, const TProgressSink& progress) {
     TSingleMaxResult result;
     result.Lambda = lambda;
     result.Max = CalcMaxSt.Result();
-    for (int i = 0; i < 4; ++i) result.Fits[i].Label = kFits[i].label;
+    for (int i = 0; i < 4; ++i) result.Fits[i].Label = Tr(kFits[i].label);
     FProgress = progress;
     struct TReset {
         TProgressSink& p;

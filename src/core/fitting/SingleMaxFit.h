@@ -47,7 +47,7 @@ inline constexpr int kSingleMaxRows = 8;  // the header row and seven result row
 
 // Header texts of the result table, column by column (the position header holds a line
 // break: "Положение\r\nПика").
-const std::vector<std::string>& SingleMaxTableHeader();
+std::vector<std::string> SingleMaxTableHeader();
 // An empty result table with its header row (6 columns, 8 rows, one fixed row and column).
 TStringGrid SingleMaxTable();
 

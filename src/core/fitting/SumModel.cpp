@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/fitting/ModelPass.h"
 #include "core/lsq/LeastSquares.h"
 
@@ -240,10 +241,8 @@ TFitStatistics FitLevenbergMarquardt(TSumModel& m, const std::vector<double>& x,
                                      const std::vector<double>& y, const std::vector<double>& w,
                                      const TLmOptions& options) {
     const size_t n = x.size(), p = m.ParamCount();
-    if (n == 0) throw Error("Нет точек для подгонки");
-    if (n < p)
-        throw Error("Точек (" + std::to_string(n) + ") меньше, чем подбираемых параметров (" +
-                    std::to_string(p) + ")");
+    if (n == 0) throw Error(Tr("Нет точек для подгонки"));
+    if (n < p) throw Error(Tr("Точек (%1) меньше, чем подбираемых параметров (%2)", n, p));
     const std::vector<size_t> column = SolverColumns(m);
     const std::vector<double> theta0 = m.Params();
     TLsqProblem pb;

@@ -1,4 +1,5 @@
 #include "core/fitting/UKV_Optimization.h"
+#include "core/common/Language.h"
 
 #include <cmath>
 
@@ -31,7 +32,7 @@ double TKV_Optimization::CalcTarget(const TOptParams& v) {
 void TKV_Optimization::Execute() {
     if (!OnCalcTarget) {
         const TOptNoticeHook& notice = OnNotice ? OnNotice : DefaultNotice;
-        if (notice) notice("Целевая функция ?");
+        if (notice) notice(Tr("Целевая функция ?"));
         return;
     }
     // Params may have been replaced by the caller: keep the documented length.
@@ -49,7 +50,7 @@ void TKV_Optimization::Execute() {
 // ---- Hooke-Jeeves ----
 
 TKV_Optimization_39::TKV_Optimization_39() {
-    Caption = "Метод оптимизации Хука-Дживса / равный шаг";
+    Caption = Tr("Метод оптимизации Хука-Дживса / равный шаг");
 }
 
 void TKV_Optimization_39::ReduceStep() {
@@ -119,7 +120,7 @@ void TKV_Optimization_39::Optimize() {
 // ---- Nelder-Mead ----
 
 TKV_Optimization_46::TKV_Optimization_46() {
-    Caption = "Метод оптимизации Нелдера-Мида";
+    Caption = Tr("Метод оптимизации Нелдера-Мида");
 }
 
 void TKV_Optimization_46::Optimize() {
@@ -226,7 +227,7 @@ void TKV_Optimization_46::Optimize() {
 // ---- Powell ----
 
 TKV_Optimization_108::TKV_Optimization_108() {
-    Caption = "Метод сопряженных направлений Пауэлла";
+    Caption = Tr("Метод сопряженных направлений Пауэлла");
 }
 
 double TKV_Optimization_108::LineStep(int i, TOptParams& trial, const TOptParams2& u, double t1,

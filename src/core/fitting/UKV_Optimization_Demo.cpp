@@ -1,6 +1,7 @@
 #include "core/fitting/UKV_Optimization_Demo.h"
 
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 
 namespace rp {
 
@@ -8,7 +9,7 @@ TKV_OptimizationDemo::TKV_OptimizationDemo() {
     OPTI.Name = "OPTI";
     opti46.Name = "opti46";
     opti108.Name = "opti108";
-    opti46.Caption = "Метод оптимизации Нелдера-Мида / равный шаг";
+    opti46.Caption = Tr("Метод оптимизации Нелдера-Мида / равный шаг");
     TKV_Optimization_Many* all[] = {&OPTI, &opti46, &opti108};
     for (TKV_Optimization_Many* o : all) {
         o->Max_Iteration = 1000;
