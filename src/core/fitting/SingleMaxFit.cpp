@@ -355,8 +355,10 @@ bool TSingleMaxFit::Calculate(double lambda, const TProgressSink& progress) {
     // A width factor on a zero (or unknown) half-width would give every trial shape a zero
     // width, for which the shapes are not defined.
     result.FitsRun = FW0 != 0 && std::isfinite(FW0);
+    if (result.FitsRun)
+        for (int which = 0; which < 4; ++which) RunFit(which, result.Fits[which], lambda);
+    // The curves only once every fit has run: a stopped refresh leaves them as they were.
     for (int which = 0; which < 4; ++which) {
-        if (result.FitsRun) RunFit(which, result.Fits[which], lambda);
         TKV_GetXY* curve = FCurves[which];
         if (!curve) continue;
         if (result.Fits[which].Done && !result.Fits[which].Failed() && FSource)

@@ -115,7 +115,7 @@ class TSingleMaxFit {
     // half-width is known (the parabola estimator has never succeeded, as for a single
     // point), the four fits are not run. The curves of fits that ran and stand are sampled,
     // the others emptied. `progress` (optional) follows the four fits; when it asks to stop,
-    // Calculate raises rp::Cancelled and Result() stays as it was.
+    // Calculate raises rp::Cancelled and Result() and the curves stay as they were.
     bool Calculate(double lambda, const TProgressSink& progress = {});
     // The window's refresh: Calculate, then SingleMaxToTable into `table` and SingleMaxMemo
     // appended to `memo`, numbers with the decimal separator `sep`.

@@ -97,6 +97,24 @@ TEST(Progress, SingleMaximumFitsReportAndStop) {
     EXPECT_THROW(fit.Refresh(t, memo, 1.54051, '.', stop.Sink()), rp::Cancelled);
     // A refresh without a sink afterwards runs to its end.
     EXPECT_TRUE(fit.Refresh(t, memo, 1.54051, '.'));
+
+    // A stop in the second fit leaves every curve as the last whole refresh drew it, though the
+    // maximum has moved since.
+    rp::TKV_GetXYBuffer curves[4];
+    fit.SetCurves(&curves[0], &curves[1], &curves[2], &curves[3]);
+    ASSERT_TRUE(fit.Refresh(t, memo, 1.54051, '.'));
+    std::vector<double> drawn[4], x;
+    for (int k = 0; k < 4; ++k) curves[k].GetXYVectors(x, drawn[k]);
+    peak.SetPosition(43.35);
+    xy.Clear();
+    for (int i = 0; i <= 200; ++i) xy.AddXY(42.3 + 0.01 * i, peak.GetY_for_X(42.3 + 0.01 * i));
+    EXPECT_THROW(fit.Refresh(t, memo, 1.54051, '.', [](double f) { return f < 0.3; }),
+                 rp::Cancelled);
+    for (int k = 0; k < 4; ++k) {
+        std::vector<double> now;
+        curves[k].GetXYVectors(x, now);
+        EXPECT_EQ(now, drawn[k]) << k;
+    }
 }
 
 TEST(Progress, DivisionStopsBetweenPasses) {
