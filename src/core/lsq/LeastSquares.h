@@ -2,9 +2,10 @@
 // Nonlinear least squares: the Levenberg-Marquardt method with Moré's scaling and Nielsen's
 // damping update, parameters kept within bounds by an active set, solved from the normal
 // equations J^T J, J^T r (so a problem of millions of residuals need never hold its
-// Jacobian); and the inverse normal matrix from which fits take their standard errors. The
-// solver is the program's own; GSL serves the QR route of the inverse. The interface is
-// standard C++ only.
+// Jacobian); and the inverse normal matrix from which fits take their standard errors
+// (InvertNormalMatrix, from the normal equations). The solver is the program's own; GSL serves
+// only the QR route of the inverse from a Jacobian (InverseNormalMatrix), which no fit takes:
+// the tests hold the normal-equation route against it. The interface is standard C++ only.
 //
 //     rp::TLsqProblem pb;
 //     pb.Residuals = n;  pb.Parameters = p;
