@@ -253,10 +253,10 @@ double TModelPass::SumSquares() const {
     const TPlan plan = Plan({}, kValueReach);
     std::vector<double> part(FParts.size());
     auto work = [&](size_t k) { part[k] = PartSquares(plan, FParts[k]); };
-    if (FParts.size() > 1)
-        ParallelFor(FParts.size(), work);
+    if (plan.Serial)
+        for (size_t k = 0; k < FParts.size(); ++k) work(k);
     else
-        work(0);
+        ParallelFor(FParts.size(), work);
     double s = 0;
     for (double v : part) s += v;
     return s;
