@@ -12,6 +12,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/series/OrderedPool.h"
 
 namespace fs = std::filesystem;
@@ -173,17 +174,20 @@ class TWriteCheck {
         if (file.empty() || file == "-") return;
         const std::string place = Place(file);
         if (auto in = FReads.find(place); in != FReads.end())
-            throw rp::Error("Файл \"" + file + "\" (" + by + ") заменил бы входной файл \"" +
-                            in->second + "\": выберите другое имя");
+            throw rp::Error(
+                rp::Tr("Файл \"%1\" (%2) заменил бы входной файл \"%3\": выберите другое "
+                       "имя",
+                       file, by, in->second));
         auto [it, fresh] = FWrites.emplace(place, TWrite{by, input});
         if (!fresh) {
             const TWrite& first = it->second;
-            throw rp::Error(first.input == input
-                                ? "Для \"" + input + "\" " + first.by + " и " + by +
-                                      " записали бы один файл \"" + file + "\""
-                                : "Входные файлы \"" + first.input + "\" и \"" + input +
-                                      "\" записали бы один файл \"" + file + "\" (" + by +
-                                      "): добавьте в имя {name} или {index}");
+            throw rp::Error(
+                first.input == input
+                    ? rp::Tr("Для \"%1\" %2 и %3 записали бы один файл \"%4\"", input, first.by, by,
+                             file)
+                    : rp::Tr("Входные файлы \"%1\" и \"%2\" записали бы один файл \"%3\" (%4): "
+                             "добавьте в имя {name} или {index}",
+                             first.input, input, file, by));
         }
     }
 

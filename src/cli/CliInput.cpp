@@ -15,6 +15,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/common/TextCodec.h"
 #include "core/formats/ProfileFormats.h"
 
@@ -50,8 +51,10 @@ class TStdinFile {
             if (FFd >= 0) ::unlink(name.c_str());
         }
         if (FFd < 0)
-            throw rp::Error("Не удалось сохранить стандартный ввод во временный файл в папке \"" +
-                            dir + "\": " + std::strerror(errno));
+            throw rp::Error(
+                rp::Tr("Не удалось сохранить стандартный ввод во временный файл в "
+                       "папке \"%1\": %2",
+                       dir, std::strerror(errno)));
         FPath = "/proc/self/fd/" + std::to_string(FFd);
         try {
             Copy();
@@ -82,8 +85,10 @@ class TStdinFile {
                 const ssize_t w = ::write(FFd, buf.data() + done, n - done);
                 if (w < 0 && errno == EINTR) continue;
                 if (w <= 0)
-                    throw rp::Error("Не удалось сохранить стандартный ввод во временный файл: " +
-                                    std::string(std::strerror(errno)));
+                    throw rp::Error(
+                        rp::Tr("Не удалось сохранить стандартный ввод во временный "
+                               "файл: %1",
+                               std::strerror(errno)));
                 done += static_cast<size_t>(w);
             }
         }

@@ -9,6 +9,7 @@
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/crystallography/CellFit.h"
 #include "core/crystallography/CellReport.h"
 #include "core/crystallography/CellSeries.h"
@@ -208,7 +209,7 @@ int RunFitCell(const std::vector<std::string>& argv, rpcli::CliContext& io) {
 
     const rp::TCellFitResult r = rp::FitCell(p.X, p.Y, p.Sigma, phases, o);
     if (!modelFile.empty()) {
-        rp::TKV_GetXYBuffer model("Модельный");
+        rp::TKV_GetXYBuffer model(rp::Tr("Модельный"));
         for (size_t i = 0; i < r.X.size(); ++i) model.AddXY(r.X[i], r.Model[i]);
         rpcli::SaveProfile(model, modelFile, c.Input, io.out);
     }

@@ -9,6 +9,7 @@
 #include "cli/PictureLoader.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/digitizing/Digitizers.h"
 #include "core/digitizing/ImageWindowRules.h"
 #include "core/formats/ProfileFormats.h"
@@ -99,7 +100,7 @@ int RunDigitize(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     }
 
     const rp::RgbImage picture = rpcli::LoadPicture(files[0]);
-    rp::TKV_GetXYBuffer profile(rp::graphwin::kProfileCaption);
+    rp::TKV_GetXYBuffer profile(rp::Tr(rp::graphwin::kProfileCaption));
     profile.Name = "KVS1";
     rp::StoreProfile(rp::Digitize(info->Method, picture, s, allPoints), profile);
     rp::SaveByExtension(profile, files[1]);

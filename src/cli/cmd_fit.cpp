@@ -13,6 +13,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/files/Anodes.h"
 #include "core/files/TextFormats.h"
 #include "core/files/Tf4Table.h"
@@ -205,7 +206,7 @@ std::string Choice(const std::vector<rp::TDecomposeChoice>& list, const std::str
                    const char* what) {
     std::string known;
     for (const auto& c : list) {
-        if (key == c.key) return c.text;
+        if (key == c.key) return rp::Tr(c.text);
         known += (known.empty() ? "" : "|") + std::string(c.key);
     }
     throw rp::Error("unknown " + std::string(what) + " '" + key + "' (" + known + ")");
@@ -271,7 +272,7 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         fit.Target(std::vector<double>(static_cast<size_t>(fit.VectorLength()), 1.0));
 
     // The model and the residual are sampled only when a file is to receive them.
-    rp::TKV_GetXYBuffer model("Модельный"), residual("Невязка");
+    rp::TKV_GetXYBuffer model(rp::Tr("Модельный")), residual(rp::Tr("Невязка"));
     if (!modelFile.empty() || !residualFile.empty()) fit.UpdateGraph(model, residual, {});
     if (!modelFile.empty()) rpcli::SaveProfile(model, modelFile, input, io.out);
     if (!residualFile.empty()) rpcli::SaveProfile(residual, residualFile, input, io.out);

@@ -5,6 +5,7 @@
 #include "cli/CliInput.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/formats/ProfileFormats.h"
 
 namespace {
@@ -44,8 +45,9 @@ int RunFormats(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         } else {
             std::string ext = f.Extension;
             ext.resize(8, ' ');
-            io.out << ext << access << "  " << (f.Binary ? "bin " : "text") << "  " << f.Name;
-            if (!f.RecognisedBy.empty()) io.out << "  [" << f.RecognisedBy << "]";
+            io.out << ext << access << "  " << (f.Binary ? "bin " : "text") << "  "
+                   << rp::Tr(f.Name);
+            if (!f.RecognisedBy.empty()) io.out << "  [" << rp::Tr(f.RecognisedBy) << "]";
             io.out << "\n";
         }
         first = false;

@@ -13,6 +13,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/common/ReadableFile.h"
 #include "core/files/BinaryChecks.h"
 #include "core/files/UKV_DRecordSet.h"
@@ -67,7 +68,7 @@ int InfoOfProfile(const std::string& path, const rpcli::TProfileInput& in, bool 
                   std::ostream& stream) {
     const rp::TLoadedProfile p = rpcli::LoadProfileData(path, in);
     const rp::TProfileFormat* f = rp::FindFormat(p.Format);
-    const std::string name = f ? f->Name : p.Format;
+    const std::string name = f ? rp::Tr(f->Name) : p.Format;
     const rp::TMeasurement& m = p.Measurement;
     const rp::TAnodeRec* anode = rp::AnodeOf(m);
     std::ostringstream out;
@@ -159,8 +160,8 @@ int RunInfo(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rs.Open(path, 0, true);
     if (!rs.Opened()) {
         if (!rs.OpenError().empty()) throw rp::InOutError(rs.OpenError());
-        throw rp::Error("Не удалось прочитать файл \"" + path + "\": файлы вида " +
-                        rp::FileKindModeName(rs.Kind()) + " не читаются");
+        throw rp::Error(rp::Tr("Не удалось прочитать файл \"%1\": файлы вида %2 не читаются", path,
+                               rp::FileKindModeName(rs.Kind())));
     }
     const rp::TKV_DRecord& header = rs.Header();
     const rp::TKV_DRecord& data = rs.Data();

@@ -8,6 +8,7 @@
 #include "cli/CliInput.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/common/ShippedFiles.h"
 #include "core/crystallography/DbfTable.h"
 #include "core/crystallography/LineTable.h"
@@ -38,8 +39,10 @@ int RunLines(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     if (file.empty()) {
         file = rp::FindSystemFile(rp::kLineTableFile, rp::ShippedFolders("data"));
         if (file.empty())
-            throw rp::InOutError(std::string("Таблица линий ") + rp::kLineTableFile +
-                                 " не найдена ни рядом с программой, ни в папке установки");
+            throw rp::InOutError(
+                rp::Tr("Таблица линий %1 не найдена ни рядом с программой, ни в "
+                       "папке установки",
+                       rp::kLineTableFile));
     }
     // Read under a shared lock, so that a window holding the table for editing (an exclusive
     // lock) is waited for and then reported, never read half-written.
@@ -51,7 +54,7 @@ int RunLines(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     table.Open();
     const std::vector<int> rows = rp::LineRecords(table, element);
     if (!element.empty() && rows.empty())
-        throw rp::Error("В таблице нет линий элемента " + element);
+        throw rp::Error(rp::Tr("В таблице нет линий элемента %1", element));
 
     std::ostringstream out;
     const int nf = table.FieldCount();

@@ -8,6 +8,7 @@
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
+#include "core/common/Language.h"
 #include "core/fitting/FitResult.h"
 #include "core/fitting/Kvp.h"
 #include "core/fitting/ModelProfile.h"
@@ -28,7 +29,7 @@ void LoadModel(const std::string& file, rp::TProfileModel& model, rp::TKvpGrid& 
 
 void WriteModelCurve(const rp::TProfileModel& model, const rp::TModelGrid& grid,
                      const std::string& out) {
-    rp::TKV_GetXYBuffer xy("Модельный массив данных");
+    rp::TKV_GetXYBuffer xy(rp::Tr("Модельный массив данных"));
     xy.Name = "XY";
     model.BuildModel(grid, xy);
     rp::SaveByExtension(xy, out);
@@ -87,11 +88,11 @@ int RunDivide(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TKvpGrid grid;
     LoadModel(files[0], model, grid, sep, io.err);
     const rp::TModelGrid g = rp::ParseKvpGrid(grid, sep);
-    rp::TKV_GetXYBuffer source("Исходный массив");
+    rp::TKV_GetXYBuffer source(rp::Tr("Исходный массив"));
     source.Name = "KV_Source";
     rpcli::LoadProfile(source, files[1], input);
 
-    rp::TKV_GetXYBuffer xy("Модельный массив данных"), residual("Невязка");
+    rp::TKV_GetXYBuffer xy(rp::Tr("Модельный массив данных")), residual(rp::Tr("Невязка"));
     xy.Name = "XY";
     residual.Name = "KV_Err";
     rp::RunDivisionFit(model, g, source, xy, residual, options, sep,
@@ -142,7 +143,7 @@ void RegisterModelCommands(CliCommands& commands) {
         "\n"
         "  --passes N      number of passes (at least 1); for lm its iteration limit\n"
         "  --method M      kvorn: the correction passes (default); lm: Levenberg-Marquardt on\n"
-        "                  every parameter whose mode is not 0 (\"Запрещена\")\n"
+        "                  every parameter whose mode is not 0 (\"Запрещена\", fixed)\n"  // untranslated
         "  --weight W      one: sigma = 1 (default), sqrt: sigma = sqrt(y)\n"
         "  --save FILE     write the refined model to FILE (.kvp, updated in place: other\n"
         "                  sections of an existing file stay)\n"

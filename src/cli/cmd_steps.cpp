@@ -12,6 +12,7 @@
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/files/Anodes.h"
 #include "core/formats/Measurement.h"
 #include "core/preprocessing/UKVCalcExp.h"
@@ -122,7 +123,7 @@ int RunBackground(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     step.SetRightPoint(hasRight ? right : data.Count() - 1);
     step.SetMode(mode);
     if (hasSeed) step.SetRandomSeed(static_cast<uint32_t>(seed));
-    rp::TKV_GetXYBuffer fon("Функция фона");
+    rp::TKV_GetXYBuffer fon(rp::Tr("Функция фона"));
     fon.Name = "R_Fon";
     if (!fonFile.empty()) step.SetFon(&fon);
     RunStepOnFiles(step, files, data, io);
@@ -211,8 +212,8 @@ int RunWavelet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     result.SetCaption(data.Caption());
     rp::WaveletSmoothing(data, result, order, levels);
     rpcli::SaveProfile(result, files.out, files.input, io.out);
-    files.Report(io) << "Вайвлет преобразование (порядок " << order << ", уровней " << levels
-                     << ")\n";
+    files.Report(io) << rp::Tr("Вайвлет преобразование (порядок %1, уровней %2)", order, levels)
+                     << "\n";
     return 0;
 }
 

@@ -33,7 +33,6 @@ LUPDATE_OPTIONS = ["-no-obsolete", "-locations", "absolute", "-source-language",
 
 # Folders whose texts are not translated yet: their literals are not checked.
 PENDING = (
-    "src/cli",
     "src/gui/crystallography", "src/gui/digitizing", "src/gui/fitting", "src/gui/peaks",
     "src/gui/preprocessing", "src/gui/radial", "src/gui/series", "src/gui/widgets",
     "src/gui/windows", "src/gui/shell", "doc",

@@ -3,6 +3,7 @@
 #include <QString>
 #include <exception>
 
+#include "core/common/Language.h"
 #include "gui/digitizing/PictureFile.h"
 
 namespace rpcli {
@@ -11,7 +12,7 @@ bool ReadPicture(const std::string& path, rp::RgbImage& out, std::string& error)
     QString why;
     const QImage img = rpgui::ReadPictureFile(QString::fromStdString(path), why);
     if (img.isNull()) {
-        error = "Не удалось прочитать картинку \"" + path + "\": " + why.toStdString();
+        error = rp::Tr("Не удалось прочитать картинку \"%1\": %2", path, why.toStdString());
         return false;
     }
     try {
