@@ -453,6 +453,12 @@ class TestCalcMaxDiv : public MainWindowTest {
         QCOMPARE(w->SG->Cell(3, 2), QStringLiteral("1"));
         // The graph shows the new line at once.
         QCOMPARE(w->xyLines[1].Count(), 10 * (src.Count() - 1));
+        // A large intensity shows whole: its column widens to it.
+        m.y = -73315.1123;
+        w->RGADD->SetItemIndex(1);
+        w->Chart1MouseDown(m);
+        QCOMPARE(w->SG->Cell(2, 3), QStringLiteral("-73315,00000"));
+        QVERIFY(w->SG->ColWidth(2) >= static_cast<QAbstractItemView*>(w->SG)->sizeHintForColumn(2));
     }
 
     void tableFiles() {

@@ -10,8 +10,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <QtTest>
 #include <atomic>
@@ -189,6 +192,7 @@ class TestDesktop : public MainWindowTest {
         rpgui::QtPromptService qt;
         QDir(Path()).mkdir("first");
         WriteFile(Path("first/a.txt"), "a");
+        WriteFile(Path("first/profile.da3"), "R2");  // listed under the first filter entry
         QString lookIn;
         rpgui::FileDialogResult r;
         WithModal<QFileDialog>(
@@ -200,6 +204,18 @@ class TestDesktop : public MainWindowTest {
             },
             [&](QFileDialog& d) {
                 if (auto* l = d.findChild<QLabel*>("lookInLabel")) lookIn = l->text();
+                // Names, sizes, types and dates show whole, and so do the places' names.
+                auto* view = d.findChild<QTreeView*>("treeView");
+                QVERIFY(view);
+                QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) > 0);
+                auto* files = static_cast<QAbstractItemView*>(view);
+                for (int c = 0; c < view->header()->count(); ++c)
+                    QVERIFY2(view->header()->sectionSize(c) >= files->sizeHintForColumn(c),
+                             qPrintable(QString::number(c)));
+                auto* places = d.findChild<QListView*>("sidebar");
+                QVERIFY(places);
+                QVERIFY(places->width() >=
+                        static_cast<QAbstractItemView*>(places)->sizeHintForColumn(0));
                 // The name typed in full, then Enter, as a user would.
                 auto* edit = d.findChild<QLineEdit*>("fileNameEdit");
                 QVERIFY(edit);

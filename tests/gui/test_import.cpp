@@ -2,6 +2,7 @@
 // selection dialog lists, the point marks, saving by extension, the cursor read-out, and the
 // main window's import and "save data as" commands.
 #include <sys/stat.h>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -341,6 +342,9 @@ class TestImport : public MainWindowTest {
         QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
         QCOMPARE(w->cb_block->count(), 2);
         QVERIFY(w->cb_block->isEnabled());
+        // The block chooser's list as wide as its texts, the one chosen in the tool tip.
+        QVERIFY(w->cb_block->view()->minimumWidth() >= w->cb_block->view()->sizeHintForColumn(0));
+        QCOMPARE(w->cb_block->toolTip(), w->cb_block->currentText());
         QCOMPARE(w->KV_XY.XVector(), (std::vector<double>{20, 20.5, 21}));
         QVERIFY(w->lb_format->text().contains(QStringLiteral("Bruker/Siemens UXD")));
         QVERIFY(w->lb_lambda->text().contains(QStringLiteral("1,78919")));

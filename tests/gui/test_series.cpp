@@ -6,6 +6,7 @@
 //
 // With RPROFILE_SCREENSHOT_DIR set, the window after the run goes to series.png.
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -140,6 +141,11 @@ class TestSeries : public MainWindowTest {
         QVERIFY(RunAndWait(w));
         QCOMPARE(w->Table->rowCount(), kPatterns);
         QCOMPARE(static_cast<int>(w->Rows().size()), kPatterns);
+        // Each row widened the columns as it came: every number shows whole.
+        for (int c = 0; c < w->Table->columnCount(); ++c)
+            QVERIFY2(w->Table->columnWidth(c) >=
+                         static_cast<QAbstractItemView*>(w->Table)->sizeHintForColumn(c),
+                     qPrintable(w->Table->horizontalHeaderItem(c)->text()));
         QCOMPARE(w->CBMO->ComboText(), QStringLiteral("lm"));  // Levenberg-Marquardt by default
         QCOMPARE(w->Table->horizontalHeaderItem(3)->text(), QStringLiteral("Положение 1"));
         QCOMPARE(w->Table->horizontalHeaderItem(11)->text(), QStringLiteral("Полуширина 1"));

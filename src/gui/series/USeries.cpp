@@ -421,6 +421,7 @@ void TFSeries::BuildTable() {
     Table->setRowCount(0);
     Table->setColumnCount(static_cast<int>(header.size()));
     Table->setHorizontalHeaderLabels(header);
+    Table->resizeColumnsToContents();  // the headers' widths; each row widens them further
 }
 
 void TFSeries::ACalcExecute() {
@@ -445,6 +446,8 @@ void TFSeries::AddRow(const rp::TSeriesRow& r) {
     for (int c = 0; c < cells.size() && c < Table->columnCount(); ++c) {
         auto* item = new QTableWidgetItem(cells[c]);
         if (c == 1) item->setToolTip(ToQString(r.File));
+        // The numbers show whole while the run goes on, not only when it has ended.
+        WidenColumnToText(*Table, c, cells[c], Table->font());
         if (r.Status != rp::TPatternStatus::Good)
             item->setBackground(r.Status == rp::TPatternStatus::Jump ? QColor(0xFF, 0xE8, 0xC0)
                                                                      : QColor(0xFF, 0xD0, 0xD0));
@@ -469,7 +472,6 @@ void TFSeries::RunFinished(bool cancelled, const QString& error) {
                         .arg(failed);
     if (cancelled) state = QStringLiteral("прерван; ") + state;
     LabelState->setText(state);
-    Table->resizeColumnsToContents();
     if (!error.isEmpty()) Prompts().ShowError(error);
 }
 

@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 
@@ -90,6 +93,7 @@ FileDialogResult RunFileDialog(const FileDialogOptions& o, bool save) {
     if (dir.isEmpty()) dir = QDir::currentPath();
     dlg.setDirectory(dir);
     if (!o.fileName.isEmpty()) dlg.selectFile(QFileInfo(o.fileName).fileName());
+    FitFileDialog(dlg);
     if (o.customize) o.customize(dlg);
 
     FileDialogResult r;
@@ -103,6 +107,21 @@ FileDialogResult RunFileDialog(const FileDialogOptions& o, bool save) {
 }
 
 }  // namespace
+
+void FitFileDialog(QFileDialog& dialog) {
+    constexpr int kPlaces = 180;  // the width of the places pane
+    dialog.resize(dialog.size().expandedTo(QSize(920, 560)));
+    // The parts of Qt's own dialog by the names its form gives them.
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* h = view->header();
+        h->setStretchLastSection(false);
+        h->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < h->count(); ++c)
+            h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+    if (auto* split = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
+        split->setSizes({kPlaces, dialog.width() - kPlaces});
+}
 
 QList<FilterEntry> ParseFilter(const QString& filter) {
     QList<FilterEntry> out;

@@ -71,6 +71,10 @@ struct FilterEntry {
 QList<FilterEntry> ParseFilter(const QString& filter);
 // Appends the default extension when `fileName` has no extension of its own.
 QString ApplyDefaultExtension(const QString& fileName, const QString& defaultExt);
+// The program's file dialogs at a size where names, sizes and dates show whole: the size,
+// type and date columns fitted to their contents, the names taking the rest, the places
+// beside them wide enough for their names.
+void FitFileDialog(QFileDialog& dialog);
 
 class PromptService {
   public:

@@ -18,6 +18,9 @@ QString Shown(const QString& raw) {
     return s;
 }
 
+// Room beside a cell's text: the item's margins, the grid line and a little air.
+constexpr int kTextRoom = 14;
+
 // The text a cell was given; an edit by the user replaces it.
 QString RawOf(const QTableWidgetItem* item) {
     if (!item) return QString();
@@ -42,6 +45,10 @@ TKVStringGrid::TKVStringGrid(QWidget* parent) : QTableWidget(parent) {
     SetRowCount(5);
     SetEditing(false);
     SetRowSelect(false);
+    // What the user types shows whole as well.
+    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
+        WidenColumnToText(*this, it->column(), it->text(), it->font());
+    });
 }
 
 void TKVStringGrid::SetColCount(int n) {
@@ -80,11 +87,7 @@ void TKVStringGrid::SetCell(int col, int row, const QString& text) {
         h->setData(kRawText, text);
         h->setText(Shown(text));
         // A header is readable from the start: its column is at least as wide as its text.
-        int need = 0;
-        const QFontMetrics fm(horizontalHeader()->font());
-        for (const QString& line : Shown(text).split(QChar('\n')))
-            need = std::max(need, fm.horizontalAdvance(line) + 14);
-        if (columnWidth(col) < need) setColumnWidth(col, need);
+        WidenColumnToText(*this, col, Shown(text), horizontalHeader()->font());
         return;
     }
     QTableWidgetItem* it = item(row - 1, col);
@@ -95,6 +98,16 @@ void TKVStringGrid::SetCell(int col, int row, const QString& text) {
     }
     it->setData(kRawText, text);
     it->setText(Shown(text));
+    // A number is never cut: its column widens to it (and stays as wide).
+    WidenColumnToText(*this, col, it->text(), it->font());
+}
+
+void WidenColumnToText(QTableView& table, int column, const QString& text, const QFont& font) {
+    const QFontMetrics fm(font);
+    int need = 0;
+    for (const QString& line : text.split(QChar('\n')))
+        need = std::max(need, fm.horizontalAdvance(line) + kTextRoom);
+    if (table.columnWidth(column) < need) table.setColumnWidth(column, need);
 }
 
 void TKVStringGrid::ClearCells() {

@@ -18,14 +18,23 @@
 //     rp::TStringGrid g = sg->ToGrid();             // for the .tf4 writer and the exports
 //     sg->FromGrid(g);                              // after the .tf4 reader
 //
+// A column is always at least as wide as its header and its cells' texts (SetCell, FromGrid and
+// typing widen it; nothing narrows it but the user), so no number is ever cut.
+//
 // Selection: a range of cells by default; SetRowSelect(true) selects whole rows. Row() and
 // Col() are the grid coordinates of the current cell (Row() = 0 when there is none).
+#include <QFont>
 #include <QString>
 #include <QTableWidget>
 
 #include "core/files/Tf4Table.h"
 
 namespace rpgui {
+
+// Widens `column` of `table` so that `text` (each of its lines, drawn in `font`) shows whole;
+// never narrows it. For tables filled row by row, where a refit of every row would cost too
+// much.
+void WidenColumnToText(QTableView& table, int column, const QString& text, const QFont& font);
 
 class TKVStringGrid : public QTableWidget {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "gui/windows/Uimport.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,11 +91,13 @@ QWidget* TFImport::BuildPanel(QWidget* parent) {
     cb_plot->setObjectName(QStringLiteral("cb_plot"));
     cb_plot->setChecked(false);
     panelLayout->addWidget(cb_plot);
-    // The choices of a file of several blocks or columns, and what the file says.
+    // The choices of a file of several blocks or columns, and what the file says. The block
+    // chooser takes the panel's width under its label ("2: Scan 2 (1000000 точек)").
     auto* choices = new QFormLayout;
     cb_block = new QComboBox(panel);
     cb_block->setObjectName(QStringLiteral("cb_block"));
-    choices->addRow(QStringLiteral("Блок"), cb_block);
+    panelLayout->addWidget(new QLabel(QStringLiteral("Блок"), panel));
+    panelLayout->addWidget(cb_block);
     auto spin = [&](const char* name, const QString& none) {
         auto* s = new QSpinBox(panel);
         s->setObjectName(QString::fromLatin1(name));
@@ -142,7 +145,10 @@ void TFImport::Connect() {
     connect(ASave, &QAction::triggered, this, [this] { RunGuarded([this] { ASaveExecute(); }); });
     connect(AGSave, &QAction::triggered, this, [this] { AGSaveExecute(); });
     connect(cb_plot, &QCheckBox::toggled, this, [this] { cb_plotClick(); });
-    connect(cb_block, &QComboBox::currentIndexChanged, this, [this] { ChoiceChanged(); });
+    connect(cb_block, &QComboBox::currentIndexChanged, this, [this] {
+        cb_block->setToolTip(cb_block->currentText());
+        ChoiceChanged();
+    });
     for (QSpinBox* s : {se_x, se_y, se_sigma})
         connect(s, &QSpinBox::valueChanged, this, [this] { ChoiceChanged(); });
     connect(Chart1, &TKVChart::ChartMouseMove, this,
@@ -247,6 +253,9 @@ void TFImport::ShowChoices() {
     }
     cb_block->setCurrentIndex(blocks.empty() ? -1 : FLoaded.Block);
     cb_block->setEnabled(blocks.size() > 1);
+    // A name longer than the panel shows whole in the list and in the tool tip.
+    cb_block->view()->setMinimumWidth(cb_block->view()->sizeHintForColumn(0) + 8);
+    cb_block->setToolTip(cb_block->currentText());
     const int columns = blocks.empty() ? 0 : blocks[static_cast<size_t>(FLoaded.Block)].Columns;
     // The columns read: the automatic choice shown as the numbers it took.
     const rp::TColumnChoice& c = FOptions.Columns;
