@@ -2,6 +2,28 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>Application</name>
+    <message>
+        <source>Файл &quot;%1&quot; не найден.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BusyRun</name>
+    <message>
+        <source>Расчет в этом окне уже идет</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расчет прерывается...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Commands</name>
     <message>
         <source>Создать</source>
@@ -207,12 +229,2121 @@
         <source>Параметры решётки|Подгонка всего профиля с положениями линий по решёткам фаз</source>
         <translation>Lattice parameters|Whole-pattern fit with the line positions from the phases&apos; cells</translation>
     </message>
+    <message>
+        <source>Выбор массива для обработки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбор массива для обработки (Kvorn)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбор массива для разложения в ряд Фурье</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбор массива для обработки MIF22</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбор массива для расчета радиального распределения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбор массива для сохранения в файл</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
     <message>
         <source>Не удалось записать настройку в &quot;%1&quot;.</source>
         <translation>Could not write the setting to &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>PromptService</name>
+    <message>
+        <source>Сохранить как</source>
+        <translation type="unfinished">Save as</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation type="unfinished">Open</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SaneScanner</name>
+    <message>
+        <source>Библиотека сканеров SANE недоступна: сканирование невозможно</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сканер не найден. Проверьте подключение сканера и настройку SANE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сканер передал картинку в неизвестном формате (%1 бит на канал)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Картинка сканера слишком велика или пуста (%1 x %2 точек)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сканер передал картинку в неизвестном формате</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сканер передал несогласованные части картинки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сканер не передал ни одной строки картинки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Недостаточно памяти для картинки сканера (%1 x %2 точек)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось открыть сканер &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка сканирования: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сканер не передаёт данных</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TAboutForm</name>
+    <message>
+        <source>Информация о программе</source>
+        <translation type="unfinished">About the program</translation>
+    </message>
+    <message>
+        <source>версия </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  для  Windows 9х/NT</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TChartCommands</name>
+    <message>
+        <source>График в Clipboard в формате BMP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Копировать график в буфер обмена как рисунок</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>График в Clipboard в формате Windows Metafile (WMF)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Копировать график в буфер обмена как векторный рисунок</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>График в Clipboard в формате Enhanced Metafile  (EMF)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печать графика</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печать графика с предпросмотром</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печать графика на принтер...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печать графика без предпросмотра</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Исходный масштаб</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Показать все данные графика (отменить увеличение)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Увеличение только по X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вписать по Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Копировать как рисунок</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Копировать как SVG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить как PNG...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить как SVG...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить как PDF...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить картинку в файле</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печать картинки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печать картинки с предпросмотром</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TChartExport</name>
+    <message>
+        <source>Рисунок PNG (*.png)|*.png|Рисунок SVG (*.svg)|*.svg|Документ PDF (*.pdf)|*.pdf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить картинку</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл &quot;%1&quot; уже существует. Заменить?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TChildForm</name>
+    <message>
+        <source>Файл %1 записан в кодировке UTF-8: в кодировке Windows-1251 нет места для некоторых набранных знаков</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TDM</name>
+    <message>
+        <source>Файл &quot;%1&quot; уже существует. Заменить?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TDbfTableModel</name>
+    <message>
+        <source>Запись помечена как удаленная</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFBitmapDimensions</name>
+    <message>
+        <source>Отмена</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFCalcData</name>
+    <message>
+        <source>2θ, град</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I, имп.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В карман в формате BMP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В карман в формате  WMF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В карман в формате EMF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить график</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>График</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFCalcMIF</name>
+    <message>
+        <source>Таблица</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл параметров</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Начало</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Конец</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Слоев</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Число пакетов</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Точек</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Нормировка  графика</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>На максимальную I</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>на IOS</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFCalcMax</name>
+    <message>
+        <source>2θ, град</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I, имп.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Обновить табличку</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печать</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печатать табличку</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт в Word</source>
+        <translation type="unfinished">Export to Word</translation>
+    </message>
+    <message>
+        <source>Экспорт таблицы в  MS Word</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт в Excel</source>
+        <translation type="unfinished">Export to Excel</translation>
+    </message>
+    <message>
+        <source>Загрузить табличку</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Загрузить табличку из файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить табличку</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить табличку в файл</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить как файл Excel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить график в файле</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печать графика</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печать графика с предпросмотром</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Результаты в WORD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печать результатов</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить результаты</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Стереть результаты</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В пределах графика</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>График</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Опции</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Результаты</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Максимум</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Опция отключена</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>функция не реализована!</source>
+        <translation type="unfinished">This function is not implemented!</translation>
+    </message>
+    <message>
+        <source>Отключено!!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Очистить протокол?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFCalcMaxDiv</name>
+    <message>
+        <source>Оптимизация</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Метод</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Иттераций</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Шаг (мин.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Шаг (нач.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Протокол расчета</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не вести</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Краткий</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Детальный</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расчет</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Форма линий</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Фон</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Веса</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Максимумов</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Полуширина</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Интенсив.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не более</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>При добавлении с графика, Интенсивность</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбирать, установленную по умолчанию</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Брать, исходя из текущего положения курсора</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Считывать с массива невязки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Дополнительно</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Равная полуширина</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Симметричные профили</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расчет|Уточнить все линии выбранным методом</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Добавить|Добавить линию в табличку</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Удалить|Удалить выбранную линию</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Найти максимумы</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Найти максимумы|Заполнить табличку максимумами, найденными в видимой части профиля</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Разделение максимумов...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не могу удалить!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В видимой части профиля максимумов не найдено</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В файле нет ни одной строки таблички</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранение результатов разделения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Таблица результатов (*.tf4)|*.tf4|CSV (*.csv)|*.csv</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFCalcMaxFur</name>
+    <message>
+        <source>не выбран</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Коэф. Фурье для одиночного максимума</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Коэффициенты Фурье</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Количество</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Анод</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>линейный (по краям интервала)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>массив</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Фон</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Массив фона…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Массив фона</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Эталон…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Без эталона</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Эталон (поправка Стокса)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Второй порядок…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Эталон второго порядка…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hkl профиля окна</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Длин колонки L</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Рассчитать</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Коэффициенты размера</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Микродеформация</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Распределение длин колонок</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Уоррен–Авербах</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Форма линий</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Загрузить табличку линий…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Форма линий эталона</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Инструментальная поправка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Уильямсон–Холл</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбор массива фона</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбор эталона для инструментальной поправки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбор второго порядка отражения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбор эталона второго порядка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>табличка линий</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFCalcMaxOne</name>
+    <message>
+        <source>Расчет параметров одиночного максимума</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> АНОД </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Метод</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Веса</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Параметры одиночного максимума...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Подгонка не удалась: </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFCalc_dt1</name>
+    <message>
+        <source>Расчет d и teta</source>
+        <translation type="unfinished">d and θ</translation>
+    </message>
+    <message>
+        <source>Гексагональная решетка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a|Постоянная решетки a</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>c|Постоянная решетки c</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>λ|Длина волны, в тех же единицах, что a и c</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Очи</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>тить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Очистить|Очистить протокол</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a,c|Записать в протокол a, c и λ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>d|Записать в протокол HKL, d и 2θ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печать|Печать протокола</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить|Сохранить протокол</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFCellFit</name>
+    <message>
+        <source>Фазы (*.txt *.phases)|*.txt;*.phases|Все файлы|*</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Параметры решётки</source>
+        <translation type="unfinished">Lattice parameters</translation>
+    </message>
+    <message>
+        <source>Фазы</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Анод</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Длина волны, Å</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Форма линий</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Фон</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Веса</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Уточнять сдвиг нуля</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Доля Коши может быть больше 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0: значение профиля в положении линии</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Начальная интенсивность</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Начальная полуширина</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Итераций</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Обновить|Отметить на графике отражения фаз при заданных решётках</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расчет</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расчет|Уточнить решётки фаз по всему профилю</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Загрузить фазы...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Загрузить фазы|Прочитать фазы из файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить фазы...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить фазы|Записать фазы в файл</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Подгонка решёток...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Загрузка фаз</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранение фаз</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFDemoOpti39</name>
+    <message>
+        <source>Демонстрационный пример оптимизации</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Метод оптимизации</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Хука-Дживса</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Нелдера-Мида</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Пауэла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расчет</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFDifrac</name>
+    <message>
+        <source>Оцифровка картинки...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFDivisionProfile</name>
+    <message>
+        <source>Число проходов коррекции параметров</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Максимальное число итераций</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Минимальная погрешность</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Метод</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Веса</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Разделение сложного профиля...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFGraphWin</name>
+    <message>
+        <source>Картинка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X (по привязке)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y (по привязке)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сделать этот цвет цветом пера</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбрать цвет</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Цвета → R, G, B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Перенести цвета образцов в поля R, G, B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Перо:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Цвет пера</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Толщина:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Кисть:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Цвет кисти</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Опции</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Все картинки|</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>|Все файлы|*.*</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать картинку &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Картинку нельзя записать в формате файла &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось записать картинку &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Недостаточно памяти для картинки %1 x %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл &quot;%1&quot; уже существует. Заменить?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFImport</name>
+    <message>
+        <source>Импорт</source>
+        <translation type="unfinished">Import</translation>
+    </message>
+    <message>
+        <source>2θ, град</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Интенсивность</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Точки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Блок</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>номер</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Столбец X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Столбец Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Столбец σ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Загрузить файл данных</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить как...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Данные</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Картинка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Чтение файла </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Импорт </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> точек)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Формат:
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, анод </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Длина волны в файле не указана</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFKV_DA3</name>
+    <message>
+        <source>Множитель (по умолч.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Загрузка файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFKV_datachart</name>
+    <message>
+        <source>Ввод/редактирование данных</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Автоинкремент X (Wave)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Интенсивность (по умолч.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2θ, град</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Интенсивность</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт таблицы в Word</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт  таблицы в Excel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Загрузить данные</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Новый набор данных</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить данные</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMP|График в Clipboard в формате BMP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WMF|График в Clipboard в формате Windows Metafile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EMF|График в Clipboard в формате Enhanced Metafile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить картинку</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печать графика</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отменить|Отменить последнее изменение данных</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Повторить|Повторить отменённое изменение данных</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Данные</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Правка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт</source>
+        <translation type="unfinished">Export</translation>
+    </message>
+    <message>
+        <source>Экспорт таблицы в файл</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Картинка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В файле &quot;%1&quot; нет ни одной записи. Окно начинает новую запись со значениями по умолчанию; в файл она попадёт, только когда вы её измените или запишете.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Изменения записи %1 ещё не записаны в файл &quot;%2&quot;. Записать их %3?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>перед закрытием окна</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>перед загрузкой другого файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Открытие файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Создание файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отменить </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Повторить </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFModelProfile</name>
+    <message>
+        <source>Моделирование профиля</source>
+        <translation type="unfinished">Profile modelling</translation>
+    </message>
+    <message>
+        <source>Загрузить профиль</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Загрузить профиль из файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Добавить профиль</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Добавить элементы профиля из файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить профиль</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить профиль в файл</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Добавить элемент</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Добавить элемент профиля</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Удалить элемент</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Удалить выбранный элемент профиля</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расчет параметров</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расчет параметров элементов профиля</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Профиль</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Тип нового элемента профиля</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Параметры по умолчанию</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Положение нового элемента</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Высота нового элемента</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ширина нового элемента</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Максимум</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Начало модельного профиля</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Шаг модельного профиля</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Число точек модельного профиля</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Подписывать элементы профиля на графике</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>График</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Список элементов профиля</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Наименование</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Список параметров элемента профиля</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Шаг</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Принять</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Принять значение, шаг и модификацию параметра</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Модификация</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Недопустимое значение параметра !</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Недопустимое значение шага !</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Недопустимое значение модификации !</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибочные параметры !!!!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Обработка заблокирована!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFOpti2002</name>
+    <message>
+        <source>Оцифровка фотопластинки...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFRadialRasp</name>
+    <message>
+        <source>Расчет функции радиального распределения</source>
+        <translation type="unfinished">Calculation of the radial distribution function</translation>
+    </message>
+    <message>
+        <source>Этап 1  (Поправка)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Материал|Материал образца: таблицы рассеяния и значения μ и ρ0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>μ|Линейный коэффициент поглощения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>α|Угол падения пучка на поверхность образца, град</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>А</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>А|Поправка на поглощение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>А и Р</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>А и Р|Поправка на поглощение и поляризацию</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Материал</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Этап 2  (Нормировка)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выполнить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Нормировка|Нормировка на электронные единицы</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Структурный фактор|Структурный фактор (I − F3)/f²</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2   нормировка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2a  структурный фактор</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Этап 3 (Интегрирование)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ρ0|Средняя атомная плотность, Å⁻³</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Множитель</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Множитель|Затухающий множитель exp(−0,038·s²) в интеграле</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Функция Лорха</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Функция Лорха|Множитель sin(πs/s_max)/(πs/s_max) подавляет ложные осцилляции от обрыва интеграла при s_max</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Интегрирование|Фурье-интегрирование, r = 0,01 … 10 Å</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>r min|Наименьшее расстояние для парной функции, Å</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Парная функция|Парная функция g(r), можно повторять</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Радиальное распределение|Функция радиального распределения 4πr²ρ(r)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3   интегрирование</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3+  парная функция</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3a  радиальное распр.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFScanSource</name>
+    <message>
+        <source>Цветной</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Оттенки серого</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Чёрно-белый</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Полутоновый</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбор сканера</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сканеры:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Режим:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> точек на дюйм</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Разрешение:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сканировать</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Как настроен сканер</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFSelectCalc</name>
+    <message>
+        <source>2θ, град</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I, имп.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>График</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вид обработки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Использовать точки, которые</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>левее желтой метки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>правее красной метки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>между метками</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>левее желтой и правее красной</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбрана для изменения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Желтая метка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Красная метка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Пересчитать</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Принять изменения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отменить  изменения</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFSelectData</name>
+    <message>
+        <source>Выбор массива</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Наименование</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Размер</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Тип данных</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выделен фрагмент</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Фрагмент графика</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Установить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Диапазон копирования</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Весь массив</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выделенный фрагмент</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В соответствии с графиком</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFSelectDublet</name>
+    <message>
+        <source>Выделение дублета</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Дублет</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Речингер (слева)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Речингер (справа)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>АНОД</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сдвиг Kα2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>по каждой точке</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>средний</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(Анод  </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFSelectFon</name>
+    <message>
+        <source>Отделение фона</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вид фона </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Прямой</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Косой</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>между метками</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>левее желтой метки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>правее красной метки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>левее желтой и правее красной</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выход с подтверждением</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отменить  вычисления</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Параметры фона:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFSelectFon2</name>
+    <message>
+        <source>Отделение фона   (в ручную)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Узловые точки фона лежат на одной вертикали: прямая фона не определена.
+Переместите одну из меток.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Параметры фона:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Узловые точки:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFSelectSmooth</name>
+    <message>
+        <source>Сглаживание  (цифровая фильтрация)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вид сглаживания</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Линейное</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Кубическое </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Медианное</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ширина окна (база)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сглаживание</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFSelectWaveLet</name>
+    <message>
+        <source>Вайвлет фильтрация</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Порядок вейвлета</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Уровни разложения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вайвлет преобразование</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFSeries</name>
+    <message>
+        <source>Файл</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Состояние</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Точек</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вычислений</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Фон, коэф. x^%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Положение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Высота</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Площадь</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>норма</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>скачок</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>сбой</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Серия профилей</source>
+        <translation type="unfinished">Pattern series</translation>
+    </message>
+    <message>
+        <source>Файлы...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файлы серии|Выбрать файлы профилей серии</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Папка...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Папка серии|Все файлы профилей папки, по порядку имен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Стартовая таблица...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Стартовая таблица|Линии первого профиля из таблички .tf4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Из окна разделения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Линии окна разделения|Линии открытого окна разделения как старт</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расчет</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расчет|Подгонка профилей серии по порядку</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить CSV...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить CSV|Таблица результатов в файле .csv</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт в Excel</source>
+        <translation type="unfinished">Export to Excel</translation>
+    </message>
+    <message>
+        <source>Экспорт в Excel|Таблица результатов в книге .xlsx</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Серия</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файлы:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Старт:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Расчет:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Подгонка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Форма линий</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Метод</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Фон</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Веса</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Только 2θ от</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>до</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>С конца серии</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Скачок R_wp, раз</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Параметр:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Номер профиля</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>не выбраны</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>не задан</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 лин. (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файлы серии профилей</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Профили (*.txt;*.dat;*.tf1;*.tx5;*.frm;*.drn;*.da3;*.s2d)|*.txt;*.dat;*.tf1;*.tx5;*.frm;*.drn;*.da3;*.s2d|Все файлы (*.*)|*.*</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Папка серии профилей</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбор файла с табличкой</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>идет...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 из %2: норма %3, скачков %4, сбоев %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>прерван; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Параметр серии: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранение результатов серии</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>THelpWindow</name>
+    <message>
+        <source>Помощь — </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вперёд</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Содержание</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не найден файл справки &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -252,6 +2383,282 @@
     <message>
         <source>Вы не имеете доступа к данной подсистеме !!!</source>
         <translation>You have no access to this subsystem!</translation>
+    </message>
+</context>
+<context>
+    <name>TSeriesRun</name>
+    <message>
+        <source>Подгонка серии профилей...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Серия профилей</source>
+        <translation type="unfinished">Pattern series</translation>
+    </message>
+</context>
+<context>
+    <name>Tf_Standart_calc</name>
+    <message>
+        <source>Отделение фона (по МНК)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отделение фона (в ручную)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сглаживание</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вайвлет сглаживание</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выделение дублета</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Обработка   (Calc --&gt; Work)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выполнить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Стандартная обработка — </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Tfbase_edit</name>
+    <message>
+        <source>Первая запись</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Предыдущая запись</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Следующая запись</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Последняя запись</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Новая запись</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Удалить запись</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Изменить запись</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить изменения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отменить изменения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт в Word</source>
+        <translation type="unfinished">Export to Word</translation>
+    </message>
+    <message>
+        <source>Экспорт в Excel</source>
+        <translation type="unfinished">Export to Excel</translation>
+    </message>
+</context>
+<context>
+    <name>Tfdbf_edit</name>
+    <message>
+        <source>Таблица не открыта</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Tform_calc</name>
+    <message>
+        <source>2θ, град</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I, имп.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Принять</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Принять изменения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить протокол в файл</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Напечатать</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Напечатать протокол</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Стереть</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Стереть протокол</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт протокола в Word</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Обработка+График</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Пересылка   (Work --&gt; Calc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отменить  изменения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Протокол  обработки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Визуализация</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Невязка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Фон</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Изменения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Протокол</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>График</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Открыт </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Опция отключена !</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Данные для обработки не годятся !!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UDM_Export</name>
+    <message>
+        <source>Документ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт в Word</source>
+        <translation type="unfinished">Export to Word</translation>
+    </message>
+    <message>
+        <source>Документ OpenDocument (*.odt)|*.odt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Документ сохранён в файле %1.
+
+Открыть его?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт в Excel</source>
+        <translation type="unfinished">Export to Excel</translation>
+    </message>
+    <message>
+        <source>Книга Excel (*.xlsx)|*.xlsx</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Книга сохранена в файле %1.
+
+Открыть её?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> сохранён в файле </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+
+Открыть папку с файлом?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка при экспорте в Word</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Книга</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбор массива для экспорта в Word</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбор массива для экспорта в Excel</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

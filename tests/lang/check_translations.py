@@ -56,8 +56,9 @@ How to give a Russian text its English (doc/dev/translations.md):
 
 
 class Literal:
-    def __init__(self, value, first, last):
+    def __init__(self, value, first, last, before=""):
         self.value, self.first, self.last = value, first, last
+        self.before = before  # the code just before the literal, blanks removed
 
 
 ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "\\": "\\", '"': '"', "'": "'", "?": "?",
@@ -123,7 +124,7 @@ def literals(text):
                 value, start_line = text[m.end():end], line
                 line += text.count("\n", i, end)
                 i = end + len(close)
-                current = join(current, groups, value, start_line, line)
+                current = join(current, groups, value, start_line, line, text[max(0, i - 40):i])
                 continue
             m = re.compile(r'(?:u8|u|U|L)?"').match(text, i)
             if m and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
@@ -131,7 +132,7 @@ def literals(text):
                 while j < n and text[j] != '"' and text[j] != "\n":
                     j += 2 if text[j] == "\\" else 1
                 value = decode_escapes(text[m.end():j])
-                current = join(current, groups, value, line, line)
+                current = join(current, groups, value, line, line, text[max(0, i - 40):i])
                 i = j + 1
                 continue
             if c == "'":  # a character literal ('"' is no string)
@@ -145,12 +146,12 @@ def literals(text):
     return groups, marked
 
 
-def join(current, groups, value, first, last):
+def join(current, groups, value, first, last, head):
     if current is not None:
         current.value += value
         current.last = last
         return current
-    lit = Literal(value, first, last)
+    lit = Literal(value, first, last, re.sub(r"\s+", "", head[-40:]))
     groups.append(lit)
     return lit
 
@@ -273,9 +274,14 @@ def main():
             continue
         found = by_file.get(rel, set())
         for g in russian_literals(root, rel):
-            if g.value not in found:
+            # A window's own text goes through tr(); a text it shares with rprofile-cli (a
+            # file compiled into both) may go through the core's catalogue, rp::Tr("…").
+            in_catalogue = g.before.endswith("Tr(") and g.value in catalogue
+            if g.value not in found and not in_catalogue:
                 problems.append(f'{rel}:{g.first}: "{g.value}" is not marked for translation')
     for (ctx, source), (_, locs, _) in sorted(extracted.items()):
+        if locs and all(pending(f) for f, _ in locs):
+            continue
         where = ", ".join(f"{f}:{l}" for f, l in locs[:3])
         if (ctx, source) not in ts:
             problems.append(f'{where}: "{source}" ({ctx}) is not in {TS_FILE}')

@@ -1,5 +1,7 @@
 #include "gui/crystallography/CrystallographyCommands.h"
 
+#include <QCoreApplication>
+
 #include "gui/crystallography/UCalc_dt1.h"
 #include "gui/crystallography/UCellFit.h"
 #include "gui/crystallography/Udbf_edit.h"
@@ -13,7 +15,7 @@ void RegisterCrystallographyCommands(TCommandRegistry& r) {
     r.Command("Abd1", [](TMainForm& m) { Abd1Execute(m); });
     r.Command("ACellFit", [](TMainForm& m) {
         OpenOnChosenArray<TFCellFit>(
-            m, QStringLiteral("Выбор массива для обработки"),
+            m, QCoreApplication::translate("Commands", "Выбор массива для обработки"),
             [](TFCellFit& w, const TChosenArray& a) { w.SetData(a.array, a.caption, a.copyMode); });
     });
 }

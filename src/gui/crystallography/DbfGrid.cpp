@@ -181,7 +181,7 @@ QVariant TDbfTableModel::data(const QModelIndex& index, int role) const {
             }
             return {};
         case Qt::ToolTipRole:
-            if (FCursor->IsDeleted(row)) return QStringLiteral("Запись помечена как удаленная");
+            if (FCursor->IsDeleted(row)) return tr("Запись помечена как удаленная");
             return {};
         default:
             return {};

@@ -62,7 +62,7 @@ QLabel* MakeResult(QWidget* parent, const QString& name) {
 
 TFCalc_dt1::TFCalc_dt1(QWidget* parent) : TKVFormCommon(parent) {
     setObjectName(QStringLiteral("FCalc_dt1"));
-    setWindowTitle(QStringLiteral("Расчет d и teta"));
+    setWindowTitle(tr("Расчет d и teta"));
     SetHelpPage(QStringLiteral("utilities.html"));
 
     auto* body = new QWidget(this);
@@ -82,16 +82,15 @@ TFCalc_dt1::TFCalc_dt1(QWidget* parent) : TKVFormCommon(parent) {
 
 // The indices H, K, L and the constants a, c, λ.
 QWidget* TFCalc_dt1::BuildInputs(QWidget* parent) {
-    auto* input = new QGroupBox(QStringLiteral("Гексагональная решетка"), parent);
+    auto* input = new QGroupBox(tr("Гексагональная решетка"), parent);
     auto* g = new QGridLayout(input);
     g->setHorizontalSpacing(8);
     SEH = MakeIndex(input, QStringLiteral("SEH"), 1);
     SEK = MakeIndex(input, QStringLiteral("SEK"), 0);
     SEL = MakeIndex(input, QStringLiteral("SEL"), 0);
-    EDa = MakeEdit(input, QStringLiteral("EDa"), QStringLiteral("a|Постоянная решетки a"));
-    Edc = MakeEdit(input, QStringLiteral("Edc"), QStringLiteral("c|Постоянная решетки c"));
-    EdL = MakeEdit(input, QStringLiteral("EdL"),
-                   QStringLiteral("λ|Длина волны, в тех же единицах, что a и c"));
+    EDa = MakeEdit(input, QStringLiteral("EDa"), tr("a|Постоянная решетки a"));
+    Edc = MakeEdit(input, QStringLiteral("Edc"), tr("c|Постоянная решетки c"));
+    EdL = MakeEdit(input, QStringLiteral("EdL"), tr("λ|Длина волны, в тех же единицах, что a и c"));
     const std::pair<QString, QWidget*> indices[] = {
         {QStringLiteral("H"), SEH}, {QStringLiteral("K"), SEK}, {QStringLiteral("L"), SEL}};
     const std::pair<QString, QWidget*> constants[] = {
@@ -137,26 +136,25 @@ QLayout* TFCalc_dt1::BuildResults(QWidget* parent) {
 QLayout* TFCalc_dt1::BuildButtons(QWidget* parent) {
     auto* buttons = new QHBoxLayout;
     // "Очиcтить": the fourth letter is the Latin c, as the users know the button.
-    BBClear =
-        new QPushButton(QStringLiteral("Очи") + QLatin1Char('c') + QStringLiteral("тить"), parent);
+    BBClear = new QPushButton(tr("Очи") + QLatin1Char('c') + tr("тить"), parent);
     BBClear->setObjectName(QStringLiteral("BBClear"));
-    SetHint(BBClear, QStringLiteral("Очистить|Очистить протокол"));
+    SetHint(BBClear, tr("Очистить|Очистить протокол"));
     BBAdd_acl = new QPushButton(QStringLiteral("a,c"), parent);
     BBAdd_acl->setObjectName(QStringLiteral("BBAdd_acl"));
-    SetHint(BBAdd_acl, QStringLiteral("a,c|Записать в протокол a, c и λ"));
+    SetHint(BBAdd_acl, tr("a,c|Записать в протокол a, c и λ"));
     BBadd_dt = new QPushButton(QStringLiteral("d"), parent);
     BBadd_dt->setObjectName(QStringLiteral("BBadd_dt"));
-    SetHint(BBadd_dt, QStringLiteral("d|Записать в протокол HKL, d и 2θ"));
+    SetHint(BBadd_dt, tr("d|Записать в протокол HKL, d и 2θ"));
     SBPrint = new QToolButton(parent);
     SBPrint->setObjectName(QStringLiteral("SBPrint"));
     SBPrint->setIcon(QIcon::fromTheme(
         QStringLiteral("document-print"),
         TChartCommands::TextIcon(QStringLiteral("PRN"), QColor(0x40, 0x40, 0x40))));
     SBPrint->setIconSize(QSize(22, 22));
-    SetHint(SBPrint, QStringLiteral("Печать|Печать протокола"));
-    BBSave = new QPushButton(QStringLiteral("Сохранить"), parent);
+    SetHint(SBPrint, tr("Печать|Печать протокола"));
+    BBSave = new QPushButton(tr("Сохранить"), parent);
     BBSave->setObjectName(QStringLiteral("BBSave"));
-    SetHint(BBSave, QStringLiteral("Сохранить|Сохранить протокол"));
+    SetHint(BBSave, tr("Сохранить|Сохранить протокол"));
     for (QWidget* w :
          std::initializer_list<QWidget*>{BBClear, BBAdd_acl, BBadd_dt, SBPrint, BBSave})
         buttons->addWidget(w);

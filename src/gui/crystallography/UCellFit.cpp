@@ -54,7 +54,8 @@ constexpr int kCopper = 29;
 // The most iterations the spin box offers.
 constexpr int kMaxIterations = 100000;
 
-const QString kPhaseFiles = QStringLiteral("Фазы (*.txt *.phases)|*.txt;*.phases|Все файлы|*");
+const char* const kPhaseFiles =
+    QT_TRANSLATE_NOOP("TFCellFit", "Фазы (*.txt *.phases)|*.txt;*.phases|Все файлы|*");
 
 QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
     auto* e = new QLineEdit(text, parent);
@@ -67,7 +68,7 @@ QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
 
 TFCellFit::TFCellFit(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FCellFit"));
-    setWindowTitle(QStringLiteral("Параметры решётки"));
+    setWindowTitle(tr("Параметры решётки"));
     SetHelpPage(QStringLiteral("cellfit.html"));
     BuildCharts();
     BuildPanel();
@@ -124,50 +125,49 @@ void TFCellFit::BuildOptions() {
                        "Fe cubic a=2.87 absences=I"));
     EPhases->setLineWrapMode(QPlainTextEdit::NoWrap);
     EPhases->setMinimumSize(600, 120);
-    AddOptionsRow(QStringLiteral("Фазы"), EPhases);
+    AddOptionsRow(tr("Фазы"), EPhases);
 
     KVL = AnodeCombo(TSOptions, "KVL", kCopper);
-    AddOptionsRow(QStringLiteral("Анод"), KVL);
+    AddOptionsRow(tr("Анод"), KVL);
     ELambda = Edit(TSOptions, "ELambda", QString());
-    AddOptionsRow(QStringLiteral("Длина волны, Å"), ELambda);
+    AddOptionsRow(tr("Длина волны, Å"), ELambda);
 
     KVLForm = ChoiceCombo(TSOptions, "KVLForm", rp::DecomposeShapes(), "pvoigt");
-    AddOptionsRow(QStringLiteral("Форма линий"), KVLForm);
+    AddOptionsRow(tr("Форма линий"), KVLForm);
     CBFon = ChoiceCombo(TSOptions, "CBFon", rp::DecomposeBackgrounds(), "none");
-    AddOptionsRow(QStringLiteral("Фон"), CBFon);
+    AddOptionsRow(tr("Фон"), CBFon);
     CBWeight = ChoiceCombo(TSOptions, "CBWeight", WindowWeights(), "one");
-    AddOptionsRow(QStringLiteral("Веса"), CBWeight);
-    CBZero = new QCheckBox(QStringLiteral("Уточнять сдвиг нуля"), TSOptions);
+    AddOptionsRow(tr("Веса"), CBWeight);
+    CBZero = new QCheckBox(tr("Уточнять сдвиг нуля"), TSOptions);
     CBZero->setObjectName(QStringLiteral("CBZero"));
     CBZero->setChecked(true);
     AddOptionsRow(QString(), CBZero);
-    CBFreeMixing = new QCheckBox(QStringLiteral("Доля Коши может быть больше 1"), TSOptions);
+    CBFreeMixing = new QCheckBox(tr("Доля Коши может быть больше 1"), TSOptions);
     CBFreeMixing->setObjectName(QStringLiteral("CBFreeMixing"));
     AddOptionsRow(QString(), CBFreeMixing);
     EHeight = Edit(TSOptions, "EHeight", QStringLiteral("0"));
-    EHeight->setToolTip(QStringLiteral("0: значение профиля в положении линии"));
-    AddOptionsRow(QStringLiteral("Начальная интенсивность"), EHeight);
+    EHeight->setToolTip(tr("0: значение профиля в положении линии"));
+    AddOptionsRow(tr("Начальная интенсивность"), EHeight);
     EFwhm = Edit(TSOptions, "EFwhm", FormatGeneral(rp::TCellFitOptions{}.StartFwhm));
-    AddOptionsRow(QStringLiteral("Начальная полуширина"), EFwhm);
+    AddOptionsRow(tr("Начальная полуширина"), EFwhm);
     SEIterations = new QSpinBox(TSOptions);
     SEIterations->setObjectName(QStringLiteral("SEIterations"));
     SEIterations->setRange(1, kMaxIterations);
     SEIterations->setValue(rp::TCellFitOptions{}.MaxIterations);
-    AddOptionsRow(QStringLiteral("Итераций"), SEIterations);
+    AddOptionsRow(tr("Итераций"), SEIterations);
 }
 
 // "Расчет", "Загрузить фазы..." and "Сохранить фазы...", on the table's tool bar after
 // "Обновить" and in the menu "Максимум".
 void TFCellFit::BuildCommands() {
-    ARefresh->setStatusTip(
-        QStringLiteral("Обновить|Отметить на графике отражения фаз при заданных решётках"));
-    ACalc = MakeAction(QStringLiteral("ACalc"), QStringLiteral("Расчет"),
-                       QStringLiteral("Расчет|Уточнить решётки фаз по всему профилю"));
+    ARefresh->setStatusTip(tr("Обновить|Отметить на графике отражения фаз при заданных решётках"));
+    ACalc = MakeAction(QStringLiteral("ACalc"), tr("Расчет"),
+                       tr("Расчет|Уточнить решётки фаз по всему профилю"));
     ACalc->setIcon(TChartCommands::TextIcon(QStringLiteral("Σ"), QColor(0x20, 0x60, 0xB0)));
-    ALoadPhases = MakeAction(QStringLiteral("ALoadPhases"), QStringLiteral("Загрузить фазы..."),
-                             QStringLiteral("Загрузить фазы|Прочитать фазы из файла"));
-    ASavePhases = MakeAction(QStringLiteral("ASavePhases"), QStringLiteral("Сохранить фазы..."),
-                             QStringLiteral("Сохранить фазы|Записать фазы в файл"));
+    ALoadPhases = MakeAction(QStringLiteral("ALoadPhases"), tr("Загрузить фазы..."),
+                             tr("Загрузить фазы|Прочитать фазы из файла"));
+    ASavePhases = MakeAction(QStringLiteral("ASavePhases"), tr("Сохранить фазы..."),
+                             tr("Сохранить фазы|Записать фазы в файл"));
     QAction* first = ToolBarTable->actions().value(1);  // after "Обновить"
     QAction* menuSep = MenuMax->insertSeparator(MenuMax->actions().value(1));
     ToolBarTable->insertAction(first, ACalc);
@@ -264,10 +264,9 @@ void TFCellFit::ACalcExecute() {
     rp::TCellFitResult r;
     // The fit runs on a worker thread over the copies of the points; a Cancel keeps the
     // window as it was.
-    if (!RunBusy(this, QStringLiteral("Подгонка решёток..."),
-                 [&](const rp::TProgressSink& progress) {
-                     r = rp::FitCell(x, y, {}, phases, o, progress);
-                 }))
+    if (!RunBusy(this, tr("Подгонка решёток..."), [&](const rp::TProgressSink& progress) {
+            r = rp::FitCell(x, y, {}, phases, o, progress);
+        }))
         return;
     QStringList memo = {ToQString(
         rp::CaptionLine(std::string("Параметры решётки: ") + rp::FindShapeKey(o.Shape)->LineText +
@@ -284,8 +283,8 @@ void TFCellFit::ACalcExecute() {
 
 void TFCellFit::ALoadPhasesExecute() {
     FileDialogOptions o;
-    o.title = QStringLiteral("Загрузка фаз");
-    o.filter = kPhaseFiles;
+    o.title = tr("Загрузка фаз");
+    o.filter = tr(kPhaseFiles);
     const FileDialogResult d = Prompts().OpenFileName(o);
     if (!d.accepted) return;
     const std::string text = rp::DecodeText8(rp::ReadWholeFile(ToFileName(d.fileName), 1 << 20));
@@ -297,8 +296,8 @@ void TFCellFit::ALoadPhasesExecute() {
 void TFCellFit::ASavePhasesExecute() {
     Phases();  // only phases that read are written
     FileDialogOptions o;
-    o.title = QStringLiteral("Сохранение фаз");
-    o.filter = kPhaseFiles;
+    o.title = tr("Сохранение фаз");
+    o.filter = tr(kPhaseFiles);
     o.defaultExt = QStringLiteral("txt");
     const FileDialogResult d = Prompts().SaveFileName(o);
     if (!d.accepted) return;

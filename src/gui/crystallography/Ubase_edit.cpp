@@ -64,15 +64,14 @@ QWidget* Tfbase_edit::BuildNavigator(QWidget* parent) {
     KVDBNavigator1->SetGlyph(nbUButton2, DM().Picture(QStringLiteral("AExcel")).pixmap(16, 16));
     QStringList hints = TKVDBNavigator::DefaultHints();
     const QStringList texts = {
-        QStringLiteral("Первая запись"),      QStringLiteral("Предыдущая запись"),
-        QStringLiteral("Следующая запись"),   QStringLiteral("Последняя запись"),
-        QStringLiteral("Новая запись"),       QStringLiteral("Удалить запись"),
-        QStringLiteral("Изменить запись"),    QStringLiteral("Сохранить изменения"),
-        QStringLiteral("Отменить изменения"), QStringLiteral("Обновить"),
+        tr("Первая запись"),    tr("Предыдущая запись"),   tr("Следующая запись"),
+        tr("Последняя запись"), tr("Новая запись"),        tr("Удалить запись"),
+        tr("Изменить запись"),  tr("Сохранить изменения"), tr("Отменить изменения"),
+        tr("Обновить"),
     };
     for (int i = 0; i < texts.size(); ++i) hints[i] = texts[i];
-    hints[nbUButton1] = QStringLiteral("Экспорт в Word");
-    hints[nbUButton2] = QStringLiteral("Экспорт в Excel");
+    hints[nbUButton1] = tr("Экспорт в Word");
+    hints[nbUButton2] = tr("Экспорт в Excel");
     KVDBNavigator1->SetHints(hints);
     KVDBNavigator1->OnUserDef1 = [this](TKVDBNavigator&, TDataSource&) {
         KVDBNavigator1UserDef1();

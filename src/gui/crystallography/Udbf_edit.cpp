@@ -35,7 +35,7 @@ bool Tfdbf_edit::Open(const QString& fileName) {
     } catch (const std::exception& e) {
         FLastError = QString::fromStdString(e.what());
     } catch (...) {
-        FLastError = QStringLiteral("Таблица не открыта");
+        FLastError = tr("Таблица не открыта");
     }
     VKDBF.Close();
     return false;

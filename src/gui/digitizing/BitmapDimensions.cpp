@@ -45,7 +45,7 @@ TFBitmapDimensions::TFBitmapDimensions(int width, int height, QWidget* parent)
     buttons->addStretch(1);
     auto* ok = new QPushButton(QStringLiteral("OK"), body);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), body);
+    auto* cancel = new QPushButton(tr("Отмена"), body);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);

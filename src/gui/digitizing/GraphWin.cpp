@@ -235,7 +235,7 @@ QLineEdit* MakeValueEdit(QWidget* parent, const char* name) {
 
 TFGraphWin::TFGraphWin(QWidget* parent) : TKVFormCommon(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Картинка"));
+    setWindowTitle(tr("Картинка"));
     SetHelpPage(QStringLiteral("digitizing.html"));
 
     FImage = QImage(rp::graphwin::kNewPictureWidth, rp::graphwin::kNewPictureHeight,
@@ -258,8 +258,8 @@ TFGraphWin::TFGraphWin(QWidget* parent) : TKVFormCommon(parent) {
     Chart1 = new TKVChart;
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->SetLegendVisible(false);
-    Chart1->SetBottomTitle(QStringLiteral("X (по привязке)"));
-    Chart1->SetLeftTitle(QStringLiteral("Y (по привязке)"));
+    Chart1->SetBottomTitle(tr("X (по привязке)"));
+    Chart1->SetLeftTitle(tr("Y (по привязке)"));
     Series1.Title = rp::graphwin::kProfileCaption;
     Series1.Color = 0x0000FF;
     Series1.ShowInLegend = false;
@@ -326,11 +326,11 @@ void TFGraphWin::BuildOptionBar() {
         auto* grid = new QGridLayout(box);
         swatch = new TColorSwatch(box);
         swatch->setObjectName(ToQString(swatchName));
-        SetHint(swatch, QStringLiteral("Сделать этот цвет цветом пера"));
+        SetHint(swatch, tr("Сделать этот цвет цветом пера"));
         button = new QToolButton(box);
         button->setObjectName(ToQString(buttonName));
         button->setText(QStringLiteral("..."));
-        SetHint(button, QStringLiteral("Выбрать цвет"));
+        SetHint(button, tr("Выбрать цвет"));
         grid->addWidget(swatch, 0, 0);
         grid->addWidget(button, 0, 1);
         const char* labels[] = {"R", "G", "B"};
@@ -351,8 +351,8 @@ void TFGraphWin::BuildOptionBar() {
              se5, "se5", se6, "se6");
     SB_R = new QToolButton(TSColors);
     SB_R->setObjectName(QStringLiteral("SB_R"));
-    SB_R->setText(QStringLiteral("Цвета → R, G, B"));
-    SetHint(SB_R, QStringLiteral("Перенести цвета образцов в поля R, G, B"));
+    SB_R->setText(tr("Цвета → R, G, B"));
+    SetHint(SB_R, tr("Перенести цвета образцов в поля R, G, B"));
     FColorsLayout->addWidget(SB_R, 0, Qt::AlignLeft);
     FColorsLayout->addStretch(1);
     OptionBar->addTab(TSColors, ToQString(rp::graphwin::kColorsPage));
@@ -431,7 +431,7 @@ void TFGraphWin::BuildPenBar() {
     PenBar->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(PenBar);
     row->setContentsMargins(6, 3, 6, 3);
-    row->addWidget(new QLabel(QStringLiteral("Перо:"), PenBar));
+    row->addWidget(new QLabel(tr("Перо:"), PenBar));
     PenStyle = new QComboBox(PenBar);
     PenStyle->setObjectName(QStringLiteral("PenStyle"));
     PenStyle->setIconSize(QSize(36, 14));
@@ -440,14 +440,14 @@ void TFGraphWin::BuildPenBar() {
     row->addWidget(PenStyle);
     PenColor = new QToolButton(PenBar);
     PenColor->setObjectName(QStringLiteral("PenColor"));
-    SetHint(PenColor, QStringLiteral("Цвет пера"));
+    SetHint(PenColor, tr("Цвет пера"));
     row->addWidget(PenColor);
-    row->addWidget(new QLabel(QStringLiteral("Толщина:"), PenBar));
+    row->addWidget(new QLabel(tr("Толщина:"), PenBar));
     PenSize = MakeSpin(PenBar, "PenSize", rp::graphwin::kPenWidthMin, 100,
                        rp::graphwin::kPenWidthInitial);
     row->addWidget(PenSize);
     row->addSpacing(16);
-    row->addWidget(new QLabel(QStringLiteral("Кисть:"), PenBar));
+    row->addWidget(new QLabel(tr("Кисть:"), PenBar));
     BrushStyle = new QComboBox(PenBar);
     BrushStyle->setObjectName(QStringLiteral("BrushStyle"));
     BrushStyle->setIconSize(QSize(36, 14));
@@ -456,7 +456,7 @@ void TFGraphWin::BuildPenBar() {
     row->addWidget(BrushStyle);
     BrushColor = new QToolButton(PenBar);
     BrushColor->setObjectName(QStringLiteral("BrushColor"));
-    SetHint(BrushColor, QStringLiteral("Цвет кисти"));
+    SetHint(BrushColor, tr("Цвет кисти"));
     row->addWidget(BrushColor);
     row->addStretch(1);
 
@@ -467,13 +467,13 @@ void TFGraphWin::BuildPenBar() {
             [this](int i) { FBrush.setStyle(Qt::BrushStyle(BrushStyle->itemData(i).toInt())); });
     connect(PenColor, &QToolButton::clicked, this, [this] {
         QColor c = FPen.color();
-        if (!Prompts().PickColor(c, QStringLiteral("Цвет пера"))) return;
+        if (!Prompts().PickColor(c, tr("Цвет пера"))) return;
         FPen.setColor(c);
         ApplyPenBar();
     });
     connect(BrushColor, &QToolButton::clicked, this, [this] {
         QColor c = FBrush.color();
-        if (!Prompts().PickColor(c, QStringLiteral("Цвет кисти"))) return;
+        if (!Prompts().PickColor(c, tr("Цвет кисти"))) return;
         FBrush.setColor(c);
         ApplyPenBar();
     });
@@ -584,7 +584,7 @@ void TFGraphWin::BuildCommands() {
     tb->addSeparator();
     for (QAction* a : {AVPen, AVopt, ANotOpt}) tb->addAction(a);
 
-    auto* picture = new QMenu(QStringLiteral("Картинка"), this);
+    auto* picture = new QMenu(tr("Картинка"), this);
     picture->addAction(ANewPicture);
     picture->addAction(AOpenPicture);
     picture->addAction(ASavePicture);
@@ -612,7 +612,7 @@ void TFGraphWin::BuildCommands() {
     digit->addAction(AWMF);
     digit->addAction(AEMF);
     AddMergeMenu(digit, 10);
-    auto* options = new QMenu(QStringLiteral("Опции"), this);
+    auto* options = new QMenu(tr("Опции"), this);
     options->addAction(AVPen);
     options->addAction(AVopt);
     options->addAction(ANotOpt);
@@ -651,8 +651,8 @@ const rp::RgbImage& TFGraphWin::PictureRgb() const {
 QString TFGraphWin::OpenPictureFilter() {
     QStringList all;
     const QString entries = FormatEntries(OrderedFormats(PictureReadSuffixes()), &all);
-    return QStringLiteral("Все картинки|") + all.join(QLatin1Char(';')) + QLatin1Char('|') +
-           entries + QStringLiteral("|Все файлы|*.*");
+    return tr("Все картинки|") + all.join(QLatin1Char(';')) + QLatin1Char('|') + entries +
+           tr("|Все файлы|*.*");
 }
 
 QString TFGraphWin::SavePictureFilter() {
@@ -671,9 +671,8 @@ void TFGraphWin::LoadPicture(const QString& fileName) {
     QString error;
     const QImage image = ReadPictureFile(fileName, error);
     if (image.isNull())
-        throw rp::Error(QStringLiteral("Не удалось прочитать картинку \"%1\": %2")
-                            .arg(fileName, error)
-                            .toStdString());
+        throw rp::Error(
+            tr("Не удалось прочитать картинку \"%1\": %2").arg(fileName, error).toStdString());
     ReplacePicture(image);
     FFileName = fileName;
 }
@@ -681,15 +680,14 @@ void TFGraphWin::LoadPicture(const QString& fileName) {
 void TFGraphWin::SavePicture(const QString& fileName) {
     const QString format = PictureWriteFormat(fileName);
     if (format.isEmpty())
-        throw rp::Error(QStringLiteral("Картинку нельзя записать в формате файла \"%1\"")
-                            .arg(fileName)
-                            .toStdString());
+        throw rp::Error(
+            tr("Картинку нельзя записать в формате файла \"%1\"").arg(fileName).toStdString());
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format.toLatin1());
     if (!writer.write(FImage))
-        throw rp::Error(QStringLiteral("Не удалось записать картинку \"%1\": %2")
+        throw rp::Error(tr("Не удалось записать картинку \"%1\": %2")
                             .arg(fileName, writer.errorString())
                             .toStdString());
     rp::SaveFileAtomically(QFile::encodeName(fileName).toStdString(), bytes.toStdString());
@@ -854,7 +852,7 @@ void TFGraphWin::ANewPictureExecute() {
     if (dialog.ShowModal() != mrOk) return;
     QImage blank(dialog.WidthEdit->value(), dialog.HeightEdit->value(), QImage::Format_RGB32);
     if (blank.isNull())
-        throw rp::Error(QStringLiteral("Недостаточно памяти для картинки %1 x %2")
+        throw rp::Error(tr("Недостаточно памяти для картинки %1 x %2")
                             .arg(dialog.WidthEdit->value())
                             .arg(dialog.HeightEdit->value())
                             .toStdString());
@@ -898,9 +896,8 @@ void TFGraphWin::ASaveAsPictureExecute() {
             if (name.endsWith(QLatin1Char('.'))) name.chop(1);
             name += entries[i].masks.first().mid(1);  // "*.png" -> ".png"
             if (QFileInfo::exists(name) &&
-                !Prompts().AskYesNo(
-                    QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(name),
-                    MsgKind::Warning, Answer::No))
+                !Prompts().AskYesNo(tr("Файл \"%1\" уже существует. Заменить?").arg(name),
+                                    MsgKind::Warning, Answer::No))
                 return;
         }
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/common/FileUtil.h"
+#include "core/common/Language.h"
 
 namespace rpgui {
 
@@ -89,19 +90,19 @@ QImage ReadPictureFile(const QString& fileName, QString& error) {
     }
     const QByteArray format = FormatOfBytes(bytes);
     if (format.isEmpty()) {
-        error = QStringLiteral("это не картинка ни одного из читаемых форматов (%1)")
-                    .arg(QLatin1String(kFormatList));
+        error = QString::fromStdString(
+            rp::Tr("это не картинка ни одного из читаемых форматов (%1)", kFormatList));
         return QImage();
     }
     if (format == "svg" && !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        error = QStringLiteral(
-            "картинки SVG рисуются только в окне изображения программы; сохраните картинку в "
-            "PNG");
+        error =
+            QString::fromStdString(rp::Tr("картинки SVG рисуются только в окне изображения "
+                                          "программы; сохраните картинку в PNG"));
         return QImage();
     }
     if (!Installed(format.constData())) {
-        error = QStringLiteral("чтение картинок %1 не установлено")
-                    .arg(QString::fromLatin1(format.toUpper()));
+        error = QString::fromStdString(
+            rp::Tr("чтение картинок %1 не установлено", format.toUpper().toStdString()));
         return QImage();
     }
     QByteArray data = QByteArray::fromStdString(bytes);
@@ -115,10 +116,9 @@ QImage ReadPictureFile(const QString& fileName, QString& error) {
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(kMaxPictureMegabytes)
                                                                          << 20) {
-        error = QStringLiteral("картинка %1 × %2 точек слишком велика (больше %3 МБ в памяти)")
-                    .arg(size.width())
-                    .arg(size.height())
-                    .arg(kMaxPictureMegabytes);
+        error = QString::fromStdString(
+            rp::Tr("картинка %1 × %2 точек слишком велика (больше %3 МБ в памяти)", size.width(),
+                   size.height(), kMaxPictureMegabytes));
         return QImage();
     }
     const QImage image = reader.read();

@@ -1,5 +1,6 @@
 #include "gui/digitizing/SaneScanner.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -20,11 +21,13 @@ bool ScannerLibraryBuiltIn() {
 }
 
 QString ScannerNoLibraryText() {
-    return QStringLiteral("Библиотека сканеров SANE недоступна: сканирование невозможно");
+    return QCoreApplication::translate(
+        "SaneScanner", "Библиотека сканеров SANE недоступна: сканирование невозможно");
 }
 
 QString ScannerNoDeviceText() {
-    return QStringLiteral("Сканер не найден. Проверьте подключение сканера и настройку SANE");
+    return QCoreApplication::translate(
+        "SaneScanner", "Сканер не найден. Проверьте подключение сканера и настройку SANE");
 }
 
 QString TScanDevice::Label() const {
@@ -64,13 +67,16 @@ bool TScanImageBuilder::BeginFrame(const TScanFrameFormat& format, QString& erro
     FFormat = format;
     const int channels = ChannelsOf(format.Frame);
     if (format.Depth != 1 && format.Depth != 8 && format.Depth != 16) {
-        error = QStringLiteral("Сканер передал картинку в неизвестном формате (%1 бит на канал)")
-                    .arg(format.Depth);
+        error =
+            QCoreApplication::translate(
+                "SaneScanner", "Сканер передал картинку в неизвестном формате (%1 бит на канал)")
+                .arg(format.Depth);
         return false;
     }
     if (format.PixelsPerLine <= 0 || format.PixelsPerLine > kMaxSide || format.Lines > kMaxSide ||
         format.Lines < -1) {
-        error = QStringLiteral("Картинка сканера слишком велика или пуста (%1 x %2 точек)")
+        error = QCoreApplication::translate(
+                    "SaneScanner", "Картинка сканера слишком велика или пуста (%1 x %2 точек)")
                     .arg(format.PixelsPerLine)
                     .arg(format.Lines);
         return false;
@@ -78,12 +84,14 @@ bool TScanImageBuilder::BeginFrame(const TScanFrameFormat& format, QString& erro
     const long long needed =
         (static_cast<long long>(format.PixelsPerLine) * channels * format.Depth + 7) / 8;
     if (format.BytesPerLine < needed || format.BytesPerLine > needed + 4096) {
-        error = QStringLiteral("Сканер передал картинку в неизвестном формате");
+        error = QCoreApplication::translate("SaneScanner",
+                                            "Сканер передал картинку в неизвестном формате");
         return false;
     }
     const bool channelFrame = format.Frame != TScanFrame::Gray && format.Frame != TScanFrame::Rgb;
     if (!FImage.isNull() && (!channelFrame || format.PixelsPerLine != FImage.width())) {
-        error = QStringLiteral("Сканер передал несогласованные части картинки");
+        error = QCoreApplication::translate("SaneScanner",
+                                            "Сканер передал несогласованные части картинки");
         return false;
     }
     const int maxLines = format.Lines >= 0 ? format.Lines : kMaxSide;
@@ -108,13 +116,15 @@ bool TScanImageBuilder::DecodeRows(QString& error) {
     const TScanFrameFormat& f = FFormat;
     int rows = static_cast<int>(FData.size() / static_cast<size_t>(f.BytesPerLine));
     if (rows <= 0) {
-        error = QStringLiteral("Сканер не передал ни одной строки картинки");
+        error = QCoreApplication::translate("SaneScanner",
+                                            "Сканер не передал ни одной строки картинки");
         return false;
     }
     if (FImage.isNull()) {
         FImage = QImage(f.PixelsPerLine, rows, QImage::Format_RGB32);
         if (FImage.isNull()) {
-            error = QStringLiteral("Недостаточно памяти для картинки сканера (%1 x %2 точек)")
+            error = QCoreApplication::translate(
+                        "SaneScanner", "Недостаточно памяти для картинки сканера (%1 x %2 точек)")
                         .arg(f.PixelsPerLine)
                         .arg(rows);
             return false;
@@ -311,7 +321,7 @@ bool TScannerSession::Scan(const TScanRequest& request, QImage& picture, QString
     SANE_Status st = sane_open(name.constData(), &dev.handle);
     if (st != SANE_STATUS_GOOD) {
         dev.handle = nullptr;
-        error = QStringLiteral("Не удалось открыть сканер \"%1\": %2")
+        error = QCoreApplication::translate("SaneScanner", "Не удалось открыть сканер \"%1\": %2")
                     .arg(request.Device, StatusText(st));
         return false;
     }
@@ -324,14 +334,16 @@ bool TScannerSession::Scan(const TScanRequest& request, QImage& picture, QString
     for (int frame = 0; frame < 8; ++frame) {
         st = sane_start(dev.handle);
         if (st != SANE_STATUS_GOOD) {
-            error = QStringLiteral("Ошибка сканирования: ") + StatusText(st);
+            error = QCoreApplication::translate("SaneScanner", "Ошибка сканирования: ") +
+                    StatusText(st);
             return false;
         }
         SANE_Parameters p{};
         st = sane_get_parameters(dev.handle, &p);
         TScanFrameFormat f;
         if (st != SANE_STATUS_GOOD || !FrameOf(p.format, f.Frame)) {
-            error = QStringLiteral("Сканер передал картинку в неизвестном формате");
+            error = QCoreApplication::translate("SaneScanner",
+                                                "Сканер передал картинку в неизвестном формате");
             return false;
         }
         f.Depth = p.depth;
@@ -349,11 +361,12 @@ bool TScannerSession::Scan(const TScanRequest& request, QImage& picture, QString
             }
             if (st == SANE_STATUS_EOF) break;
             if (st != SANE_STATUS_GOOD) {
-                error = QStringLiteral("Ошибка сканирования: ") + StatusText(st);
+                error = QCoreApplication::translate("SaneScanner", "Ошибка сканирования: ") +
+                        StatusText(st);
                 return false;
             }
             if (len <= 0 && ++idle > 1000000) {
-                error = QStringLiteral("Сканер не передаёт данных");
+                error = QCoreApplication::translate("SaneScanner", "Сканер не передаёт данных");
                 return false;
             }
         }
@@ -363,7 +376,8 @@ bool TScannerSession::Scan(const TScanRequest& request, QImage& picture, QString
             return true;
         }
     }
-    error = QStringLiteral("Сканер передал несогласованные части картинки");
+    error =
+        QCoreApplication::translate("SaneScanner", "Сканер передал несогласованные части картинки");
     return false;
 }
 

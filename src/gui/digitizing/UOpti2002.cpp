@@ -31,7 +31,7 @@ void TFOpti2002::AdigitalExecute() {
     const rp::RgbImage image = PictureRgb();
     const rp::TGraphWinSettings settings = PositionSettings();
     rp::TDigitizedProfile profile;
-    if (!RunBusy(this, QStringLiteral("Оцифровка фотопластинки..."), [&](const rp::TProgressSink&) {
+    if (!RunBusy(this, tr("Оцифровка фотопластинки..."), [&](const rp::TProgressSink&) {
             profile = rp::Digitize(rp::TDigitizeMethod::Plate, image, settings, false);
         }))
         return;

@@ -16,10 +16,10 @@ namespace rpgui {
 
 QString TFScanSource::ModeCaption(const QString& saneMode) {
     static const QList<QPair<QString, QString>> names = {
-        {QStringLiteral("Color"), QStringLiteral("Цветной")},
-        {QStringLiteral("Gray"), QStringLiteral("Оттенки серого")},
-        {QStringLiteral("Lineart"), QStringLiteral("Чёрно-белый")},
-        {QStringLiteral("Halftone"), QStringLiteral("Полутоновый")},
+        {QStringLiteral("Color"), tr("Цветной")},
+        {QStringLiteral("Gray"), tr("Оттенки серого")},
+        {QStringLiteral("Lineart"), tr("Чёрно-белый")},
+        {QStringLiteral("Halftone"), tr("Полутоновый")},
     };
     for (const auto& n : names)
         if (n.first.compare(saneMode, Qt::CaseInsensitive) == 0) return n.second;
@@ -28,13 +28,13 @@ QString TFScanSource::ModeCaption(const QString& saneMode) {
 
 TFScanSource::TFScanSource(const QList<TScanDevice>& devices, ModeQuery modesOf, QWidget* parent)
     : TKVFormCommon(parent), FDevices(devices), FModesOf(std::move(modesOf)) {
-    setWindowTitle(QStringLiteral("Выбор сканера"));
+    setWindowTitle(tr("Выбор сканера"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
-    layout->addWidget(new QLabel(QStringLiteral("Сканеры:"), body));
+    layout->addWidget(new QLabel(tr("Сканеры:"), body));
     DeviceList = new QListWidget(body);
     DeviceList->setObjectName(QStringLiteral("DeviceList"));
     for (const TScanDevice& d : FDevices) DeviceList->addItem(d.Label());
@@ -45,21 +45,21 @@ TFScanSource::TFScanSource(const QList<TScanDevice>& devices, ModeQuery modesOf,
     auto* form = new QFormLayout;
     ModeBox = new QComboBox(body);
     ModeBox->setObjectName(QStringLiteral("ModeBox"));
-    form->addRow(QStringLiteral("Режим:"), ModeBox);
+    form->addRow(tr("Режим:"), ModeBox);
     ResolutionEdit = new QSpinBox(body);
     ResolutionEdit->setObjectName(QStringLiteral("ResolutionEdit"));
     ResolutionEdit->setRange(25, 4800);
     ResolutionEdit->setValue(kDefaultResolution);
-    ResolutionEdit->setSuffix(QStringLiteral(" точек на дюйм"));
-    form->addRow(QStringLiteral("Разрешение:"), ResolutionEdit);
+    ResolutionEdit->setSuffix(tr(" точек на дюйм"));
+    form->addRow(tr("Разрешение:"), ResolutionEdit);
     layout->addLayout(form);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BBScan = new QPushButton(QStringLiteral("Сканировать"), body);
+    BBScan = new QPushButton(tr("Сканировать"), body);
     BBScan->setObjectName(QStringLiteral("BBScan"));
     BBScan->setDefault(true);
-    BBCancel = new QPushButton(QStringLiteral("Отмена"), body);
+    BBCancel = new QPushButton(tr("Отмена"), body);
     BBCancel->setObjectName(QStringLiteral("BBCancel"));
     buttons->addWidget(BBScan);
     buttons->addWidget(BBCancel);
@@ -80,7 +80,7 @@ void TFScanSource::FillModes() {
                                   ? FModesOf(FDevices[row].Name)
                                   : QStringList();
     for (const QString& m : modes) ModeBox->addItem(ModeCaption(m), m);
-    if (modes.isEmpty()) ModeBox->addItem(QStringLiteral("Как настроен сканер"), QString());
+    if (modes.isEmpty()) ModeBox->addItem(tr("Как настроен сканер"), QString());
     // Curves are told apart by colour: colour when the scanner has it.
     const int color = ModeBox->findData(QStringLiteral("Color"));
     ModeBox->setCurrentIndex(color >= 0 ? color : 0);

@@ -34,7 +34,7 @@ void TFDifrac::AdigitalExecute() {
     const rp::TGraphWinSettings settings = Settings();
     const bool all = CBALL->isChecked();
     rp::TDigitizedProfile profile;
-    if (!RunBusy(this, QStringLiteral("Оцифровка картинки..."), [&](const rp::TProgressSink&) {
+    if (!RunBusy(this, tr("Оцифровка картинки..."), [&](const rp::TProgressSink&) {
             profile = rp::Digitize(method, image, settings, all);
         }))
         return;

@@ -1,5 +1,7 @@
 #include "gui/fitting/FittingCommands.h"
 
+#include <QCoreApplication>
+
 #include "core/fitting/UKV_Optimization.h"
 #include "gui/fitting/UCalcMaxDiv.h"
 #include "gui/fitting/UCalcMaxOne.h"
@@ -13,23 +15,25 @@ namespace rpgui {
 
 void RegisterFittingCommands(TCommandRegistry& r) {
     r.Command("ACalcMaxOne", [](TMainForm& m) {
-        OpenOnChosenArray<TFCalcMaxOne>(m, QStringLiteral("Выбор массива для обработки"),
-                                        [](TFCalcMaxOne& w, const TChosenArray& a) {
-                                            w.SetData(a.array, a.caption, a.copyMode);
-                                        });
+        OpenOnChosenArray<TFCalcMaxOne>(
+            m, QCoreApplication::translate("Commands", "Выбор массива для обработки"),
+            [](TFCalcMaxOne& w, const TChosenArray& a) {
+                w.SetData(a.array, a.caption, a.copyMode);
+            });
     });
     r.Command("ADiv", [](TMainForm& m) {
-        OpenOnChosenArray<TFCalcMaxDiv>(m, QStringLiteral("Выбор массива для обработки"),
-                                        [](TFCalcMaxDiv& w, const TChosenArray& a) {
-                                            w.AssignData(a.array, a.caption, a.copyMode);
-                                        });
+        OpenOnChosenArray<TFCalcMaxDiv>(
+            m, QCoreApplication::translate("Commands", "Выбор массива для обработки"),
+            [](TFCalcMaxDiv& w, const TChosenArray& a) {
+                w.AssignData(a.array, a.caption, a.copyMode);
+            });
     });
     r.Command("ADivKvorn", [](TMainForm& m) {
-        OpenOnChosenArray<TFDivisionProfile>(m,
-                                             QStringLiteral("Выбор массива для обработки (Kvorn)"),
-                                             [](TFDivisionProfile& w, const TChosenArray& a) {
-                                                 w.SetData(a.array, a.caption, a.copyMode);
-                                             });
+        OpenOnChosenArray<TFDivisionProfile>(
+            m, QCoreApplication::translate("Commands", "Выбор массива для обработки (Kvorn)"),
+            [](TFDivisionProfile& w, const TChosenArray& a) {
+                w.SetData(a.array, a.caption, a.copyMode);
+            });
     });
     r.Command("AModelProfile", [](TMainForm& m) { m.AddChild(new TFModelProfile); });
     // Created at start-up, after the array-selection dialog. The notices of every minimiser

@@ -182,54 +182,52 @@ void TFCalcMaxDiv::BuildOptions() {
 }
 
 void TFCalcMaxDiv::BuildOptimizationPage() {
-    QFormLayout* opt = OptionPage(OptionPages, "TSOpti", QStringLiteral("Оптимизация"));
+    QFormLayout* opt = OptionPage(OptionPages, "TSOpti", tr("Оптимизация"));
     QWidget* optPage = OptionPages->widget(0);
     CBMO = ChoiceCombo(optPage, "CBMO", rp::DecomposeMethods(), "opti");
-    opt->addRow(QStringLiteral("Метод"), CBMO);
+    opt->addRow(tr("Метод"), CBMO);
     SpinEdit1 = Spin(optPage, "SpinEdit1", rp::kIterationsMin, rp::kIterationsMax, 10, 1000);
-    opt->addRow(QStringLiteral("Иттераций"), SpinEdit1);
+    opt->addRow(tr("Иттераций"), SpinEdit1);
     Edit1 = Edit(optPage, "Edit1", QStringLiteral("1e-5"));
-    opt->addRow(QStringLiteral("Шаг (мин.)"), Edit1);
+    opt->addRow(tr("Шаг (мин.)"), Edit1);
     Edit5 = Edit(optPage, "Edit5", FormatGeneral(0.1));
-    opt->addRow(QStringLiteral("Шаг (нач.)"), Edit5);
+    opt->addRow(tr("Шаг (нач.)"), Edit5);
     Edit2 = Edit(optPage, "Edit2", QStringLiteral("1e-8"));
-    opt->addRow(QStringLiteral("Ошибка"), Edit2);
-    rgprot = new TKVRadioGroup(
-        QStringLiteral("Протокол расчета"),
-        {QStringLiteral("Не вести"), QStringLiteral("Краткий"), QStringLiteral("Детальный")}, 0,
-        optPage);
+    opt->addRow(tr("Ошибка"), Edit2);
+    rgprot = new TKVRadioGroup(tr("Протокол расчета"),
+                               {tr("Не вести"), tr("Краткий"), tr("Детальный")}, 0, optPage);
     rgprot->setObjectName(QStringLiteral("rgprot"));
     opt->addRow(rgprot);
 }
 
 void TFCalcMaxDiv::BuildCalculationPage() {
-    QFormLayout* calc = OptionPage(OptionPages, "TSCalc", QStringLiteral("Расчет"));
+    QFormLayout* calc = OptionPage(OptionPages, "TSCalc", tr("Расчет"));
     QWidget* calcPage = OptionPages->widget(1);
     KVLForm = ChoiceCombo(calcPage, "KVLForm", rp::DecomposeShapes(), "koshi15");
-    calc->addRow(QStringLiteral("Форма линий"), KVLForm);
+    calc->addRow(tr("Форма линий"), KVLForm);
     CBFon = ChoiceCombo(calcPage, "CBFon", rp::DecomposeBackgrounds(), "none");
-    calc->addRow(QStringLiteral("Фон"), CBFon);
+    calc->addRow(tr("Фон"), CBFon);
     CBWeight = ChoiceCombo(calcPage, "CBWeight", WindowWeights(), "one");
-    calc->addRow(QStringLiteral("Веса"), CBWeight);
+    calc->addRow(tr("Веса"), CBWeight);
     SpinEdit2 = Spin(calcPage, "SpinEdit2", 1, kMaxLines, 1, 1);
-    calc->addRow(QStringLiteral("Максимумов"), SpinEdit2);
+    calc->addRow(tr("Максимумов"), SpinEdit2);
     Edit3 = Edit(calcPage, "Edit3", QStringLiteral("1"));
-    calc->addRow(QStringLiteral("Полуширина"), Edit3);
+    calc->addRow(tr("Полуширина"), Edit3);
     Edit4 = Edit(calcPage, "Edit4", QStringLiteral("10"));
-    calc->addRow(QStringLiteral("Интенсив."), Edit4);
+    calc->addRow(tr("Интенсив."), Edit4);
     SpinEdit3 = Spin(calcPage, "SpinEdit3", 2, kMaxLines, 1, 2);
-    calc->addRow(QStringLiteral("Не более"), SpinEdit3);
-    RGADD = new TKVRadioGroup(QStringLiteral("При добавлении с графика, Интенсивность"),
-                              {QStringLiteral("Выбирать, установленную по умолчанию"),
-                               QStringLiteral("Брать, исходя из текущего положения курсора"),
-                               QStringLiteral("Считывать с массива невязки")},
-                              2, calcPage);
+    calc->addRow(tr("Не более"), SpinEdit3);
+    RGADD = new TKVRadioGroup(
+        tr("При добавлении с графика, Интенсивность"),
+        {tr("Выбирать, установленную по умолчанию"),
+         tr("Брать, исходя из текущего положения курсора"), tr("Считывать с массива невязки")},
+        2, calcPage);
     RGADD->setObjectName(QStringLiteral("RGADD"));
     calc->addRow(RGADD);
 }
 
 void TFCalcMaxDiv::BuildMorePage() {
-    QFormLayout* more = OptionPage(OptionPages, "TSMore", QStringLiteral("Дополнительно"));
+    QFormLayout* more = OptionPage(OptionPages, "TSMore", tr("Дополнительно"));
     QWidget* morePage = OptionPages->widget(2);
     static const std::vector<rp::TDecomposeChoice> kModes = {
         {"0", "Без добавления максимумов"},
@@ -239,8 +237,8 @@ void TFCalcMaxDiv::BuildMorePage() {
     CBMC = ChoiceCombo(morePage, "CBMC", kModes, "0");
     CBMC->setEnabled(false);
     more->addRow(CBMC);
-    CheckBox1 = new QCheckBox(QStringLiteral("Равная полуширина"), morePage);
-    CheckBox2 = new QCheckBox(QStringLiteral("Симметричные профили"), morePage);
+    CheckBox1 = new QCheckBox(tr("Равная полуширина"), morePage);
+    CheckBox2 = new QCheckBox(tr("Симметричные профили"), morePage);
     CheckBox2->setChecked(true);
     int n = 1;
     for (QCheckBox* c : {CheckBox1, CheckBox2}) {
@@ -253,19 +251,18 @@ void TFCalcMaxDiv::BuildMorePage() {
 // "Расчет", "Добавить", "Удалить" and "Найти максимумы", on the table's tool bar after
 // "Обновить" and in the menu "Максимум".
 void TFCalcMaxDiv::BuildCommands() {
-    ACalc = MakeAction(QStringLiteral("ACalc"), QStringLiteral("Расчет"),
-                       QStringLiteral("Расчет|Уточнить все линии выбранным методом"));
+    ACalc = MakeAction(QStringLiteral("ACalc"), tr("Расчет"),
+                       tr("Расчет|Уточнить все линии выбранным методом"));
     ACalc->setIcon(TChartCommands::TextIcon(QStringLiteral("Σ"), QColor(0x20, 0x60, 0xB0)));
-    AADD = MakeAction(QStringLiteral("AADD"), QStringLiteral("Добавить"),
-                      QStringLiteral("Добавить|Добавить линию в табличку"));
+    AADD = MakeAction(QStringLiteral("AADD"), tr("Добавить"),
+                      tr("Добавить|Добавить линию в табличку"));
     AADD->setIcon(TChartCommands::TextIcon(QStringLiteral("+"), QColor(0x20, 0x80, 0x30)));
-    ADel = MakeAction(QStringLiteral("ADel"), QStringLiteral("Удалить"),
-                      QStringLiteral("Удалить|Удалить выбранную линию"));
+    ADel = MakeAction(QStringLiteral("ADel"), tr("Удалить"), tr("Удалить|Удалить выбранную линию"));
     ADel->setIcon(TChartCommands::TextIcon(QStringLiteral("−"), QColor(0xB0, 0x20, 0x20)));
-    AFindPeaks = MakeAction(
-        QStringLiteral("AFindPeaks"), QStringLiteral("Найти максимумы"),
-        QStringLiteral("Найти максимумы|Заполнить табличку максимумами, найденными в видимой "
-                       "части профиля"));
+    AFindPeaks =
+        MakeAction(QStringLiteral("AFindPeaks"), tr("Найти максимумы"),
+                   tr("Найти максимумы|Заполнить табличку максимумами, найденными в видимой "
+                      "части профиля"));
     AFindPeaks->setIcon(TChartCommands::TextIcon(QStringLiteral("▲"), QColor(0x80, 0x40, 0xA0)));
     QAction* first = ToolBarTable->actions().value(1);  // after "Обновить"
     QAction* menuSep = MenuMax->insertSeparator(MenuMax->actions().value(1));
@@ -455,7 +452,7 @@ void TFCalcMaxDiv::ACalcExecute() {
                 f.OnStep = nullptr;
             }
         } restore{Fit, &xy_dat};
-        if (!RunBusy(this, QStringLiteral("Разделение максимумов..."),
+        if (!RunBusy(this, tr("Разделение максимумов..."),
                      [&](const rp::TProgressSink& progress) { r = Fit.Fit(start, o, progress); }))
             return;
     }
@@ -492,7 +489,7 @@ void TFCalcMaxDiv::ADelExecute() {
     CommitTableEdit();
     const int r = SG->Row();
     if (!(LineCount() > 1 && r >= 1 && r <= rp::TableLineCount(SG->ToGrid()))) {
-        Prompts().ShowMessage(QStringLiteral("Не могу удалить!"));
+        Prompts().ShowMessage(tr("Не могу удалить!"));
         return;
     }
     rp::TStringGrid grid = SG->ToGrid();
@@ -514,7 +511,7 @@ void TFCalcMaxDiv::AFindPeaksExecute() {
     const rp::TPeakSearchResult r = rp::FindPeaks(x, y, o);
     const char sep = DecimalSeparator();
     if (r.Peaks.empty()) {
-        Prompts().ShowMessage(QStringLiteral("В видимой части профиля максимумов не найдено"));
+        Prompts().ShowMessage(tr("В видимой части профиля максимумов не найдено"));
         return;
     }
     // The table find-peaks --table writes, read as any table of lines is read; the background
@@ -625,7 +622,7 @@ void TFCalcMaxDiv::ATLoadExecute() {
         throw;
     }
     if (grid.RowCount() < 2) {
-        Prompts().ShowMessage(QStringLiteral("В файле нет ни одной строки таблички"));
+        Prompts().ShowMessage(tr("В файле нет ни одной строки таблички"));
         return;
     }
     adopt();
@@ -634,8 +631,8 @@ void TFCalcMaxDiv::ATLoadExecute() {
 void TFCalcMaxDiv::AMSaveExecute() {
     if (!FResult) throw rp::Error("Нет результатов разделения: сначала выполните расчет");
     FileDialogOptions o;
-    o.title = QStringLiteral("Сохранение результатов разделения");
-    o.filter = QStringLiteral("Таблица результатов (*.tf4)|*.tf4|CSV (*.csv)|*.csv");
+    o.title = tr("Сохранение результатов разделения");
+    o.filter = tr("Таблица результатов (*.tf4)|*.tf4|CSV (*.csv)|*.csv");
     o.defaultExt = QStringLiteral("tf4");
     const FileDialogResult r = Prompts().SaveFileName(o);
     if (!r.accepted) return;

@@ -25,7 +25,7 @@ namespace rpgui {
 
 TFCalcMaxOne::TFCalcMaxOne(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FCalcMaxOne"));
-    setWindowTitle(QStringLiteral("Расчет параметров одиночного максимума"));
+    setWindowTitle(tr("Расчет параметров одиночного максимума"));
     Fit.SetSource(&XY);
 
     // The table: a header row and seven result rows, whole rows selected.
@@ -39,7 +39,7 @@ TFCalcMaxOne::TFCalcMaxOne(QWidget* parent) : TFCalcMax(parent) {
 
     // The anode, next to its label on the table's tool bar.
     ToolBarTable->addSeparator();
-    auto* label = new QLabel(QStringLiteral(" АНОД "), ToolBarTable);
+    auto* label = new QLabel(tr(" АНОД "), ToolBarTable);
     ToolBarTable->addWidget(label);
     KVL = AnodeCombo(ToolBarTable, "KVL", 0);  // the first anode
     ToolBarTable->addWidget(KVL);
@@ -63,9 +63,9 @@ TFCalcMaxOne::TFCalcMaxOne(QWidget* parent) : TFCalcMax(parent) {
     static const std::vector<rp::TDecomposeChoice> kMethods = {{"opti", "Хука-Дживса"},
                                                                {"lm", "Левенберга-Марквардта"}};
     CBMethod = ChoiceCombo(TSOptions, "CBMethod", kMethods, "opti");
-    AddOptionsRow(QStringLiteral("Метод"), CBMethod);
+    AddOptionsRow(tr("Метод"), CBMethod);
     CBWeight = ChoiceCombo(TSOptions, "CBWeight", WindowWeights(), "one");
-    AddOptionsRow(QStringLiteral("Веса"), CBWeight);
+    AddOptionsRow(tr("Веса"), CBWeight);
 
     // The memo holds the summaries and the fits' statistics.
     PageControl1->setCurrentWidget(TSGraph);
@@ -101,7 +101,7 @@ void TFCalcMaxOne::ARefreshExecute() {
     bool ended = false;
     try {
         ended = RunBusy(
-            this, QStringLiteral("Параметры одиночного максимума..."),
+            this, tr("Параметры одиночного максимума..."),
             [&](const rp::TProgressSink& progress) { found = Fit.Calculate(lambda, progress); });
     } catch (...) {
         Fit.SetSource(&XY);
@@ -137,8 +137,7 @@ void TFCalcMaxOne::ARefreshExecute() {
     for (const rp::TSingleFitResult& f : result.Fits)
         if (f.Done && f.Failed()) failed << ToQString(f.Label + ": " + f.Failure);
     if (!failed.isEmpty())
-        Prompts().ShowMessage(QStringLiteral("Подгонка не удалась: ") +
-                              failed.join(QStringLiteral("; ")));
+        Prompts().ShowMessage(tr("Подгонка не удалась: ") + failed.join(QStringLiteral("; ")));
 }
 
 void TFCalcMaxOne::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {

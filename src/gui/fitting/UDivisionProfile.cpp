@@ -27,17 +27,17 @@ TFDivisionProfile::TFDivisionProfile(QWidget* parent) : TFModelProfile(parent) {
     SE_MaxIter->setRange(5, 1000);
     SE_MaxIter->setSingleStep(5);
     SE_MaxIter->setValue(20);
-    SetHint(SE_MaxIter, QStringLiteral("Число проходов коррекции параметров"));
-    AddOptionsRow(QStringLiteral("Максимальное число итераций"), SE_MaxIter);
+    SetHint(SE_MaxIter, tr("Число проходов коррекции параметров"));
+    AddOptionsRow(tr("Максимальное число итераций"), SE_MaxIter);
     Edit1 = new QLineEdit(QStringLiteral("1e-5"), TSOptions);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    AddOptionsRow(QStringLiteral("Минимальная погрешность"), Edit1);
+    AddOptionsRow(tr("Минимальная погрешность"), Edit1);
     static const std::vector<rp::TDecomposeChoice> kMethods = {{"kvorn", "Поправки (Kvorn)"},
                                                                {"lm", "Левенберга-Марквардта"}};
     CBMethod = ChoiceCombo(TSOptions, "CBMethod", kMethods, "kvorn");
-    AddOptionsRow(QStringLiteral("Метод"), CBMethod);
+    AddOptionsRow(tr("Метод"), CBMethod);
     CBWeight = ChoiceCombo(TSOptions, "CBWeight", WindowWeights(), "one");
-    AddOptionsRow(QStringLiteral("Веса"), CBWeight);
+    AddOptionsRow(tr("Веса"), CBWeight);
     PageControl1->setTabVisible(PageControl1->indexOf(TSOptions), true);
 }
 
@@ -60,14 +60,13 @@ void TFDivisionProfile::ACalcExecute() {
         o.Weight = rp::FindWeightKey(ToStdString(CBWeight->ComboText()));
         o.Passes = SE_MaxIter->value();
         const char sep = Sep();
-        ended =
-            RunBusy(this, QStringLiteral("Разделение сложного профиля..."),
-                    [&](const rp::TProgressSink& progress) {
-                        rp::RunDivisionFit(
-                            Model, grid, source, model, residual, o, sep,
-                            [&lines](const std::string& l) { lines << QString::fromStdString(l); },
-                            {}, progress);
-                    });
+        ended = RunBusy(
+            this, tr("Разделение сложного профиля..."), [&](const rp::TProgressSink& progress) {
+                rp::RunDivisionFit(
+                    Model, grid, source, model, residual, o, sep,
+                    [&lines](const std::string& l) { lines << QString::fromStdString(l); }, {},
+                    progress);
+            });
     } catch (...) {
         // The passes done so far stay in the memo and in the elements.
         AddMemoLines(lines);

@@ -102,7 +102,7 @@ QIcon TFModelProfile::ElementIcon(bool symmetric) {
 
 TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FModelProfile"));
-    setWindowTitle(QStringLiteral("Моделирование профиля"));
+    setWindowTitle(tr("Моделирование профиля"));
     SetHelpPage(QStringLiteral("decomposition.html#model"));
     BuildCharts();
     HideTableCommands();
@@ -161,29 +161,29 @@ void TFModelProfile::HideTableCommands() {
 
 // The profile commands.
 void TFModelProfile::BuildCommands() {
-    APLoad = MakeAction(QStringLiteral("APLoad"), QStringLiteral("Загрузить профиль"),
-                        QStringLiteral("Загрузить профиль из файла"));
+    APLoad = MakeAction(QStringLiteral("APLoad"), tr("Загрузить профиль"),
+                        tr("Загрузить профиль из файла"));
     APLoad->setIcon(DM().Picture(QStringLiteral("ActionOpen")));
-    APAppend = MakeAction(QStringLiteral("APAppend"), QStringLiteral("Добавить профиль"),
-                          QStringLiteral("Добавить элементы профиля из файла"));
+    APAppend = MakeAction(QStringLiteral("APAppend"), tr("Добавить профиль"),
+                          tr("Добавить элементы профиля из файла"));
     APAppend->setIcon(TChartCommands::TextIcon(QStringLiteral("+F"), QColor(0, 110, 150)));
-    APSave = MakeAction(QStringLiteral("APSave"), QStringLiteral("Сохранить профиль"),
-                        QStringLiteral("Сохранить профиль в файл"));
+    APSave = MakeAction(QStringLiteral("APSave"), tr("Сохранить профиль"),
+                        tr("Сохранить профиль в файл"));
     APSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
-    APADD = MakeAction(QStringLiteral("APADD"), QStringLiteral("Добавить элемент"),
-                       QStringLiteral("Добавить элемент профиля"));
+    APADD =
+        MakeAction(QStringLiteral("APADD"), tr("Добавить элемент"), tr("Добавить элемент профиля"));
     APADD->setIcon(TChartCommands::TextIcon(QStringLiteral("+"), QColor(20, 130, 40)));
-    APDel = MakeAction(QStringLiteral("APDel"), QStringLiteral("Удалить элемент"),
-                       QStringLiteral("Удалить выбранный элемент профиля"));
+    APDel = MakeAction(QStringLiteral("APDel"), tr("Удалить элемент"),
+                       tr("Удалить выбранный элемент профиля"));
     APDel->setIcon(TChartCommands::TextIcon(QStringLiteral("−"), QColor(190, 30, 30)));
-    ACalc = MakeAction(QStringLiteral("ACalc"), QStringLiteral("Расчет параметров"),
-                       QStringLiteral("Расчет параметров элементов профиля"));
+    ACalc = MakeAction(QStringLiteral("ACalc"), tr("Расчет параметров"),
+                       tr("Расчет параметров элементов профиля"));
     ACalc->setIcon(DM().Picture(QStringLiteral("ADivKvorn")));
 }
 
 // The profile tool bar and the menu merged into the main window.
 void TFModelProfile::BuildMenus() {
-    ToolBarProfile = AddToolBar(QStringLiteral("Профиль"));
+    ToolBarProfile = AddToolBar(tr("Профиль"));
     ToolBarProfile->setObjectName(QStringLiteral("ToolBarProfile"));
     for (QAction* a : {APLoad, APAppend, APSave}) ToolBarProfile->addAction(a);
     ToolBarProfile->addSeparator();
@@ -191,7 +191,7 @@ void TFModelProfile::BuildMenus() {
     ToolBarProfile->addSeparator();
     for (QAction* a : {ARefresh, ACalc}) ToolBarProfile->addAction(a);
 
-    MenuProfile = new QMenu(QStringLiteral("Профиль"), this);
+    MenuProfile = new QMenu(tr("Профиль"), this);
     MenuProfile->setObjectName(QStringLiteral("MenuProfile"));
     for (QAction* a : {APLoad, APAppend, APSave}) MenuProfile->addAction(a);
     MenuProfile->addSeparator();
@@ -226,7 +226,7 @@ QWidget* TFModelProfile::BuildKindChoice(QWidget* parent) {
         kinds << QString::number(k.Kind);
     }
     LCB = MakeChoiceCombo(parent, "LCB", texts, kinds, kinds.value(0));
-    SetHint(LCB, QStringLiteral("Тип нового элемента профиля"));
+    SetHint(LCB, tr("Тип нового элемента профиля"));
     return LCB;
 }
 
@@ -246,7 +246,7 @@ void TFModelProfile::BuildDefaultsPage() {
     auto* tsMax = new QWidget(PCSettings);
     auto* maxLayout = new QVBoxLayout(tsMax);
     maxLayout->setContentsMargins(4, 4, 4, 4);
-    auto* gbDefaults = new QGroupBox(QStringLiteral("Параметры по умолчанию"), tsMax);
+    auto* gbDefaults = new QGroupBox(tr("Параметры по умолчанию"), tsMax);
     auto* gd = new QHBoxLayout(gbDefaults);
     edx = MakeEdit(QStringLiteral("edx"), QStringLiteral("5"), gbDefaults);
     edy = MakeEdit(QStringLiteral("edy"), QStringLiteral("100"), gbDefaults);
@@ -255,12 +255,12 @@ void TFModelProfile::BuildDefaultsPage() {
         gd->addWidget(new QLabel(QString::fromUtf8(label), gbDefaults));
         gd->addWidget(edit, 1);
     }
-    SetHint(edx, QStringLiteral("Положение нового элемента"));
-    SetHint(edy, QStringLiteral("Высота нового элемента"));
-    SetHint(edw, QStringLiteral("Ширина нового элемента"));
+    SetHint(edx, tr("Положение нового элемента"));
+    SetHint(edy, tr("Высота нового элемента"));
+    SetHint(edw, tr("Ширина нового элемента"));
     maxLayout->addWidget(gbDefaults);
     maxLayout->addStretch(1);
-    PCSettings->addTab(tsMax, QStringLiteral("Максимум"));
+    PCSettings->addTab(tsMax, tr("Максимум"));
 }
 
 // "Профиль": the grid of the model curve.
@@ -284,10 +284,10 @@ void TFModelProfile::BuildGridPage() {
     gp->addWidget(new QLabel(QStringLiteral("Count"), tsProf), 1, 2);
     gp->addWidget(SpinEdit1, 1, 3);
     gp->setRowStretch(2, 1);
-    SetHint(edx0, QStringLiteral("Начало модельного профиля"));
-    SetHint(Edit3, QStringLiteral("Шаг модельного профиля"));
-    SetHint(SpinEdit1, QStringLiteral("Число точек модельного профиля"));
-    PCSettings->addTab(tsProf, QStringLiteral("Профиль"));
+    SetHint(edx0, tr("Начало модельного профиля"));
+    SetHint(Edit3, tr("Шаг модельного профиля"));
+    SetHint(SpinEdit1, tr("Число точек модельного профиля"));
+    PCSettings->addTab(tsProf, tr("Профиль"));
 }
 
 // "График": labels.
@@ -295,16 +295,16 @@ void TFModelProfile::BuildLabelsPage() {
     auto* tsChart = new QWidget(PCSettings);
     auto* gc = new QVBoxLayout(tsChart);
     gc->setContentsMargins(4, 4, 4, 4);
-    CB_title = new QCheckBox(QStringLiteral("Подписывать элементы профиля на графике"), tsChart);
+    CB_title = new QCheckBox(tr("Подписывать элементы профиля на графике"), tsChart);
     CB_title->setObjectName(QStringLiteral("CB_title"));
     gc->addWidget(CB_title);
     gc->addStretch(1);
-    PCSettings->addTab(tsChart, QStringLiteral("График"));
+    PCSettings->addTab(tsChart, tr("График"));
 }
 
 // The list of elements and the name of the current one.
 void TFModelProfile::BuildElementList(QWidget* panel, QVBoxLayout* v) {
-    auto* lbTree = new QLabel(QStringLiteral("Список элементов профиля"), panel);
+    auto* lbTree = new QLabel(tr("Список элементов профиля"), panel);
     v->addWidget(lbTree);
     TV = new QTreeWidget(panel);
     TV->setObjectName(QStringLiteral("TV"));
@@ -315,7 +315,7 @@ void TFModelProfile::BuildElementList(QWidget* panel, QVBoxLayout* v) {
     v->addWidget(TV, 3);
 
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("Наименование"), panel));
+    nameRow->addWidget(new QLabel(tr("Наименование"), panel));
     EdName = MakeEdit(QStringLiteral("EdName"), QString(), panel);
     nameRow->addWidget(EdName, 1);
     v->addLayout(nameRow);
@@ -323,23 +323,23 @@ void TFModelProfile::BuildElementList(QWidget* panel, QVBoxLayout* v) {
 
 // The parameters of the current element: value, step, modification, and "Принять".
 void TFModelProfile::BuildParameterEditor(QWidget* panel, QVBoxLayout* v) {
-    v->addWidget(new QLabel(QStringLiteral("Список параметров элемента профиля"), panel));
+    v->addWidget(new QLabel(tr("Список параметров элемента профиля"), panel));
     LB = new QListWidget(panel);
     LB->setObjectName(QStringLiteral("LB"));
     v->addWidget(LB, 2);
 
     auto* editRow = new QHBoxLayout;
-    editRow->addWidget(new QLabel(QStringLiteral("Значение"), panel));
+    editRow->addWidget(new QLabel(tr("Значение"), panel));
     EParam = MakeEdit(QStringLiteral("EParam"), QStringLiteral("0"), panel);
     editRow->addWidget(EParam, 3);
-    editRow->addWidget(new QLabel(QStringLiteral("Шаг"), panel));
+    editRow->addWidget(new QLabel(tr("Шаг"), panel));
     EStep = MakeEdit(QStringLiteral("EStep"), QStringLiteral("0"), panel);
     editRow->addWidget(EStep, 2);
     v->addLayout(editRow);
     v->addWidget(BuildModification(panel));
-    SBSetParam = new QPushButton(QStringLiteral("Принять"), panel);
+    SBSetParam = new QPushButton(tr("Принять"), panel);
     SBSetParam->setObjectName(QStringLiteral("SBSetParam"));
-    SetHint(SBSetParam, QStringLiteral("Принять значение, шаг и модификацию параметра"));
+    SetHint(SBSetParam, tr("Принять значение, шаг и модификацию параметра"));
     auto* acceptRow = new QHBoxLayout;
     acceptRow->addStretch(1);
     acceptRow->addWidget(SBSetParam);
@@ -347,7 +347,7 @@ void TFModelProfile::BuildParameterEditor(QWidget* panel, QVBoxLayout* v) {
 }
 
 QWidget* TFModelProfile::BuildModification(QWidget* parent) {
-    RGMody = new QGroupBox(QStringLiteral("Модификация"), parent);
+    RGMody = new QGroupBox(tr("Модификация"), parent);
     RGMody->setObjectName(QStringLiteral("RGMody"));
     auto* gm = new QGridLayout(RGMody);
     gm->setContentsMargins(6, 2, 6, 2);
@@ -552,9 +552,9 @@ void TFModelProfile::SBSetParamClick() {
     const rp::TParamEditResult r = rp::ApplyParamEdit(
         f, p, ToStdString(EParam->text()), ToStdString(EStep->text()), RGModyIndex(), Sep());
     if (p < LB->count()) LB->item(p)->setText(ToQString(rp::ParamLine(f, p, Sep())));
-    if (!r.ValueOk) Prompts().ShowMessage(QStringLiteral("Недопустимое значение параметра !"));
-    if (!r.StepOk) Prompts().ShowMessage(QStringLiteral("Недопустимое значение шага !"));
-    if (!r.ModeOk) Prompts().ShowMessage(QStringLiteral("Недопустимое значение модификации !"));
+    if (!r.ValueOk) Prompts().ShowMessage(tr("Недопустимое значение параметра !"));
+    if (!r.StepOk) Prompts().ShowMessage(tr("Недопустимое значение шага !"));
+    if (!r.ModeOk) Prompts().ShowMessage(tr("Недопустимое значение модификации !"));
     ShowParam(p);
 }
 
@@ -569,7 +569,7 @@ void TFModelProfile::APADDExecute() {
         index = Model.AddElement(LCB->ComboText().toInt(), x, y, w);
     } catch (const std::exception&) {
         // Nothing was added; the elements the user has stay as they are.
-        Prompts().ShowMessage(QStringLiteral("Ошибочные параметры !!!!"));
+        Prompts().ShowMessage(tr("Ошибочные параметры !!!!"));
         return;
     }
     AppendNode(index);
@@ -673,7 +673,7 @@ void TFModelProfile::ARefreshExecute() {
 }
 
 void TFModelProfile::ACalcExecute() {
-    Prompts().ShowMessage(QStringLiteral("Обработка заблокирована!"));
+    Prompts().ShowMessage(tr("Обработка заблокирована!"));
 }
 
 }  // namespace rpgui

@@ -24,7 +24,7 @@ void ShowMinimiserNotice(const std::string& text) {
 TFDemoOpti39::TFDemoOpti39(QWidget* parent)
     : TKVFormCommon(parent), OPTI(FDemo.OPTI), opti46(FDemo.opti46), opti108(FDemo.opti108) {
     setObjectName(QStringLiteral("FDemoOpti39"));
-    setWindowTitle(QStringLiteral("Демонстрационный пример оптимизации"));
+    setWindowTitle(tr("Демонстрационный пример оптимизации"));
     resize(760, 520);
 
     auto* body = new QWidget(this);
@@ -32,12 +32,11 @@ TFDemoOpti39::TFDemoOpti39(QWidget* parent)
     layout->setContentsMargins(4, 4, 4, 4);
 
     auto* top = new QHBoxLayout;
-    rg = new QGroupBox(QStringLiteral("Метод оптимизации"), body);
+    rg = new QGroupBox(tr("Метод оптимизации"), body);
     rg->setObjectName(QStringLiteral("rg"));
     auto* items = new QHBoxLayout(rg);  // three columns
     FMethods = new QButtonGroup(this);
-    const QString names[] = {QStringLiteral("Хука-Дживса"), QStringLiteral("Нелдера-Мида"),
-                             QStringLiteral("Пауэла")};
+    const QString names[] = {tr("Хука-Дживса"), tr("Нелдера-Мида"), tr("Пауэла")};
     for (int i = 0; i < 3; ++i) {
         auto* b = new QRadioButton(names[i], rg);
         FMethods->addButton(b, i);
@@ -45,7 +44,7 @@ TFDemoOpti39::TFDemoOpti39(QWidget* parent)
     }
     FMethods->button(0)->setChecked(true);
     top->addWidget(rg, 1);
-    BCalc = new QPushButton(QStringLiteral("Расчет"), body);
+    BCalc = new QPushButton(tr("Расчет"), body);
     BCalc->setObjectName(QStringLiteral("BCalc"));
     top->addWidget(BCalc, 0, Qt::AlignVCenter);
     layout->addLayout(top);

@@ -1,5 +1,7 @@
 #include "gui/peaks/PeaksCommands.h"
 
+#include <QCoreApplication>
+
 #include "gui/peaks/UCalcMIF.h"
 #include "gui/peaks/UCalcMaxFur.h"
 #include "gui/shell/Commands.h"
@@ -9,19 +11,20 @@ namespace rpgui {
 
 void RegisterPeaksCommands(TCommandRegistry& r) {
     r.Command("AFur", [](TMainForm& m) {
-        OpenOnChosenArray<TFCalcMaxFur>(m,
-                                        QStringLiteral("Выбор массива для разложения в ряд Фурье"),
-                                        [](TFCalcMaxFur& w, const TChosenArray& a) {
-                                            w.SetData(a.array, a.caption, a.copyMode);
-                                        });
+        OpenOnChosenArray<TFCalcMaxFur>(
+            m, QCoreApplication::translate("Commands", "Выбор массива для разложения в ряд Фурье"),
+            [](TFCalcMaxFur& w, const TChosenArray& a) {
+                w.SetData(a.array, a.caption, a.copyMode);
+            });
     });
     // The chosen array is copied into a new MIF 22 window; its chart keeps its title.
     r.Command("AMif22", [](TMainForm& m) {
-        OpenOnChosenArray<TFCalcMIF>(m, QStringLiteral("Выбор массива для обработки MIF22"),
-                                     [](TFCalcMIF& w, const TChosenArray& a) {
-                                         rp::CopyByMode(w.XY, a.array, a.copyMode);
-                                         w.XY.Refresh();
-                                     });
+        OpenOnChosenArray<TFCalcMIF>(
+            m, QCoreApplication::translate("Commands", "Выбор массива для обработки MIF22"),
+            [](TFCalcMIF& w, const TChosenArray& a) {
+                rp::CopyByMode(w.XY, a.array, a.copyMode);
+                w.XY.Refresh();
+            });
     });
 }
 

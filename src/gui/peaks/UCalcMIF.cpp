@@ -43,7 +43,7 @@ QSpinBox* MakeSpin(QWidget* parent, const QString& name, int min, int max, int v
 TFCalcMIF::TFCalcMIF(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FCalcMIF"));
     setWindowTitle(QStringLiteral("FCalcMIF"));
-    MenuMax->setTitle(QStringLiteral("Таблица"));
+    MenuMax->setTitle(tr("Таблица"));
     BuildPanel();
 }
 
@@ -73,7 +73,7 @@ QLabel* TFCalcMIF::ParamLabel(const QString& text) {
 void TFCalcMIF::BuildFileRow(QGridLayout* g) {
     auto* fileRow = new QHBoxLayout;
     fileRow->setSpacing(8);
-    fileRow->addWidget(ParamLabel(QStringLiteral("Файл параметров")));
+    fileRow->addWidget(ParamLabel(tr("Файл параметров")));
     LbFileName = ParamLabel(QStringLiteral("DEFAULT1.DAT"));
     LbFileName->setObjectName(QStringLiteral("LbFileName"));
     fileRow->addWidget(LbFileName, 1);
@@ -105,10 +105,10 @@ void TFCalcMIF::BuildFields(QGridLayout* g) {
         {QStringLiteral("U"), EdU, 2, 0},
         {QStringLiteral("Sigma"), EdSigma, 2, 2},
         {QStringLiteral("Eko"), EdEko, 3, 0},
-        {QStringLiteral("Начало"), EdBegin, 4, 0},
-        {QStringLiteral("Конец"), EdEnd, 4, 2},
-        {QStringLiteral("Слоев"), SELayers, 5, 0},
-        {QStringLiteral("Число пакетов"), SEPackets, 5, 2},
+        {tr("Начало"), EdBegin, 4, 0},
+        {tr("Конец"), EdEnd, 4, 2},
+        {tr("Слоев"), SELayers, 5, 0},
+        {tr("Число пакетов"), SEPackets, 5, 2},
     };
     for (const Place& p : places) {
         QLabel* l = ParamLabel(p.text);
@@ -118,18 +118,18 @@ void TFCalcMIF::BuildFields(QGridLayout* g) {
     }
     LbLamda = ParamLabel(QStringLiteral("Lamda"));
     LbLamda->setObjectName(QStringLiteral("LbLamda"));
-    LbPoints = ParamLabel(QStringLiteral("Точек"));
+    LbPoints = ParamLabel(tr("Точек"));
     LbPoints->setObjectName(QStringLiteral("LbPoints"));
     g->addWidget(LbLamda, 3, 2);
     g->addWidget(LbPoints, 6, 0);
 }
 
 QWidget* TFCalcMIF::BuildNormalisation() {
-    ModeNorm = new QGroupBox(QStringLiteral("Нормировка  графика"), PanelParams);
+    ModeNorm = new QGroupBox(tr("Нормировка  графика"), PanelParams);
     ModeNorm->setObjectName(QStringLiteral("ModeNorm"));
     auto* items = new QVBoxLayout(ModeNorm);
     FModeNorm = new QButtonGroup(this);
-    const QString names[] = {QStringLiteral("На максимальную I"), QStringLiteral("на IOS")};
+    const QString names[] = {tr("На максимальную I"), tr("на IOS")};
     for (int k = 0; k < 2; ++k) {
         auto* b = new QRadioButton(names[k], ModeNorm);
         FModeNorm->addButton(b, k);

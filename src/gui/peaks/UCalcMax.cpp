@@ -106,8 +106,8 @@ void TFCalcMax::BuildCharts() {
     Chart1 = new TKVChart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->SetLegendVisible(false);
-    Chart1->SetBottomTitle(QStringLiteral("2θ, град"));
-    Chart1->SetLeftTitle(QStringLiteral("I, имп."));
+    Chart1->SetBottomTitle(tr("2θ, град"));
+    Chart1->SetLeftTitle(tr("I, имп."));
     SeriesWork.Title = "Данные";
     SeriesWork.Color = 0xFF00FF;
     SeriesWork.ShowInLegend = false;
@@ -122,26 +122,22 @@ void TFCalcMax::BuildCharts() {
 
 // The window's commands: the table's, the chart's own retitled, the memo's.
 void TFCalcMax::BuildCommands() {
-    ARefresh = MakeAction(QStringLiteral("ARefresh"), QStringLiteral("Обновить"),
-                          QStringLiteral("Обновить табличку"));
+    ARefresh = MakeAction(QStringLiteral("ARefresh"), tr("Обновить"), tr("Обновить табличку"));
     ARefresh->setIcon(RefreshIcon());
-    APrint = MakeAction(QStringLiteral("APrint"), QStringLiteral("Печать"),
-                        QStringLiteral("Печатать табличку"));
-    AWord = MakeAction(QStringLiteral("AWord"), QStringLiteral("Экспорт в Word"),
-                       QStringLiteral("Экспорт таблицы в  MS Word"));
+    APrint = MakeAction(QStringLiteral("APrint"), tr("Печать"), tr("Печатать табличку"));
+    AWord =
+        MakeAction(QStringLiteral("AWord"), tr("Экспорт в Word"), tr("Экспорт таблицы в  MS Word"));
     AWord->setIcon(DM().Picture(QStringLiteral("AWord")));
-    AExcel = MakeAction(QStringLiteral("AExcel"), QStringLiteral("Экспорт в Excel"),
-                        QStringLiteral("Экспорт в Excel"));
+    AExcel = MakeAction(QStringLiteral("AExcel"), tr("Экспорт в Excel"), tr("Экспорт в Excel"));
     AExcel->setIcon(DM().Picture(QStringLiteral("AExcel")));
-    ATLoad = MakeAction(QStringLiteral("ATLoad"), QStringLiteral("Загрузить табличку"),
-                        QStringLiteral("Загрузить табличку из файла"));
+    ATLoad = MakeAction(QStringLiteral("ATLoad"), tr("Загрузить табличку"),
+                        tr("Загрузить табличку из файла"));
     ATLoad->setIcon(DM().Picture(QStringLiteral("ActionOpen")));
-    ATSave = MakeAction(QStringLiteral("ATSave"), QStringLiteral("Сохранить табличку"),
-                        QStringLiteral("Сохранить табличку в файл"));
+    ATSave = MakeAction(QStringLiteral("ATSave"), tr("Сохранить табличку"),
+                        tr("Сохранить табличку в файл"));
     ATSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
-    AExcelFile =
-        MakeAction(QStringLiteral("AExcelFile"), QStringLiteral("Сохранить как файл Excel"),
-                   QStringLiteral("Сохранить как файл Excel"));
+    AExcelFile = MakeAction(QStringLiteral("AExcelFile"), tr("Сохранить как файл Excel"),
+                            tr("Сохранить как файл Excel"));
     AExcelFile->setIcon(TChartCommands::TextIcon(QStringLiteral("XLS"), QColor(0x21, 0x73, 0x46)));
 
     TChartCommands* cc = Chart1->Commands();
@@ -149,24 +145,22 @@ void TFCalcMax::BuildCommands() {
     AEMF = TakeChartAction(cc->CopyEmf, QStringLiteral("AEMF"), QStringLiteral("AEMF"));
     AWMF = TakeChartAction(cc->CopyWmf, QStringLiteral("AWMF"), QStringLiteral("AWMF"));
     AGSave = MakeAction(QStringLiteral("AGSave"), QStringLiteral("AGSave"),
-                        QStringLiteral("Сохранить график в файле"));
+                        tr("Сохранить график в файле"));
     AGSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
-    AGPrint = TakeChartAction(cc->PrintPreview, QStringLiteral("AGPrint"),
-                              QStringLiteral("Печать графика"));
-    SetHint(AGPrint, QStringLiteral("Печать графика с предпросмотром"));
+    AGPrint = TakeChartAction(cc->PrintPreview, QStringLiteral("AGPrint"), tr("Печать графика"));
+    SetHint(AGPrint, tr("Печать графика с предпросмотром"));
     APrint->setIcon(cc->Print->icon());
 
-    AMWord = MakeAction(QStringLiteral("AMWord"), QStringLiteral("Результаты в WORD"),
-                        QStringLiteral("Результаты в WORD"));
+    AMWord = MakeAction(QStringLiteral("AMWord"), tr("Результаты в WORD"), tr("Результаты в WORD"));
     AMWord->setIcon(DM().Picture(QStringLiteral("AWord")));
-    AMPrint = MakeAction(QStringLiteral("AMPrint"), QStringLiteral("Печать результатов"),
-                         QStringLiteral("Печать результатов"));
+    AMPrint =
+        MakeAction(QStringLiteral("AMPrint"), tr("Печать результатов"), tr("Печать результатов"));
     AMPrint->setIcon(cc->Print->icon());
-    AMSave = MakeAction(QStringLiteral("AMSave"), QStringLiteral("Сохранить результаты"),
-                        QStringLiteral("Сохранить результаты"));
+    AMSave = MakeAction(QStringLiteral("AMSave"), tr("Сохранить результаты"),
+                        tr("Сохранить результаты"));
     AMSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
-    AMClear = MakeAction(QStringLiteral("AMClear"), QStringLiteral("Стереть результаты"),
-                         QStringLiteral("Стереть результаты"));
+    AMClear =
+        MakeAction(QStringLiteral("AMClear"), tr("Стереть результаты"), tr("Стереть результаты"));
     AMClear->setIcon(ClearIcon());
 }
 
@@ -216,7 +210,7 @@ void TFCalcMax::BuildGraphPage() {
     ToolBarGraph = MakeToolBar(TSGraph, QStringLiteral("ToolBarGraph"));
     for (QAction* a : {ABMP, AEMF, AWMF, AGSave, AGPrint}) ToolBarGraph->addAction(a);
     ToolBarGraph->addSeparator();
-    CBIN = new QCheckBox(QStringLiteral("В пределах графика"), ToolBarGraph);
+    CBIN = new QCheckBox(tr("В пределах графика"), ToolBarGraph);
     CBIN->setObjectName(QStringLiteral("CBIN"));
     ToolBarGraph->addWidget(CBIN);
     graphLayout->addWidget(ToolBarGraph);
@@ -225,7 +219,7 @@ void TFCalcMax::BuildGraphPage() {
     GraphSplitter->setChildrenCollapsible(false);
     GraphSplitter->addWidget(Chart1);
     graphLayout->addWidget(GraphSplitter, 1);
-    PageControl1->addTab(TSGraph, QStringLiteral("График"));
+    PageControl1->addTab(TSGraph, tr("График"));
 }
 
 void TFCalcMax::BuildOptionsPage() {
@@ -233,7 +227,7 @@ void TFCalcMax::BuildOptionsPage() {
     TSOptions->setObjectName(QStringLiteral("TSOptions"));
     FOptionsLayout = new QVBoxLayout(TSOptions);
     FOptionsLayout->addStretch(1);
-    PageControl1->addTab(TSOptions, QStringLiteral("Опции"));
+    PageControl1->addTab(TSOptions, tr("Опции"));
 }
 
 void TFCalcMax::BuildResultsPage() {
@@ -251,22 +245,22 @@ void TFCalcMax::BuildResultsPage() {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     resultsLayout->addWidget(Memo1, 1);
-    PageControl1->addTab(TSResults, QStringLiteral("Результаты"));
+    PageControl1->addTab(TSResults, tr("Результаты"));
 }
 
 // The menus, merged into the main menu.
 void TFCalcMax::BuildMenus() {
-    MenuMax = new QMenu(QStringLiteral("Максимум"), this);
+    MenuMax = new QMenu(tr("Максимум"), this);
     MenuMax->setObjectName(QStringLiteral("MenuMax"));
     for (QAction* a : {ARefresh, APrint, AWord, AExcel}) MenuMax->addAction(a);
     AddMergeMenu(MenuMax, 10);
-    MenuGraph = new QMenu(QStringLiteral("График"), this);
+    MenuGraph = new QMenu(tr("График"), this);
     MenuGraph->setObjectName(QStringLiteral("MenuGraph"));
     for (QAction* a : {ABMP, AEMF, AWMF}) MenuGraph->addAction(a);
     MenuGraph->addSeparator();
     MenuGraph->addAction(AGSave);
     AddMergeMenu(MenuGraph, 10);
-    MenuResults = new QMenu(QStringLiteral("Результаты"), this);
+    MenuResults = new QMenu(tr("Результаты"), this);
     MenuResults->setObjectName(QStringLiteral("MenuResults"));
     for (QAction* a : {AMWord, AMPrint, AMSave, AMClear}) MenuResults->addAction(a);
     AddMergeMenu(MenuResults, 10);
@@ -312,11 +306,11 @@ void TFCalcMax::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMo
 // ---- table commands ----
 
 void TFCalcMax::ARefreshExecute() {
-    Prompts().ShowMessage(QStringLiteral("Опция отключена"));
+    Prompts().ShowMessage(tr("Опция отключена"));
 }
 
 void TFCalcMax::APrintExecute() {
-    Prompts().ShowMessage(QStringLiteral("функция не реализована!"));
+    Prompts().ShowMessage(tr("функция не реализована!"));
 }
 
 void TFCalcMax::AWordExecute() {
@@ -345,7 +339,7 @@ void TFCalcMax::ATSaveExecute() {
 
 void TFCalcMax::AExcelFileExecute() {
     if (DM().ExecuteFileDialog(rp::SDExcel()).isEmpty()) return;
-    Prompts().ShowMessage(QStringLiteral("Отключено!!"));
+    Prompts().ShowMessage(tr("Отключено!!"));
 }
 
 // ---- chart commands ----
@@ -365,11 +359,11 @@ void TFCalcMax::AMPrintExecute() {
 }
 
 void TFCalcMax::AMSaveExecute() {
-    Prompts().ShowMessage(QStringLiteral("Опция отключена"));
+    Prompts().ShowMessage(tr("Опция отключена"));
 }
 
 void TFCalcMax::AMClearExecute() {
-    if (Prompts().AskYesNo(QStringLiteral("Очистить протокол?"), MsgKind::Confirmation, Answer::No))
+    if (Prompts().AskYesNo(tr("Очистить протокол?"), MsgKind::Confirmation, Answer::No))
         Memo1->clear();
 }
 

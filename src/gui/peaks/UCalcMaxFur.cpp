@@ -58,13 +58,16 @@ QSpinBox* Spin(QWidget* parent, const char* name, int lo, int hi, int value) {
     return s;
 }
 
-const QString kNone = QStringLiteral("не выбран");
+// The label of an array not chosen yet.
+QString None() {
+    return TFCalcMaxFur::tr("не выбран");
+}
 
 }  // namespace
 
 TFCalcMaxFur::TFCalcMaxFur(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FCalcMaxFur"));
-    setWindowTitle(QStringLiteral("Коэф. Фурье для одиночного максимума"));
+    setWindowTitle(tr("Коэф. Фурье для одиночного максимума"));
 
     // Both estimators read the profile, with no window on either axis.
     CalcMaxSt.SetSource(&XY);
@@ -78,7 +81,7 @@ TFCalcMaxFur::TFCalcMaxFur(QWidget* parent) : TFCalcMax(parent) {
     BuildOptions();
 
     // The coefficients M(L) on a chart of their own below the profile.
-    ChartFur = MakeChart(GraphSplitter, "ChartFur", QStringLiteral("Коэффициенты Фурье"),
+    ChartFur = MakeChart(GraphSplitter, "ChartFur", tr("Коэффициенты Фурье"),
                          QStringLiteral("L, Å"), QStringLiteral("M"));
     BindSeries(ChartFur, SeriesFur, XYFur, "XYFur", "Коэффициенты Фурье M(L)", 0x0000C0,
                rp::SeriesStyle::LinePoints);
@@ -124,25 +127,24 @@ void TFCalcMaxFur::BuildOptions() {
     // The number of coefficients and the anode of the tube.
     SECountFur = Spin(TSOptions, "SECountFur", rp::kFourierCountMin, rp::kFourierCountMax,
                       rp::kFourierCountDefault);
-    AddOptionsRow(QStringLiteral("Количество"), SECountFur);
+    AddOptionsRow(tr("Количество"), SECountFur);
     KVLAnode = AnodeCombo(TSOptions, "KVLAnode", rp::kFourierDefaultAnodeZ);
-    AddOptionsRow(QStringLiteral("Анод"), KVLAnode);
+    AddOptionsRow(tr("Анод"), KVLAnode);
 
     // The background taken off before the expansion.
     CBBackground = new QComboBox(TSOptions);
     CBBackground->setObjectName(QStringLiteral("CBBackground"));
-    CBBackground->addItems({QStringLiteral("нет"), QStringLiteral("линейный (по краям интервала)"),
-                            QStringLiteral("массив")});
-    AddOptionsRow(QStringLiteral("Фон"), CBBackground);
-    BBBackground = Button(TSOptions, "BBBackground", QStringLiteral("Массив фона…"));
-    LBackground = Label(TSOptions, "LBackground", kNone);
-    AddOptionsRow(QStringLiteral("Массив фона"), LBackground);
+    CBBackground->addItems({tr("нет"), tr("линейный (по краям интервала)"), tr("массив")});
+    AddOptionsRow(tr("Фон"), CBBackground);
+    BBBackground = Button(TSOptions, "BBBackground", tr("Массив фона…"));
+    LBackground = Label(TSOptions, "LBackground", None());
+    AddOptionsRow(tr("Массив фона"), LBackground);
 
     // The standard of the instrumental correction.
-    BBStandard = Button(TSOptions, "BBStandard", QStringLiteral("Эталон…"));
-    BBNoStandard = Button(TSOptions, "BBNoStandard", QStringLiteral("Без эталона"));
-    LStandard = Label(TSOptions, "LStandard", kNone);
-    AddOptionsRow(QStringLiteral("Эталон (поправка Стокса)"), LStandard);
+    BBStandard = Button(TSOptions, "BBStandard", tr("Эталон…"));
+    BBNoStandard = Button(TSOptions, "BBNoStandard", tr("Без эталона"));
+    LStandard = Label(TSOptions, "LStandard", None());
+    AddOptionsRow(tr("Эталон (поправка Стокса)"), LStandard);
     auto* row = new QWidget(TSOptions);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
@@ -169,11 +171,11 @@ void TFCalcMaxFur::BuildWarrenPage() {
     TSWarren->setObjectName(QStringLiteral("TSWarren"));
     auto* v = new QVBoxLayout(TSWarren);
     auto* form = new QFormLayout;
-    BBSecond = Button(TSWarren, "BBSecond", QStringLiteral("Второй порядок…"));
-    LSecond = Label(TSWarren, "LSecond", kNone);
+    BBSecond = Button(TSWarren, "BBSecond", tr("Второй порядок…"));
+    LSecond = Label(TSWarren, "LSecond", None());
     form->addRow(BBSecond, LSecond);
-    BBStandard2 = Button(TSWarren, "BBStandard2", QStringLiteral("Эталон второго порядка…"));
-    LStandard2 = Label(TSWarren, "LStandard2", kNone);
+    BBStandard2 = Button(TSWarren, "BBStandard2", tr("Эталон второго порядка…"));
+    LStandard2 = Label(TSWarren, "LStandard2", None());
     form->addRow(BBStandard2, LStandard2);
     auto* hklRow = new QWidget(TSWarren);
     auto* h = new QHBoxLayout(hklRow);
@@ -183,19 +185,19 @@ void TFCalcMaxFur::BuildWarrenPage() {
     SEL = Spin(hklRow, "SEL", -20, 20, 1);
     for (QSpinBox* s : {SEH, SEK, SEL}) h->addWidget(s);
     h->addStretch(1);
-    form->addRow(QStringLiteral("hkl профиля окна"), hklRow);
+    form->addRow(tr("hkl профиля окна"), hklRow);
     SECountWA = Spin(TSWarren, "SECountWA", 3, 200, 20);
-    form->addRow(QStringLiteral("Длин колонки L"), SECountWA);
-    BBWarren = Button(TSWarren, "BBWarren", QStringLiteral("Рассчитать"));
+    form->addRow(tr("Длин колонки L"), SECountWA);
+    BBWarren = Button(TSWarren, "BBWarren", tr("Рассчитать"));
     form->addRow(QString(), BBWarren);
     v->addLayout(form);
 
     auto* charts = new QSplitter(Qt::Vertical, TSWarren);
-    ChartSize = MakeChart(charts, "ChartSize", QStringLiteral("Коэффициенты размера"),
-                          QStringLiteral("L, Å"), QStringLiteral("A^S"));
-    ChartStrain = MakeChart(charts, "ChartStrain", QStringLiteral("Микродеформация"),
-                            QStringLiteral("L, Å"), QStringLiteral("⟨ε²⟩^½"));
-    ChartDist = MakeChart(charts, "ChartDist", QStringLiteral("Распределение длин колонок"),
+    ChartSize = MakeChart(charts, "ChartSize", tr("Коэффициенты размера"), QStringLiteral("L, Å"),
+                          QStringLiteral("A^S"));
+    ChartStrain = MakeChart(charts, "ChartStrain", tr("Микродеформация"), QStringLiteral("L, Å"),
+                            QStringLiteral("⟨ε²⟩^½"));
+    ChartDist = MakeChart(charts, "ChartDist", tr("Распределение длин колонок"),
                           QStringLiteral("L, Å"), QStringLiteral("p(L), Å⁻¹"));
     BindSeries(ChartSize, SeriesSize, XYSize, "XYSize", "Коэффициенты размера A^S(L)", 0x0000C0,
                rp::SeriesStyle::LinePoints);
@@ -205,7 +207,7 @@ void TFCalcMaxFur::BuildWarrenPage() {
                rp::SeriesStyle::LinePoints);
     for (TKVChart* c : {ChartSize, ChartStrain, ChartDist}) charts->addWidget(c);
     v->addWidget(charts, 1);
-    PageControl1->addTab(TSWarren, QStringLiteral("Уоррен–Авербах"));
+    PageControl1->addTab(TSWarren, tr("Уоррен–Авербах"));
 
     connect(BBSecond, &QPushButton::clicked, this,
             [this] { RunCommand([this] { ChooseSecondExecute(); }); });
@@ -237,32 +239,32 @@ void TFCalcMaxFur::BuildHallPage() {
         return c;
     };
     KVLShape = shapes("KVLShape");
-    form->addRow(QStringLiteral("Форма линий"), KVLShape);
-    BBHall = Button(TSHall, "BBHall", QStringLiteral("Загрузить табличку линий…"));
+    form->addRow(tr("Форма линий"), KVLShape);
+    BBHall = Button(TSHall, "BBHall", tr("Загрузить табличку линий…"));
     form->addRow(QString(), BBHall);
     KVLShapeStd = shapes("KVLShapeStd");
-    form->addRow(QStringLiteral("Форма линий эталона"), KVLShapeStd);
-    BBHallStandard = Button(TSHall, "BBHallStandard", QStringLiteral("Эталон…"));
-    BBHallNoStandard = Button(TSHall, "BBHallNoStandard", QStringLiteral("Без эталона"));
-    LHallStandard = Label(TSHall, "LHallStandard", kNone);
+    form->addRow(tr("Форма линий эталона"), KVLShapeStd);
+    BBHallStandard = Button(TSHall, "BBHallStandard", tr("Эталон…"));
+    BBHallNoStandard = Button(TSHall, "BBHallNoStandard", tr("Без эталона"));
+    LHallStandard = Label(TSHall, "LHallStandard", None());
     auto* row = new QWidget(TSHall);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(BBHallStandard);
     h->addWidget(BBHallNoStandard);
     h->addWidget(LHallStandard, 1);
-    form->addRow(QStringLiteral("Инструментальная поправка"), row);
+    form->addRow(tr("Инструментальная поправка"), row);
     v->addLayout(form);
     ChartHall =
-        MakeChart(TSHall, "ChartHall", QStringLiteral("Уильямсон–Холл"),
-                  QStringLiteral("s = 2·sin θ/λ, Å⁻¹"), QStringLiteral("β* = β·cos θ/λ, Å⁻¹"));
+        MakeChart(TSHall, "ChartHall", tr("Уильямсон–Холл"), QStringLiteral("s = 2·sin θ/λ, Å⁻¹"),
+                  QStringLiteral("β* = β·cos θ/λ, Å⁻¹"));
     BindSeries(ChartHall, SeriesHall, XYHall, "XYHall", "Линии β*(s)", 0x0000C0,
                rp::SeriesStyle::Points);
     BindSeries(ChartHall, SeriesHallFit, XYHallFit, "XYHallFit", "Прямая 1/D + 2ε·s", 0xC00000,
                rp::SeriesStyle::Line);
     SeriesHall.PointSize = 3;
     v->addWidget(ChartHall, 1);
-    PageControl1->addTab(TSHall, QStringLiteral("Уильямсон–Холл"));
+    PageControl1->addTab(TSHall, tr("Уильямсон–Холл"));
     connect(BBHall, &QPushButton::clicked, this,
             [this] { RunCommand([this] { AHallExecute(); }); });
     connect(BBHallStandard, &QPushButton::clicked, this,
@@ -288,14 +290,13 @@ bool TFCalcMaxFur::ChooseInto(const QString& prompt, rp::TLineProfile& line, QSt
 }
 
 void TFCalcMaxFur::ChooseBackgroundExecute() {
-    if (!ChooseInto(QStringLiteral("Выбор массива фона"), Background, BackgroundCaption)) return;
+    if (!ChooseInto(tr("Выбор массива фона"), Background, BackgroundCaption)) return;
     LBackground->setText(BackgroundCaption);
     CBBackground->setCurrentIndex(2);
 }
 
 void TFCalcMaxFur::ChooseStandardExecute() {
-    if (!ChooseInto(QStringLiteral("Выбор эталона для инструментальной поправки"), Standard,
-                    StandardCaption))
+    if (!ChooseInto(tr("Выбор эталона для инструментальной поправки"), Standard, StandardCaption))
         return;
     HasStandard = true;
     LStandard->setText(StandardCaption);
@@ -304,7 +305,7 @@ void TFCalcMaxFur::ChooseStandardExecute() {
 void TFCalcMaxFur::ClearStandardExecute() {
     HasStandard = false;
     Standard = rp::TLineProfile();
-    LStandard->setText(kNone);
+    LStandard->setText(None());
 }
 
 void TFCalcMaxFur::ARefreshExecute() {
@@ -359,15 +360,13 @@ void TFCalcMaxFur::ARefreshExecute() {
 }
 
 void TFCalcMaxFur::ChooseSecondExecute() {
-    if (!ChooseInto(QStringLiteral("Выбор второго порядка отражения"), Second, SecondCaption))
-        return;
+    if (!ChooseInto(tr("Выбор второго порядка отражения"), Second, SecondCaption)) return;
     HasSecond = true;
     LSecond->setText(SecondCaption);
 }
 
 void TFCalcMaxFur::ChooseStandard2Execute() {
-    if (!ChooseInto(QStringLiteral("Выбор эталона второго порядка"), Standard2, Standard2Caption))
-        return;
+    if (!ChooseInto(tr("Выбор эталона второго порядка"), Standard2, Standard2Caption)) return;
     HasStandard2 = true;
     LStandard2->setText(Standard2Caption);
 }
@@ -439,7 +438,7 @@ std::vector<rp::TBreadthLine> TFCalcMaxFur::AskBreadthTable(const QString& shape
 void TFCalcMaxFur::AHallExecute() {
     QString name;
     const std::vector<rp::TBreadthLine> lines = AskBreadthTable(KVLShape->ComboText(), name);
-    if (!name.isEmpty()) RunHall(lines, QStringLiteral("табличка линий"));
+    if (!name.isEmpty()) RunHall(lines, tr("табличка линий"));
 }
 
 void TFCalcMaxFur::AHallStandardExecute() {
@@ -455,7 +454,7 @@ void TFCalcMaxFur::AHallStandardExecute() {
 void TFCalcMaxFur::AHallNoStandardExecute() {
     HallStandard.clear();
     HallStandardCaption.clear();
-    LHallStandard->setText(kNone);
+    LHallStandard->setText(None());
 }
 
 void TFCalcMaxFur::RunHall(const std::vector<rp::TBreadthLine>& lines, const QString& source) {

@@ -73,8 +73,8 @@ Tform_calc::Tform_calc(QWidget* parent)
 void Tform_calc::BuildCharts() {
     Chart1 = new TKVChart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->SetBottomTitle(QStringLiteral("2θ, град"));
-    Chart1->SetLeftTitle(QStringLiteral("I, имп."));
+    Chart1->SetBottomTitle(tr("2θ, град"));
+    Chart1->SetLeftTitle(tr("I, имп."));
     SSource.Title = "Исходный";
     SSource.Color = 0x0000FF;
     SSource.Style = rp::SeriesStyle::Points;
@@ -105,19 +105,17 @@ void Tform_calc::BuildCharts() {
 }
 
 void Tform_calc::BuildCommands() {
-    AAccept = MakeAction(this, QStringLiteral("AAccept"), QStringLiteral("Принять"),
-                         QStringLiteral("Принять изменения"));
+    AAccept = MakeAction(this, QStringLiteral("AAccept"), tr("Принять"), tr("Принять изменения"));
     AAccept->setEnabled(false);
-    AUndoMenu = MakeAction(this, QStringLiteral("AUndoMenu"), QStringLiteral("Отменить"),
-                           QStringLiteral("Отменить"));
-    ASavePrt = MakeAction(this, QStringLiteral("ASavePrt"), QStringLiteral("Сохранить"),
-                          QStringLiteral("Сохранить протокол в файл"));
-    APrintPrt = MakeAction(this, QStringLiteral("APrintPrt"), QStringLiteral("Напечатать"),
-                           QStringLiteral("Напечатать протокол"));
-    AErasePrt = MakeAction(this, QStringLiteral("AErasePrt"), QStringLiteral("Стереть"),
-                           QStringLiteral("Стереть протокол"));
+    AUndoMenu = MakeAction(this, QStringLiteral("AUndoMenu"), tr("Отменить"), tr("Отменить"));
+    ASavePrt = MakeAction(this, QStringLiteral("ASavePrt"), tr("Сохранить"),
+                          tr("Сохранить протокол в файл"));
+    APrintPrt =
+        MakeAction(this, QStringLiteral("APrintPrt"), tr("Напечатать"), tr("Напечатать протокол"));
+    AErasePrt =
+        MakeAction(this, QStringLiteral("AErasePrt"), tr("Стереть"), tr("Стереть протокол"));
     AMWord = MakeAction(this, QStringLiteral("AMWord"), QStringLiteral("Word"),
-                        QStringLiteral("Экспорт протокола в Word"));
+                        tr("Экспорт протокола в Word"));
     const TGraphActions graph = MakeGraphActions(Chart1->Commands(), this);
     ABMP = graph.BMP;
     AEMF = graph.EMF;
@@ -132,7 +130,7 @@ void Tform_calc::BuildPage() {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet1 = new QWidget(PageControl1);
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("Обработка+График"));
+    PageControl1->addTab(TabSheet1, tr("Обработка+График"));
     auto* pageLayout = new QHBoxLayout(TabSheet1);
     pageLayout->setContentsMargins(2, 2, 2, 2);
     auto* splitter = new QSplitter(Qt::Horizontal, TabSheet1);
@@ -154,13 +152,13 @@ QWidget* Tform_calc::BuildPanel(QWidget* parent) {
     FLeftLayout = new QVBoxLayout(left);
     FLeftLayout->setContentsMargins(2, 2, 2, 2);
     FLeftLayout->setSpacing(6);
-    GBTransfer = new QGroupBox(QStringLiteral("Пересылка   (Work --> Calc)"), left);
+    GBTransfer = new QGroupBox(tr("Пересылка   (Work --> Calc)"), left);
     GBTransfer->setObjectName(QStringLiteral("GBTransfer"));
     auto* transfer = new QVBoxLayout(GBTransfer);
-    BBAccept = new QPushButton(QStringLiteral("Принять изменения"), GBTransfer);
+    BBAccept = new QPushButton(tr("Принять изменения"), GBTransfer);
     BBAccept->setObjectName(QStringLiteral("BBAccept"));
     BBAccept->setEnabled(false);
-    BBUndo = new QPushButton(QStringLiteral("Отменить  изменения"), GBTransfer);
+    BBUndo = new QPushButton(tr("Отменить  изменения"), GBTransfer);
     BBUndo->setObjectName(QStringLiteral("BBUndo"));
     transfer->addWidget(BBAccept);
     transfer->addWidget(BBUndo);
@@ -176,7 +174,7 @@ void Tform_calc::BuildProtocol(QWidget* left) {
     auto* prtRow = new QHBoxLayout(prtBar);
     prtRow->setContentsMargins(0, 0, 0, 0);
     prtRow->setSpacing(2);
-    LabelPrt = new QLabel(QStringLiteral("Протокол  обработки"), prtBar);
+    LabelPrt = new QLabel(tr("Протокол  обработки"), prtBar);
     QFont bold = LabelPrt->font();
     bold.setBold(true);
     LabelPrt->setFont(bold);
@@ -200,15 +198,15 @@ void Tform_calc::BuildProtocol(QWidget* left) {
 
 // The visualisation group: which curves show, the chart's tool bar and the chart.
 void Tform_calc::BuildVisual(QWidget* parent) {
-    GBVisual = new QGroupBox(QStringLiteral("Визуализация"), parent);
+    GBVisual = new QGroupBox(tr("Визуализация"), parent);
     GBVisual->setObjectName(QStringLiteral("GBVisual"));
     auto* visual = new QVBoxLayout(GBVisual);
     visual->setContentsMargins(2, 2, 2, 2);
     auto* checks = new QHBoxLayout;
-    CBDelta = new QCheckBox(QStringLiteral("Невязка"), GBVisual);
+    CBDelta = new QCheckBox(tr("Невязка"), GBVisual);
     CBDelta->setObjectName(QStringLiteral("CBDelta"));
     CBDelta->setChecked(true);
-    CBFon = new QCheckBox(QStringLiteral("Фон"), GBVisual);
+    CBFon = new QCheckBox(tr("Фон"), GBVisual);
     CBFon->setObjectName(QStringLiteral("CBFon"));
     CBFon->setChecked(true);
     checks->addWidget(CBDelta);
@@ -229,18 +227,18 @@ void Tform_calc::BuildVisual(QWidget* parent) {
 
 // The menus merged into the main window.
 void Tform_calc::BuildMenus() {
-    MChanges = new QMenu(QStringLiteral("Изменения"), this);
+    MChanges = new QMenu(tr("Изменения"), this);
     MChanges->addAction(AAccept);
     MChanges->addAction(AUndoMenu);
     AddMergeMenu(MChanges, 10);
-    MProtocol = new QMenu(QStringLiteral("Протокол"), this);
+    MProtocol = new QMenu(tr("Протокол"), this);
     MProtocol->addAction(ASavePrt);
     MProtocol->addAction(APrintPrt);
     MProtocol->addAction(AErasePrt);
     MProtocol->addSeparator();
     MProtocol->addAction(AMWord);
     AddMergeMenu(MProtocol, 10);
-    MGraph = new QMenu(QStringLiteral("График"), this);
+    MGraph = new QMenu(tr("График"), this);
     MGraph->addAction(AWMF);
     MGraph->addAction(AEMF);
     MGraph->addAction(ABMP);
@@ -273,7 +271,7 @@ Tform_calc::~Tform_calc() {
 void Tform_calc::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {
     FCycle.Open(array, copyMode);
     MPRT->clear();
-    MPRT->appendPlainText(QStringLiteral("Открыт ") + caption);
+    MPRT->appendPlainText(tr("Открыт ") + caption);
     MPRT->appendPlainText(
         QString::fromStdString(rp::SourceRangeLine(KV_Source, copyMode, DecimalSeparator())));
     Chart1->SetTitle(caption);
@@ -326,7 +324,7 @@ void Tform_calc::SBSavePrtClick() {
 }
 
 void Tform_calc::SBPrintPrtClick() {
-    Prompts().ShowMessage(QStringLiteral("Опция отключена !"));
+    Prompts().ShowMessage(tr("Опция отключена !"));
 }
 
 void Tform_calc::SBErasePrtClick() {
@@ -362,7 +360,7 @@ void Tform_calc::Chart1MouseMove(const TChartMouse& m) {
 
 void Tform_calc::Chart1DblClick(const TChartMouse& m) {
     if (KV_Source.Count() == 0) {
-        Prompts().ShowMessage(QStringLiteral("Данные для обработки не годятся !!"));
+        Prompts().ShowMessage(tr("Данные для обработки не годятся !!"));
         return;
     }
     Chart1MouseMove(m);

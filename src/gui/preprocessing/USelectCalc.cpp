@@ -92,8 +92,8 @@ void TFSelectCalc::BuildCharts() {
     Chart1 = new TKVChart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->SetLegendVisible(true);
-    Chart1->SetBottomTitle(QStringLiteral("2θ, град"));
-    Chart1->SetLeftTitle(QStringLiteral("I, имп."));
+    Chart1->SetBottomTitle(tr("2θ, град"));
+    Chart1->SetLeftTitle(tr("I, имп."));
     SetUpSeries(SData, "Данные", 0x0000FF, rp::SeriesStyle::Points, 1, true);
     SetUpSeries(SCalc, "Результат", 0x00A000, rp::SeriesStyle::Line, 3, true);
     SCalc.LineWidth = 2;
@@ -132,7 +132,7 @@ void TFSelectCalc::BuildCommands() {
 void TFSelectCalc::BuildMenus() {
     TChartCommands* cc = Chart1->Commands();
     MainMenu1 = new QMenuBar(this);
-    MGraph = MainMenu1->addMenu(QStringLiteral("График"));
+    MGraph = MainMenu1->addMenu(tr("График"));
     MGraph->addAction(ABMP);
     MGraph->addAction(AEMF);
     MGraph->addAction(AWMF);
@@ -162,26 +162,24 @@ QWidget* TFSelectCalc::BuildPanel(QWidget* parent) {
     auto* col = new QVBoxLayout(left);
     col->setContentsMargins(6, 6, 6, 6);
     col->setSpacing(6);
-    RGType = new TKVRadioGroup(QStringLiteral("Вид обработки"), {}, -1, left);
+    RGType = new TKVRadioGroup(tr("Вид обработки"), {}, -1, left);
     RGType->setObjectName(QStringLiteral("RGType"));
     Panel2 = MakePanel("Panel2", left, FPanel2Layout);
-    RGPlot = new TKVRadioGroup(
-        QStringLiteral("Использовать точки, которые"),
-        {QStringLiteral("левее желтой метки"), QStringLiteral("правее красной метки"),
-         QStringLiteral("между метками"), QStringLiteral("левее желтой и правее красной")},
-        3, left);
+    RGPlot = new TKVRadioGroup(tr("Использовать точки, которые"),
+                               {tr("левее желтой метки"), tr("правее красной метки"),
+                                tr("между метками"), tr("левее желтой и правее красной")},
+                               3, left);
     RGPlot->setObjectName(QStringLiteral("RGPlot"));
     Panel3 = MakePanel("Panel3", left, FPanel3Layout);
-    RGSelelect = new TKVRadioGroup(
-        QStringLiteral("Выбрана для изменения"),
-        {QStringLiteral("Желтая метка"), QStringLiteral("Красная метка")}, 0, left);
+    RGSelelect = new TKVRadioGroup(tr("Выбрана для изменения"),
+                                   {tr("Желтая метка"), tr("Красная метка")}, 0, left);
     RGSelelect->setObjectName(QStringLiteral("RGSelelect"));
-    BBCalc = new QPushButton(QStringLiteral("Пересчитать"), left);
+    BBCalc = new QPushButton(tr("Пересчитать"), left);
     BBCalc->setObjectName(QStringLiteral("BBCalc"));
     BBCalc->setVisible(false);
-    BBOk = new QPushButton(QStringLiteral("Принять изменения"), left);
+    BBOk = new QPushButton(tr("Принять изменения"), left);
     BBOk->setObjectName(QStringLiteral("BBOk"));
-    BBCancel = new QPushButton(QStringLiteral("Отменить  изменения"), left);
+    BBCancel = new QPushButton(tr("Отменить  изменения"), left);
     BBCancel->setObjectName(QStringLiteral("BBCancel"));
     for (QWidget* w : {static_cast<QWidget*>(RGType), static_cast<QWidget*>(Panel2),
                        static_cast<QWidget*>(RGPlot), static_cast<QWidget*>(Panel3),

@@ -38,16 +38,16 @@ bool Same(double a, double b) {
 }  // namespace
 
 TFSelectDublet::TFSelectDublet(QWidget* parent) : TFSelectCalc(parent) {
-    setWindowTitle(QStringLiteral("Выделение дублета"));
+    setWindowTitle(tr("Выделение дублета"));
     KV_Dublet.SetSource(&R_Data);
     KV_Dublet.SetDistance(&R_Calc);
 
-    RGType->setTitle(QStringLiteral("Дублет"));
-    RGType->SetItems({QStringLiteral("Речингер (слева)"), QStringLiteral("Речингер (справа)")});
+    RGType->setTitle(tr("Дублет"));
+    RGType->SetItems({tr("Речингер (слева)"), tr("Речингер (справа)")});
     RGType->SetItemIndex(0);
     RGType->setEnabled(false);
 
-    Label1 = new QLabel(QStringLiteral("АНОД"), Panel2);
+    Label1 = new QLabel(tr("АНОД"), Panel2);
     Label1->setObjectName(QStringLiteral("Label1"));
     KVL = AnodeCombo(Panel2, "KVL", 0);  // the first anode
     Panel2Layout()->addWidget(Label1);
@@ -82,8 +82,7 @@ void TFSelectDublet::BuildWavelengths() {
     form->addRow(QStringLiteral("Kα2, Å"), LbL2);
     form->addRow(QStringLiteral("Kα2/Kα1"), ERatio);
     Panel3Layout()->addLayout(form);
-    RGShift = new TKVRadioGroup(QStringLiteral("Сдвиг Kα2"),
-                                {QStringLiteral("по каждой точке"), QStringLiteral("средний")},
+    RGShift = new TKVRadioGroup(tr("Сдвиг Kα2"), {tr("по каждой точке"), tr("средний")},
                                 rp::dsPerPoint, Panel3);
     RGShift->setObjectName(QStringLiteral("RGShift"));
     Panel3Layout()->addWidget(RGShift);
@@ -116,14 +115,14 @@ void TFSelectDublet::RGTypeClick() {
 }
 
 QString TFSelectDublet::GetTitle() {
-    return QStringLiteral("Дублет");
+    return tr("Дублет");
 }
 
 QString TFSelectDublet::SettingsText() const {
     const int z = KVL->ComboText().toInt();
     const double l1 = LbL1->value(), l2 = LbL2->value(), ratio = ERatio->value();
     const bool anodeLines = Same(l1, rp::GetLalfa1(z)) && Same(l2, rp::GetLalfa2(z));
-    QString text = anodeLines ? QStringLiteral("(Анод  ") + KVL->currentText()
+    QString text = anodeLines ? tr("(Анод  ") + KVL->currentText()
                               : QStringLiteral("(Kα1 = ") + FormatFixed(l1, 6, 15) +
                                     QStringLiteral(" Å, Kα2 = ") + FormatFixed(l2, 6, 15) +
                                     QStringLiteral(" Å");

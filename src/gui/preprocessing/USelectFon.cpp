@@ -7,7 +7,7 @@
 namespace rpgui {
 
 TFSelectFon::TFSelectFon(QWidget* parent) : TFSelectCalc(parent) {
-    setWindowTitle(QStringLiteral("Отделение фона"));
+    setWindowTitle(tr("Отделение фона"));
     KV_DelFon1.SetSource(&R_Data);
     KV_DelFon1.SetDistance(&R_Calc);
     KV_DelFon1.SetFon(&R_Fon);
@@ -15,23 +15,22 @@ TFSelectFon::TFSelectFon(QWidget* parent) : TFSelectCalc(parent) {
     KV_DelFon1.SetRightPoint(0);
     KV_DelFon1.SetMode(3);
 
-    RGType->setTitle(QStringLiteral("Вид фона "));
-    RGType->SetItems({QStringLiteral("Прямой"), QStringLiteral("Косой")});
+    RGType->setTitle(tr("Вид фона "));
+    RGType->SetItems({tr("Прямой"), tr("Косой")});
     RGType->SetItemIndex(1);
     RGType->setEnabled(false);
     // The item index is the step's Mode: 0 the middle, 1 the left, 2 the right, 3 both.
-    RGPlot->SetItems({QStringLiteral("между метками"), QStringLiteral("левее желтой метки"),
-                      QStringLiteral("правее красной метки"),
-                      QStringLiteral("левее желтой и правее красной")});
+    RGPlot->SetItems({tr("между метками"), tr("левее желтой метки"), tr("правее красной метки"),
+                      tr("левее желтой и правее красной")});
     RGPlot->SetItemIndex(3);
     SFon.ShowInLegend = true;
     SFon.Title = "Фон";
-    BBOk->setText(QStringLiteral("Выход с подтверждением"));
-    BBCancel->setText(QStringLiteral("Отменить  вычисления"));
+    BBOk->setText(tr("Выход с подтверждением"));
+    BBCancel->setText(tr("Отменить  вычисления"));
 }
 
 QString TFSelectFon::GetTitle() {
-    return QStringLiteral("Параметры фона:");
+    return tr("Параметры фона:");
 }
 
 QString TFSelectFon::GetParams() {

@@ -8,7 +8,7 @@
 namespace rpgui {
 
 TFSelectFon2::TFSelectFon2(QWidget* parent) : TFSelectCalc(parent) {
-    setWindowTitle(QStringLiteral("Отделение фона   (в ручную)"));
+    setWindowTitle(tr("Отделение фона   (в ручную)"));
     RGType->setVisible(false);
     RGPlot->setVisible(false);
     Panel2->setVisible(false);
@@ -20,17 +20,17 @@ TFSelectFon2::TFSelectFon2(QWidget* parent) : TFSelectCalc(parent) {
 }
 
 QString TFSelectFon2::NodesOnOneAbscissaMessage() {
-    return QStringLiteral(
+    return tr(
         "Узловые точки фона лежат на одной вертикали: прямая фона не определена.\n"
         "Переместите одну из меток.");
 }
 
 QString TFSelectFon2::GetTitle() {
-    return QStringLiteral("Параметры фона:");
+    return tr("Параметры фона:");
 }
 
 QString TFSelectFon2::GetParams() {
-    return QStringLiteral("Узловые точки:");
+    return tr("Узловые точки:");
 }
 
 void TFSelectFon2::Recalculate() {

@@ -10,17 +10,16 @@
 namespace rpgui {
 
 TFSelectSmooth::TFSelectSmooth(QWidget* parent) : TFSelectCalc(parent) {
-    setWindowTitle(QStringLiteral("Сглаживание  (цифровая фильтрация)"));
+    setWindowTitle(tr("Сглаживание  (цифровая фильтрация)"));
     KV_Smooth.SetSource(&R_Data);
     KV_Smooth.SetDistance(&R_Calc);
     KV_Smooth.SetWidthOfBase(5);
     KV_Smooth.SetSmoothMode(0);
 
-    RGType->setTitle(QStringLiteral("Вид сглаживания"));
-    RGType->SetItems(
-        {QStringLiteral("Линейное"), QStringLiteral("Кубическое "), QStringLiteral("Медианное")});
+    RGType->setTitle(tr("Вид сглаживания"));
+    RGType->SetItems({tr("Линейное"), tr("Кубическое "), tr("Медианное")});
     RGType->SetItemIndex(1);
-    Label1 = new QLabel(QStringLiteral("Ширина окна (база)"), Panel2);
+    Label1 = new QLabel(tr("Ширина окна (база)"), Panel2);
     Label1->setObjectName(QStringLiteral("Label1"));
     Panel2Layout()->addWidget(Label1);
     SE_W = new QSpinBox(Panel3);
@@ -40,7 +39,7 @@ TFSelectSmooth::TFSelectSmooth(QWidget* parent) : TFSelectCalc(parent) {
 }
 
 QString TFSelectSmooth::GetTitle() {
-    return QStringLiteral("Сглаживание");
+    return tr("Сглаживание");
 }
 
 QString TFSelectSmooth::GetParams() {

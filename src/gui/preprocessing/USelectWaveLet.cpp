@@ -23,12 +23,12 @@ QSpinBox* MakeSpin(const char* name, QWidget* parent) {
 
 TFSelectWaveLet::TFSelectWaveLet(QWidget* parent) : TFSelectCalc(parent) {
     setWindowTitle(QStringLiteral("FSelectWaveLet"));
-    RGType->setTitle(QStringLiteral("Вайвлет фильтрация"));
+    RGType->setTitle(tr("Вайвлет фильтрация"));
     WaveletOrder = MakeSpin("WaveletOrder", RGType);
     DecompLevel = MakeSpin("DecompLevel", RGType);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Порядок вейвлета"), WaveletOrder);
-    form->addRow(QStringLiteral("Уровни разложения"), DecompLevel);
+    form->addRow(tr("Порядок вейвлета"), WaveletOrder);
+    form->addRow(tr("Уровни разложения"), DecompLevel);
     RGType->Body()->addLayout(form);
     RGPlot->setVisible(false);
     RGSelelect->setVisible(false);
@@ -38,7 +38,7 @@ TFSelectWaveLet::TFSelectWaveLet(QWidget* parent) : TFSelectCalc(parent) {
 }
 
 QString TFSelectWaveLet::GetTitle() {
-    return QStringLiteral("Вайвлет преобразование");
+    return tr("Вайвлет преобразование");
 }
 
 QString TFSelectWaveLet::GetParams() {

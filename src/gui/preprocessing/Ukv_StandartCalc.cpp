@@ -28,11 +28,15 @@ TFSelectCalc* Create(QWidget* parent) {
 
 const std::vector<TStepOperation>& StepOperations() {
     static const std::vector<TStepOperation> ops = {
-        {QStringLiteral("Отделение фона (по МНК)"), 0, &Create<TFSelectFon>, true},
-        {QStringLiteral("Отделение фона (в ручную)"), 1, &Create<TFSelectFon2>, true},
-        {QStringLiteral("Сглаживание"), 2, &Create<TFSelectSmooth>, false},
-        {QStringLiteral("Вайвлет сглаживание"), 4, &Create<TFSelectWaveLet>, false},
-        {QStringLiteral("Выделение дублета"), 3, &Create<TFSelectDublet>, false},
+        {QT_TRANSLATE_NOOP("Tf_Standart_calc", "Отделение фона (по МНК)"), 0, &Create<TFSelectFon>,
+         true},
+        {QT_TRANSLATE_NOOP("Tf_Standart_calc", "Отделение фона (в ручную)"), 1,
+         &Create<TFSelectFon2>, true},
+        {QT_TRANSLATE_NOOP("Tf_Standart_calc", "Сглаживание"), 2, &Create<TFSelectSmooth>, false},
+        {QT_TRANSLATE_NOOP("Tf_Standart_calc", "Вайвлет сглаживание"), 4, &Create<TFSelectWaveLet>,
+         false},
+        {QT_TRANSLATE_NOOP("Tf_Standart_calc", "Выделение дублета"), 3, &Create<TFSelectDublet>,
+         false},
     };
     return ops;
 }
@@ -45,7 +49,7 @@ QStringList StepOperationKeys() {
 }
 
 Tf_Standart_calc::Tf_Standart_calc(QWidget* parent) : Tform_calc(parent) {
-    GBCalc = new QGroupBox(QStringLiteral("Обработка   (Calc --> Work)"), this);
+    GBCalc = new QGroupBox(tr("Обработка   (Calc --> Work)"), this);
     GBCalc->setObjectName(QStringLiteral("GBCalc"));
     auto* col = new QVBoxLayout(GBCalc);
     OperationBox = new TKVLookupComboBox(GBCalc);
@@ -53,10 +57,10 @@ Tf_Standart_calc::Tf_Standart_calc(QWidget* parent) : Tform_calc(parent) {
     OperationBox->SetStyle(TKVLookupComboBox::csDropDownList);
     OperationBox->SetEnableValues(true);
     QStringList items;
-    for (const TStepOperation& op : StepOperations()) items << op.text;
+    for (const TStepOperation& op : StepOperations()) items << tr(op.text);
     OperationBox->SetItems(items);
     OperationBox->SetValues(StepOperationKeys());
-    BBExec = new QPushButton(QStringLiteral("Выполнить"), GBCalc);
+    BBExec = new QPushButton(tr("Выполнить"), GBCalc);
     BBExec->setObjectName(QStringLiteral("BBExec"));
     col->addWidget(OperationBox);
     col->addWidget(BBExec);
@@ -71,7 +75,7 @@ Tf_Standart_calc::Tf_Standart_calc(QWidget* parent) : Tform_calc(parent) {
 
 void Tf_Standart_calc::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {
     Tform_calc::SetData(array, caption, copyMode);
-    const QString title = QStringLiteral("Стандартная обработка — ") + caption;
+    const QString title = tr("Стандартная обработка — ") + caption;
     setWindowTitle(MainForm() ? MainForm()->UniqueTitle(title, this) : title);
 }
 

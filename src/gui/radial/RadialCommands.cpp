@@ -1,5 +1,7 @@
 #include "gui/radial/RadialCommands.h"
 
+#include <QCoreApplication>
+
 #include "gui/radial/URadial.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
@@ -10,7 +12,9 @@ void RegisterRadialCommands(TCommandRegistry& r) {
     // The chosen array becomes the working profile of a new window.
     r.Command("ARadialRasp", [](TMainForm& m) {
         OpenOnChosenArray<TFRadialRasp>(
-            m, QStringLiteral("Выбор массива для расчета радиального распределения"),
+            m,
+            QCoreApplication::translate("Commands",
+                                        "Выбор массива для расчета радиального распределения"),
             [](TFRadialRasp& w, const TChosenArray& a) { w.SetData(a.array, a.copyMode); });
     });
 }

@@ -42,8 +42,8 @@ void TFCalcData::BuildCharts() {
     Chart1 = new TKVChart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->SetLegendVisible(false);
-    Chart1->SetBottomTitle(QStringLiteral("2θ, град"));
-    Chart1->SetLeftTitle(QStringLiteral("I, имп."));
+    Chart1->SetBottomTitle(tr("2θ, град"));
+    Chart1->SetLeftTitle(tr("I, имп."));
     SeriesXY.Title = "Массив данных";
     SeriesXY.Color = 0x00A000;
     SeriesXY.LineWidth = 1;
@@ -60,15 +60,15 @@ void TFCalcData::BuildCommands() {
     TChartCommands* cc = Chart1->Commands();
     ABMP = cc->CopyBitmap;
     ABMP->setObjectName(QStringLiteral("ABMP"));
-    ABMP->setText(QStringLiteral("В карман в формате BMP"));
+    ABMP->setText(tr("В карман в формате BMP"));
     AWMF = cc->CopyWmf;
     AWMF->setObjectName(QStringLiteral("AWMF"));
-    AWMF->setText(QStringLiteral("В карман в формате  WMF"));
+    AWMF->setText(tr("В карман в формате  WMF"));
     AEMF = cc->CopyEmf;
     AEMF->setObjectName(QStringLiteral("AEMF"));
-    AEMF->setText(QStringLiteral("В карман в формате EMF"));
+    AEMF->setText(tr("В карман в формате EMF"));
     for (QAction* a : {ABMP, AWMF, AEMF}) SetHint(a, a->text());
-    AGSave = new QAction(QStringLiteral("Сохранить график"), this);
+    AGSave = new QAction(tr("Сохранить график"), this);
     AGSave->setObjectName(QStringLiteral("AGSave"));
     AGSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
 }
@@ -103,7 +103,7 @@ QWidget* TFCalcData::BuildChartPanel(QWidget* parent) {
 
 // The menu merged into the main window.
 void TFCalcData::BuildMenus() {
-    MenuGraph = new QMenu(QStringLiteral("График"), this);
+    MenuGraph = new QMenu(tr("График"), this);
     MenuGraph->setObjectName(QStringLiteral("MenuGraph"));
     for (QAction* a : {ABMP, AWMF, AEMF}) MenuGraph->addAction(a);
     MenuGraph->addSeparator();

@@ -60,7 +60,7 @@ const StageAxes kAxes[] = {
 
 TFRadialRasp::TFRadialRasp(QWidget* parent) : TFCalcData(parent) {
     setObjectName(QStringLiteral("FRadialRasp"));
-    setWindowTitle(QStringLiteral("Расчет функции радиального распределения"));
+    setWindowTitle(tr("Расчет функции радиального распределения"));
     Radial.Sep = DecimalSeparator();
     BuildCharts();
     BuildPanel();
@@ -93,23 +93,21 @@ void TFRadialRasp::BuildPanel() {
 
 // Stage 1: the correction (material, μ, α).
 void TFRadialRasp::BuildStage1() {
-    GroupStage1 = new QGroupBox(QStringLiteral("Этап 1  (Поправка)"), PanelLeft);
+    GroupStage1 = new QGroupBox(tr("Этап 1  (Поправка)"), PanelLeft);
     GroupStage1->setObjectName(QStringLiteral("GroupStage1"));
     auto* g1 = new QGridLayout(GroupStage1);
     ComboBox1 = new QComboBox(GroupStage1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("W"), QStringLiteral("WSi2")});
-    SetHint(ComboBox1,
-            QStringLiteral("Материал|Материал образца: таблицы рассеяния и значения μ и ρ0"));
+    SetHint(ComboBox1, tr("Материал|Материал образца: таблицы рассеяния и значения μ и ρ0"));
     Edit1 = MakeEdit(GroupStage1, QStringLiteral("Edit1"), QString(),
-                     QStringLiteral("μ|Линейный коэффициент поглощения"));
+                     tr("μ|Линейный коэффициент поглощения"));
     Edit2 = MakeEdit(GroupStage1, QStringLiteral("Edit2"), FormatFixed(0.5, 1, 15),
-                     QStringLiteral("α|Угол падения пучка на поверхность образца, град"));
-    B1a = MakeButton(GroupStage1, QStringLiteral("B1a"), QStringLiteral("А"),
-                     QStringLiteral("А|Поправка на поглощение"));
-    B1b = MakeButton(GroupStage1, QStringLiteral("B1b"), QStringLiteral("А и Р"),
-                     QStringLiteral("А и Р|Поправка на поглощение и поляризацию"));
-    g1->addWidget(new QLabel(QStringLiteral("Материал"), GroupStage1), 0, 0);
+                     tr("α|Угол падения пучка на поверхность образца, град"));
+    B1a = MakeButton(GroupStage1, QStringLiteral("B1a"), tr("А"), tr("А|Поправка на поглощение"));
+    B1b = MakeButton(GroupStage1, QStringLiteral("B1b"), tr("А и Р"),
+                     tr("А и Р|Поправка на поглощение и поляризацию"));
+    g1->addWidget(new QLabel(tr("Материал"), GroupStage1), 0, 0);
     g1->addWidget(ComboBox1, 0, 1);
     g1->addWidget(new QLabel(QStringLiteral("μ"), GroupStage1), 1, 0);
     g1->addWidget(Edit1, 1, 1);
@@ -123,53 +121,52 @@ void TFRadialRasp::BuildStage1() {
 
 // Stage 2: the normalisation and the structure factor.
 void TFRadialRasp::BuildStage2() {
-    GroupStage2 = new QGroupBox(QStringLiteral("Этап 2  (Нормировка)"), PanelLeft);
+    GroupStage2 = new QGroupBox(tr("Этап 2  (Нормировка)"), PanelLeft);
     GroupStage2->setObjectName(QStringLiteral("GroupStage2"));
     auto* g2 = new QGridLayout(GroupStage2);
-    B2 = MakeButton(GroupStage2, QStringLiteral("B2"), QStringLiteral("Выполнить"),
-                    QStringLiteral("Нормировка|Нормировка на электронные единицы"));
-    B2a = MakeButton(GroupStage2, QStringLiteral("B2a"), QStringLiteral("Выполнить"),
-                     QStringLiteral("Структурный фактор|Структурный фактор (I − F3)/f²"));
-    g2->addWidget(new QLabel(QStringLiteral("2   нормировка"), GroupStage2), 0, 0);
+    B2 = MakeButton(GroupStage2, QStringLiteral("B2"), tr("Выполнить"),
+                    tr("Нормировка|Нормировка на электронные единицы"));
+    B2a = MakeButton(GroupStage2, QStringLiteral("B2a"), tr("Выполнить"),
+                     tr("Структурный фактор|Структурный фактор (I − F3)/f²"));
+    g2->addWidget(new QLabel(tr("2   нормировка"), GroupStage2), 0, 0);
     g2->addWidget(B2, 0, 1);
-    g2->addWidget(new QLabel(QStringLiteral("2a  структурный фактор"), GroupStage2), 1, 0);
+    g2->addWidget(new QLabel(tr("2a  структурный фактор"), GroupStage2), 1, 0);
     g2->addWidget(B2a, 1, 1);
 }
 
 // Stage 3: the integration, the pair function and the radial distribution.
 void TFRadialRasp::BuildStage3() {
-    GroupStage3 = new QGroupBox(QStringLiteral("Этап 3 (Интегрирование)"), PanelLeft);
+    GroupStage3 = new QGroupBox(tr("Этап 3 (Интегрирование)"), PanelLeft);
     GroupStage3->setObjectName(QStringLiteral("GroupStage3"));
     auto* g3 = new QGridLayout(GroupStage3);
     Edit3 = MakeEdit(GroupStage3, QStringLiteral("Edit3"), FormatFixed(0.063, 3, 15),
-                     QStringLiteral("ρ0|Средняя атомная плотность, Å⁻³"));
-    CBM = new QCheckBox(QStringLiteral("Множитель"), GroupStage3);
+                     tr("ρ0|Средняя атомная плотность, Å⁻³"));
+    CBM = new QCheckBox(tr("Множитель"), GroupStage3);
     CBM->setObjectName(QStringLiteral("CBM"));
-    SetHint(CBM, QStringLiteral("Множитель|Затухающий множитель exp(−0,038·s²) в интеграле"));
-    CBLorch = new QCheckBox(QStringLiteral("Функция Лорха"), GroupStage3);
+    SetHint(CBM, tr("Множитель|Затухающий множитель exp(−0,038·s²) в интеграле"));
+    CBLorch = new QCheckBox(tr("Функция Лорха"), GroupStage3);
     CBLorch->setObjectName(QStringLiteral("CBLorch"));
-    SetHint(CBLorch, QStringLiteral("Функция Лорха|Множитель sin(πs/s_max)/(πs/s_max) подавляет "
-                                    "ложные осцилляции от обрыва интеграла при s_max"));
-    B3 = MakeButton(GroupStage3, QStringLiteral("B3"), QStringLiteral("Выполнить"),
-                    QStringLiteral("Интегрирование|Фурье-интегрирование, r = 0,01 … 10 Å"));
+    SetHint(CBLorch, tr("Функция Лорха|Множитель sin(πs/s_max)/(πs/s_max) подавляет "
+                        "ложные осцилляции от обрыва интеграла при s_max"));
+    B3 = MakeButton(GroupStage3, QStringLiteral("B3"), tr("Выполнить"),
+                    tr("Интегрирование|Фурье-интегрирование, r = 0,01 … 10 Å"));
     Edit4 = MakeEdit(GroupStage3, QStringLiteral("Edit4"), FormatFixed(2.1, 1, 15),
-                     QStringLiteral("r min|Наименьшее расстояние для парной функции, Å"));
-    B3p = MakeButton(GroupStage3, QStringLiteral("B3p"), QStringLiteral("Выполнить"),
-                     QStringLiteral("Парная функция|Парная функция g(r), можно повторять"));
-    B3a = MakeButton(
-        GroupStage3, QStringLiteral("B3a"), QStringLiteral("Выполнить"),
-        QStringLiteral("Радиальное распределение|Функция радиального распределения 4πr²ρ(r)"));
+                     tr("r min|Наименьшее расстояние для парной функции, Å"));
+    B3p = MakeButton(GroupStage3, QStringLiteral("B3p"), tr("Выполнить"),
+                     tr("Парная функция|Парная функция g(r), можно повторять"));
+    B3a = MakeButton(GroupStage3, QStringLiteral("B3a"), tr("Выполнить"),
+                     tr("Радиальное распределение|Функция радиального распределения 4πr²ρ(r)"));
     g3->addWidget(new QLabel(QStringLiteral("ρ0"), GroupStage3), 0, 0);
     g3->addWidget(Edit3, 0, 1);
     g3->addWidget(CBM, 1, 0);
     g3->addWidget(CBLorch, 1, 1);
-    g3->addWidget(new QLabel(QStringLiteral("3   интегрирование"), GroupStage3), 2, 0);
+    g3->addWidget(new QLabel(tr("3   интегрирование"), GroupStage3), 2, 0);
     g3->addWidget(B3, 2, 1);
     g3->addWidget(new QLabel(QStringLiteral("r min"), GroupStage3), 3, 0);
     g3->addWidget(Edit4, 3, 1);
-    g3->addWidget(new QLabel(QStringLiteral("3+  парная функция"), GroupStage3), 4, 0);
+    g3->addWidget(new QLabel(tr("3+  парная функция"), GroupStage3), 4, 0);
     g3->addWidget(B3p, 4, 1);
-    g3->addWidget(new QLabel(QStringLiteral("3a  радиальное распр."), GroupStage3), 5, 0);
+    g3->addWidget(new QLabel(tr("3a  радиальное распр."), GroupStage3), 5, 0);
     g3->addWidget(B3a, 5, 1);
 }
 

@@ -37,9 +37,9 @@ void TSeriesRun::Start(std::vector<std::string> files, rp::TFitModel start,
     FCancel = false;
     FProgress = 0;
     if (!FDialog) {
-        FDialog = new QProgressDialog(QStringLiteral("Подгонка серии профилей..."),
-                                      QStringLiteral("Прервать"), 0, kSteps, FOwner);
-        FDialog->setWindowTitle(QStringLiteral("Серия профилей"));
+        FDialog = new QProgressDialog(tr("Подгонка серии профилей..."), tr("Прервать"), 0, kSteps,
+                                      FOwner);
+        FDialog->setWindowTitle(tr("Серия профилей"));
         FDialog->setWindowModality(Qt::WindowModal);
         FDialog->setMinimumDuration(500);
         FDialog->setAutoClose(false);

@@ -20,6 +20,7 @@
 #include "core/common/AtomicSave.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/common/ParallelFor.h"
 #include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
@@ -48,11 +49,13 @@ namespace rpgui {
 namespace {
 
 // Columns before the parameters, and the statistics after them.
-const QStringList kLeadColumns = {QStringLiteral("№"), QStringLiteral("Файл"),
-                                  QStringLiteral("Состояние")};
-const QStringList kTailColumns = {QStringLiteral("R_wp"),       QStringLiteral("χ²/ν"),
-                                  QStringLiteral("WSSR"),       QStringLiteral("Точек"),
-                                  QStringLiteral("Вычислений"), QStringLiteral("Сообщение")};
+QStringList LeadColumns() {
+    return {QStringLiteral("№"), TFSeries::tr("Файл"), TFSeries::tr("Состояние")};
+}
+QStringList TailColumns() {
+    return {QStringLiteral("R_wp"), QStringLiteral("χ²/ν"),     QStringLiteral("WSSR"),
+            TFSeries::tr("Точек"),  TFSeries::tr("Вычислений"), TFSeries::tr("Сообщение")};
+}
 
 // The parameter of a line as the table and the chooser name it ("Положение 2"): the fixed
 // quantities by their own words, the shape's parameters by the titles of the decomposition's
@@ -61,32 +64,34 @@ QString ParameterText(const std::string& name, const std::string& shapeKey) {
     const size_t cut = name.rfind('_');
     if (cut == std::string::npos) return name == "rwp" ? QStringLiteral("R_wp") : ToQString(name);
     const std::string base = name.substr(0, cut), number = name.substr(cut + 1);
-    if (base == "bg") return QStringLiteral("Фон, коэф. x^") + ToQString(number);
+    if (base == "bg") return TFSeries::tr("Фон, коэф. x^%1").arg(ToQString(number));
     struct Word {
         const char* key;
         const char* text;
-    } words[] = {
-        {"position", "Положение"}, {"height", "Высота"}, {"fwhm", "FWHM"}, {"area", "Площадь"}};
+    } words[] = {{"position", QT_TRANSLATE_NOOP("TFSeries", "Положение")},
+                 {"height", QT_TRANSLATE_NOOP("TFSeries", "Высота")},
+                 {"fwhm", "FWHM"},
+                 {"area", QT_TRANSLATE_NOOP("TFSeries", "Площадь")}};
     QString text = ToQString(base);
     for (const Word& w : words)
-        if (base == w.key) text = QString::fromUtf8(w.text);
+        if (base == w.key) text = TFSeries::tr(w.text);
     if (const rp::TShapeEntry* e = rp::FindShapeKey(shapeKey))
         for (const rp::TShapeParam& p : e->Params)
             if (QString::fromLatin1(p.Name).toLower() == ToQString(base))
-                text = QString::fromUtf8(p.Title);
+                text = ToQString(rp::Tr(p.Title));
     return text + QLatin1Char(' ') + ToQString(number);
 }
 
 QString StatusText(rp::TPatternStatus s) {
     switch (s) {
         case rp::TPatternStatus::Good:
-            return QStringLiteral("норма");
+            return TFSeries::tr("норма");
         case rp::TPatternStatus::Jump:
-            return QStringLiteral("скачок");
+            return TFSeries::tr("скачок");
         case rp::TPatternStatus::Failed:
             break;
     }
-    return QStringLiteral("сбой");
+    return TFSeries::tr("сбой");
 }
 
 // A value to 9 significant digits, an error to 3: what the table shows.
@@ -115,7 +120,7 @@ QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
 }  // namespace
 
 TFSeries::TFSeries(QWidget* parent) : TKVFormCommon(parent) {
-    setWindowTitle(QStringLiteral("Серия профилей"));
+    setWindowTitle(tr("Серия профилей"));
     SetHelpPage(QStringLiteral("series.html"));
     BuildRun();
     BuildCommands();
@@ -152,25 +157,22 @@ void TFSeries::BuildCommands() {
         connect(a, &QAction::triggered, this,
                 [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
     };
-    command(AFiles, "AFiles", QStringLiteral("Файлы..."),
-            QStringLiteral("Файлы серии|Выбрать файлы профилей серии"), &TFSeries::AFilesExecute);
-    command(AFolder, "AFolder", QStringLiteral("Папка..."),
-            QStringLiteral("Папка серии|Все файлы профилей папки, по порядку имен"),
-            &TFSeries::AFolderExecute);
-    command(ATable, "ATable", QStringLiteral("Стартовая таблица..."),
-            QStringLiteral("Стартовая таблица|Линии первого профиля из таблички .tf4"),
+    command(AFiles, "AFiles", tr("Файлы..."), tr("Файлы серии|Выбрать файлы профилей серии"),
+            &TFSeries::AFilesExecute);
+    command(AFolder, "AFolder", tr("Папка..."),
+            tr("Папка серии|Все файлы профилей папки, по порядку имен"), &TFSeries::AFolderExecute);
+    command(ATable, "ATable", tr("Стартовая таблица..."),
+            tr("Стартовая таблица|Линии первого профиля из таблички .tf4"),
             &TFSeries::ATableExecute);
-    command(AFromDiv, "AFromDiv", QStringLiteral("Из окна разделения"),
-            QStringLiteral("Линии окна разделения|Линии открытого окна разделения как старт"),
+    command(AFromDiv, "AFromDiv", tr("Из окна разделения"),
+            tr("Линии окна разделения|Линии открытого окна разделения как старт"),
             &TFSeries::AFromDivExecute);
-    command(ACalc, "ACalc", QStringLiteral("Расчет"),
-            QStringLiteral("Расчет|Подгонка профилей серии по порядку"), &TFSeries::ACalcExecute);
-    command(ACsv, "ACsv", QStringLiteral("Сохранить CSV..."),
-            QStringLiteral("Сохранить CSV|Таблица результатов в файле .csv"),
-            &TFSeries::ACsvExecute);
-    command(AExcel, "AExcel", QStringLiteral("Экспорт в Excel"),
-            QStringLiteral("Экспорт в Excel|Таблица результатов в книге .xlsx"),
-            &TFSeries::AExcelExecute);
+    command(ACalc, "ACalc", tr("Расчет"), tr("Расчет|Подгонка профилей серии по порядку"),
+            &TFSeries::ACalcExecute);
+    command(ACsv, "ACsv", tr("Сохранить CSV..."),
+            tr("Сохранить CSV|Таблица результатов в файле .csv"), &TFSeries::ACsvExecute);
+    command(AExcel, "AExcel", tr("Экспорт в Excel"),
+            tr("Экспорт в Excel|Таблица результатов в книге .xlsx"), &TFSeries::AExcelExecute);
     QToolBar* tb = AddToolBar();
     for (QAction* a : {AFiles, AFolder, ATable, AFromDiv}) tb->addAction(a);
     tb->addSeparator();
@@ -182,20 +184,20 @@ void TFSeries::BuildCommands() {
 
 // The box of the series: its files, its start, the state of the run.
 QWidget* TFSeries::BuildSourceBox(QWidget* parent) {
-    auto* source = new QGroupBox(QStringLiteral("Серия"), parent);
+    auto* source = new QGroupBox(tr("Серия"), parent);
     auto* sourceForm = new QFormLayout(source);
     LabelFiles = new QLabel(source);
     LabelStart = new QLabel(source);
     LabelState = new QLabel(source);
-    sourceForm->addRow(QStringLiteral("Файлы:"), LabelFiles);
-    sourceForm->addRow(QStringLiteral("Старт:"), LabelStart);
-    sourceForm->addRow(QStringLiteral("Расчет:"), LabelState);
+    sourceForm->addRow(tr("Файлы:"), LabelFiles);
+    sourceForm->addRow(tr("Старт:"), LabelStart);
+    sourceForm->addRow(tr("Расчет:"), LabelState);
     return source;
 }
 
 // The box of the fit options.
 QWidget* TFSeries::BuildOptionsBox(QWidget* parent) {
-    auto* options = new QGroupBox(QStringLiteral("Подгонка"), parent);
+    auto* options = new QGroupBox(tr("Подгонка"), parent);
     auto* optionsForm = new QFormLayout(options);
     KVLForm = ChoiceCombo(options, "KVLForm", rp::DecomposeShapes(), "koshi15");
     CBMO = ChoiceCombo(options, "CBMO", rp::DecomposeMethods(), "lm");
@@ -205,26 +207,26 @@ QWidget* TFSeries::BuildOptionsBox(QWidget* parent) {
     for (const rp::TDecomposeChoice& c : rp::DecomposeWeights())
         if (rp::FindWeightKey(c.key) != rp::wtColumn) weights.push_back(c);
     CBWeight = ChoiceCombo(options, "CBWeight", weights, "one");
-    optionsForm->addRow(QStringLiteral("Форма линий"), KVLForm);
-    optionsForm->addRow(QStringLiteral("Метод"), CBMO);
-    optionsForm->addRow(QStringLiteral("Фон"), CBBack);
-    optionsForm->addRow(QStringLiteral("Веса"), CBWeight);
+    optionsForm->addRow(tr("Форма линий"), KVLForm);
+    optionsForm->addRow(tr("Метод"), CBMO);
+    optionsForm->addRow(tr("Фон"), CBBack);
+    optionsForm->addRow(tr("Веса"), CBWeight);
     auto* range = new QHBoxLayout;
-    CBRange = new QCheckBox(QStringLiteral("Только 2θ от"), options);
+    CBRange = new QCheckBox(tr("Только 2θ от"), options);
     CBRange->setObjectName(QStringLiteral("CBRange"));
     EditFrom = Edit(options, "EditFrom", QString());
     EditTo = Edit(options, "EditTo", QString());
     range->addWidget(CBRange);
     range->addWidget(EditFrom);
-    range->addWidget(new QLabel(QStringLiteral("до"), options));
+    range->addWidget(new QLabel(tr("до"), options));
     range->addWidget(EditTo);
     range->addStretch();
     optionsForm->addRow(range);
-    CBReverse = new QCheckBox(QStringLiteral("С конца серии"), options);
+    CBReverse = new QCheckBox(tr("С конца серии"), options);
     CBReverse->setObjectName(QStringLiteral("CBReverse"));
     optionsForm->addRow(CBReverse);
     EditJump = Edit(options, "EditJump", FormatGeneral(3));
-    optionsForm->addRow(QStringLiteral("Скачок R_wp, раз"), EditJump);
+    optionsForm->addRow(tr("Скачок R_wp, раз"), EditJump);
     return options;
 }
 
@@ -254,13 +256,13 @@ QWidget* TFSeries::BuildChartBox(QWidget* parent) {
     CBParam = new QComboBox(chartBox);
     CBParam->setObjectName(QStringLiteral("CBParam"));
     CBParam->setMinimumContentsLength(18);
-    chooser->addWidget(new QLabel(QStringLiteral("Параметр:"), chartBox));
+    chooser->addWidget(new QLabel(tr("Параметр:"), chartBox));
     chooser->addWidget(CBParam);
     chooser->addStretch();
     chartLayout->addLayout(chooser);
     Chart = new TKVChart(chartBox);
     Chart->setObjectName(QStringLiteral("Chart"));
-    Chart->SetBottomTitle(QStringLiteral("Номер профиля"));
+    Chart->SetBottomTitle(tr("Номер профиля"));
     Chart->SetLegendVisible(true);
     chartLayout->addWidget(Chart, 1);
     return chartBox;
@@ -318,15 +320,14 @@ void TFSeries::SetStart(const rp::TFitModel& start, const QString& source) {
 }
 
 void TFSeries::UpdateLabels() {
-    LabelFiles->setText(FFiles.empty() ? QStringLiteral("не выбраны")
+    LabelFiles->setText(FFiles.empty() ? tr("не выбраны")
                                        : QStringLiteral("%1 (%2 … %3)")
                                              .arg(FFiles.size())
                                              .arg(QFileInfo(ToQString(FFiles.front())).fileName(),
                                                   QFileInfo(ToQString(FFiles.back())).fileName()));
-    LabelStart->setText(
-        FStart.Lines.empty()
-            ? QStringLiteral("не задан")
-            : QStringLiteral("%1 лин. (%2)").arg(FStart.Lines.size()).arg(FStartSource));
+    LabelStart->setText(FStart.Lines.empty()
+                            ? tr("не задан")
+                            : tr("%1 лин. (%2)").arg(FStart.Lines.size()).arg(FStartSource));
 }
 
 rp::TSeriesFitOptions TFSeries::Options() const {
@@ -354,8 +355,8 @@ rp::TSeriesPlan TFSeries::Plan() const {
 
 void TFSeries::AFilesExecute() {
     FileDialogOptions o;
-    o.title = QStringLiteral("Файлы серии профилей");
-    o.filter = QStringLiteral(
+    o.title = tr("Файлы серии профилей");
+    o.filter = tr(
         "Профили (*.txt;*.dat;*.tf1;*.tx5;*.frm;*.drn;*.da3;*.s2d)|*.txt;*.dat;*.tf1;*.tx5;*.frm;"
         "*.drn;*.da3;*.s2d|Все файлы (*.*)|*.*");
     o.mustExist = true;
@@ -368,8 +369,7 @@ void TFSeries::AFilesExecute() {
 }
 
 void TFSeries::AFolderExecute() {
-    const QString folder =
-        Prompts().ChooseFolder(QStringLiteral("Папка серии профилей"), QString());
+    const QString folder = Prompts().ChooseFolder(tr("Папка серии профилей"), QString());
     if (folder.isEmpty()) return;
     const std::vector<std::string> files = rp::SeriesFilesInFolder(ToFileName(folder));
     if (files.empty())
@@ -379,7 +379,7 @@ void TFSeries::AFolderExecute() {
 
 void TFSeries::ATableExecute() {
     FileDialogOptions o;
-    o.title = QStringLiteral("Выбор файла с табличкой");
+    o.title = tr("Выбор файла с табличкой");
     o.filter = QStringLiteral("Text format 4  (*.tf4)|*.tf4");
     o.defaultExt = QStringLiteral("tf4");
     o.mustExist = true;
@@ -403,7 +403,7 @@ void TFSeries::AFromDivExecute() {
 }
 
 void TFSeries::BuildTable() {
-    QStringList header = kLeadColumns;
+    QStringList header = LeadColumns();
     const rp::TSeriesRow model = rp::EmptySeriesRow(FStart.Lines.size(), FRunOptions);
     const QString keep = CBParam->currentData().toString();
     CBParam->blockSignals(true);
@@ -416,7 +416,7 @@ void TFSeries::BuildTable() {
     const int again = CBParam->findData(keep);
     CBParam->setCurrentIndex(again >= 0 ? again : 0);
     CBParam->blockSignals(false);
-    header << kTailColumns;
+    header << TailColumns();
     Table->clear();
     Table->setRowCount(0);
     Table->setColumnCount(static_cast<int>(header.size()));
@@ -433,7 +433,7 @@ void TFSeries::ACalcExecute() {
     FRunOptions = o;
     BuildTable();
     RefreshChart();
-    LabelState->setText(QStringLiteral("идет..."));
+    LabelState->setText(tr("идет..."));
     ACalc->setEnabled(false);
     FRun->Start(FFiles, FStart, o, Plan());
 }
@@ -464,13 +464,13 @@ void TFSeries::RunFinished(bool cancelled, const QString& error) {
         jumps += r.Status == rp::TPatternStatus::Jump;
         failed += r.Status == rp::TPatternStatus::Failed;
     }
-    QString state = QStringLiteral("%1 из %2: норма %3, скачков %4, сбоев %5")
+    QString state = tr("%1 из %2: норма %3, скачков %4, сбоев %5")
                         .arg(FRows.size())
                         .arg(FFiles.size())
                         .arg(good)
                         .arg(jumps)
                         .arg(failed);
-    if (cancelled) state = QStringLiteral("прерван; ") + state;
+    if (cancelled) state = tr("прерван; ") + state;
     LabelState->setText(state);
     if (!error.isEmpty()) Prompts().ShowError(error);
 }
@@ -545,7 +545,7 @@ void TFSeries::RefreshChart() {
         Chart->ResetView();
     }
     Chart->SetLeftTitle(CBParam->currentText());
-    xy_param.SetCaption(ToStdString(QStringLiteral("Параметр серии: ") + CBParam->currentText()));
+    xy_param.SetCaption(ToStdString(tr("Параметр серии: ") + CBParam->currentText()));
 }
 
 TFCalcMaxDiv* TFSeries::OpenPattern(int row) {
@@ -577,7 +577,7 @@ TFCalcMaxDiv* TFSeries::OpenPattern(int row) {
 void TFSeries::ACsvExecute() {
     if (FRows.empty()) throw rp::Error("Нет результатов серии");
     FileDialogOptions o;
-    o.title = QStringLiteral("Сохранение результатов серии");
+    o.title = tr("Сохранение результатов серии");
     o.filter = QStringLiteral("CSV (*.csv)|*.csv");
     o.defaultExt = QStringLiteral("csv");
     o.fileName = QStringLiteral("series.csv");

@@ -24,7 +24,7 @@ TAboutForm* AboutBox = nullptr;
 
 TAboutForm::TAboutForm(QWidget* parent) : TKVFormCommon(parent) {
     setObjectName(QStringLiteral("AboutForm"));
-    setWindowTitle(QStringLiteral("Информация о программе"));
+    setWindowTitle(tr("Информация о программе"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
@@ -87,9 +87,9 @@ TAboutForm::TAboutForm(QWidget* parent) : TKVFormCommon(parent) {
 }
 
 QString TAboutForm::VersionText(int major, int minor, int build) {
-    return QStringLiteral("версия ") + QString::number(major) + QLatin1Char('.') +
-           QString::number(minor) + QStringLiteral(" (") + QString::number(build) +
-           QStringLiteral(") ") + QStringLiteral("  для  Windows 9х/NT");
+    return tr("версия ") + QString::number(major) + QLatin1Char('.') + QString::number(minor) +
+           QStringLiteral(" (") + QString::number(build) + QStringLiteral(") ") +
+           tr("  для  Windows 9х/NT");
 }
 
 QString TAboutForm::VersionText() {

@@ -1,5 +1,6 @@
 #include "gui/shell/Application.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
@@ -65,8 +66,9 @@ int OpenCommandLineFiles(TMainForm& mainForm, const QStringList& files) {
         const QFileInfo info(f);
         // A name that is not there is said; a new file is begun with New, not by opening.
         if (!info.exists() && !info.isSymLink()) {
-            Prompts().ShowWarning(QStringLiteral("Файл \"%1\" не найден.")
-                                      .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+            Prompts().ShowWarning(
+                QCoreApplication::translate("Application", "Файл \"%1\" не найден.")
+                    .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
             continue;
         }
         if (mainForm.LoadFile(info.absoluteFilePath())) ++n;

@@ -1,6 +1,7 @@
 #include "gui/shell/BusyRun.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QProgressDialog>
@@ -55,7 +56,8 @@ struct TBusyScope {
 bool RunBusy(QWidget* owner, const QString& label,
              const std::function<void(const rp::TProgressSink& progress)>& work) {
     if (Running().contains(owner)) {
-        Prompts().ShowMessage(QStringLiteral("Расчет в этом окне уже идет"));
+        Prompts().ShowMessage(
+            QCoreApplication::translate("BusyRun", "Расчет в этом окне уже идет"));
         return false;
     }
     TBusyScope scope(owner);
@@ -84,7 +86,8 @@ bool RunBusy(QWidget* owner, const QString& label,
     }
     if (!done) {
         QWidget* parent = owner ? owner->window() : nullptr;
-        QProgressDialog dialog(label, QStringLiteral("Отмена"), 0, 1000, parent);
+        QProgressDialog dialog(label, QCoreApplication::translate("BusyRun", "Отмена"), 0, 1000,
+                               parent);
         dialog.setObjectName(QStringLiteral("BusyDialog"));
         dialog.setWindowTitle(QApplication::applicationDisplayName());
         dialog.setWindowModality(Qt::ApplicationModal);
@@ -95,7 +98,7 @@ bool RunBusy(QWidget* owner, const QString& label,
         QEventLoop loop;
         QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
             state->cancel = true;
-            dialog.setLabelText(QStringLiteral("Расчет прерывается..."));
+            dialog.setLabelText(QCoreApplication::translate("BusyRun", "Расчет прерывается..."));
             dialog.setCancelButton(nullptr);
         });
         QTimer poll;

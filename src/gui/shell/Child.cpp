@@ -78,8 +78,8 @@ void TChildForm::SaveText() {
     if (encoding != FEncoding) {
         FEncoding = encoding;
         Prompts().ShowInformation(
-            QStringLiteral("Файл %1 записан в кодировке UTF-8: в кодировке Windows-1251 нет "
-                           "места для некоторых набранных знаков")
+            tr("Файл %1 записан в кодировке UTF-8: в кодировке Windows-1251 нет "
+               "места для некоторых набранных знаков")
                 .arg(windowTitle()));
     }
 }

@@ -46,7 +46,7 @@ QString HelpPageFor(int helpContext) {
 
 THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("Помощь — ") + ApplicationTitle());
+    setWindowTitle(tr("Помощь — ") + ApplicationTitle());
     resize(860, 680);
     FBrowser = new QTextBrowser(this);
     FBrowser->setObjectName(QStringLiteral("HelpBrowser"));
@@ -54,12 +54,9 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     FBrowser->setOpenExternalLinks(false);
     auto* tb = new QToolBar(this);
     tb->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* back =
-        tb->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Назад"));
-    QAction* fwd =
-        tb->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Вперёд"));
-    QAction* home =
-        tb->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Содержание"));
+    QAction* back = tb->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("Назад"));
+    QAction* fwd = tb->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("Вперёд"));
+    QAction* home = tb->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Содержание"));
     back->setEnabled(false);
     fwd->setEnabled(false);
     connect(back, &QAction::triggered, FBrowser, &QTextBrowser::backward);
@@ -103,7 +100,7 @@ bool THelpWindow::ShowPage(const QString& page) {
     const QString anchor = page.section(QLatin1Char('#'), 1);
     const QString path = dir.isEmpty() ? QString() : dir + QLatin1Char('/') + file;
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        Prompts().ShowError(QStringLiteral("Не найден файл справки \"%1\".")
+        Prompts().ShowError(tr("Не найден файл справки \"%1\".")
                                 .arg(path.isEmpty() ? QStringLiteral("doc/index.html") : path));
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -71,7 +72,8 @@ FileDialogResult RunFileDialog(const FileDialogOptions& o, bool save) {
     QFileDialog dlg(DialogParent());
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setWindowTitle(o.title.isEmpty()
-                           ? (save ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть"))
+                           ? (save ? QCoreApplication::translate("PromptService", "Сохранить как")
+                                   : QCoreApplication::translate("PromptService", "Открыть"))
                            : o.title);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save || !o.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -289,12 +291,13 @@ QString PromptService::ChooseFolder(const QString& title, const QString& initial
 
 void ReportException(const std::exception& e) {
     QString text = QString::fromUtf8(e.what());
-    if (text.isEmpty()) text = QStringLiteral("Ошибка");
+    if (text.isEmpty()) text = QCoreApplication::translate("PromptService", "Ошибка");
     Prompts().Message(MsgKind::Error, text, QString());
 }
 
 void ReportUnknownException() {
-    Prompts().Message(MsgKind::Error, QStringLiteral("Ошибка"), QString());
+    Prompts().Message(MsgKind::Error, QCoreApplication::translate("PromptService", "Ошибка"),
+                      QString());
 }
 
 bool RunGuarded(const std::function<void()>& f) {

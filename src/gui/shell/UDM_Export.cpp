@@ -3,6 +3,7 @@
 #include "gui/shell/QtText.h"
 
 #include <xlsxwriter.h>
+#include <QCoreApplication>
 
 #include <QAbstractItemModel>
 #include <QBuffer>
@@ -173,22 +174,24 @@ struct TReportKind {
 };
 
 const TReportKind& WordReport() {
-    static const TReportKind k{"Word",
-                               QStringLiteral("Документ"),
-                               QStringLiteral("Экспорт в Word"),
-                               QStringLiteral("Документ OpenDocument (*.odt)|*.odt"),
-                               QStringLiteral(".odt"),
-                               QStringLiteral("Документ сохранён в файле %1.\n\nОткрыть его?")};
+    static const TReportKind k{
+        "Word",
+        QCoreApplication::translate("UDM_Export", "Документ"),
+        QCoreApplication::translate("UDM_Export", "Экспорт в Word"),
+        QCoreApplication::translate("UDM_Export", "Документ OpenDocument (*.odt)|*.odt"),
+        QStringLiteral(".odt"),
+        QCoreApplication::translate("UDM_Export", "Документ сохранён в файле %1.\n\nОткрыть его?")};
     return k;
 }
 
 const TReportKind& ExcelReport() {
-    static const TReportKind k{"Excel",
-                               QStringLiteral("Файл"),
-                               QStringLiteral("Экспорт в Excel"),
-                               QStringLiteral("Книга Excel (*.xlsx)|*.xlsx"),
-                               QStringLiteral(".xlsx"),
-                               QStringLiteral("Книга сохранена в файле %1.\n\nОткрыть её?")};
+    static const TReportKind k{
+        "Excel",
+        QCoreApplication::translate("UDM_Export", "Файл"),
+        QCoreApplication::translate("UDM_Export", "Экспорт в Excel"),
+        QCoreApplication::translate("UDM_Export", "Книга Excel (*.xlsx)|*.xlsx"),
+        QStringLiteral(".xlsx"),
+        QCoreApplication::translate("UDM_Export", "Книга сохранена в файле %1.\n\nОткрыть её?")};
     return k;
 }
 
@@ -216,9 +219,9 @@ QString ChooseReportFile(const TReportKind& kind, const QString& title, const QS
 void OpenReport(const QString& fileName, const char* program, const QString& what) {
     if (Prompts().OpenExternal(fileName)) return;
     const QString text = QString::fromUtf8(program) + QStringLiteral(" may not be installed\n") +
-                         what + QStringLiteral(" сохранён в файле ") +
+                         what + QCoreApplication::translate("UDM_Export", " сохранён в файле ") +
                          QDir::toNativeSeparators(fileName) +
-                         QStringLiteral("\n\nОткрыть папку с файлом?");
+                         QCoreApplication::translate("UDM_Export", "\n\nОткрыть папку с файлом?");
     if (Prompts().Question(MsgKind::Information, text, ButtonsYesNo, Answer::Yes, QString()) ==
         Answer::Yes)
         Prompts().OpenExternal(QFileInfo(fileName).absolutePath());
@@ -347,7 +350,8 @@ QString RunWordExport(const QString& title, const std::function<void(TWordDocume
     try {
         TWordDocument doc;
         build(doc);
-        QString file = ChooseReportFile(WordReport(), title, QStringLiteral("Документ"));
+        QString file = ChooseReportFile(WordReport(), title,
+                                        QCoreApplication::translate("UDM_Export", "Документ"));
         if (file.isEmpty()) return QString();
         doc.Save(file);
         OfferToOpen(WordReport(), file);
@@ -355,7 +359,8 @@ QString RunWordExport(const QString& title, const std::function<void(TWordDocume
     } catch (const std::exception& e) {
         Prompts().ShowMessage(QString::fromUtf8(e.what()));
     } catch (...) {
-        Prompts().ShowMessage(QStringLiteral("Ошибка при экспорте в Word"));
+        Prompts().ShowMessage(
+            QCoreApplication::translate("UDM_Export", "Ошибка при экспорте в Word"));
     }
     return QString();
 }
@@ -516,7 +521,8 @@ class TWidths {
 // Runs an Excel export: `build` fills the book; the file is then written and opened. Errors
 // are raised to the caller.
 QString RunExcelExport(const std::function<void(TExcelBook&)>& build) {
-    QString file = ChooseReportFile(ExcelReport(), QString(), QStringLiteral("Книга"));
+    QString file = ChooseReportFile(ExcelReport(), QString(),
+                                    QCoreApplication::translate("UDM_Export", "Книга"));
     if (file.isEmpty()) return QString();
     {
         TExcelBook book(file);
@@ -797,9 +803,10 @@ void ExportCommand(TMainForm& m, bool word) {
     rp::TKV_GetXY* array = nullptr;
     QString caption;
     int mode = rp::cmWhole;
-    if (m.AskArray(word ? QStringLiteral("Выбор массива для экспорта в Word")
-                        : QStringLiteral("Выбор массива для экспорта в Excel"),
-                   false, caption, mode, array) != 1)
+    if (m.AskArray(
+            word ? QCoreApplication::translate("UDM_Export", "Выбор массива для экспорта в Word")
+                 : QCoreApplication::translate("UDM_Export", "Выбор массива для экспорта в Excel"),
+            false, caption, mode, array) != 1)
         return;
     if (word)
         DM().ExportArrayToWord(*array, caption, mode);

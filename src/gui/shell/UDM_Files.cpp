@@ -27,8 +27,8 @@ QString TDM::ExecuteFileDialog(const rp::TFileDialogDesc& dialog) {
     // The dialog asked about the name as typed; a file that only the added extension names is
     // not replaced without asking either.
     if (dialog.IsSave && dialog.OverwritePrompt && name != r.fileName && QFileInfo::exists(name) &&
-        !Prompts().AskYesNo(QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(name),
-                            MsgKind::Warning, Answer::No))
+        !Prompts().AskYesNo(tr("Файл \"%1\" уже существует. Заменить?").arg(name), MsgKind::Warning,
+                            Answer::No))
         return QString();
     return name;
 }

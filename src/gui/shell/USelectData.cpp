@@ -79,7 +79,7 @@ void MakeBold(QWidget* w) {
 
 TFSelectData::TFSelectData(QWidget* parent) : TKVFormCommon(parent) {
     setObjectName(QStringLiteral("FSelectData"));
-    setWindowTitle(QStringLiteral("Выбор массива"));
+    setWindowTitle(tr("Выбор массива"));
     SetHelpPage(QStringLiteral("select-array.html"));
 
     auto* body = new QWidget(this);
@@ -141,9 +141,9 @@ QLayout* TFSelectData::BuildInfo(QWidget* panel) {
     lbSize->setObjectName(QStringLiteral("lbSize"));
     Lbfmode = BlueLabel(panel);
     Lbfmode->setObjectName(QStringLiteral("Lbfmode"));
-    info->addRow(QStringLiteral("Наименование"), LBName);
-    info->addRow(QStringLiteral("Размер"), lbSize);
-    info->addRow(QStringLiteral("Тип данных"), Lbfmode);
+    info->addRow(tr("Наименование"), LBName);
+    info->addRow(tr("Размер"), lbSize);
+    info->addRow(tr("Тип данных"), Lbfmode);
     return info;
 }
 
@@ -152,8 +152,8 @@ QLayout* TFSelectData::BuildBorders(QWidget* panel) {
     auto* borders = new QGridLayout();
     borders->setHorizontalSpacing(8);
     borders->setVerticalSpacing(4);
-    borders->addWidget(BoldLabel(QStringLiteral("Выделен фрагмент"), panel), 0, 0, 1, 2);
-    Label9 = BoldLabel(QStringLiteral("Фрагмент графика"), panel);
+    borders->addWidget(BoldLabel(tr("Выделен фрагмент"), panel), 0, 0, 1, 2);
+    Label9 = BoldLabel(tr("Фрагмент графика"), panel);
     Label9->setObjectName(QStringLiteral("Label9"));
     borders->addWidget(Label9, 0, 2, 1, 2);
     Lbfx1 = new QLineEdit(QStringLiteral("0"), panel);
@@ -184,7 +184,7 @@ QLayout* TFSelectData::BuildBorders(QWidget* panel) {
     borders->addWidget(Lbgx1, 1, 3);
     borders->addWidget(Label12, 2, 2);
     borders->addWidget(Lbgx2, 2, 3);
-    BB = new QPushButton(QStringLiteral("Установить"), panel);
+    BB = new QPushButton(tr("Установить"), panel);
     BB->setObjectName(QStringLiteral("BB"));
     BB->setAutoDefault(false);
     BB->setEnabled(false);
@@ -199,12 +199,12 @@ QLayout* TFSelectData::BuildBorders(QWidget* panel) {
 }
 
 QWidget* TFSelectData::BuildCopyMode(QWidget* panel) {
-    RGD = new QGroupBox(QStringLiteral("Диапазон копирования"), panel);
+    RGD = new QGroupBox(tr("Диапазон копирования"), panel);
     RGD->setObjectName(QStringLiteral("RGD"));
     auto* rgdLayout = new QVBoxLayout(RGD);
     FRGDButtons = new QButtonGroup(this);
-    const QStringList modes = {QStringLiteral("Весь массив"), QStringLiteral("Выделенный фрагмент"),
-                               QStringLiteral("В соответствии с графиком")};
+    const QStringList modes = {tr("Весь массив"), tr("Выделенный фрагмент"),
+                               tr("В соответствии с графиком")};
     for (int i = 0; i < modes.size(); ++i) {
         auto* rb = new QRadioButton(modes[i], RGD);
         FRGDButtons->addButton(rb, i);

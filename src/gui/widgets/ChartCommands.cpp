@@ -79,24 +79,23 @@ TChartCommands::TChartCommands(TKVChart* chart) : QObject(chart) {
         a->setStatusTip(tip);
         return a;
     };
-    CopyBitmap = make(QStringLiteral("График в Clipboard в формате BMP"),
-                      QStringLiteral("Копировать график в буфер обмена как рисунок"),
+    CopyBitmap = make(tr("График в Clipboard в формате BMP"),
+                      tr("Копировать график в буфер обмена как рисунок"),
                       TextIcon(QStringLiteral("BMP"), QColor(40, 140, 60)));
-    CopyWmf = make(QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"),
-                   QStringLiteral("Копировать график в буфер обмена как векторный рисунок"),
+    CopyWmf = make(tr("График в Clipboard в формате Windows Metafile (WMF)"),
+                   tr("Копировать график в буфер обмена как векторный рисунок"),
                    TextIcon(QStringLiteral("WMF"), QColor(40, 90, 180)));
-    CopyEmf = make(QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"),
-                   QStringLiteral("Копировать график в буфер обмена как векторный рисунок"),
+    CopyEmf = make(tr("График в Clipboard в формате Enhanced Metafile  (EMF)"),
+                   tr("Копировать график в буфер обмена как векторный рисунок"),
                    TextIcon(QStringLiteral("EMF"), QColor(130, 60, 170)));
     PrintPreview =
-        make(QStringLiteral("Печать графика"), QStringLiteral("Печать графика с предпросмотром"),
+        make(tr("Печать графика"), tr("Печать графика с предпросмотром"),
              QIcon::fromTheme(QStringLiteral("document-print-preview"), PrinterIcon(true)));
-    Print = make(QStringLiteral("Печать графика на принтер..."),
-                 QStringLiteral("Печать графика без предпросмотра"),
+    Print = make(tr("Печать графика на принтер..."), tr("Печать графика без предпросмотра"),
                  QIcon::fromTheme(QStringLiteral("document-print"), PrinterIcon(false)));
-    ResetView = make(QStringLiteral("Исходный масштаб"),
-                     QStringLiteral("Показать все данные графика (отменить увеличение)"),
-                     TextIcon(QStringLiteral("1:1"), QColor(190, 120, 20)));
+    ResetView =
+        make(tr("Исходный масштаб"), tr("Показать все данные графика (отменить увеличение)"),
+             TextIcon(QStringLiteral("1:1"), QColor(190, 120, 20)));
 
     connect(CopyBitmap, &QAction::triggered, chart,
             [chart] { chart->Export().CopyBitmapToClipboard(); });
@@ -125,24 +124,24 @@ QMenu* TChartCommands::MakeContextMenu(QWidget* parent) const {
         return
             [chart, filterIndex] { RunGuarded([&] { chart->Export().SavePicture(filterIndex); }); };
     };
-    add("ChartResetView", QStringLiteral("Исходный масштаб"), [chart] { chart->ResetView(); });
-    QAction* xOnly = add("ChartZoomXOnly", QStringLiteral("Увеличение только по X"),
+    add("ChartResetView", tr("Исходный масштаб"), [chart] { chart->ResetView(); });
+    QAction* xOnly = add("ChartZoomXOnly", tr("Увеличение только по X"),
                          [chart](bool on) { chart->Navigation().SetZoomXOnly(on); });
     xOnly->setCheckable(true);
     // The check follows the switch, which a window may set as well.
     xOnly->setChecked(chart->Navigation().ZoomXOnly());
     connect(menu, &QMenu::aboutToShow, xOnly,
             [chart, xOnly] { xOnly->setChecked(chart->Navigation().ZoomXOnly()); });
-    add("ChartAutoscaleY", QStringLiteral("Вписать по Y"), [chart] { chart->AutoscaleY(); });
+    add("ChartAutoscaleY", tr("Вписать по Y"), [chart] { chart->AutoscaleY(); });
     menu->addSeparator();
-    add("ChartCopyBitmap", QStringLiteral("Копировать как рисунок"),
+    add("ChartCopyBitmap", tr("Копировать как рисунок"),
         [chart] { chart->Export().CopyBitmapToClipboard(); });
-    add("ChartCopySvg", QStringLiteral("Копировать как SVG"),
+    add("ChartCopySvg", tr("Копировать как SVG"),
         [chart] { chart->Export().CopyVectorToClipboard(); });
     menu->addSeparator();
-    add("ChartSavePng", QStringLiteral("Сохранить как PNG..."), save(1));
-    add("ChartSaveSvg", QStringLiteral("Сохранить как SVG..."), save(2));
-    add("ChartSavePdf", QStringLiteral("Сохранить как PDF..."), save(3));
+    add("ChartSavePng", tr("Сохранить как PNG..."), save(1));
+    add("ChartSaveSvg", tr("Сохранить как SVG..."), save(2));
+    add("ChartSavePdf", tr("Сохранить как PDF..."), save(3));
     return menu;
 }
 
@@ -175,22 +174,23 @@ void TChartCommands::AddTo(QToolBar* toolBar) const {
 TGraphActions MakeGraphActions(TChartCommands* cc, QObject* owner) {
     TGraphActions g{};
     g.BMP = TakeChartAction(cc->CopyBitmap, QStringLiteral("ABMP"),
-                            QStringLiteral("График в Clipboard в формате BMP"),
-                            QStringLiteral("График в Clipboard в формате BMP"));
-    g.EMF =
-        TakeChartAction(cc->CopyEmf, QStringLiteral("AEMF"),
-                        QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"),
-                        QStringLiteral("График в Clipboard в формате Enhanced Metafile  (EMF)"));
-    g.WMF = TakeChartAction(cc->CopyWmf, QStringLiteral("AWMF"),
-                            QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"),
-                            QStringLiteral("График в Clipboard в формате Windows Metafile (WMF)"));
-    g.GSave =
-        MakeAction(owner, QStringLiteral("AGSave"), QStringLiteral("Сохранить картинку в файле"),
-                   QStringLiteral("Сохранить картинку в файле"));
+                            TChartCommands::tr("График в Clipboard в формате BMP"),
+                            TChartCommands::tr("График в Clipboard в формате BMP"));
+    g.EMF = TakeChartAction(
+        cc->CopyEmf, QStringLiteral("AEMF"),
+        TChartCommands::tr("График в Clipboard в формате Enhanced Metafile  (EMF)"),
+        TChartCommands::tr("График в Clipboard в формате Enhanced Metafile  (EMF)"));
+    g.WMF =
+        TakeChartAction(cc->CopyWmf, QStringLiteral("AWMF"),
+                        TChartCommands::tr("График в Clipboard в формате Windows Metafile (WMF)"),
+                        TChartCommands::tr("График в Clipboard в формате Windows Metafile (WMF)"));
+    g.GSave = MakeAction(owner, QStringLiteral("AGSave"),
+                         TChartCommands::tr("Сохранить картинку в файле"),
+                         TChartCommands::tr("Сохранить картинку в файле"));
     g.GSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
     g.GPrint = TakeChartAction(cc->PrintPreview, QStringLiteral("AGPrint"),
-                               QStringLiteral("Печать картинки"),
-                               QStringLiteral("Печать картинки с предпросмотром"));
+                               TChartCommands::tr("Печать картинки"),
+                               TChartCommands::tr("Печать картинки с предпросмотром"));
     return g;
 }
 

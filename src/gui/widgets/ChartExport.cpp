@@ -102,8 +102,7 @@ void TChartExport::PaintTo(QPaintDevice& device, int width) const {
 }
 
 QString TChartExport::PictureFilter() {
-    return QStringLiteral(
-        "Рисунок PNG (*.png)|*.png|Рисунок SVG (*.svg)|*.svg|Документ PDF (*.pdf)|*.pdf");
+    return tr("Рисунок PNG (*.png)|*.png|Рисунок SVG (*.svg)|*.svg|Документ PDF (*.pdf)|*.pdf");
 }
 
 void TChartExport::SaveImage(const QString& fileName, QSize size) const {
@@ -136,7 +135,7 @@ void TChartExport::SaveImage(const QString& fileName, QSize size) const {
 
 bool TChartExport::SavePicture(int filterIndex) const {
     FileDialogOptions o;
-    o.title = QStringLiteral("Сохранить картинку");
+    o.title = tr("Сохранить картинку");
     o.filter = PictureFilter();
     o.filterIndex = filterIndex;
     static const char* const kExt[] = {"png", "svg", "pdf"};
@@ -146,8 +145,8 @@ bool TChartExport::SavePicture(int filterIndex) const {
         r.fileName, QString::fromLatin1(kExt[std::clamp(r.filterIndex, 1, 3) - 1]));
     // The dialog asked about the name as typed, not about the one the extension completes.
     if (name != r.fileName && QFileInfo::exists(name) &&
-        !Prompts().AskYesNo(QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(name),
-                            MsgKind::Warning, Answer::No))
+        !Prompts().AskYesNo(tr("Файл \"%1\" уже существует. Заменить?").arg(name), MsgKind::Warning,
+                            Answer::No))
         return false;
     SaveImage(name);
     return true;

@@ -12,6 +12,7 @@
 // An empty size means the plot's size on screen (800 x 500 while it has none). Drawing at
 // another size moves the plot's layout for a moment; it is put back for the screen after.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -25,6 +26,8 @@ class QWidget;
 namespace rpgui {
 
 class TChartExport {
+    Q_DECLARE_TR_FUNCTIONS(TChartExport)
+
   public:
     TChartExport(QCustomPlot* plot, std::function<void()> prepare);
 

@@ -38,7 +38,7 @@ namespace {}  // namespace
 
 TFImport::TFImport(QWidget* parent) : TKVFormCommon(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Импорт"));
+    setWindowTitle(tr("Импорт"));
     SetHelpPage(QStringLiteral("formats.html#import"));
     resize(720, 460);
     BuildCharts();
@@ -64,8 +64,8 @@ void TFImport::BuildCharts() {
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->SetTitle(QStringLiteral("TChart"));
     Chart1->SetLegendVisible(false);
-    Chart1->SetBottomTitle(QStringLiteral("2θ, град"));
-    Chart1->SetLeftTitle(QStringLiteral("Интенсивность"));
+    Chart1->SetBottomTitle(tr("2θ, град"));
+    Chart1->SetLeftTitle(tr("Интенсивность"));
     Series1.Title = "Series1";
     Series1.Color = 0xFF0000;
     Series1.ShowInLegend = false;
@@ -87,7 +87,7 @@ QWidget* TFImport::BuildPanel(QWidget* parent) {
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameShape(QFrame::StyledPanel);
     auto* panelLayout = new QVBoxLayout(panel);
-    cb_plot = new QCheckBox(QStringLiteral("Точки"), panel);
+    cb_plot = new QCheckBox(tr("Точки"), panel);
     cb_plot->setObjectName(QStringLiteral("cb_plot"));
     cb_plot->setChecked(false);
     panelLayout->addWidget(cb_plot);
@@ -96,7 +96,7 @@ QWidget* TFImport::BuildPanel(QWidget* parent) {
     auto* choices = new QFormLayout;
     cb_block = new QComboBox(panel);
     cb_block->setObjectName(QStringLiteral("cb_block"));
-    panelLayout->addWidget(new QLabel(QStringLiteral("Блок"), panel));
+    panelLayout->addWidget(new QLabel(tr("Блок"), panel));
     panelLayout->addWidget(cb_block);
     auto spin = [&](const char* name, const QString& none) {
         auto* s = new QSpinBox(panel);
@@ -104,12 +104,12 @@ QWidget* TFImport::BuildPanel(QWidget* parent) {
         s->setSpecialValueText(none);
         return s;
     };
-    se_x = spin("se_x", QStringLiteral("номер"));
+    se_x = spin("se_x", tr("номер"));
     se_y = spin("se_y", QString());
-    se_sigma = spin("se_sigma", QStringLiteral("нет"));
-    choices->addRow(QStringLiteral("Столбец X"), se_x);
-    choices->addRow(QStringLiteral("Столбец Y"), se_y);
-    choices->addRow(QStringLiteral("Столбец σ"), se_sigma);
+    se_sigma = spin("se_sigma", tr("нет"));
+    choices->addRow(tr("Столбец X"), se_x);
+    choices->addRow(tr("Столбец Y"), se_y);
+    choices->addRow(tr("Столбец σ"), se_sigma);
     panelLayout->addLayout(choices);
     lb_format = new QLabel(panel);
     lb_format->setObjectName(QStringLiteral("lb_format"));
@@ -126,11 +126,11 @@ QWidget* TFImport::BuildPanel(QWidget* parent) {
 }
 
 void TFImport::BuildCommands() {
-    ALoad = MakeAction(this, QStringLiteral("ALoad"), QStringLiteral("Загрузить файл данных"),
-                       QStringLiteral("Загрузить файл данных"));
+    ALoad = MakeAction(this, QStringLiteral("ALoad"), tr("Загрузить файл данных"),
+                       tr("Загрузить файл данных"));
     ALoad->setIcon(DM().Picture(QStringLiteral("ActionOpen")));
-    ASave = MakeAction(this, QStringLiteral("ASave"), QStringLiteral("Сохранить как..."),
-                       QStringLiteral("Сохранить как..."));
+    ASave =
+        MakeAction(this, QStringLiteral("ASave"), tr("Сохранить как..."), tr("Сохранить как..."));
     ASave->setIcon(DM().Picture(QStringLiteral("ASaveMaxData")));
     const TGraphActions graph = MakeGraphActions(Chart1->Commands(), this);
     ABMP = graph.BMP;
@@ -164,11 +164,11 @@ void TFImport::BuildMenus() {
     tb->addSeparator();
     for (QAction* a : {ABMP, AWMF, AEMF, AGSave, AGPrint}) tb->addAction(a);
 
-    auto* data = new QMenu(QStringLiteral("Данные"), this);
+    auto* data = new QMenu(tr("Данные"), this);
     data->addAction(ALoad);
     data->addAction(ASave);
     AddMergeMenu(data, 10);
-    auto* picture = new QMenu(QStringLiteral("Картинка"), this);
+    auto* picture = new QMenu(tr("Картинка"), this);
     picture->addAction(ABMP);
     picture->addAction(AWMF);
     picture->addAction(AEMF);
@@ -207,7 +207,7 @@ void TFImport::Read(const QString& fileName, const rp::TLoadOptions& options) {
     std::exception_ptr failure;
     try {
         ended =
-            RunBusy(this, QStringLiteral("Чтение файла ") + QFileInfo(fileName).fileName(),
+            RunBusy(this, tr("Чтение файла ") + QFileInfo(fileName).fileName(),
                     [&](const rp::TProgressSink&) { read = rp::LoadProfileFile(name8, options); });
     } catch (...) {
         failure = std::current_exception();
@@ -217,7 +217,7 @@ void TFImport::Read(const QString& fileName, const rp::TLoadOptions& options) {
         ShowChoices();  // back to the choices of the points shown
         std::rethrow_exception(failure);
     }
-    setWindowTitle(QStringLiteral("Импорт ") + fileName);
+    setWindowTitle(tr("Импорт ") + fileName);
     Chart1->SetTitle(fileName);
     KV_XY.Name = "KV_XY";
     FFileName = fileName;
@@ -247,8 +247,7 @@ void TFImport::ShowChoices() {
     for (size_t i = 0; i < blocks.size(); ++i) {
         QString item = QString::number(i + 1);
         if (!blocks[i].Name.empty()) item += QStringLiteral(": ") + ToQString(blocks[i].Name);
-        item +=
-            QStringLiteral(" (") + QString::number(blocks[i].Points) + QStringLiteral(" точек)");
+        item += QStringLiteral(" (") + QString::number(blocks[i].Points) + tr(" точек)");
         cb_block->addItem(item);
     }
     cb_block->setCurrentIndex(blocks.empty() ? -1 : FLoaded.Block);
@@ -269,7 +268,7 @@ void TFImport::ShowChoices() {
     se_sigma->setValue(c.Sigma);
     for (QSpinBox* s : {se_x, se_y, se_sigma}) s->setEnabled(columns >= 2);
     const rp::TProfileFormat* f = rp::FindFormat(FLoaded.Format);
-    lb_format->setText(f ? QStringLiteral("Формат:\n") + ToQString(f->Name) +
+    lb_format->setText(f ? tr("Формат:\n") + ToQString(f->Name) +
                                (FLoaded.FormatDetail.empty()
                                     ? QString()
                                     : QStringLiteral(", ") + ToQString(FLoaded.FormatDetail))
@@ -279,9 +278,9 @@ void TFImport::ShowChoices() {
     QString lambda;
     if (m.Wavelength > 0) {
         lambda = QStringLiteral("λ = ") + FormatFixed(m.Wavelength, 5, 8) + QStringLiteral(" Å");
-        if (anode) lambda += QStringLiteral(", анод ") + ToQString(anode->Name);
+        if (anode) lambda += tr(", анод ") + ToQString(anode->Name);
     } else if (f) {
-        lambda = QStringLiteral("Длина волны в файле не указана");
+        lambda = tr("Длина волны в файле не указана");
     }
     lb_lambda->setText(lambda);
     FShowing = false;

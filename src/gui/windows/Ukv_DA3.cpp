@@ -62,7 +62,7 @@ TFKV_DA3::TFKV_DA3(QWidget* parent) : TFKV_datachart(parent) {
                     {QStringLiteral("MULT"), QString(), QColor()}});
 
     // ---- settings panel: the multiplier joins the two defaults ------------------------------
-    CBMult = new QCheckBox(QStringLiteral("Множитель (по умолч.)"), SettingsPanel);
+    CBMult = new QCheckBox(tr("Множитель (по умолч.)"), SettingsPanel);
     CBMult->setObjectName(QStringLiteral("CBMult"));
     CBMult->setChecked(true);
     EdMult = new QLineEdit(QStringLiteral("1000"), SettingsPanel);
@@ -74,7 +74,7 @@ TFKV_DA3::TFKV_DA3(QWidget* parent) : TFKV_datachart(parent) {
 
     SetChartBound(true);
     SetFileDialogs(QStringLiteral("*.da3|*.da3"), QStringLiteral("da3"));
-    OKVD->Title = QStringLiteral("Загрузка файла");
+    OKVD->Title = tr("Загрузка файла");
     SetPreferredSize(QSize(1050, 620));
     SetLeftPanelWidth(305);
 }

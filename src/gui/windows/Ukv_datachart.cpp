@@ -59,7 +59,7 @@ QPixmap Glyph(const QIcon& icon) {
 TFKV_datachart::TFKV_datachart(QWidget* parent) : TKVFormCommon(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FKV_datachart"));
-    setWindowTitle(QStringLiteral("Ввод/редактирование данных"));
+    setWindowTitle(tr("Ввод/редактирование данных"));
     SetHelpPage(QStringLiteral("data-window.html"));
     resize(FPreferredSize);
 
@@ -129,12 +129,12 @@ QWidget* TFKV_datachart::BuildSettings() {
     FSettingsLayout->setContentsMargins(4, 2, 4, 2);
     FSettingsLayout->setHorizontalSpacing(6);
     FSettingsLayout->setVerticalSpacing(2);
-    CBX = new QCheckBox(QStringLiteral("Автоинкремент X (Wave)"), SettingsPanel);
+    CBX = new QCheckBox(tr("Автоинкремент X (Wave)"), SettingsPanel);
     CBX->setObjectName(QStringLiteral("CBX"));
     CBX->setChecked(true);
     EDDX = new QLineEdit(FormatFixed(0.1, 1, 15), SettingsPanel);
     EDDX->setObjectName(QStringLiteral("EDDX"));
-    CBY = new QCheckBox(QStringLiteral("Интенсивность (по умолч.)"), SettingsPanel);
+    CBY = new QCheckBox(tr("Интенсивность (по умолч.)"), SettingsPanel);
     CBY->setObjectName(QStringLiteral("CBY"));
     CBY->setChecked(true);
     EdInt = new QLineEdit(QStringLiteral("1"), SettingsPanel);
@@ -168,8 +168,8 @@ QWidget* TFKV_datachart::BuildChart() {
     DBChart1->setObjectName(QStringLiteral("DBChart1"));
     DBChart1->SetTitle(QStringLiteral("-"));
     DBChart1->SetLegendVisible(false);
-    DBChart1->SetBottomTitle(QStringLiteral("2θ, град"));
-    DBChart1->SetLeftTitle(QStringLiteral("Интенсивность"));
+    DBChart1->SetBottomTitle(tr("2θ, град"));
+    DBChart1->SetLeftTitle(tr("Интенсивность"));
     Series1.Title = "Series1";
     Series1.Color = 0xFF0000;
     Series1.ShowInLegend = false;
@@ -207,35 +207,33 @@ void TFKV_datachart::BuildDialogs() {
 }
 
 void TFKV_datachart::BuildCommands() {
-    AEWord = MakeAction(this, QStringLiteral("AEWord"), QStringLiteral("Экспорт таблицы в Word"));
+    AEWord = MakeAction(this, QStringLiteral("AEWord"), tr("Экспорт таблицы в Word"));
     AEWord->setIcon(DM().Picture(QStringLiteral("AWord")));
-    AEExcel =
-        MakeAction(this, QStringLiteral("AEExcel"), QStringLiteral("Экспорт  таблицы в Excel"));
+    AEExcel = MakeAction(this, QStringLiteral("AEExcel"), tr("Экспорт  таблицы в Excel"));
     AEExcel->setIcon(DM().Picture(QStringLiteral("AExcel")));
-    ALoad = MakeAction(this, QStringLiteral("ALoad"), QStringLiteral("Загрузить данные"));
+    ALoad = MakeAction(this, QStringLiteral("ALoad"), tr("Загрузить данные"));
     ALoad->setIcon(DM().Picture(QStringLiteral("ActionOpen")));
-    ANew = MakeAction(this, QStringLiteral("ANew"), QStringLiteral("Новый набор данных"));
+    ANew = MakeAction(this, QStringLiteral("ANew"), tr("Новый набор данных"));
     ANew->setIcon(DM().Picture(QStringLiteral("ActionNew")));
-    ASave = MakeAction(this, QStringLiteral("ASave"), QStringLiteral("Сохранить данные"));
+    ASave = MakeAction(this, QStringLiteral("ASave"), tr("Сохранить данные"));
     ASave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
     TChartCommands* cc = DBChart1->Commands();
     ABMP = TakeChartAction(cc->CopyBitmap, QStringLiteral("ABMP"), QStringLiteral("BMP"),
-                           QStringLiteral("BMP|График в Clipboard в формате BMP"));
+                           tr("BMP|График в Clipboard в формате BMP"));
     AWMF = TakeChartAction(cc->CopyWmf, QStringLiteral("AWMF"), QStringLiteral("WMF"),
-                           QStringLiteral("WMF|График в Clipboard в формате Windows Metafile"));
+                           tr("WMF|График в Clipboard в формате Windows Metafile"));
     AEMF = TakeChartAction(cc->CopyEmf, QStringLiteral("AEMF"), QStringLiteral("EMF"),
-                           QStringLiteral("EMF|График в Clipboard в формате Enhanced Metafile"));
-    AGSave = MakeAction(this, QStringLiteral("AGSave"), QStringLiteral("Сохранить картинку"));
+                           tr("EMF|График в Clipboard в формате Enhanced Metafile"));
+    AGSave = MakeAction(this, QStringLiteral("AGSave"), tr("Сохранить картинку"));
     AGSave->setIcon(DM().Picture(QStringLiteral("ActionSave")));
-    AGPrint = TakeChartAction(cc->PrintPreview, QStringLiteral("AGPrint"),
-                              QStringLiteral("Печать графика"));
+    AGPrint = TakeChartAction(cc->PrintPreview, QStringLiteral("AGPrint"), tr("Печать графика"));
 
     // Undo and redo of the grid's edits: the keys work wherever the focus is in this window.
-    AUndo = MakeAction(this, QStringLiteral("AUndo"), QStringLiteral("Отменить"),
-                       QStringLiteral("Отменить|Отменить последнее изменение данных"));
+    AUndo = MakeAction(this, QStringLiteral("AUndo"), tr("Отменить"),
+                       tr("Отменить|Отменить последнее изменение данных"));
     AUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    ARedo = MakeAction(this, QStringLiteral("ARedo"), QStringLiteral("Повторить"),
-                       QStringLiteral("Повторить|Повторить отменённое изменение данных"));
+    ARedo = MakeAction(this, QStringLiteral("ARedo"), tr("Повторить"),
+                       tr("Повторить|Повторить отменённое изменение данных"));
     ARedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     for (QAction* a : {AUndo, ARedo}) {
@@ -267,26 +265,26 @@ void TFKV_datachart::Connect() {
 void TFKV_datachart::BuildMenus() {
     for (QAction* a : {ABMP, AWMF, AEMF, AGSave, AGPrint}) ToolBar1->addAction(a);
 
-    auto* data = new QMenu(QStringLiteral("Данные"), this);
+    auto* data = new QMenu(tr("Данные"), this);
     data->setObjectName(QStringLiteral("MenuData"));
     data->addAction(ANew);
     data->addAction(ALoad);
     data->addAction(ASave);
     AddMergeMenu(data, 10);
-    auto* edit = new QMenu(QStringLiteral("Правка"), this);
+    auto* edit = new QMenu(tr("Правка"), this);
     edit->setObjectName(QStringLiteral("MenuEdit"));
     edit->addAction(AUndo);
     edit->addAction(ARedo);
     AddMergeMenu(edit, 10);
-    auto* exp = new QMenu(QStringLiteral("Экспорт"), this);
+    auto* exp = new QMenu(tr("Экспорт"), this);
     exp->setObjectName(QStringLiteral("MenuExport"));
     exp->addAction(AEWord);
     exp->addAction(AEExcel);
-    auto* toFile = exp->addMenu(QStringLiteral("Экспорт таблицы в файл"));
+    auto* toFile = exp->addMenu(tr("Экспорт таблицы в файл"));
     toFile->setObjectName(QStringLiteral("MenuExportFile"));
     toFile->setEnabled(false);  // holds no commands
     AddMergeMenu(exp, 10);
-    auto* picture = new QMenu(QStringLiteral("Картинка"), this);
+    auto* picture = new QMenu(tr("Картинка"), this);
     picture->setObjectName(QStringLiteral("MenuPicture"));
     for (QAction* a : {ABMP, AWMF, AEMF, AGSave, AGPrint}) picture->addAction(a);
     AddMergeMenu(picture, 10);
@@ -373,9 +371,9 @@ void TFKV_datachart::Load(const QString& fileName) {
         FStartedRecord = RowValues();
         if (exists)
             Prompts().ShowInformation(
-                QStringLiteral("В файле \"%1\" нет ни одной записи. Окно начинает новую запись "
-                               "со значениями по умолчанию; в файл она попадёт, только когда "
-                               "вы её измените или запишете.")
+                tr("В файле \"%1\" нет ни одной записи. Окно начинает новую запись "
+                   "со значениями по умолчанию; в файл она попадёт, только когда "
+                   "вы её измените или запишете.")
                     .arg(QDir::toNativeSeparators(fileName)));
     }
     UpdateUndoActions();
@@ -398,10 +396,9 @@ bool TFKV_datachart::SettlePendingEdit(const QString& before) {
         // Nothing the user changed: the edit (or the new record of an empty file) is dropped.
         return RunGuarded([this] { KVD.Cancel(); });
     }
-    const QString text =
-        QStringLiteral("Изменения записи %1 ещё не записаны в файл \"%2\". Записать их %3?")
-            .arg(KVD.RecNo() + 1)
-            .arg(QDir::toNativeSeparators(windowTitle()), before);
+    const QString text = tr("Изменения записи %1 ещё не записаны в файл \"%2\". Записать их %3?")
+                             .arg(KVD.RecNo() + 1)
+                             .arg(QDir::toNativeSeparators(windowTitle()), before);
     switch (Prompts().Question(MsgKind::Confirmation, text, ButtonsYesNoCancel, Answer::Cancel,
                                QString())) {
         case Answer::Yes:
@@ -414,7 +411,7 @@ bool TFKV_datachart::SettlePendingEdit(const QString& before) {
 }
 
 bool TFKV_datachart::CanClose() {
-    return SettlePendingEdit(QStringLiteral("перед закрытием окна"));
+    return SettlePendingEdit(tr("перед закрытием окна"));
 }
 
 void TFKV_datachart::ExportToWord() {
@@ -430,14 +427,14 @@ void TFKV_datachart::ExportToExcel() {
 // ---- handlers --------------------------------------------------------------------------------
 
 void TFKV_datachart::ALoadExecute() {
-    if (!SettlePendingEdit(QStringLiteral("перед загрузкой другого файла"))) return;
-    OKVD->Title = QStringLiteral("Открытие файла");
+    if (!SettlePendingEdit(tr("перед загрузкой другого файла"))) return;
+    OKVD->Title = tr("Открытие файла");
     if (OKVD->Execute()) Load(OKVD->FileName);
 }
 
 void TFKV_datachart::ANewExecute() {
-    if (!SettlePendingEdit(QStringLiteral("перед загрузкой другого файла"))) return;
-    OKVD->Title = QStringLiteral("Создание файла");
+    if (!SettlePendingEdit(tr("перед загрузкой другого файла"))) return;
+    OKVD->Title = tr("Создание файла");
     if (OKVD->Execute()) Load(OKVD->FileName);
 }
 
@@ -459,10 +456,8 @@ void TFKV_datachart::UpdateUndoActions() {
     const QString redo = QString::fromStdString(KVDUndo.RedoText());
     AUndo->setEnabled(KVDUndo.CanUndo());
     ARedo->setEnabled(KVDUndo.CanRedo());
-    AUndo->setText(undo.isEmpty() ? QStringLiteral("Отменить")
-                                  : QStringLiteral("Отменить ") + undo);
-    ARedo->setText(redo.isEmpty() ? QStringLiteral("Повторить")
-                                  : QStringLiteral("Повторить ") + redo);
+    AUndo->setText(undo.isEmpty() ? tr("Отменить") : tr("Отменить ") + undo);
+    ARedo->setText(redo.isEmpty() ? tr("Повторить") : tr("Повторить ") + redo);
 }
 
 void TFKV_datachart::KVDBeforeInsert() {

@@ -1,5 +1,6 @@
 #include "gui/windows/WindowsCommands.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "core/common/Error.h"
@@ -71,8 +72,9 @@ void RegisterWindowsCommands(TCommandRegistry& r) {
     });
     r.Command("AImport", [](TMainForm& m) { m.AddChild(new TFImport); });
     r.Command("ASaveMaxData", [](TMainForm& m) {
-        UseChosenArray(m, QStringLiteral("Выбор массива для сохранения в файл"), true,
-                       [](const TChosenArray& a) { DM().SaveArrayAs(a.array); });
+        UseChosenArray(
+            m, QCoreApplication::translate("Commands", "Выбор массива для сохранения в файл"), true,
+            [](const TChosenArray& a) { DM().SaveArrayAs(a.array); });
     });
 }
 
