@@ -12,6 +12,8 @@ cd "$root"
 lupdate=/usr/lib/qt6/bin/lupdate
 [ -x "$lupdate" ] || lupdate=lupdate
 # No source locations in the file: line numbers would change with every edit of the sources.
+# -I src: the classes' declarations are read through the includes, so each text goes to the
+# context tr() looks in at run time ("rpgui::TMainForm").
 "$lupdate" -no-obsolete -locations none -source-language ru -target-language en \
-  -extensions cpp,h src/gui src/app -ts translations/rprofile_en.ts
+  -extensions cpp,h -I src src/gui src/app -ts translations/rprofile_en.ts
 python3 tests/lang/check_translations.py "$root" "$lupdate"

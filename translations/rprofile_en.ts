@@ -2,25 +2,32 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>AppInfo</name>
+    <message>
+        <source>Обработка профилей</source>
+        <translation>Profile Processing</translation>
+    </message>
+</context>
+<context>
     <name>Application</name>
     <message>
         <source>Файл &quot;%1&quot; не найден.</source>
-        <translation type="unfinished"></translation>
+        <translation>The file &quot;%1&quot; was not found.</translation>
     </message>
 </context>
 <context>
     <name>BusyRun</name>
     <message>
         <source>Расчет в этом окне уже идет</source>
-        <translation type="unfinished"></translation>
+        <translation>A calculation is already running in this window</translation>
     </message>
     <message>
         <source>Отмена</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>Расчет прерывается...</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelling the calculation...</translation>
     </message>
 </context>
 <context>
@@ -231,27 +238,27 @@
     </message>
     <message>
         <source>Выбор массива для обработки</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the array to process</translation>
     </message>
     <message>
         <source>Выбор массива для обработки (Kvorn)</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the array to process (Kvorn)</translation>
     </message>
     <message>
         <source>Выбор массива для разложения в ряд Фурье</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the array for the Fourier analysis</translation>
     </message>
     <message>
         <source>Выбор массива для обработки MIF22</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the array for MIF 22</translation>
     </message>
     <message>
         <source>Выбор массива для расчета радиального распределения</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the array for the radial distribution</translation>
     </message>
     <message>
         <source>Выбор массива для сохранения в файл</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the array to save to a file</translation>
     </message>
 </context>
 <context>
@@ -265,54 +272,54 @@
     <name>PromptService</name>
     <message>
         <source>Сохранить как</source>
-        <translation type="unfinished">Save as</translation>
+        <translation>Save as</translation>
     </message>
     <message>
         <source>Открыть</source>
-        <translation type="unfinished">Open</translation>
+        <translation>Open</translation>
     </message>
     <message>
         <source>Ошибка</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
 </context>
 <context>
     <name>SaneScanner</name>
     <message>
         <source>Библиотека сканеров SANE недоступна: сканирование невозможно</source>
-        <translation type="unfinished"></translation>
+        <translation>The SANE scanner library is not available: scanning is impossible</translation>
     </message>
     <message>
         <source>Сканер не найден. Проверьте подключение сканера и настройку SANE</source>
-        <translation type="unfinished"></translation>
+        <translation>No scanner found. Check the scanner&apos;s connection and the SANE set-up</translation>
     </message>
     <message>
         <source>Сканер передал картинку в неизвестном формате (%1 бит на канал)</source>
-        <translation type="unfinished"></translation>
+        <translation>The scanner sent a picture in an unknown format (%1 bits per channel)</translation>
     </message>
     <message>
         <source>Картинка сканера слишком велика или пуста (%1 x %2 точек)</source>
-        <translation type="unfinished"></translation>
+        <translation>The scanner&apos;s picture is too large or empty (%1 x %2 pixels)</translation>
     </message>
     <message>
         <source>Сканер передал картинку в неизвестном формате</source>
-        <translation type="unfinished"></translation>
+        <translation>The scanner sent a picture in an unknown format</translation>
     </message>
     <message>
         <source>Сканер передал несогласованные части картинки</source>
-        <translation type="unfinished"></translation>
+        <translation>The scanner sent inconsistent parts of the picture</translation>
     </message>
     <message>
         <source>Сканер не передал ни одной строки картинки</source>
-        <translation type="unfinished"></translation>
+        <translation>The scanner sent no row of the picture</translation>
     </message>
     <message>
         <source>Недостаточно памяти для картинки сканера (%1 x %2 точек)</source>
-        <translation type="unfinished"></translation>
+        <translation>Not enough memory for the scanner&apos;s picture (%1 x %2 pixels)</translation>
     </message>
     <message>
         <source>Не удалось открыть сканер &quot;%1&quot;: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not open the scanner &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>Ошибка сканирования: </source>
@@ -320,156 +327,267 @@
     </message>
     <message>
         <source>Сканер не передаёт данных</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>TAboutForm</name>
-    <message>
-        <source>Информация о программе</source>
-        <translation type="unfinished">About the program</translation>
+        <translation>The scanner sends no data</translation>
     </message>
     <message>
-        <source>версия </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  для  Windows 9х/NT</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>TChartCommands</name>
-    <message>
-        <source>График в Clipboard в формате BMP</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Копировать график в буфер обмена как рисунок</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>График в Clipboard в формате Windows Metafile (WMF)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Копировать график в буфер обмена как векторный рисунок</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>График в Clipboard в формате Enhanced Metafile  (EMF)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Печать графика</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Печать графика с предпросмотром</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Печать графика на принтер...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Печать графика без предпросмотра</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Исходный масштаб</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Показать все данные графика (отменить увеличение)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Увеличение только по X</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Вписать по Y</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Копировать как рисунок</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Копировать как SVG</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Сохранить как PNG...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Сохранить как SVG...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Сохранить как PDF...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Сохранить картинку в файле</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Печать картинки</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Печать картинки с предпросмотром</source>
-        <translation type="unfinished"></translation>
+        <source>Ошибка сканирования: %1</source>
+        <translation>Scanning error: %1</translation>
     </message>
 </context>
 <context>
     <name>TChartExport</name>
     <message>
         <source>Рисунок PNG (*.png)|*.png|Рисунок SVG (*.svg)|*.svg|Документ PDF (*.pdf)|*.pdf</source>
-        <translation type="unfinished"></translation>
+        <translation>PNG picture (*.png)|*.png|SVG picture (*.svg)|*.svg|PDF document (*.pdf)|*.pdf</translation>
     </message>
     <message>
         <source>Сохранить картинку</source>
-        <translation type="unfinished"></translation>
+        <translation>Save the picture</translation>
     </message>
     <message>
         <source>Файл &quot;%1&quot; уже существует. Заменить?</source>
-        <translation type="unfinished"></translation>
+        <translation>The file &quot;%1&quot; already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>Не удалось записать рисунок &quot;%1&quot;</source>
+        <translation>Could not write the picture &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Рисунок &quot;%1&quot; не записан: допустимые расширения .png, .svg и .pdf</source>
+        <translation>The picture &quot;%1&quot; is not written: the extensions allowed are .png, .svg and .pdf</translation>
     </message>
 </context>
 <context>
-    <name>TChildForm</name>
+    <name>UDM_Export</name>
+    <message>
+        <source>Документ</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>Экспорт в Word</source>
+        <translation>Export to Word</translation>
+    </message>
+    <message>
+        <source>Документ OpenDocument (*.odt)|*.odt</source>
+        <translation>OpenDocument text (*.odt)|*.odt</translation>
+    </message>
+    <message>
+        <source>Документ сохранён в файле %1.
+
+Открыть его?</source>
+        <translation>The document is saved in the file %1.
+
+Open it?</translation>
+    </message>
+    <message>
+        <source>Экспорт в Excel</source>
+        <translation>Export to Excel</translation>
+    </message>
+    <message>
+        <source>Книга Excel (*.xlsx)|*.xlsx</source>
+        <translation>Excel workbook (*.xlsx)|*.xlsx</translation>
+    </message>
+    <message>
+        <source>Книга сохранена в файле %1.
+
+Открыть её?</source>
+        <translation>The workbook is saved in the file %1.
+
+Open it?</translation>
+    </message>
+    <message>
+        <source>Ошибка при экспорте в Word</source>
+        <translation>Export to Word failed</translation>
+    </message>
+    <message>
+        <source>Книга</source>
+        <translation>Workbook</translation>
+    </message>
+    <message>
+        <source>Выбор массива для экспорта в Word</source>
+        <translation>Choose the array to export to Word</translation>
+    </message>
+    <message>
+        <source>Выбор массива для экспорта в Excel</source>
+        <translation>Choose the array to export to Excel</translation>
+    </message>
+    <message>
+        <source>Нет  окна  с  данными !!!</source>
+        <translation>No data window!</translation>
+    </message>
+    <message>
+        <source>Возможно, Word не установлен.
+Документ сохранён в файле %1.
+
+Открыть папку с файлом?</source>
+        <translation>Word may not be installed.
+The document is saved in the file %1.
+
+Open the folder of the file?</translation>
+    </message>
+    <message>
+        <source>Возможно, Excel не установлен.
+Книга сохранена в файле %1.
+
+Открыть папку с файлом?</source>
+        <translation>Excel may not be installed.
+The workbook is saved in the file %1.
+
+Open the folder of the file?</translation>
+    </message>
+    <message>
+        <source>Не удалось записать документ %1</source>
+        <translation>Could not write the document %1</translation>
+    </message>
+    <message>
+        <source>Не удалось создать книгу %1</source>
+        <translation>Could not create the workbook %1</translation>
+    </message>
+    <message>
+        <source>Не удалось записать книгу %1: %2</source>
+        <translation>Could not write the workbook %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось записать книгу %1</source>
+        <translation>Could not write the workbook %1</translation>
+    </message>
+    <message>
+        <source>Ошибка записи книги %1: %2</source>
+        <translation>Error writing the workbook %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось начать печать на принтере %1</source>
+        <translation>Could not start printing on the printer %1</translation>
+    </message>
+</context>
+<context>
+    <name>rpgui::TAboutForm</name>
+    <message>
+        <source>Информация о программе</source>
+        <translation>About the program</translation>
+    </message>
+    <message>
+        <source>версия %1.%2 (%3)   для  Windows 9х/NT</source>
+        <translation>version %1.%2 (%3)   for  Windows 9x/NT</translation>
+    </message>
+</context>
+<context>
+    <name>rpgui::TChartCommands</name>
+    <message>
+        <source>График в Clipboard в формате BMP</source>
+        <translation>Chart to the clipboard as BMP</translation>
+    </message>
+    <message>
+        <source>Копировать график в буфер обмена как рисунок</source>
+        <translation>Copy the chart to the clipboard as a picture</translation>
+    </message>
+    <message>
+        <source>График в Clipboard в формате Windows Metafile (WMF)</source>
+        <translation>Chart to the clipboard as Windows Metafile (WMF)</translation>
+    </message>
+    <message>
+        <source>Копировать график в буфер обмена как векторный рисунок</source>
+        <translation>Copy the chart to the clipboard as a vector picture</translation>
+    </message>
+    <message>
+        <source>График в Clipboard в формате Enhanced Metafile  (EMF)</source>
+        <translation>Chart to the clipboard as Enhanced Metafile  (EMF)</translation>
+    </message>
+    <message>
+        <source>Печать графика</source>
+        <translation>Print the chart</translation>
+    </message>
+    <message>
+        <source>Печать графика с предпросмотром</source>
+        <translation>Print the chart with a preview</translation>
+    </message>
+    <message>
+        <source>Печать графика на принтер...</source>
+        <translation>Print the chart on the printer...</translation>
+    </message>
+    <message>
+        <source>Печать графика без предпросмотра</source>
+        <translation>Print the chart without a preview</translation>
+    </message>
+    <message>
+        <source>Исходный масштаб</source>
+        <translation>Reset zoom</translation>
+    </message>
+    <message>
+        <source>Показать все данные графика (отменить увеличение)</source>
+        <translation>Show all the chart&apos;s data (undo the zoom)</translation>
+    </message>
+    <message>
+        <source>Увеличение только по X</source>
+        <translation>Zoom X only</translation>
+    </message>
+    <message>
+        <source>Вписать по Y</source>
+        <translation>Fit Y</translation>
+    </message>
+    <message>
+        <source>Копировать как рисунок</source>
+        <translation>Copy as a picture</translation>
+    </message>
+    <message>
+        <source>Копировать как SVG</source>
+        <translation>Copy as SVG</translation>
+    </message>
+    <message>
+        <source>Сохранить как PNG...</source>
+        <translation>Save as PNG...</translation>
+    </message>
+    <message>
+        <source>Сохранить как SVG...</source>
+        <translation>Save as SVG...</translation>
+    </message>
+    <message>
+        <source>Сохранить как PDF...</source>
+        <translation>Save as PDF...</translation>
+    </message>
+    <message>
+        <source>Сохранить картинку в файле</source>
+        <translation>Save the picture to a file</translation>
+    </message>
+    <message>
+        <source>Печать картинки</source>
+        <translation>Print the picture</translation>
+    </message>
+    <message>
+        <source>Печать картинки с предпросмотром</source>
+        <translation>Print the picture with a preview</translation>
+    </message>
+</context>
+<context>
+    <name>rpgui::TChildForm</name>
     <message>
         <source>Файл %1 записан в кодировке UTF-8: в кодировке Windows-1251 нет места для некоторых набранных знаков</source>
-        <translation type="unfinished"></translation>
+        <translation>The file %1 is written in UTF-8: some of the characters typed have no place in Windows-1251</translation>
     </message>
 </context>
 <context>
-    <name>TDM</name>
+    <name>rpgui::TDM</name>
     <message>
         <source>Файл &quot;%1&quot; уже существует. Заменить?</source>
-        <translation type="unfinished"></translation>
+        <translation>The file &quot;%1&quot; already exists. Replace it?</translation>
     </message>
 </context>
 <context>
-    <name>TDbfTableModel</name>
+    <name>rpgui::TDbfTableModel</name>
     <message>
         <source>Запись помечена как удаленная</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>TFBitmapDimensions</name>
+    <name>rpgui::TFBitmapDimensions</name>
     <message>
         <source>Отмена</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Cancel</translation>
     </message>
 </context>
 <context>
-    <name>TFCalcData</name>
+    <name>rpgui::TFCalcData</name>
     <message>
         <source>2θ, град</source>
         <translation type="unfinished"></translation>
@@ -500,7 +618,7 @@
     </message>
 </context>
 <context>
-    <name>TFCalcMIF</name>
+    <name>rpgui::TFCalcMIF</name>
     <message>
         <source>Таблица</source>
         <translation type="unfinished"></translation>
@@ -543,7 +661,7 @@
     </message>
 </context>
 <context>
-    <name>TFCalcMax</name>
+    <name>rpgui::TFCalcMax</name>
     <message>
         <source>2θ, град</source>
         <translation type="unfinished"></translation>
@@ -570,7 +688,7 @@
     </message>
     <message>
         <source>Экспорт в Word</source>
-        <translation type="unfinished">Export to Word</translation>
+        <translation>Export to Word</translation>
     </message>
     <message>
         <source>Экспорт таблицы в  MS Word</source>
@@ -578,7 +696,7 @@
     </message>
     <message>
         <source>Экспорт в Excel</source>
-        <translation type="unfinished">Export to Excel</translation>
+        <translation>Export to Excel</translation>
     </message>
     <message>
         <source>Загрузить табличку</source>
@@ -606,11 +724,11 @@
     </message>
     <message>
         <source>Печать графика</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Print the chart</translation>
     </message>
     <message>
         <source>Печать графика с предпросмотром</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Print the chart with a preview</translation>
     </message>
     <message>
         <source>Результаты в WORD</source>
@@ -654,7 +772,7 @@
     </message>
     <message>
         <source>функция не реализована!</source>
-        <translation type="unfinished">This function is not implemented!</translation>
+        <translation>This function is not implemented!</translation>
     </message>
     <message>
         <source>Отключено!!</source>
@@ -666,7 +784,7 @@
     </message>
 </context>
 <context>
-    <name>TFCalcMaxDiv</name>
+    <name>rpgui::TFCalcMaxDiv</name>
     <message>
         <source>Оптимизация</source>
         <translation type="unfinished"></translation>
@@ -689,7 +807,7 @@
     </message>
     <message>
         <source>Ошибка</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Error</translation>
     </message>
     <message>
         <source>Протокол расчета</source>
@@ -821,7 +939,7 @@
     </message>
 </context>
 <context>
-    <name>TFCalcMaxFur</name>
+    <name>rpgui::TFCalcMaxFur</name>
     <message>
         <source>не выбран</source>
         <translation type="unfinished"></translation>
@@ -956,7 +1074,7 @@
     </message>
 </context>
 <context>
-    <name>TFCalcMaxOne</name>
+    <name>rpgui::TFCalcMaxOne</name>
     <message>
         <source>Расчет параметров одиночного максимума</source>
         <translation type="unfinished"></translation>
@@ -983,10 +1101,10 @@
     </message>
 </context>
 <context>
-    <name>TFCalc_dt1</name>
+    <name>rpgui::TFCalc_dt1</name>
     <message>
         <source>Расчет d и teta</source>
-        <translation type="unfinished">d and θ</translation>
+        <translation>d and θ</translation>
     </message>
     <message>
         <source>Гексагональная решетка</source>
@@ -1038,7 +1156,7 @@
     </message>
 </context>
 <context>
-    <name>TFCellFit</name>
+    <name>rpgui::TFCellFit</name>
     <message>
         <source>Фазы (*.txt *.phases)|*.txt;*.phases|Все файлы|*</source>
         <translation type="unfinished"></translation>
@@ -1137,7 +1255,7 @@
     </message>
 </context>
 <context>
-    <name>TFDemoOpti39</name>
+    <name>rpgui::TFDemoOpti39</name>
     <message>
         <source>Демонстрационный пример оптимизации</source>
         <translation type="unfinished"></translation>
@@ -1164,14 +1282,14 @@
     </message>
 </context>
 <context>
-    <name>TFDifrac</name>
+    <name>rpgui::TFDifrac</name>
     <message>
         <source>Оцифровка картинки...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>TFDivisionProfile</name>
+    <name>rpgui::TFDivisionProfile</name>
     <message>
         <source>Число проходов коррекции параметров</source>
         <translation type="unfinished"></translation>
@@ -1198,7 +1316,7 @@
     </message>
 </context>
 <context>
-    <name>TFGraphWin</name>
+    <name>rpgui::TFGraphWin</name>
     <message>
         <source>Картинка</source>
         <translation type="unfinished"></translation>
@@ -1277,14 +1395,14 @@
     </message>
     <message>
         <source>Файл &quot;%1&quot; уже существует. Заменить?</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">The file &quot;%1&quot; already exists. Replace it?</translation>
     </message>
 </context>
 <context>
-    <name>TFImport</name>
+    <name>rpgui::TFImport</name>
     <message>
         <source>Импорт</source>
-        <translation type="unfinished">Import</translation>
+        <translation>Import</translation>
     </message>
     <message>
         <source>2θ, град</source>
@@ -1365,7 +1483,7 @@
     </message>
 </context>
 <context>
-    <name>TFKV_DA3</name>
+    <name>rpgui::TFKV_DA3</name>
     <message>
         <source>Множитель (по умолч.)</source>
         <translation type="unfinished"></translation>
@@ -1376,7 +1494,7 @@
     </message>
 </context>
 <context>
-    <name>TFKV_datachart</name>
+    <name>rpgui::TFKV_datachart</name>
     <message>
         <source>Ввод/редактирование данных</source>
         <translation type="unfinished"></translation>
@@ -1431,11 +1549,11 @@
     </message>
     <message>
         <source>Сохранить картинку</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Save the picture</translation>
     </message>
     <message>
         <source>Печать графика</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Print the chart</translation>
     </message>
     <message>
         <source>Отменить</source>
@@ -1463,7 +1581,7 @@
     </message>
     <message>
         <source>Экспорт</source>
-        <translation type="unfinished">Export</translation>
+        <translation>Export</translation>
     </message>
     <message>
         <source>Экспорт таблицы в файл</source>
@@ -1507,10 +1625,10 @@
     </message>
 </context>
 <context>
-    <name>TFModelProfile</name>
+    <name>rpgui::TFModelProfile</name>
     <message>
         <source>Моделирование профиля</source>
-        <translation type="unfinished">Profile modelling</translation>
+        <translation>Profile modelling</translation>
     </message>
     <message>
         <source>Загрузить профиль</source>
@@ -1614,7 +1732,7 @@
     </message>
     <message>
         <source>Наименование</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Name</translation>
     </message>
     <message>
         <source>Список параметров элемента профиля</source>
@@ -1662,17 +1780,17 @@
     </message>
 </context>
 <context>
-    <name>TFOpti2002</name>
+    <name>rpgui::TFOpti2002</name>
     <message>
         <source>Оцифровка фотопластинки...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>TFRadialRasp</name>
+    <name>rpgui::TFRadialRasp</name>
     <message>
         <source>Расчет функции радиального распределения</source>
-        <translation type="unfinished">Calculation of the radial distribution function</translation>
+        <translation>Calculation of the radial distribution function</translation>
     </message>
     <message>
         <source>Этап 1  (Поправка)</source>
@@ -1788,7 +1906,7 @@
     </message>
 </context>
 <context>
-    <name>TFScanSource</name>
+    <name>rpgui::TFScanSource</name>
     <message>
         <source>Цветной</source>
         <translation type="unfinished"></translation>
@@ -1831,7 +1949,7 @@
     </message>
     <message>
         <source>Отмена</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Cancel</translation>
     </message>
     <message>
         <source>Как настроен сканер</source>
@@ -1839,7 +1957,7 @@
     </message>
 </context>
 <context>
-    <name>TFSelectCalc</name>
+    <name>rpgui::TFSelectCalc</name>
     <message>
         <source>2θ, град</source>
         <translation type="unfinished"></translation>
@@ -1902,54 +2020,66 @@
     </message>
 </context>
 <context>
-    <name>TFSelectData</name>
+    <name>rpgui::TFSelectData</name>
     <message>
         <source>Выбор массива</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose an array</translation>
     </message>
     <message>
         <source>Наименование</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>Размер</source>
-        <translation type="unfinished"></translation>
+        <translation>Size</translation>
     </message>
     <message>
         <source>Тип данных</source>
-        <translation type="unfinished"></translation>
+        <translation>Data type</translation>
     </message>
     <message>
         <source>Выделен фрагмент</source>
-        <translation type="unfinished"></translation>
+        <translation>Selected fragment</translation>
     </message>
     <message>
         <source>Фрагмент графика</source>
-        <translation type="unfinished"></translation>
+        <translation>Chart fragment</translation>
     </message>
     <message>
         <source>Установить</source>
-        <translation type="unfinished"></translation>
+        <translation>Set</translation>
     </message>
     <message>
         <source>Диапазон копирования</source>
-        <translation type="unfinished"></translation>
+        <translation>Range to copy</translation>
     </message>
     <message>
         <source>Весь массив</source>
-        <translation type="unfinished"></translation>
+        <translation>Whole array</translation>
     </message>
     <message>
         <source>Выделенный фрагмент</source>
-        <translation type="unfinished"></translation>
+        <translation>Selected fragment</translation>
     </message>
     <message>
         <source>В соответствии с графиком</source>
-        <translation type="unfinished"></translation>
+        <translation>As shown on the chart</translation>
+    </message>
+    <message>
+        <source>Что за дерьмецо - не получилось вызвать окно данных!</source>
+        <translation>Blast - the data window could not be opened!</translation>
+    </message>
+    <message>
+        <source>Проблема с правой границей !</source>
+        <translation>Problem with the right boundary!</translation>
+    </message>
+    <message>
+        <source>Проблема с левой границей !</source>
+        <translation>Problem with the left boundary!</translation>
     </message>
 </context>
 <context>
-    <name>TFSelectDublet</name>
+    <name>rpgui::TFSelectDublet</name>
     <message>
         <source>Выделение дублета</source>
         <translation type="unfinished"></translation>
@@ -1988,7 +2118,7 @@
     </message>
 </context>
 <context>
-    <name>TFSelectFon</name>
+    <name>rpgui::TFSelectFon</name>
     <message>
         <source>Отделение фона</source>
         <translation type="unfinished"></translation>
@@ -2035,7 +2165,7 @@
     </message>
 </context>
 <context>
-    <name>TFSelectFon2</name>
+    <name>rpgui::TFSelectFon2</name>
     <message>
         <source>Отделение фона   (в ручную)</source>
         <translation type="unfinished"></translation>
@@ -2055,7 +2185,7 @@
     </message>
 </context>
 <context>
-    <name>TFSelectSmooth</name>
+    <name>rpgui::TFSelectSmooth</name>
     <message>
         <source>Сглаживание  (цифровая фильтрация)</source>
         <translation type="unfinished"></translation>
@@ -2086,7 +2216,7 @@
     </message>
 </context>
 <context>
-    <name>TFSelectWaveLet</name>
+    <name>rpgui::TFSelectWaveLet</name>
     <message>
         <source>Вайвлет фильтрация</source>
         <translation type="unfinished"></translation>
@@ -2105,7 +2235,7 @@
     </message>
 </context>
 <context>
-    <name>TFSeries</name>
+    <name>rpgui::TFSeries</name>
     <message>
         <source>Файл</source>
         <translation type="unfinished"></translation>
@@ -2156,7 +2286,7 @@
     </message>
     <message>
         <source>Серия профилей</source>
-        <translation type="unfinished">Pattern series</translation>
+        <translation>Pattern series</translation>
     </message>
     <message>
         <source>Файлы...</source>
@@ -2208,7 +2338,7 @@
     </message>
     <message>
         <source>Экспорт в Excel</source>
-        <translation type="unfinished">Export to Excel</translation>
+        <translation>Export to Excel</translation>
     </message>
     <message>
         <source>Экспорт в Excel|Таблица результатов в книге .xlsx</source>
@@ -2324,30 +2454,37 @@
     </message>
 </context>
 <context>
-    <name>THelpWindow</name>
-    <message>
-        <source>Помощь — </source>
-        <translation type="unfinished"></translation>
-    </message>
+    <name>rpgui::THelpWindow</name>
     <message>
         <source>Назад</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
     <message>
         <source>Вперёд</source>
-        <translation type="unfinished"></translation>
+        <translation>Forward</translation>
     </message>
     <message>
         <source>Содержание</source>
-        <translation type="unfinished"></translation>
+        <translation>Contents</translation>
     </message>
     <message>
         <source>Не найден файл справки &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>The help file &quot;%1&quot; was not found.</translation>
+    </message>
+    <message>
+        <source>Помощь — %1</source>
+        <translation>Help — %1</translation>
     </message>
 </context>
 <context>
-    <name>TMainForm</name>
+    <name>rpgui::TKVDataSource</name>
+    <message>
+        <source>Набор данных не задан</source>
+        <translation>No dataset is given</translation>
+    </message>
+</context>
+<context>
+    <name>rpgui::TMainForm</name>
     <message>
         <source>Нет  окна  с  данными !!!</source>
         <translation>No data window!</translation>
@@ -2386,7 +2523,7 @@
     </message>
 </context>
 <context>
-    <name>TSeriesRun</name>
+    <name>rpgui::TSeriesRun</name>
     <message>
         <source>Подгонка серии профилей...</source>
         <translation type="unfinished"></translation>
@@ -2397,11 +2534,11 @@
     </message>
     <message>
         <source>Серия профилей</source>
-        <translation type="unfinished">Pattern series</translation>
+        <translation>Pattern series</translation>
     </message>
 </context>
 <context>
-    <name>Tf_Standart_calc</name>
+    <name>rpgui::Tf_Standart_calc</name>
     <message>
         <source>Отделение фона (по МНК)</source>
         <translation type="unfinished"></translation>
@@ -2436,7 +2573,7 @@
     </message>
 </context>
 <context>
-    <name>Tfbase_edit</name>
+    <name>rpgui::Tfbase_edit</name>
     <message>
         <source>Первая запись</source>
         <translation type="unfinished"></translation>
@@ -2479,22 +2616,22 @@
     </message>
     <message>
         <source>Экспорт в Word</source>
-        <translation type="unfinished">Export to Word</translation>
+        <translation>Export to Word</translation>
     </message>
     <message>
         <source>Экспорт в Excel</source>
-        <translation type="unfinished">Export to Excel</translation>
+        <translation>Export to Excel</translation>
     </message>
 </context>
 <context>
-    <name>Tfdbf_edit</name>
+    <name>rpgui::Tfdbf_edit</name>
     <message>
         <source>Таблица не открыта</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>Tform_calc</name>
+    <name>rpgui::Tform_calc</name>
     <message>
         <source>2θ, град</source>
         <translation type="unfinished"></translation>
@@ -2593,71 +2730,6 @@
     </message>
     <message>
         <source>Данные для обработки не годятся !!</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>UDM_Export</name>
-    <message>
-        <source>Документ</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Экспорт в Word</source>
-        <translation type="unfinished">Export to Word</translation>
-    </message>
-    <message>
-        <source>Документ OpenDocument (*.odt)|*.odt</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Документ сохранён в файле %1.
-
-Открыть его?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Файл</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Экспорт в Excel</source>
-        <translation type="unfinished">Export to Excel</translation>
-    </message>
-    <message>
-        <source>Книга Excel (*.xlsx)|*.xlsx</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Книга сохранена в файле %1.
-
-Открыть её?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> сохранён в файле </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>
-
-Открыть папку с файлом?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ошибка при экспорте в Word</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Книга</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Выбор массива для экспорта в Word</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Выбор массива для экспорта в Excel</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

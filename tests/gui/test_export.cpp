@@ -480,11 +480,11 @@ class TestExport : public MainWindowTest {
         const QStringList texts = noProgram->Texts();
         QCOMPARE(texts.size(), 4);
         QCOMPARE(texts[0], SavedQuestion(file));
-        QVERIFY(texts[1].startsWith(QStringLiteral("Word may not be installed\n")));
+        QVERIFY(texts[1].startsWith(QStringLiteral("Возможно, Word не установлен.\n")));
         QVERIFY(texts[1].contains(QDir::toNativeSeparators(file)));
         QCOMPARE(texts[2], QStringLiteral("Книга сохранена в файле %1.\n\nОткрыть её?")
                                .arg(QDir::toNativeSeparators(book)));
-        QVERIFY(texts[3].startsWith(QStringLiteral("Excel may not be installed\n")));
+        QVERIFY(texts[3].startsWith(QStringLiteral("Возможно, Excel не установлен.\n")));
         QVERIFY(texts[3].contains(QDir::toNativeSeparators(book)));
         // The export worked: the message informs (no error icon), says where the file is and
         // offers its folder; No opens nothing more.

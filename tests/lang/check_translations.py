@@ -28,14 +28,16 @@ WINDOW_FOLDERS = ("src/gui", "src/app")
 CORE_FOLDERS = ("src/core", "src/cli")
 TS_FILE = "translations/rprofile_en.ts"
 CATALOGUE_DIR = "translations/core_en"
+# -I src: lupdate reads a class's declaration through the includes, so a member's texts go to
+# the context tr() looks in at run time ("rpgui::TMainForm").
 LUPDATE_OPTIONS = ["-no-obsolete", "-locations", "absolute", "-source-language", "ru",
                    "-target-language", "en", "-extensions", "cpp,h"]
 
 # Folders whose texts are not translated yet: their literals are not checked.
 PENDING = (
     "src/gui/crystallography", "src/gui/digitizing", "src/gui/fitting", "src/gui/peaks",
-    "src/gui/preprocessing", "src/gui/radial", "src/gui/series", "src/gui/widgets",
-    "src/gui/windows", "src/gui/shell", "doc",
+    "src/gui/preprocessing", "src/gui/radial", "src/gui/series", 
+    "src/gui/windows", "doc",
 )
 
 HOW_TO = """
@@ -227,14 +229,15 @@ def extract(root, lupdate):
     relative to the source root, the texts of each file, lupdate's warnings."""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "extracted_en.ts")
-        cmd = [lupdate] + LUPDATE_OPTIONS + [os.path.join(root, f) for f in WINDOW_FOLDERS]
+        cmd = [lupdate] + LUPDATE_OPTIONS + ["-I", os.path.join(root, "src")]
+        cmd += [os.path.join(root, f) for f in WINDOW_FOLDERS]
         cmd += ["-ts", out]
         run = subprocess.run(cmd, capture_output=True, text=True)
         if run.returncode != 0:
             sys.exit(f"lupdate failed:\n{run.stdout}{run.stderr}")
         warnings = [l for l in (run.stdout + run.stderr).splitlines()
                     if l.startswith("/") and ("lacks Q_OBJECT" in l or "without context" in l
-                                             or "Cannot invoke" in l)]
+                                             or "Cannot invoke" in l or "unknown namespace" in l)]
         messages = {}
         for key, (text, locs, kind) in ts_messages(out).items():
             locs = [(os.path.relpath(os.path.normpath(os.path.join(tmp, f)), root), l)

@@ -55,7 +55,7 @@ constexpr int kCopper = 29;
 constexpr int kMaxIterations = 100000;
 
 const char* const kPhaseFiles =
-    QT_TRANSLATE_NOOP("TFCellFit", "Фазы (*.txt *.phases)|*.txt;*.phases|Все файлы|*");
+    QT_TRANSLATE_NOOP("rpgui::TFCellFit", "Фазы (*.txt *.phases)|*.txt;*.phases|Все файлы|*");
 
 QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
     auto* e = new QLineEdit(text, parent);

@@ -334,8 +334,8 @@ bool TScannerSession::Scan(const TScanRequest& request, QImage& picture, QString
     for (int frame = 0; frame < 8; ++frame) {
         st = sane_start(dev.handle);
         if (st != SANE_STATUS_GOOD) {
-            error = QCoreApplication::translate("SaneScanner", "Ошибка сканирования: ") +
-                    StatusText(st);
+            error = QCoreApplication::translate("SaneScanner", "Ошибка сканирования: %1")
+                        .arg(StatusText(st));
             return false;
         }
         SANE_Parameters p{};

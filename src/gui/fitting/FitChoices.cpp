@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/common/Language.h"
 #include "gui/widgets/KVComb.h"
 
 namespace rpgui {
@@ -11,7 +12,7 @@ TKVLookupComboBox* ChoiceCombo(QWidget* parent, const char* name,
                                const char* selected) {
     QStringList texts, keys;
     for (const auto& c : choices) {
-        texts << QString::fromUtf8(c.text);
+        texts << QString::fromStdString(rp::Tr(c.text));  // the core's texts, in its catalogue
         keys << QString::fromUtf8(c.key);
     }
     return MakeChoiceCombo(parent, name, texts, keys, QString::fromUtf8(selected));

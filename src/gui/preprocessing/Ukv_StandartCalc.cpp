@@ -28,15 +28,16 @@ TFSelectCalc* Create(QWidget* parent) {
 
 const std::vector<TStepOperation>& StepOperations() {
     static const std::vector<TStepOperation> ops = {
-        {QT_TRANSLATE_NOOP("Tf_Standart_calc", "Отделение фона (по МНК)"), 0, &Create<TFSelectFon>,
-         true},
-        {QT_TRANSLATE_NOOP("Tf_Standart_calc", "Отделение фона (в ручную)"), 1,
+        {QT_TRANSLATE_NOOP("rpgui::Tf_Standart_calc", "Отделение фона (по МНК)"), 0,
+         &Create<TFSelectFon>, true},
+        {QT_TRANSLATE_NOOP("rpgui::Tf_Standart_calc", "Отделение фона (в ручную)"), 1,
          &Create<TFSelectFon2>, true},
-        {QT_TRANSLATE_NOOP("Tf_Standart_calc", "Сглаживание"), 2, &Create<TFSelectSmooth>, false},
-        {QT_TRANSLATE_NOOP("Tf_Standart_calc", "Вайвлет сглаживание"), 4, &Create<TFSelectWaveLet>,
+        {QT_TRANSLATE_NOOP("rpgui::Tf_Standart_calc", "Сглаживание"), 2, &Create<TFSelectSmooth>,
          false},
-        {QT_TRANSLATE_NOOP("Tf_Standart_calc", "Выделение дублета"), 3, &Create<TFSelectDublet>,
-         false},
+        {QT_TRANSLATE_NOOP("rpgui::Tf_Standart_calc", "Вайвлет сглаживание"), 4,
+         &Create<TFSelectWaveLet>, false},
+        {QT_TRANSLATE_NOOP("rpgui::Tf_Standart_calc", "Выделение дублета"), 3,
+         &Create<TFSelectDublet>, false},
     };
     return ops;
 }

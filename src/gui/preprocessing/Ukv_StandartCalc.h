@@ -22,7 +22,7 @@ class TKVLookupComboBox;
 // One operation of the chooser: its text, its key, the dialog that runs it and whether it
 // is a background step (run with the background array).
 struct TStepOperation {
-    const char* text;  // QT_TRANSLATE_NOOP("Tf_Standart_calc", …)
+    const char* text;  // QT_TRANSLATE_NOOP("rpgui::Tf_Standart_calc", …)
     int key = 0;
     std::function<TFSelectCalc*(QWidget* parent)> create;
     bool background = false;

@@ -68,10 +68,10 @@ QString ParameterText(const std::string& name, const std::string& shapeKey) {
     struct Word {
         const char* key;
         const char* text;
-    } words[] = {{"position", QT_TRANSLATE_NOOP("TFSeries", "Положение")},
-                 {"height", QT_TRANSLATE_NOOP("TFSeries", "Высота")},
+    } words[] = {{"position", QT_TRANSLATE_NOOP("rpgui::TFSeries", "Положение")},
+                 {"height", QT_TRANSLATE_NOOP("rpgui::TFSeries", "Высота")},
                  {"fwhm", "FWHM"},
-                 {"area", QT_TRANSLATE_NOOP("TFSeries", "Площадь")}};
+                 {"area", QT_TRANSLATE_NOOP("rpgui::TFSeries", "Площадь")}};
     QString text = ToQString(base);
     for (const Word& w : words)
         if (base == w.key) text = TFSeries::tr(w.text);

@@ -87,9 +87,7 @@ TAboutForm::TAboutForm(QWidget* parent) : TKVFormCommon(parent) {
 }
 
 QString TAboutForm::VersionText(int major, int minor, int build) {
-    return tr("версия ") + QString::number(major) + QLatin1Char('.') + QString::number(minor) +
-           QStringLiteral(" (") + QString::number(build) + QStringLiteral(") ") +
-           tr("  для  Windows 9х/NT");
+    return tr("версия %1.%2 (%3)   для  Windows 9х/NT").arg(major).arg(minor).arg(build);
 }
 
 QString TAboutForm::VersionText() {

@@ -1,10 +1,11 @@
 #pragma once
 // The application's title.
+#include <QCoreApplication>
 #include <QString>
 
 namespace rpgui {
 // Application title shown in the main window and message boxes.
 inline QString ApplicationTitle() {
-    return QStringLiteral("Обработка профилей");
+    return QCoreApplication::translate("AppInfo", "Обработка профилей");
 }
 }  // namespace rpgui

@@ -42,7 +42,7 @@ namespace rpgui {
 namespace {
 TMainForm* gMainForm = nullptr;
 
-const char* const kNoWindow = QT_TRANSLATE_NOOP("TMainForm", "Нет  окна  с  данными !!!");
+const char* const kNoWindow = QT_TRANSLATE_NOOP("rpgui::TMainForm", "Нет  окна  с  данными !!!");
 
 // A caption or hint of the command table in the interface language.
 QString CommandText(const char* text) {

@@ -46,7 +46,7 @@ QString HelpPageFor(int helpContext) {
 
 THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(tr("Помощь — ") + ApplicationTitle());
+    setWindowTitle(tr("Помощь — %1").arg(ApplicationTitle()));
     resize(860, 680);
     FBrowser = new QTextBrowser(this);
     FBrowser->setObjectName(QStringLiteral("HelpBrowser"));

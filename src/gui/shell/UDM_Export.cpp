@@ -119,7 +119,7 @@ rp::TStringGrid GridOfView(const QTableView& view) {
 
 namespace {
 
-const char* const kNoWindow = "Нет  окна  с  данными !!!";
+const char* const kNoWindow = QT_TRANSLATE_NOOP("UDM_Export", "Нет  окна  с  данными !!!");
 
 // ---- where the files go --------------------------------------------------------------------
 
@@ -166,32 +166,37 @@ QString FreeName(const QString& folder, const QString& base, const QString& ext)
 // What a report is: its save dialog and the words of the messages about it.
 struct TReportKind {
     const char* program;  // "Word", "Excel": the office program it stands for
-    QString what;  // "Документ", "Файл": the subject of "... сохранён в файле"
     QString dialogTitle;
     QString filter;     // of the save dialog, "description|mask"
     QString ext;        // with the dot
     QString savedText;  // the question after saving, with the file's name for %1
+    // Said when no program opens the saved file, with its name for %1.
+    QString unopenedText;
 };
 
 const TReportKind& WordReport() {
     static const TReportKind k{
         "Word",
-        QCoreApplication::translate("UDM_Export", "Документ"),
         QCoreApplication::translate("UDM_Export", "Экспорт в Word"),
         QCoreApplication::translate("UDM_Export", "Документ OpenDocument (*.odt)|*.odt"),
         QStringLiteral(".odt"),
-        QCoreApplication::translate("UDM_Export", "Документ сохранён в файле %1.\n\nОткрыть его?")};
+        QCoreApplication::translate("UDM_Export", "Документ сохранён в файле %1.\n\nОткрыть его?"),
+        QCoreApplication::translate("UDM_Export",
+                                    "Возможно, Word не установлен.\nДокумент сохранён "
+                                    "в файле %1.\n\nОткрыть папку с файлом?")};
     return k;
 }
 
 const TReportKind& ExcelReport() {
     static const TReportKind k{
         "Excel",
-        QCoreApplication::translate("UDM_Export", "Файл"),
         QCoreApplication::translate("UDM_Export", "Экспорт в Excel"),
         QCoreApplication::translate("UDM_Export", "Книга Excel (*.xlsx)|*.xlsx"),
         QStringLiteral(".xlsx"),
-        QCoreApplication::translate("UDM_Export", "Книга сохранена в файле %1.\n\nОткрыть её?")};
+        QCoreApplication::translate("UDM_Export", "Книга сохранена в файле %1.\n\nОткрыть её?"),
+        QCoreApplication::translate("UDM_Export",
+                                    "Возможно, Excel не установлен.\nКнига сохранена в "
+                                    "файле %1.\n\nОткрыть папку с файлом?")};
     return k;
 }
 
@@ -216,12 +221,9 @@ QString ChooseReportFile(const TReportKind& kind, const QString& title, const QS
 
 // Opens a written report with the desktop's default program; without one, says where the
 // file is (the export itself worked: no error icon) and offers to open its folder.
-void OpenReport(const QString& fileName, const char* program, const QString& what) {
+void OpenReport(const QString& fileName, const TReportKind& kind) {
     if (Prompts().OpenExternal(fileName)) return;
-    const QString text = QString::fromUtf8(program) + QStringLiteral(" may not be installed\n") +
-                         what + QCoreApplication::translate("UDM_Export", " сохранён в файле ") +
-                         QDir::toNativeSeparators(fileName) +
-                         QCoreApplication::translate("UDM_Export", "\n\nОткрыть папку с файлом?");
+    const QString text = kind.unopenedText.arg(QDir::toNativeSeparators(fileName));
     if (Prompts().Question(MsgKind::Information, text, ButtonsYesNo, Answer::Yes, QString()) ==
         Answer::Yes)
         Prompts().OpenExternal(QFileInfo(fileName).absolutePath());
@@ -232,7 +234,7 @@ void OfferToOpen(const TReportKind& kind, const QString& file) {
     const QString text = kind.savedText.arg(QDir::toNativeSeparators(file));
     if (Prompts().Question(MsgKind::Confirmation, text, ButtonsYesNo, Answer::Yes, QString()) ==
         Answer::Yes)
-        OpenReport(file, kind.program, kind.what);
+        OpenReport(file, kind);
 }
 
 // The range [low, high] of an array export by copy mode; `all` when every point goes.
@@ -333,7 +335,9 @@ class TWordDocument {
         buf.open(QIODevice::WriteOnly);
         QTextDocumentWriter w(&buf, "ODF");
         if (!w.write(&FDoc))
-            throw rp::InOutError("Не удалось записать документ " + fileName.toStdString());
+            throw rp::InOutError(ToStdString(
+                QCoreApplication::translate("UDM_Export", "Не удалось записать документ %1")
+                    .arg(fileName)));
         buf.close();
         rp::SaveFileAtomically(ToFileName(fileName),
                                std::string(bytes.constData(), size_t(bytes.size())));
@@ -375,9 +379,14 @@ class TExcelBook {
     explicit TExcelBook(const QString& fileName)
         : FFile(fileName), FPart(FWork.filePath(QStringLiteral("book.xlsx"))) {
         if (!FWork.isValid())
-            throw rp::InOutError("Не удалось создать книгу " + fileName.toStdString());
+            throw rp::InOutError(
+                ToStdString(QCoreApplication::translate("UDM_Export", "Не удалось создать книгу %1")
+                                .arg(fileName)));
         FBook = workbook_new(QFile::encodeName(FPart).constData());
-        if (!FBook) throw rp::InOutError("Не удалось создать книгу " + fileName.toStdString());
+        if (!FBook)
+            throw rp::InOutError(
+                ToStdString(QCoreApplication::translate("UDM_Export", "Не удалось создать книгу %1")
+                                .arg(fileName)));
         FSheet = workbook_add_worksheet(FBook, nullptr);
         if (!FSheet) Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
     }
@@ -467,11 +476,14 @@ class TExcelBook {
         FBook = nullptr;
         const lxw_error e = workbook_close(b);
         if (e != LXW_NO_ERROR)
-            throw rp::InOutError("Не удалось записать книгу " + FFile.toStdString() + ": " +
-                                 lxw_strerror(e));
+            throw rp::InOutError(ToStdString(
+                QCoreApplication::translate("UDM_Export", "Не удалось записать книгу %1: %2")
+                    .arg(FFile, QString::fromUtf8(lxw_strerror(e)))));
         QFile part(FPart);
         if (!part.open(QIODevice::ReadOnly))
-            throw rp::InOutError("Не удалось записать книгу " + FFile.toStdString());
+            throw rp::InOutError(ToStdString(
+                QCoreApplication::translate("UDM_Export", "Не удалось записать книгу %1")
+                    .arg(FFile)));
         const QByteArray bytes = part.readAll();
         rp::SaveFileAtomically(ToFileName(FFile),
                                std::string(bytes.constData(), size_t(bytes.size())));
@@ -493,7 +505,9 @@ class TExcelBook {
         if (e != LXW_NO_ERROR) Fail(e);
     }
     [[noreturn]] void Fail(lxw_error e) {
-        throw rp::InOutError("Ошибка записи книги " + FFile.toStdString() + ": " + lxw_strerror(e));
+        throw rp::InOutError(
+            ToStdString(QCoreApplication::translate("UDM_Export", "Ошибка записи книги %1: %2")
+                            .arg(FFile, QString::fromUtf8(lxw_strerror(e)))));
     }
 
     QTemporaryDir FWork;
@@ -730,8 +744,9 @@ QString ExpandTabs(const QString& line) {
 void PrintLines(QPrinter& printer, const QStringList& lines, const QFont& font) {
     QPainter p;
     if (!p.begin(&printer))
-        throw rp::Error("Не удалось начать печать на принтере " +
-                        printer.printerName().toStdString());
+        throw rp::Error(ToStdString(
+            QCoreApplication::translate("UDM_Export", "Не удалось начать печать на принтере %1")
+                .arg(printer.printerName())));
     QFont f = font;
     if (f.pointSizeF() <= 0) f.setPointSizeF(std::max(1, f.pixelSize()) * 72.0 / 96.0);
     p.setFont(f);
@@ -790,7 +805,7 @@ void TDM::SetExportFolder(const QString& folder) {
 void ExportCommand(TMainForm& m, bool word) {
     TKVFormCommon* active = m.ActiveChild();
     if (!active) {
-        Prompts().ShowMessage(ToQString(kNoWindow));
+        Prompts().ShowMessage(QCoreApplication::translate("UDM_Export", kNoWindow));
         return;
     }
     if (auto* w = dynamic_cast<IOfficeExportWindow*>(active)) {

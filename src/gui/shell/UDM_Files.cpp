@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/common/Language.h"
 #include "core/files/FileDialogs.h"
 #include "core/formats/ProfileFormats.h"
 #include "gui/shell/PromptService.h"
@@ -12,7 +13,7 @@ namespace rpgui {
 
 QString TDM::ExecuteFileDialog(const rp::TFileDialogDesc& dialog) {
     FileDialogOptions o;
-    o.title = ToQString(dialog.Title);
+    o.title = QString::fromStdString(rp::Tr(dialog.Title));
     o.filter = ToQString(dialog.Filter);
     o.filterIndex = 1;
     // No default suffix: a name typed without an extension gets the selected filter entry's.

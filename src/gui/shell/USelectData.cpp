@@ -35,9 +35,12 @@ TFSelectData* FSelectData = nullptr;
 
 namespace {
 
-const char* const kFailed = "Что за дерьмецо - не получилось вызвать окно данных!";
-const char* const kRightBorder = "Проблема с правой границей !";
-const char* const kLeftBorder = "Проблема с левой границей !";
+const char* const kFailed = QT_TRANSLATE_NOOP(
+    "rpgui::TFSelectData", "Что за дерьмецо - не получилось вызвать окно данных!");
+const char* const kRightBorder =
+    QT_TRANSLATE_NOOP("rpgui::TFSelectData", "Проблема с правой границей !");
+const char* const kLeftBorder =
+    QT_TRANSLATE_NOOP("rpgui::TFSelectData", "Проблема с левой границей !");
 
 // Data roles of the tree nodes: the index of the node's window in FWindows, and for an
 // array node the array itself.
@@ -357,10 +360,10 @@ bool TFSelectData::ApplyTypedBorders(bool report) {
     double v = 0;
     const bool right = TryParseNumber(Lbfx2->text(), v);
     if (right) a->SetXMax(v);
-    if (!right && report) Prompts().ShowMessage(ToQString(kRightBorder));
+    if (!right && report) Prompts().ShowMessage(TFSelectData::tr(kRightBorder));
     const bool left = TryParseNumber(Lbfx1->text(), v);
     if (left) a->SetXMin(v);
-    if (!left && report) Prompts().ShowMessage(ToQString(kLeftBorder));
+    if (!left && report) Prompts().ShowMessage(TFSelectData::tr(kLeftBorder));
     return left && right;
 }
 
@@ -470,7 +473,7 @@ int TFSelectData::Execute(const QString& prompt, const QList<TKVFormCommon*>& wi
         return 1;
     } catch (...) {
         ClearShade();
-        Prompts().ShowMessage(ToQString(kFailed));
+        Prompts().ShowMessage(TFSelectData::tr(kFailed));
         return 0;
     }
 }
@@ -517,7 +520,7 @@ int SelectArray(const QString& prompt, TKVFormCommon* activeWindow, bool wholeOn
     try {
         EnsureCommonForm(FSelectData);
     } catch (...) {
-        Prompts().ShowMessage(ToQString(kFailed));
+        Prompts().ShowMessage(TFSelectData::tr(kFailed));
         return 0;
     }
     QList<TKVFormCommon*> windows;

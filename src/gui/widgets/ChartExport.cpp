@@ -113,7 +113,7 @@ void TChartExport::SaveImage(const QString& fileName, QSize size) const {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!ToImage(s).save(&buffer, "PNG"))
-            throw rp::Error("Не удалось записать рисунок \"" + fileName.toStdString() + "\"");
+            throw rp::Error(tr("Не удалось записать рисунок \"%1\"").arg(fileName).toStdString());
     } else if (ext == QLatin1String("svg")) {
         bytes = ToSvg(s);
     } else if (ext == QLatin1String("pdf")) {
@@ -127,8 +127,9 @@ void TChartExport::SaveImage(const QString& fileName, QSize size) const {
         pdf.setPageSize(QPageSize(QSizeF(s.width() * 0.75, s.height() * 0.75), QPageSize::Point));
         PaintTo(pdf, s.width());
     } else {
-        throw rp::Error("Рисунок \"" + fileName.toStdString() +
-                        "\" не записан: допустимые расширения .png, .svg и .pdf");
+        throw rp::Error(tr("Рисунок \"%1\" не записан: допустимые расширения .png, .svg и .pdf")
+                            .arg(fileName)
+                            .toStdString());
     }
     rp::SaveFileAtomically(QFile::encodeName(fileName).toStdString(), bytes.toStdString());
 }

@@ -54,7 +54,7 @@ void TKVDataSource::SetDataSet(rp::TKV_DDataSet* ds) {
 }
 
 rp::TKV_DDataSet& TKVDataSource::DS() const {
-    if (!FDataSet) throw rp::DatabaseError("Набор данных не задан");
+    if (!FDataSet) throw rp::DatabaseError(tr("Набор данных не задан").toStdString());
     return *FDataSet;
 }
 
