@@ -83,8 +83,8 @@ report "decompose, one fit per file, -j $CORES" \
 # The same fits on more threads: identical, or (with a BLAS whose kernels depend on the
 # memory layout) within rounding.
 if ! cmp -s "$T/out" "$T/batch1.jsonl"; then
-    paste -d' ' <(grep -o '"position": [^,]*, "height": [^,]*, "fwhm": [^,]*, "area": [^,]*, "sigma_position": [^,]*' "$T/batch1.jsonl" | awk '{ print $2, $10 }' | tr -d ,) \
-        <(grep -o '"position": [^,]*' "$T/out" | awk '{ print $2 }') |
+    paste -d' ' <(jq -r '.result.lines[]? | "\(.position) \(.sigma_position)"' "$T/batch1.jsonl") \
+        <(jq -r '.result.lines[]? | .position' "$T/out") |
         awk '{ z = ($1 - $3) / $2; if (z < 0) z = -z; if (z > m) m = z; if ($1 != $3) n++ }
              END { printf "  (-j 1 and -j '"$CORES"' differ in %d fits, by at most %.2g of the position error)\n", n, m }'
 fi

@@ -72,8 +72,8 @@ run_cli() {  # $1 = iterations
 r_fit=$(fastest run_cli 1000)
 r_load=$(fastest run_cli 1)
 run_cli 1000 > "$T/cli.json"
-r_wssr=$(sed -n 's/.*"wssr": \([0-9.eE+-]*\).*/\1/p' "$T/cli.json")
-r_evals=$(sed -n 's/.*"evaluations": \([0-9]*\).*/\1/p' "$T/cli.json")
+r_wssr=$(jq .wssr "$T/cli.json")
+r_evals=$(jq .evaluations "$T/cli.json")
 
 f_fit=$(fastest $PIN cfityk -I -n -q "$T/fit.fit")
 f_load=$(fastest $PIN cfityk -I -n -q "$T/load.fit")

@@ -12,6 +12,7 @@
 #include "core/fitting/SingleMaxFit.h"
 #include "core/formats/Measurement.h"
 #include "core/formats/ProfileFormats.h"
+#include "core/json/FitJson.h"
 #include "core/series/SeriesFit.h"
 #include "core/series/SeriesResult.h"
 
@@ -197,7 +198,8 @@ py::list FitSeries(const std::vector<std::string>& files, const py::object& line
     // Each row as the command's JSON line gives it.
     py::object json = py::module_::import("json");
     py::list out;
-    for (const rp::TSeriesRow& r : rows) out.append(json.attr("loads")(rp::SeriesJson(r)));
+    for (const rp::TSeriesRow& r : rows)
+        out.append(json.attr("loads")(rp::JsonText(rp::SeriesRowJson(r))));
     return out;
 }
 

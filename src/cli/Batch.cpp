@@ -13,6 +13,7 @@
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
 #include "core/common/Language.h"
+#include "core/json/JsonWriter.h"
 #include "core/series/OrderedPool.h"
 
 namespace fs = std::filesystem;
@@ -32,8 +33,8 @@ struct BatchOptions {
 unsigned ParseJobs(const std::string& text) {
     long long n = 0;
     if (!rp::TryParseInteger(text, n) || n < 0 || n > 4096)
-        throw rp::Error("-j wants a number of threads from 0 (every core) to 4096, not \"" + text +
-                        "\"");
+        throw UsageError("-j wants a number of threads from 0 (every core) to 4096, not \"" + text +
+                         "\"");
     return n == 0 ? rp::AllCores() : static_cast<unsigned>(n);
 }
 
@@ -44,9 +45,13 @@ BatchOptions TakeBatchOptions(const std::vector<std::string>& args, bool takeOut
         const std::string& a = args[i];
         auto value = [&](const char* option) -> std::string {
             if (i + 1 >= args.size())
-                throw rp::Error(std::string("option ") + option + " needs a value");
+                throw UsageError(std::string("option ") + option + " needs a value");
             return args[++i];
         };
+        if (a == "--") {  // the files follow: none of them is an option
+            o.rest.insert(o.rest.end(), args.begin() + long(i), args.end());
+            break;
+        }
         if (takeOut && a == "--out") {
             o.hasOut = true;
             o.out = value("--out");
@@ -67,7 +72,7 @@ BatchOptions TakeBatchOptions(const std::vector<std::string>& args, bool takeOut
             o.rest.push_back(a);
         }
     }
-    if (o.hasOut && o.out.empty()) throw rp::Error("--out needs a folder or a name template");
+    if (o.hasOut && o.out.empty()) throw UsageError("--out needs a folder or a name template");
     return o;
 }
 
@@ -119,12 +124,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string JsonLines(const std::vector<std::string>& lines) {
-    std::string s = "[";
-    for (size_t i = 0; i < lines.size(); ++i) s += (i ? ", " : "") + JsonString(lines[i]);
-    return s + "]";
-}
-
 std::string TrimEnd(std::string s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
     return s;
@@ -174,14 +173,14 @@ class TWriteCheck {
         if (file.empty() || file == "-") return;
         const std::string place = Place(file);
         if (auto in = FReads.find(place); in != FReads.end())
-            throw rp::Error(
+            throw UsageError(
                 rp::Tr("Файл \"%1\" (%2) заменил бы входной файл \"%3\": выберите другое "
                        "имя",
                        file, by, in->second));
         auto [it, fresh] = FWrites.emplace(place, TWrite{by, input});
         if (!fresh) {
             const TWrite& first = it->second;
-            throw rp::Error(
+            throw UsageError(
                 first.input == input
                     ? rp::Tr("Для \"%1\" %2 и %3 записали бы один файл \"%4\"", input, first.by, by,
                              file)
@@ -201,6 +200,7 @@ class TWriteCheck {
 
 struct FileResult {
     bool ok = false;
+    bool usage = false;  // it ended on a fault of the arguments (the same for every file)
     std::string out, err, error;
 };
 
@@ -224,6 +224,11 @@ FileResult RunOne(const CliCommand& command, const FileTask& task, bool reportTo
         }
         if (reportToFile) rp::SaveFileAtomically(task.output, r.out);
         r.ok = true;
+    } catch (const UsageError& e) {
+        r.out = out.str();
+        r.err = err.str();
+        r.error = e.what();
+        r.usage = true;
     } catch (const std::exception& e) {
         r.out = out.str();
         r.err = err.str();
@@ -243,7 +248,7 @@ std::string ExpandTemplate(const std::string& pattern, const std::string& input,
         }
         const size_t close = pattern.find('}', i);
         if (close == std::string::npos)
-            throw rp::Error("unclosed { in the name template \"" + pattern + "\"");
+            throw UsageError("unclosed { in the name template \"" + pattern + "\"");
         const std::string key = pattern.substr(i + 1, close - i - 1);
         const fs::path p(input);
         if (key == "name") {
@@ -257,14 +262,14 @@ std::string ExpandTemplate(const std::string& pattern, const std::string& input,
         } else if (key.rfind("index:", 0) == 0) {
             long long width = 0;
             if (!rp::TryParseInteger(key.substr(6), width) || width < 1 || width > 20)
-                throw rp::Error("{index:W} wants a width W from 1 to 20, not \"{" + key + "}\"");
+                throw UsageError("{index:W} wants a width W from 1 to 20, not \"{" + key + "}\"");
             std::string digits = std::to_string(index);
             if (digits.size() < static_cast<size_t>(width))
                 digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
             s += digits;
         } else {
-            throw rp::Error("unknown placeholder {" + key + "} in \"" + pattern +
-                            "\" (known: {name} {ext} {dir} {index} {index:W})");
+            throw UsageError("unknown placeholder {" + key + "} in \"" + pattern +
+                             "\" (known: {name} {ext} {dir} {index} {index:W})");
         }
         i = close;
     }
@@ -307,16 +312,19 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
 
     std::vector<TOption> options;
     std::vector<std::string> leading, inputs;
-    bool ownJson = false, runnerJson = false;
+    bool ownJson = false, runnerJson = false, files = false;
     for (size_t i = 0; i < o.rest.size(); ++i) {
         const std::string& a = o.rest[i];
-        if (probed.used[i]) {
+        if (!files && a == "--") {
+            files = true;  // every argument after it is a file
+            options.push_back({a, false});
+        } else if (!files && probed.used[i]) {
             options.push_back({a, probed.outputs[i]});
             ownJson = ownJson || a == "--json";
-        } else if (a == "--json") {
+        } else if (!files && a == "--json") {
             runnerJson = true;
-        } else if (IsOption(a)) {
-            throw rp::Error("unknown option " + a);
+        } else if (!files && IsOption(a)) {
+            throw UsageError("unknown option " + a + " (see --help)");
         } else if (leading.size() < static_cast<size_t>(command.batch.leading)) {
             leading.push_back(a);
         } else {
@@ -327,14 +335,14 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
     const bool asked = o.hasOut || o.hasJobs || runnerJson || inputs.size() > 1;
     if (!asked) return false;
     if (inOut && !o.hasOut)
-        throw rp::Error("an IN OUT command over many files needs --out DIR or a name template");
-    if (inputs.empty()) throw rp::Error("no input files");
+        throw UsageError("an IN OUT command over many files needs --out DIR or a name template");
+    if (inputs.empty()) throw UsageError("no input files");
     for (const std::string& in : inputs)
-        if (in == "-") throw rp::Error("- (standard input) cannot be one of many inputs");
+        if (in == "-") throw UsageError("- (standard input) cannot be one of many inputs");
 
     const bool outTemplate = o.hasOut && o.out.find('{') != std::string::npos;
     if (o.hasOut && !outTemplate && fs::exists(o.out) && !fs::is_directory(o.out))
-        throw rp::Error("--out " + o.out + ": not a folder");
+        throw UsageError("--out " + o.out + ": not a folder");
     // The tasks are small (names and options); the files are read one by one by the workers.
     std::vector<FileTask> tasks(inputs.size());
     for (size_t i = 0; i < inputs.size(); ++i) {
@@ -388,27 +396,32 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
 
     const bool reportToFile = !inOut && o.hasOut;
     size_t failed = 0;
+    bool usage = false;
     const std::string prefix = "rprofile-cli " + command.name + ": ";
     rp::RunOrdered<FileResult>(
         tasks.size(), o.jobs, [&](size_t i) { return RunOne(command, tasks[i], reportToFile); },
         [&](size_t i, FileResult& r) {
             const FileTask& t = tasks[i];
             if (!r.ok) ++failed;
+            usage = usage || r.usage;
             if (json) {
-                std::string line =
-                    "{\"index\": " + std::to_string(i) + ", \"input\": " + JsonString(t.input) +
-                    ", \"output\": " + (t.output.empty() ? "null" : JsonString(t.output)) +
-                    ", \"ok\": " + (r.ok ? "true" : "false");
+                rp::TJson line;
+                line["index"] = i;
+                line["input"] = t.input;
+                line["output"] = t.output.empty() ? rp::TJson() : rp::TJson(t.output);
+                line["ok"] = r.ok;
                 const std::string out = TrimEnd(r.out);
-                if (!out.empty())
-                    line += ", \"result\": " +
-                            (ownJson ? out : "{\"log\": " + JsonLines(Lines(out)) + "}");
-                if (!r.ok) line += ", \"error\": " + JsonString(r.error);
+                if (!out.empty()) {
+                    rp::TJson result = ownJson ? rp::ParseJsonText(out) : rp::TJson();
+                    line["result"] =
+                        result.is_null() ? rp::TJson{{"log", rp::JsonTexts(Lines(out))}} : result;
+                }
+                if (!r.ok) line["error"] = r.error;
                 const std::vector<std::string> warnings = Lines(TrimEnd(r.err));
                 if (!warnings.empty() &&
                     !(r.ok == false && warnings.size() == 1 && warnings[0] == r.error))
-                    line += ", \"warnings\": " + JsonLines(warnings);
-                io.out << line << "}\n";
+                    line["warnings"] = rp::JsonTexts(warnings);
+                rp::PrintJson(io.out, line);
             } else {
                 if (inOut) {
                     for (const std::string& l : Lines(r.out))
@@ -423,7 +436,7 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
             io.out.flush();
         });
     if (failed > 0) io.err << prefix << failed << " of " << tasks.size() << " files failed\n";
-    status = failed > 0 ? 1 : 0;
+    status = usage ? 2 : failed > 0 ? 1 : 0;
     return true;
 }
 

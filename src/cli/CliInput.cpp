@@ -5,8 +5,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -17,7 +15,9 @@
 #include "core/common/Format.h"
 #include "core/common/Language.h"
 #include "core/common/TextCodec.h"
+#include "core/fitting/FitResult.h"
 #include "core/formats/ProfileFormats.h"
+#include "core/model/ShapeTable.h"
 
 namespace rpcli {
 
@@ -29,7 +29,7 @@ int Column(const std::string& text, const std::string& all) {
         if (v >= 0 && v < 100000) return static_cast<int>(v);
     } catch (const rp::Error&) {
     }
-    throw rp::Error(
+    throw UsageError(
         "--columns takes X,Y or X,Y,S (column numbers from 1; X 0 = the point "
         "index), not '" +
         all + "'");
@@ -107,7 +107,8 @@ class TStdinFile {
 
 std::string NeedFormat(const std::string& format, const char* what, const std::string& list) {
     if (format.empty())
-        throw rp::Error(std::string("\"-\" ") + what + " needs --format EXT (one of " + list + ")");
+        throw UsageError(std::string("\"-\" ") + what + " needs --format EXT (one of " + list +
+                         ")");
     return rp::NormalizeExtension(format);
 }
 
@@ -116,7 +117,7 @@ std::string NeedFormat(const std::string& format, const char* what, const std::s
 TProfileInput TakeProfileInput(Args& args) {
     TProfileInput in;
     long long block = args.Integer("block", 1);
-    if (block < 1 || block > 1000000) throw rp::Error("--block counts from 1");
+    if (block < 1 || block > 1000000) throw UsageError("--block counts from 1");
     in.Options.Block = static_cast<int>(block - 1);
     std::string columns = args.Value("columns");
     if (!columns.empty()) {
@@ -130,10 +131,10 @@ TProfileInput TakeProfileInput(Args& args) {
             start = comma + 1;
         }
         if (parts.size() < 2 || parts.size() > 3)
-            throw rp::Error("--columns takes X,Y or X,Y,S, not '" + columns + "'");
+            throw UsageError("--columns takes X,Y or X,Y,S, not '" + columns + "'");
         in.Options.Columns.X = Column(parts[0], columns);
         in.Options.Columns.Y = Column(parts[1], columns);
-        if (in.Options.Columns.Y == 0) throw rp::Error("--columns: Y counts from 1");
+        if (in.Options.Columns.Y == 0) throw UsageError("--columns: Y counts from 1");
         if (parts.size() == 3) in.Options.Columns.Sigma = Column(parts[2], columns);
     }
     in.Format = args.Value("format");
@@ -203,38 +204,36 @@ const rp::TAnodeRec& FindAnode(const std::string& name) {
         if (lower(a.Name) == lower(name)) return a;
         known += (known.empty() ? "" : ", ") + a.Name;
     }
-    throw rp::Error("unknown anode '" + name + "' (known: " + known + ")");
+    throw UsageError("unknown anode '" + name + "' (known: " + known + ")");
+}
+
+std::string TakeShape(Args& args, const std::string& name, const std::string& fallback) {
+    const std::string text = args.Value(name, fallback);
+    if (text.empty() && fallback.empty()) return "";
+    const rp::TShapeEntry* e = rp::FindShapeKey(text);
+    if (!e)
+        throw UsageError("unknown --" + name + " '" + text + "' (" + rp::ShapeNames() +
+                         "; or the keys " + rp::ShapeKeys() + ")");
+    return e->Key;
+}
+
+std::string TakeMethod(Args& args, const std::string& fallback,
+                       const std::vector<std::string>& offered) {
+    const std::string text = args.Value("method", fallback);
+    const std::string key = rp::MethodKey(text);
+    for (const std::string& k : offered)
+        if (k == key) return key;
+    throw UsageError("unknown --method '" + text + "' (" + MethodNames(offered) + ")");
+}
+
+std::string MethodNames(const std::vector<std::string>& keys) {
+    std::string names;
+    for (const std::string& k : keys) names += (names.empty() ? "" : "|") + rp::MethodName(k);
+    return names;
 }
 
 std::string Num(double v) {
     return rp::FormatGeneral(v, '.', 12);
-}
-
-std::string JsonNum(double v) {
-    return std::isfinite(v) ? Num(v) : "null";
-}
-
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : rp::ValidUtf8(s)) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
 }
 
 }  // namespace rpcli

@@ -1,5 +1,6 @@
 #pragma once
-// Input and output helpers shared by the commands that read a profile and report numbers:
+// Input and output helpers shared by the commands that read a profile and report numbers
+// (their JSON: core/json/JsonWriter.h):
 //
 //     rpcli::Args args(argv);
 //     rpcli::TProfileInput in = rpcli::TakeProfileInput(args);   // --block --columns --format
@@ -7,7 +8,8 @@
 //     rpcli::LoadProfile(xy, files[0], in);       // every readable format; "-" = standard input
 //     rpcli::SaveProfile(result, files[1], in, io.out);  // by extension; "-" = io.out
 //     const rp::TAnodeRec& anode = rpcli::FindAnode(args.Value("anode", "Cu"));
-//     std::cout << "{\"x\": " << rpcli::JsonNum(x) << ", \"name\": " << rpcli::JsonString(s);
+//     const std::string shape = rpcli::TakeShape(args, "shape", "koshi15");  // "lorentzian" too
+//     const std::string method = rpcli::TakeMethod(args, "opti", {"opti", "lm"});  // "hj" too
 //
 // Every command that reads a profile goes through LoadProfileData, the one loader of the
 // command line (the format table of core/formats behind it).
@@ -58,12 +60,18 @@ inline bool IsStdStream(const std::string& file) {
 // an rp::Error listing the known ones.
 const rp::TAnodeRec& FindAnode(const std::string& name);
 
+// The shape of --NAME given by its key or any of its names ("koshi", "lorentzian",
+// "cauchy"): the shape table's key; `fallback` when the option is absent (empty: none). A
+// UsageError naming the shapes for any other text.
+std::string TakeShape(Args& args, const std::string& name, const std::string& fallback);
+// The method of --method by its name (hj, nm, powell, lm) or its key (opti, opti46, opti108):
+// the key the fits take, one of `offered`; `fallback` when absent. A UsageError otherwise.
+std::string TakeMethod(Args& args, const std::string& fallback,
+                       const std::vector<std::string>& offered);
+// "hj|nm|powell|lm": the names of the methods of these keys, for the help and messages.
+std::string MethodNames(const std::vector<std::string>& keys);
+
 // A number with the point as separator and up to 12 significant digits.
 std::string Num(double v);
-// A JSON number, or null for an infinity or NaN.
-std::string JsonNum(double v);
-// A JSON string, valid UTF-8 whatever the bytes (a byte that is not UTF-8 becomes U+FFFD):
-// quotes and backslashes escaped, control characters as \n, \r, \t or \u00XX.
-std::string JsonString(const std::string& s);
 
 }  // namespace rpcli

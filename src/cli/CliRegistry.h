@@ -8,7 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "core/common/Error.h"
+
 namespace rpcli {
+
+// A fault of the command line itself: an unknown option, an option without its value, a
+// value the option does not take, a wrong number of files. The program ends with exit
+// status 2 (1 is for a command that ran and failed).
+class UsageError : public rp::Error {
+  public:
+    using rp::Error::Error;
+};
 
 // The streams a command writes to. main passes std::cout and std::cerr; the batch runner
 // passes one buffer pair per file, so commands never touch the process's streams themselves.
@@ -88,7 +98,9 @@ class ArgsProbe {
     ArgsProbe* FOuter;
 };
 
-// Small helpers for option parsing shared by the commands.
+// Small helpers for option parsing shared by the commands. An option is --name, --name VALUE
+// or --name=VALUE; "--" ends the options (every argument after it is a file, even one that
+// begins with '-'). A fault of the arguments is a UsageError.
 class Args {
   public:
     explicit Args(const std::vector<std::string>& args);
@@ -98,12 +110,20 @@ class Args {
     // The same for an option that names a file the command writes (--model OUT): the batch
     // runner checks such names against the inputs and each other before any file is touched.
     std::string OutputFile(const std::string& name);
+    // The `n` values of --name V1 ... Vn (they may begin with '-', as negative indices do);
+    // empty when the option is absent.
+    std::vector<std::string> Values(const std::string& name, size_t n);
     bool Has(const std::string& name) const;
     double Number(const std::string& name, double fallback);
     long long Integer(const std::string& name, long long fallback);
-    // Remaining positional arguments (after all options were taken).
+    // The same, refusing a value outside low ... high.
+    long long Integer(const std::string& name, long long fallback, long long low, long long high);
+    // The value of --name, which must be one of `keys`; `fallback` when absent.
+    std::string Choice(const std::string& name, const std::vector<std::string>& keys,
+                       const std::string& fallback);
+    // Remaining positional arguments (after all options were taken), then those after "--".
     std::vector<std::string> Positional() const;
-    // Throws when an option was not consumed by the command.
+    // Throws a UsageError when an option was not consumed by the command.
     void CheckAllUsed() const;
 
   private:
@@ -111,6 +131,7 @@ class Args {
     std::string Take(const std::string& name, const std::string& fallback, size_t* at);
     std::vector<std::string> args_;
     std::vector<bool> used_, outputs_;
+    size_t end_;  // the place of "--", or the number of arguments
 };
 
 }  // namespace rpcli

@@ -15,90 +15,67 @@
 #include "core/crystallography/CellSeries.h"
 #include "core/fitting/SumModel.h"
 #include "core/formats/Measurement.h"
+#include "core/json/FitJson.h"
+#include "core/json/JsonWriter.h"
 #include "core/model/ShapeTable.h"
 
 namespace {
 
-using rpcli::JsonNum;
-using rpcli::JsonString;
+using rp::TJson;
 using rpcli::Num;
 
 struct TRange {
     double From = -1e300, To = 1e300;
 };
 
-std::string Hkl(const rp::THkl& r) {
-    return "[" + std::to_string(r.H) + ", " + std::to_string(r.K) + ", " + std::to_string(r.L) +
-           "]";
-}
-
 // The result as one JSON object; `index`, the pattern's place in a series (-1: none).
 std::string Json(const std::string& file, const std::string& shape, double lambda,
                  const rp::TCellFitResult& r, const std::vector<rp::TPhase>& phases,
                  int index = -1) {
-    const rp::TFitStatistics& s = r.Stats;
-    std::ostringstream o;
-    o << "{\"file\": " << JsonString(file);
-    if (index >= 0) o << ", \"index\": " << index;
-    o << ", \"shape\": " << JsonString(shape)
-      << ", \"status\": " << JsonString(r.Failed() ? "failed" : "good")
-      << ", \"message\": " << JsonString(r.Failure) << ", \"lambda\": " << JsonNum(lambda)
-      << ", \"method\": " << JsonString(s.Method) << ", \"evaluations\": " << s.Evaluations
-      << ", \"iterations\": " << s.Iterations
-      << ", \"converged\": " << (s.Converged ? "true" : "false")
-      << ", \"stop\": " << JsonString(s.Stop) << ", \"points\": " << s.Points
-      << ", \"parameters\": " << s.FreeParameters << ", \"wssr\": " << JsonNum(s.WSSR)
-      << ", \"chi2_red\": " << JsonNum(s.Chi2Red) << ", \"rp\": " << JsonNum(s.Rp)
-      << ", \"rwp\": " << JsonNum(s.Rwp) << ", \"phases\": [";
-    for (size_t k = 0; k < r.Phases.size(); ++k) {
-        const rp::TPhaseResult& p = r.Phases[k];
-        o << (k ? ", " : "") << "{\"name\": " << JsonString(p.Name)
-          << ", \"system\": " << JsonString(rp::CrystalSystemKey(p.System));
-        for (const rp::TCellParamResult& c : p.Params)
-            o << ", " << JsonString(c.Name) << ": " << JsonNum(c.Value) << ", "
-              << JsonString("sigma_" + c.Name) << ": " << JsonNum(c.Sigma);
-        o << "}";
-    }
-    o << "], \"zero_shift\": " << JsonNum(r.ZeroShift)
-      << ", \"sigma_zero_shift\": " << JsonNum(r.SigmaZeroShift) << ", \"lines\": [";
-    for (size_t k = 0; k < r.Lines.size(); ++k) {
-        const rp::TCellLine& l = r.Lines[k];
-        const rp::TLineResult& v = l.Line;
-        o << (k ? ", " : "") << "{\"phase\": " << JsonString(phases[size_t(l.Phase)].Name)
-          << ", \"hkl\": " << Hkl(l.Hkl) << ", \"d\": " << JsonNum(l.Spacing)
-          << ", \"shares_with\": " << l.SharedWith << ", \"position\": " << JsonNum(v.Position)
-          << ", \"sigma_position\": " << JsonNum(v.SigmaPosition)
-          << ", \"height\": " << JsonNum(v.Height)
-          << ", \"sigma_height\": " << JsonNum(v.SigmaHeight) << ", \"fwhm\": " << JsonNum(v.Fwhm)
-          << ", \"sigma_fwhm\": " << JsonNum(v.SigmaFwhm) << ", \"area\": " << JsonNum(v.Area)
-          << ", \"sigma_area\": " << JsonNum(v.SigmaArea);
-        for (size_t j = 2; j < v.Params.size(); ++j) {
-            std::string name = v.Params[j].Name;
-            for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-            o << ", " << JsonString(name) << ": " << JsonNum(v.Params[j].Value) << ", "
-              << JsonString("sigma_" + name) << ": " << JsonNum(v.Params[j].Sigma);
+    TJson j;
+    j["file"] = file;
+    if (index >= 0) j["index"] = index;
+    j["shape"] = rp::ShapeName(shape);
+    j["status"] = r.Failed() ? "failed" : "good";
+    j["status_text"] = r.Failed() ? TJson(r.Failure) : TJson();
+    j["lambda"] = lambda;
+    rp::AddStatistics(j, r.Stats);
+    j["phases"] = TJson::array();
+    for (const rp::TPhaseResult& p : r.Phases) {
+        TJson phase = {{"name", p.Name}, {"system", rp::CrystalSystemKey(p.System)}};
+        for (const rp::TCellParamResult& c : p.Params) {
+            phase[c.Name] = c.Value;
+            phase["sigma_" + c.Name] = c.Sigma;
         }
-        o << "}";
+        j["phases"].push_back(phase);
     }
-    o << "], \"background\": [";
-    for (size_t c = 0; c < r.Background.size(); ++c)
-        o << (c ? ", " : "") << JsonNum(r.Background[c]);
-    o << "], \"sigma_background\": [";
-    for (size_t c = 0; c < r.SigmaBackground.size(); ++c)
-        o << (c ? ", " : "") << JsonNum(r.SigmaBackground[c]);
-    o << "]}\n";
-    return o.str();
+    j["zero_shift"] = r.ZeroShift;
+    j["sigma_zero_shift"] = r.SigmaZeroShift;
+    j["lines"] = TJson::array();
+    for (const rp::TCellLine& l : r.Lines) {
+        TJson line = {{"phase", phases[size_t(l.Phase)].Name},
+                      {"hkl", {l.Hkl.H, l.Hkl.K, l.Hkl.L}},
+                      {"d", l.Spacing},
+                      {"shares_with", l.SharedWith}};
+        line.update(rp::LineJson(l.Line));
+        j["lines"].push_back(line);
+    }
+    j["background"] = rp::JsonNumbers(r.Background);
+    j["sigma_background"] = rp::JsonNumbers(r.SigmaBackground);
+    return rp::JsonText(j) + "\n";
 }
 
 std::string Text(const std::string& file, const std::string& shape, double lambda,
-                 const rp::TCellFitResult& r, const std::vector<rp::TPhase>& phases) {
+                 const rp::TCellFitResult& r, const std::vector<rp::TPhase>& phases, bool quiet) {
     std::ostringstream o;
-    o << "# " << file << ": " << r.Stats.Points << " points, " << r.Lines.size() << " lines of "
-      << shape << ", lambda = " << Num(lambda) << "\n";
-    const std::vector<std::string> report =
-        rp::FitReport(r.Stats, {}, r.Background, r.SigmaBackground, '.');
-    for (const std::string& l : report) o << "# " << l << "\n";
-    if (r.Failed()) o << "# " << r.Failure << "\n";
+    if (!quiet) {
+        o << "# " << file << ": " << r.Stats.Points << " points, " << r.Lines.size() << " lines of "
+          << shape << ", lambda = " << Num(lambda) << "\n";
+        const std::vector<std::string> report =
+            rp::FitReport(r.Stats, {}, r.Background, r.SigmaBackground, '.');
+        for (const std::string& l : report) o << "# " << l << "\n";
+        if (r.Failed()) o << "# " << r.Failure << "\n";
+    }
     for (const rp::TPhaseResult& p : r.Phases)
         o << p.Name << " " << rp::CrystalSystemKey(p.System) << ":  "
           << rp::CellParamsText(p, '.', "(fixed)") << "\n";
@@ -131,7 +108,7 @@ TCellCommand TakeCellCommand(rpcli::Args& args, const TRange& range) {
     c.AnodeName = args.Value("anode");
     c.LambdaGiven = args.Number("lambda", 0);
     rp::TCellFitOptions& o = c.Options;
-    o.Shape = args.Value("shape", o.Shape);
+    o.Shape = rpcli::TakeShape(args, "shape", o.Shape);
     o.ZeroShift = args.Flag("zero-shift");
     o.FreeMixing = args.Flag("free-mixing");
     const std::string background = args.Value("background", "none");
@@ -140,21 +117,21 @@ TCellCommand TakeCellCommand(rpcli::Args& args, const TRange& range) {
     o.StartFwhm = args.Number("start-fwhm", o.StartFwhm);
     const long long iterations = args.Integer("iterations", o.MaxIterations);
     c.Input = rpcli::TakeProfileInput(args);
-    if (c.PhasesFile.empty()) throw rp::Error("--phases FILE is required (see --help)");
+    using rpcli::UsageError;
+    if (c.PhasesFile.empty()) throw UsageError("--phases FILE is required (see --help)");
     if (!c.AnodeName.empty() && c.LambdaGiven != 0)
-        throw rp::Error("give --lambda or --anode, not both");
-    if (c.LambdaGiven < 0) throw rp::Error("--lambda must be positive");
-    if (!rp::FindShapeKey(o.Shape))
-        throw rp::Error("unknown shape '" + o.Shape + "' (" + rp::ShapeKeys() + ")");
+        throw UsageError("give --lambda or --anode, not both");
+    if (c.LambdaGiven < 0) throw UsageError("--lambda must be positive");
     o.Background = rp::FindBackgroundKey(background);
     if (o.Background < 0)
-        throw rp::Error("unknown background '" + background + "' (none|constant|linear|quadratic)");
+        throw UsageError("unknown background '" + background +
+                         "' (none|constant|linear|quadratic)");
     o.Weight = rp::FindWeightKey(weight);
-    if (o.Weight < 0) throw rp::Error("unknown weight '" + weight + "' (one|sqrt|column)");
+    if (o.Weight < 0) throw UsageError("unknown weight '" + weight + "' (one|sqrt|column)");
     if (o.StartHeight < 0 || !(o.StartFwhm > 0))
-        throw rp::Error("--start-height must not be negative, --start-fwhm must be positive");
+        throw UsageError("--start-height must not be negative, --start-fwhm must be positive");
     if (iterations < 1 || iterations > 100000)
-        throw rp::Error("--iterations must be a positive number");
+        throw UsageError("--iterations must be a positive number");
     o.MaxIterations = int(iterations);
     if (o.Weight == rp::wtColumn && c.Input.Options.Columns.Sigma == 0)
         c.Input.Options.Columns.Sigma = 3;
@@ -195,13 +172,15 @@ double CellLambda(const TCellCommand& c, double fileWavelength) {
 
 int RunFitCell(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     TRange range;
-    rpcli::Args args(rpcli::TakeRange(argv, range.From, range.To));
+    rpcli::Args args(argv);
+    rpcli::TakeRange(args, range.From, range.To);
     const bool json = args.Flag("json");
+    const bool quiet = args.Flag("quiet");
     const std::string modelFile = args.Value("model");
     const TCellCommand c = TakeCellCommand(args, range);
     args.CheckAllUsed();
     const std::vector<std::string> files = args.Positional();
-    if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
+    if (files.size() != 1) throw rpcli::UsageError("expected one input file (see --help)");
     const std::vector<rp::TPhase> phases = rp::LoadPhases(c.PhasesFile);
     const TCellPoints p = ReadCellPoints(files[0], c);
     rp::TCellFitOptions o = c.Options;
@@ -214,7 +193,7 @@ int RunFitCell(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         rpcli::SaveProfile(model, modelFile, c.Input, io.out);
     }
     io.out << (json ? Json(files[0], o.Shape, o.Lambda, r, phases)
-                    : Text(files[0], o.Shape, o.Lambda, r, phases));
+                    : Text(files[0], o.Shape, o.Lambda, r, phases, quiet));
     if (r.Failed()) {
         io.err << "rprofile-cli fit-cell: " << files[0] << ": " << r.Failure << "\n";
         return 1;
@@ -248,12 +227,14 @@ namespace rpcli {
 
 int RunCellSeries(const std::vector<std::string>& argv, CliContext& io) {
     TRange range;
-    Args args(TakeRange(argv, range.From, range.To));
+    Args args(argv);
+    TakeRange(args, range.From, range.To);
     const bool json = args.Flag("json");
+    args.Flag("quiet");  // the rows are the result
     const TCellCommand c = TakeCellCommand(args, range);
     args.CheckAllUsed();
     const std::vector<std::string> files = args.Positional();
-    if (files.empty()) throw rp::Error("no pattern files (see --help)");
+    if (files.empty()) throw UsageError("no pattern files (see --help)");
     const std::vector<rp::TPhase> phases = rp::LoadPhases(c.PhasesFile);
     rp::TCellFitOptions o = c.Options;
     // The wavelength of the series: --lambda, --anode, the first pattern's file, Cu K-alpha1.
@@ -288,9 +269,10 @@ int RunCellSeries(const std::vector<std::string>& argv, CliContext& io) {
             if (!json)
                 io.out << SeriesTextRow(file, row, phases);
             else if (row.Result.Phases.empty())
-                io.out << "{\"file\": " << JsonString(file) << ", \"index\": " << row.Index
-                       << ", \"status\": \"failed\", \"message\": " << JsonString(row.Message)
-                       << "}\n";
+                rp::PrintJson(io.out, {{"file", file},
+                                       {"index", row.Index},
+                                       {"status", "failed"},
+                                       {"status_text", row.Message}});
             else
                 io.out << Json(file, o.Shape, o.Lambda, row.Result, phases, int(row.Index));
             io.out.flush();
@@ -302,10 +284,10 @@ void RegisterCellCommands(CliCommands& commands) {
     commands.Add({
         "fit-cell",
         "a whole pattern fitted with line positions tied to the phases' cells",
-        "usage: rprofile-cli fit-cell IN --phases FILE [--lambda L | --anode A] [--shape KEY]\n"
+        "usage: rprofile-cli fit-cell IN --phases FILE [--lambda L | --anode A] [--shape NAME]\n"
         "       [--zero-shift] [--background none|constant|linear|quadratic]\n"
         "       [--weight one|sqrt|column] [--start-height H] [--start-fwhm W] [--free-mixing]\n"
-        "       [--range A B] [--iterations N] [--model OUT] [--json]\n\n"
+        "       [--range A B] [--iterations N] [--model OUT] [--json] [--quiet]\n\n"
         "Fits the profile IN with one line per reflection of each phase of FILE, its position\n"
         "2theta(cell, h k l) + zero shift moved only through the phase's cell parameters and\n"
         "the zero shift; heights, widths and shape parameters free per line, or those of\n"
@@ -314,7 +296,7 @@ void RegisterCellCommands(CliCommands& commands) {
         "(sqrt(C_jj chi2_red), C the inverse normal matrix), the zero shift, every line (d,\n"
         "position, height, FWHM, area with errors) and WSSR, reduced chi^2, R_p, R_wp. A fit\n"
         "whose end point cannot stand (as decompose judges it) is reported as failed (\"status\":\n"
-        "\"failed\" and its \"message\" in the JSON) with exit status 1.\n"
+        "\"failed\" and its \"status_text\" in the JSON) with exit status 1.\n"
         "FILE has one phase a line ('#' starts a comment):\n"
         "    SiC cubic a=4.35 : 1 1 1, 2 2 0, 3 1 1\n"
         "    Zn hexagonal a=2.67 c=4.924 : 0 0 2, 1 0 0, 1 1 2, 2 0 0 = 1 1 2\n"
@@ -325,7 +307,8 @@ void RegisterCellCommands(CliCommands& commands) {
         "absences none (default), I, F, C or hcp (h - k = 3n with l odd).\n"
         "--lambda L    the wavelength in the unit of the cells; --anode NAME its K-alpha1\n"
         "              (Cr, Fe, Co, Ni, Cu, Mo, Ag); default the file's, else Cu K-alpha1\n"
-        "--shape KEY   the line shape (default pvoigt; gauss, koshi, pearson, ... as decompose)\n"
+        "--shape NAME  the line shape (default pvoigt; gauss, lorentzian, pearson7, ... as\n"
+        "              decompose)\n"
         "--zero-shift  fit a zero shift of 2theta (else none)\n"
         "--background  none (default), constant, linear or quadratic in 2theta\n"
         "--weight      one: sigma = 1 (default), sqrt: sigma = sqrt(y), column: sigma from the\n"
@@ -339,7 +322,8 @@ void RegisterCellCommands(CliCommands& commands) {
         "--model OUT   write the fitted model at the points, the format by the extension\n"
         "--json        the result as one JSON object: statistics, phases with each parameter\n"
         "              and its sigma_, zero_shift, lines with phase, hkl, d, position, height,\n"
-        "              fwhm, area and the shape's parameters with their sigma_\n" +
+        "              fwhm, area and the shape's parameters with their sigma_ (doc/json.md)\n"
+        "--quiet       leave out the lines starting with #\n" +
             ProfileInputHelp(),
         RunFitCell,
     });

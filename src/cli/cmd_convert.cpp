@@ -9,6 +9,7 @@
 #include "core/common/Error.h"
 #include "core/files/ProfileData.h"
 #include "core/formats/ProfileFormats.h"
+#include "core/json/JsonWriter.h"
 #include "core/model/UKV_GetXY.h"
 
 namespace {
@@ -41,13 +42,12 @@ int RunConvert(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     bool hasCaption = args.Has("caption");
     std::string caption = args.Value("caption");
     bool quiet = args.Flag("quiet");
+    bool json = args.Flag("json");
     rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
-    if (files.size() != 2) {
-        io.err << "rprofile-cli convert: expected IN and OUT (see rprofile-cli convert --help)\n";
-        return 2;
-    }
+    if (files.size() != 2)
+        throw rpcli::UsageError("expected IN and OUT (see rprofile-cli convert --help)");
     const std::string& in = files[0];
     const std::string& out = files[1];
     rp::TLoadedProfile p = LoadForOutput(in, out, input);
@@ -61,9 +61,16 @@ int RunConvert(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     if (hasCaption) xy.SetCaption(caption);
     rpcli::SaveProfile(xy, sigma, out, input, io.out);
     // With the profile on the output stream the summary goes to the error stream.
-    if (!quiet)
-        (rpcli::IsStdStream(out) ? io.err : io.out)
-            << xy.Count() << " points: " << in << " -> " << out << "\n";
+    std::ostream& report = rpcli::IsStdStream(out) ? io.err : io.out;
+    if (json)
+        rp::PrintJson(report,
+                      {{"input", in},
+                       {"output", out},
+                       {"points", xy.Count()},
+                       {"caption", xy.Caption()},
+                       {"wavelength", wavelength > 0 ? rp::TJson(wavelength) : rp::TJson()}});
+    else if (!quiet)
+        report << xy.Count() << " points: " << in << " -> " << out << "\n";
     return 0;
 }
 
@@ -75,7 +82,8 @@ void RegisterConvertCommands(CliCommands& commands) {
     commands.Add({
         "convert",
         "convert a profile file from one format to another by extension",
-        "usage: rprofile-cli convert [--caption TEXT] [--quiet] [--block N] [--columns X,Y]\n"
+        "usage: rprofile-cli convert [--caption TEXT] [--quiet] [--json] [--block N] [--columns "
+        "X,Y]\n"
         "                            [--format EXT] [--out-format EXT] IN OUT\n"
         "\n"
         "Reads the profile IN and writes it to OUT. A .txt whose first line holds numbers has no\n"
@@ -89,7 +97,8 @@ void RegisterConvertCommands(CliCommands& commands) {
         "an .xye input; without one sigma = sqrt(y) (1 where y <= 1), as a header line says.\n"
         "\n"
         "  --caption TEXT  set the profile's caption before writing (the first line of .frm)\n"
-        "  --quiet         print nothing on success\n" +
+        "  --quiet         print nothing on success\n"
+        "  --json          print {input, output, points, caption, wavelength} on success\n" +
             ProfileInputHelp(),
         RunConvert,
         kBatchInOut,

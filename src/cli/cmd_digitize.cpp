@@ -13,6 +13,7 @@
 #include "core/digitizing/Digitizers.h"
 #include "core/digitizing/ImageWindowRules.h"
 #include "core/formats/ProfileFormats.h"
+#include "core/json/JsonWriter.h"
 #include "core/model/UKV_GetXY.h"
 
 namespace {
@@ -35,8 +36,8 @@ rp::TPixelColor ParseColor(const std::string& option, const std::string& text) {
     for (size_t i = 0; ok && i < 3; ++i)
         ok = rp::TryParseInteger(p[i], v[i]) && v[i] >= 0 && v[i] <= 255;
     if (!ok)
-        throw rp::Error("--" + option + " wants R,G,B with three integers 0..255, not \"" + text +
-                        "\"");
+        throw rpcli::UsageError("--" + option + " wants R,G,B with three integers 0..255, not \"" +
+                                text + "\"");
     return rp::PixelColor(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]));
 }
 
@@ -44,8 +45,8 @@ void ParsePair(const std::string& option, const std::string& text, double& first
     std::vector<std::string> p = SplitCommas(text);
     if (p.size() != 2 || !rp::TryParseNumber(p[0], first, '.') ||
         !rp::TryParseNumber(p[1], second, '.'))
-        throw rp::Error("--" + option + " wants two numbers A,B (decimal point), not \"" + text +
-                        "\"");
+        throw rpcli::UsageError("--" + option + " wants two numbers A,B (decimal point), not \"" +
+                                text + "\"");
 }
 
 int Position(rpcli::Args& args, const std::string& option) {
@@ -54,8 +55,8 @@ int Position(rpcli::Args& args, const std::string& option) {
     long long v = 0;
     if (!rp::TryParseInteger(text, v) || v < std::numeric_limits<int>::min() ||
         v > std::numeric_limits<int>::max())
-        throw rp::Error("--" + option + " wants a pixel position (an integer), not \"" + text +
-                        "\"");
+        throw rpcli::UsageError("--" + option + " wants a pixel position (an integer), not \"" +
+                                text + "\"");
     return static_cast<int>(v);
 }
 
@@ -67,6 +68,7 @@ int RunDigitize(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const std::string xCal = args.Value("x-cal"), yCal = args.Value("y-cal");
     const bool allPoints = args.Flag("all-points");
     const bool quiet = args.Flag("quiet");
+    const bool json = args.Flag("json");
     rp::TGraphWinSettings s;
     s.ntl = Position(args, "left");
     s.ntr = Position(args, "right");
@@ -74,14 +76,12 @@ int RunDigitize(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     s.ntn = Position(args, "bottom");
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
-    if (files.size() != 2) {
-        io.err << "rprofile-cli digitize: expected IMAGE and OUT (see rprofile-cli digitize "
-                  "--help)\n";
-        return 2;
-    }
+    if (files.size() != 2)
+        throw rpcli::UsageError("expected IMAGE and OUT (see rprofile-cli digitize --help)");
 
     const rp::TDigitizerInfo* info = rp::FindDigitizer(method);
-    if (!info) throw rp::Error("--method wants strip, picture or plate, not \"" + method + "\"");
+    if (!info)
+        throw rpcli::UsageError("--method wants strip, picture or plate, not \"" + method + "\"");
     if (!from.empty()) s.StartColor = ParseColor("from", from);
     if (!to.empty()) s.EndColor = ParseColor("to", to);
     const char* ranges[] = {"all", "left", "right", "between"};  // by item of the range group
@@ -89,7 +89,7 @@ int RunDigitize(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     for (int i = 0; i < 4; ++i)
         if (range == ranges[i]) s.rgd = i;
     if (s.rgd < 0)
-        throw rp::Error("--range wants all, left, right or between, not \"" + range + "\"");
+        throw rpcli::UsageError("--range wants all, left, right or between, not \"" + range + "\"");
     if (!xCal.empty()) {
         s.CBX = true;
         ParsePair("x-cal", xCal, s.lce, s.rce);
@@ -104,7 +104,13 @@ int RunDigitize(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     profile.Name = "KVS1";
     rp::StoreProfile(rp::Digitize(info->Method, picture, s, allPoints), profile);
     rp::SaveByExtension(profile, files[1]);
-    if (!quiet) io.out << profile.Count() << " points: " << files[0] << " -> " << files[1] << "\n";
+    if (json)
+        rp::PrintJson(io.out, {{"input", files[0]},
+                               {"output", files[1]},
+                               {"method", method},
+                               {"points", profile.Count()}});
+    else if (!quiet)
+        io.out << profile.Count() << " points: " << files[0] << " -> " << files[1] << "\n";
     return 0;
 }
 
@@ -146,7 +152,8 @@ void RegisterDigitizeCommands(CliCommands& commands) {
         "                            (without it: (1 - row / (height + 2)) * 100)\n"
         "  --all-points              every matching pixel of a column gives a point (default:\n"
         "                            only the lowest one)\n"
-        "  --quiet                   print nothing on success",
+        "  --quiet                   print nothing on success\n"
+        "  --json                    print {input, output, method, points} on success",
         RunDigitize,
         kBatchInOut,
     });

@@ -12,39 +12,40 @@
 #include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
 #include "core/fitting/DecomposeTable.h"
+#include "core/json/JsonWriter.h"
 #include "core/model/ShapeTable.h"
 #include "core/peaks/PeakSearch.h"
 
 namespace {
 
-using rpcli::JsonNum;
-using rpcli::JsonString;
+using rp::TJson;
 using rpcli::Num;
 
 std::string Json(const std::string& file, const rp::TPeakSearchOptions& o,
                  const rp::TPeakSearchResult& r) {
-    std::ostringstream out;
-    out << "{\"file\": " << JsonString(file) << ", \"points\": " << r.Points
-        << ", \"step\": " << JsonNum(r.Step) << ", \"noise\": " << JsonNum(r.Noise)
-        << ", \"typical_fwhm\": " << JsonNum(r.TypicalFwhm) << ", \"scale\": " << JsonNum(r.Scale)
-        << ", \"min_snr\": " << JsonNum(o.MinSnr) << ", \"peaks\": [";
-    for (size_t k = 0; k < r.Peaks.size(); ++k) {
-        const rp::TFoundPeak& p = r.Peaks[k];
-        out << (k ? ", " : "") << "{\"position\": " << JsonNum(p.Position)
-            << ", \"height\": " << JsonNum(p.Height) << ", \"fwhm\": " << JsonNum(p.Fwhm)
-            << ", \"snr\": " << JsonNum(p.Snr) << "}";
-    }
-    out << "]}\n";
-    return out.str();
+    TJson j;
+    j["file"] = file;
+    j["points"] = r.Points;
+    j["step"] = r.Step;
+    j["noise"] = r.Noise;
+    j["typical_fwhm"] = r.TypicalFwhm;
+    j["scale"] = r.Scale;
+    j["min_snr"] = o.MinSnr;
+    j["peaks"] = TJson::array();
+    for (const rp::TFoundPeak& p : r.Peaks)
+        j["peaks"].push_back(
+            {{"position", p.Position}, {"height", p.Height}, {"fwhm", p.Fwhm}, {"snr", p.Snr}});
+    return rp::JsonText(j) + "\n";
 }
 
 std::string Text(const std::string& file, const rp::TPeakSearchOptions& o,
-                 const rp::TPeakSearchResult& r) {
+                 const rp::TPeakSearchResult& r, bool quiet) {
     std::ostringstream out;
-    out << "# " << file << ": " << r.Points << " points, step " << Num(r.Step) << ", noise "
-        << Num(r.Noise) << ", typical FWHM " << Num(r.TypicalFwhm) << ", scale " << Num(r.Scale)
-        << ", SNR >= " << Num(o.MinSnr) << ": " << r.Peaks.size() << " maxima\n"
-        << "# position\theight\tfwhm\tsnr\n";
+    if (!quiet)
+        out << "# " << file << ": " << r.Points << " points, step " << Num(r.Step) << ", noise "
+            << Num(r.Noise) << ", typical FWHM " << Num(r.TypicalFwhm) << ", scale " << Num(r.Scale)
+            << ", SNR >= " << Num(o.MinSnr) << ": " << r.Peaks.size() << " maxima\n"
+            << "# position\theight\tfwhm\tsnr\n";
     for (const rp::TFoundPeak& p : r.Peaks)
         out << Num(p.Position) << "\t" << Num(p.Height) << "\t" << Num(p.Fwhm) << "\t" << Num(p.Snr)
             << "\n";
@@ -53,20 +54,20 @@ std::string Text(const std::string& file, const rp::TPeakSearchOptions& o,
 
 int RunFindPeaks(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TPeakSearchOptions o;
-    rpcli::Args args(rpcli::TakeRange(argv, o.From, o.To));
+    rpcli::Args args(argv);
+    rpcli::TakeRange(args, o.From, o.To);
     const bool json = args.Flag("json");
+    const bool quiet = args.Flag("quiet");
     o.MinSnr = args.Number("min-snr", o.MinSnr);
     o.Fwhm = args.Number("fwhm", 0);
     const std::string tableFile = args.Value("table");
-    const std::string shape = args.Value("shape");
+    const std::string shape = rpcli::TakeShape(args, "shape", "");
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     const std::vector<std::string> files = args.Positional();
-    if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
-    if (!(o.MinSnr > 0)) throw rp::Error("--min-snr must be a positive number");
-    if (o.Fwhm < 0) throw rp::Error("--fwhm must not be negative");
-    if (!shape.empty() && !rp::FindShapeKey(shape))
-        throw rp::Error("unknown shape '" + shape + "' (" + rp::ShapeKeys() + ")");
+    if (files.size() != 1) throw rpcli::UsageError("expected one input file (see --help)");
+    if (!(o.MinSnr > 0)) throw rpcli::UsageError("--min-snr must be a positive number");
+    if (o.Fwhm < 0) throw rpcli::UsageError("--fwhm must not be negative");
 
     const rp::TLoadedProfile profile = rpcli::LoadProfileData(files[0], input);
     const rp::TPeakSearchResult r = rp::FindPeaks(profile.X, profile.Y, o);
@@ -78,7 +79,7 @@ int RunFindPeaks(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         rp::SaveTableFile(table, tableFile, profile.Caption.empty() ? files[0] : profile.Caption,
                           rp::toSkipRow0 | rp::toSkipCol0 | rp::toCellsAsNumbers, '.');
     }
-    io.out << (json ? Json(files[0], o, r) : Text(files[0], o, r));
+    io.out << (json ? Json(files[0], o, r) : Text(files[0], o, r, quiet));
     return 0;
 }
 
@@ -91,7 +92,7 @@ void RegisterFindPeaksCommands(CliCommands& commands) {
         "find-peaks",
         "the maxima that stand above the noise, as a decomposition's start table",
         "usage: rprofile-cli find-peaks IN [--range A B] [--min-snr K] [--fwhm W]\n"
-        "       [--table OUT.tf4 [--shape KEY]] [--json]\n\n"
+        "       [--table OUT.tf4 [--shape NAME]] [--json] [--quiet]\n\n"
         "Finds the maxima of the profile IN by its smoothed second derivative: the profile is\n"
         "convolved with the negative second derivative of a Gaussian (the Ricker wavelet, one\n"
         "scale of a continuous wavelet transform), so a constant or linear background gives no\n"
@@ -111,7 +112,8 @@ void RegisterFindPeaksCommands(CliCommands& commands) {
         "              position, intensity and FWHM), the start table of `decompose --table`;\n"
         "              with --shape KEY the shape's further columns at their defaults\n"
         "--json        the result as one JSON object: points, step, noise, typical_fwhm,\n"
-        "              scale, min_snr and peaks with position, height, fwhm and snr\n" +
+        "              scale, min_snr and peaks with position, height, fwhm and snr\n"
+        "--quiet       leave out the lines starting with #\n" +
             ProfileInputHelp(),
         RunFindPeaks,
     });

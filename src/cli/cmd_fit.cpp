@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/CliCsv.h"
 #include "cli/CliInput.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
@@ -22,12 +23,12 @@
 #include "core/fitting/SingleMaxFit.h"
 #include "core/formats/Measurement.h"
 #include "core/formats/ProfileFormats.h"
+#include "core/json/FitJson.h"
+#include "core/json/JsonWriter.h"
 
 namespace {
 
 using rpcli::FindAnode;
-using rpcli::JsonNum;
-using rpcli::JsonString;
 using rpcli::Num;
 
 // A memo or header text on one output line.
@@ -38,62 +39,43 @@ std::string OneLine(std::string s) {
 
 // ---- numbers of the fits as JSON ----
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+using rp::TJson;
+
+// The shape keys of the four single-maximum fits, in the order of their table rows.
+const char* const kSingleFitShapes[4] = {"koshi2", "koshi", "koshi2_a", "koshi_a"};
+
+// An estimator of fit-single as its table row gives it: position, spacing, intensity and
+// half-width (null where the estimator failed or gives no width).
+TJson SingleEstimateJson(const char* key, const rp::TPeakEstimate& e, double lambda) {
+    const bool ok = e.Ok();
+    return {{"estimator", key},
+            {"caption", e.Caption},
+            {"ok", ok},
+            {"position", ok ? TJson(e.XMax) : TJson()},
+            {"spacing", ok ? TJson(rp::InterplanarSpacing(e.XMax, lambda)) : TJson()},
+            {"intensity", ok ? TJson(e.YMax) : TJson()},
+            {"half_width", ok && e.HasWidth ? TJson(e.HalfWidth) : TJson()}};
 }
 
-// "method", "evaluations", … of a fit's statistics (R_p and R_wp as fractions).
-std::string JsonStats(const rp::TFitStatistics& s) {
-    std::ostringstream o;
-    o << "\"method\": " << JsonString(s.Method) << ", \"evaluations\": " << s.Evaluations
-      << ", \"iterations\": " << s.Iterations
-      << ", \"converged\": " << (s.Converged ? "true" : "false")
-      << ", \"stop\": " << JsonString(s.Stop) << ", \"mended\": " << (s.Mended ? "true" : "false")
-      << ", \"points\": " << s.Points << ", \"parameters\": " << s.FreeParameters
-      << ", \"wssr\": " << JsonNum(s.WSSR) << ", \"chi2_red\": " << JsonNum(s.Chi2Red)
-      << ", \"rp\": " << JsonNum(s.Rp) << ", \"rwp\": " << JsonNum(s.Rwp);
-    return o.str();
-}
-
-// A line's centre, height, FWHM and area with their errors, then the shape's own parameters
-// beyond position and height ("width", "width_left", "degree", "mixing", …) with theirs.
-std::string JsonLine(const rp::TLineResult& l) {
-    std::ostringstream o;
-    o << "\"position\": " << JsonNum(l.Position) << ", \"height\": " << JsonNum(l.Height)
-      << ", \"fwhm\": " << JsonNum(l.Fwhm) << ", \"area\": " << JsonNum(l.Area)
-      << ", \"sigma_position\": " << JsonNum(l.SigmaPosition)
-      << ", \"sigma_height\": " << JsonNum(l.SigmaHeight)
-      << ", \"sigma_fwhm\": " << JsonNum(l.SigmaFwhm)
-      << ", \"sigma_area\": " << JsonNum(l.SigmaArea);
-    for (size_t j = 2; j < l.Params.size(); ++j) {
-        const std::string name = Lower(l.Params[j].Name);
-        o << ", " << JsonString(name) << ": " << JsonNum(l.Params[j].Value) << ", "
-          << JsonString("sigma_" + name) << ": " << JsonNum(l.Params[j].Sigma);
-    }
-    // The parameters that ended on a bound of their domain (a height at zero, a mixing at 0
-    // or 1), by their names ("multiplier", "mixing", …).
-    o << ", \"at_bound\": [";
-    bool any = false;
-    for (const rp::TParamEstimate& p : l.Params)
-        if (p.AtBound) {
-            o << (any ? ", " : "") << JsonString(Lower(p.Name));
-            any = true;
-        }
-    o << "]";
-    return o.str();
-}
-
-std::string JsonNumbers(const std::vector<double>& v) {
-    std::string s = "[";
-    for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + JsonNum(v[i]);
-    return s + "]";
+// A fit of fit-single: its shape, verdict, the row's spacing, half-width and asymmetry, the
+// line's numbers with their errors and the fit's statistics.
+TJson SingleFitJson(int which, const rp::TSingleFitResult& r) {
+    TJson j = {{"shape", rp::ShapeName(kSingleFitShapes[which])},
+               {"caption", r.Label},
+               {"status", r.Failed() ? "failed" : "good"},
+               {"status_text", r.Failed() ? TJson(r.Failure) : TJson()}};
+    j.update(rp::LineJson(r.Line));
+    j["spacing"] = r.Spacing;
+    j["half_width"] = r.HalfWidth;
+    j["asymmetry"] = r.Asymmetry;
+    rp::AddStatistics(j, r.Stats);
+    return j;
 }
 
 // The weight of --weight.
 int WeightOption(const std::string& key) {
     const int w = rp::FindWeightKey(key);
-    if (w < 0) throw rp::Error("unknown weight '" + key + "' (one|sqrt|column)");
+    if (w < 0) throw rpcli::UsageError("unknown weight '" + key + "' (one|sqrt|column)");
     return w;
 }
 
@@ -114,18 +96,18 @@ void LoadForFit(const std::string& file, int weight, const rpcli::TProfileInput&
 int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
+    const bool quiet = args.Flag("quiet");
+    const std::string csvFile = args.OutputFile("csv");
     const std::string anodeName = args.Value("anode");
+    if (!anodeName.empty()) FindAnode(anodeName);  // a bad name fails before the reading
     rp::TSingleMaxOptions options;
-    options.Method = args.Value("method", "opti");
-    if (options.Method == "hj") options.Method = "opti";
+    options.Method = rpcli::TakeMethod(args, "opti", {"opti", "opti46", "opti108", "lm"});
     options.Weight = WeightOption(args.Value("weight", "one"));
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
-    if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
-    if (options.Method != "opti" && options.Method != "lm")
-        throw rp::Error("unknown method '" + options.Method + "' (hj|lm)");
-    if (!anodeName.empty()) FindAnode(anodeName);  // a bad name fails before the reading
+    if (files.size() != 1) throw rpcli::UsageError("expected one input file (see --help)");
+    rpcli::CheckCsvBesideJson(csvFile, json);
 
     rp::TKV_GetXYBuffer xy;
     LoadForFit(files[0], options.Weight, input, xy, options.Sigma);
@@ -145,51 +127,44 @@ int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
                         std::to_string(fit.CalcMaxSt.ErrorCode()) + ")");
     const rp::TSingleMaxResult& result = fit.Result();
 
+    std::vector<TJson> estimators = {SingleEstimateJson("standard", result.Max, lambda),
+                                     SingleEstimateJson("parabola", result.Parabola, lambda),
+                                     SingleEstimateJson("centroid", result.Centroid, lambda)};
+    std::vector<TJson> fits;
+    for (int i = 0; i < 4; ++i)
+        if (result.Fits[i].Done) fits.push_back(SingleFitJson(i, result.Fits[i]));
+    if (!csvFile.empty()) {
+        std::vector<TJson> rows = estimators;
+        rows.insert(rows.end(), fits.begin(), fits.end());
+        rpcli::WriteCsv(rows, csvFile, io.out);
+    }
     std::ostringstream out;
     if (json) {
-        out << "{\"file\": " << JsonString(files[0]) << ", \"anode\": " << JsonString(anode.Name)
-            << ", \"lambda\": " << JsonNum(lambda) << ", \"points\": " << xy.Count()
-            << ", \"header\": [";
-        for (int c = 0; c < rp::kSingleMaxCols; ++c)
-            out << (c ? ", " : "") << JsonString(table.Cell(c, 0));
-        out << "], \"rows\": [";
-        for (int r = 1; r < rp::kSingleMaxRows; ++r) {
-            out << (r > 1 ? ", " : "") << "[";
-            for (int c = 0; c < rp::kSingleMaxCols; ++c)
-                out << (c ? ", " : "") << JsonString(table.Cell(c, r));
-            out << "]";
-        }
-        out << "], \"fits\": [";
-        bool first = true;
-        for (int i = 0; i < 4; ++i) {
-            const rp::TSingleFitResult& r = result.Fits[i];
-            if (!r.Done) continue;
-            const rp::TKV_GetXY_Func& f = fit.Shape(i);
-            out << (first ? "" : ", ") << "{\"shape\": " << JsonString(r.Label)
-                << ", \"status\": " << JsonString(r.Failed() ? "failed" : "good")
-                << ", \"message\": " << JsonString(r.Failure)
-                << ", \"Position\": " << JsonNum(f.Position())
-                << ", \"Multiplier\": " << JsonNum(f.Multiplier())
-                << ", \"Width_Left\": " << JsonNum(f.Width_Left())
-                << ", \"Width_Right\": " << JsonNum(f.Width_Right())
-                << ", \"spacing\": " << JsonNum(r.Spacing)
-                << ", \"asymmetry\": " << JsonNum(r.Asymmetry) << ", " << JsonStats(r.Stats) << ", "
-                << JsonLine(r.Line) << "}";
-            first = false;
-        }
-        out << "], \"memo\": [";
-        for (size_t i = 0; i < memo.size(); ++i) out << (i ? ", " : "") << JsonString(memo[i]);
-        out << "]}\n";
+        TJson j;
+        j["file"] = files[0];
+        j["anode"] = anode.Name;
+        j["lambda"] = lambda;
+        j["points"] = xy.Count();
+        j["method"] = rp::MethodName(options.Method);
+        j["estimators"] = estimators;
+        j["fits"] = fits;
+        j["memo_text"] = rp::JsonTexts(memo);
+        rp::PrintJson(out, j);
+    } else if (rpcli::IsStdStream(csvFile)) {
+        // the table went to the output
     } else {
-        out << "# " << files[0] << ": " << xy.Count() << " points, anode " << anode.Name
-            << " (lambda = " << Num(lambda) << " A)\n";
+        if (!quiet)
+            out << "# " << files[0] << ": " << xy.Count() << " points, anode " << anode.Name
+                << " (lambda = " << Num(lambda) << " A)\n";
         for (int r = 0; r < rp::kSingleMaxRows; ++r) {
             for (int c = 0; c < rp::kSingleMaxCols; ++c)
                 out << (c ? "\t" : "") << OneLine(table.Cell(c, r));
             out << "\n";
         }
-        for (const std::string& l : memo) out << "# " << OneLine(l) << "\n";
-        for (const std::string& l : rp::SingleMaxReport(result, '.')) out << "# " << l << "\n";
+        if (!quiet) {
+            for (const std::string& l : memo) out << "# " << OneLine(l) << "\n";
+            for (const std::string& l : rp::SingleMaxReport(result, '.')) out << "# " << l << "\n";
+        }
     }
     io.out << out.str();
     int failed = 0;
@@ -202,29 +177,30 @@ int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     return failed > 0 ? 1 : 0;
 }
 
-std::string Choice(const std::vector<rp::TDecomposeChoice>& list, const std::string& key,
-                   const char* what) {
-    std::string known;
-    for (const auto& c : list) {
+// The text of a key of `list`.
+std::string ChoiceText(const std::vector<rp::TDecomposeChoice>& list, const std::string& key) {
+    for (const auto& c : list)
         if (key == c.key) return rp::Tr(c.text);
-        known += (known.empty() ? "" : "|") + std::string(c.key);
-    }
-    throw rp::Error("unknown " + std::string(what) + " '" + key + "' (" + known + ")");
+    return key;
 }
 
 int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
+    const bool quiet = args.Flag("quiet");
     const bool protocol = args.Flag("protocol");
+    const std::string csvFile = args.OutputFile("csv");
     const std::string tableFile = args.Value("table");
     rp::TDecomposeOptions o;
-    const std::string shape = args.Value("shape", rp::kDecomposeDefaultShape);
-    o.Method = args.Value("method", o.Method);
-    const long long iterations = args.Integer("iterations", o.Method == "lm" ? 200 : o.Iterations);
+    const std::string shape = rpcli::TakeShape(args, "shape", rp::kDecomposeDefaultShape);
+    o.Method = rpcli::TakeMethod(args, o.Method, {"opti", "opti46", "opti108", "lm"});
+    const long long iterations =
+        args.Integer("iterations", o.Method == "lm" ? 200 : o.Iterations, 1, 100000000);
     o.MinStep = args.Number("min-step", o.MinStep);
     o.StartStep = args.Number("start-step", o.StartStep);
     o.Error = args.Number("error", o.Error);
-    const std::string background = args.Value("background", "none");
+    const std::string background =
+        args.Choice("background", {"none", "constant", "linear", "quadratic"}, "none");
     const std::string backgroundStart = args.Value("background-start");
     o.Weight = WeightOption(args.Value("weight", "one"));
     const std::string modelFile = args.OutputFile("model");
@@ -232,15 +208,12 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
-    if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
-    if (tableFile.empty()) throw rp::Error("--table LINES.tf4 is required (see --help)");
-    if (iterations < 1 || iterations > 100000000)
-        throw rp::Error("--iterations must be a positive number");
+    if (files.size() != 1) throw rpcli::UsageError("expected one input file (see --help)");
+    if (tableFile.empty()) throw rpcli::UsageError("--table LINES.tf4 is required (see --help)");
+    rpcli::CheckCsvBesideJson(csvFile, json);
     o.Iterations = static_cast<int>(iterations);
     o.Protocol = protocol ? 1 : 0;
-    const std::string shapeText = Choice(rp::DecomposeShapes(), shape, "shape");
-    Choice(rp::DecomposeMethods(), o.Method, "method");
-    Choice(rp::DecomposeBackgrounds(), background, "background");
+    const std::string shapeText = ChoiceText(rp::DecomposeShapes(), shape);
     const int order = rp::FindBackgroundKey(background);
 
     rp::TKV_GetXYBuffer xy;
@@ -250,10 +223,16 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     std::vector<double> bgStart;
     if (!backgroundStart.empty()) {
         std::istringstream in(backgroundStart);
-        for (std::string v; std::getline(in, v, ',');) bgStart.push_back(rp::ParseNumber(v, '.'));
+        for (std::string v; std::getline(in, v, ',');) {
+            double a = 0;
+            if (!rp::TryParseNumber(v, a, '.'))
+                throw rpcli::UsageError("--background-start wants numbers A0,A1,..., not '" + v +
+                                        "'");
+            bgStart.push_back(a);
+        }
         if (static_cast<int>(bgStart.size()) != order)
-            throw rp::Error("--background-start needs " + std::to_string(order) +
-                            " coefficients for --background " + background);
+            throw rpcli::UsageError("--background-start needs " + std::to_string(order) +
+                                    " coefficients for --background " + background);
     }
     start.Background = rp::ModelBackground(order, bgStart);
 
@@ -261,8 +240,10 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     fit.SetData(&xy);
     fit.SetSigma(sigma);
     std::vector<std::string> memo = {rp::CaptionLine(fit.MethodCaption(o.Method))};
-    fit.OnStep = [&memo](int step, double target) {
+    TJson steps = TJson::array();
+    fit.OnStep = [&memo, &steps](int step, double target) {
         memo.push_back(rp::ProtocolLine(step, target, '.'));
+        steps.push_back({{"step", step}, {"target", target}});
     };
     const rp::TDecomposeResult r = fit.Fit(start, o);
     // The relative target of the end point (its lines become the base values, so the start
@@ -277,33 +258,43 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     if (!modelFile.empty()) rpcli::SaveProfile(model, modelFile, input, io.out);
     if (!residualFile.empty()) rpcli::SaveProfile(residual, residualFile, input, io.out);
 
+    std::vector<TJson> lines;
+    for (size_t k = 0; k < r.Lines.size(); ++k) {
+        TJson line = {{"line", k + 1}};
+        line.update(rp::LineJson(r.Lines[k]));
+        lines.push_back(line);
+    }
+    if (!csvFile.empty()) rpcli::WriteCsv(lines, csvFile, io.out);
     std::ostringstream out;
     if (json) {
-        out << "{\"file\": " << JsonString(files[0]) << ", \"shape\": " << JsonString(shape)
-            << ", \"caption\": " << JsonString(memo[0])
-            << ", \"status\": " << JsonString(r.Failed() ? "failed" : "good")
-            << ", \"message\": " << JsonString(r.Failure) << ", \"target\": " << JsonNum(target)
-            << ", " << JsonStats(r.Stats) << ", \"lines\": [";
-        for (size_t k = 0; k < r.Lines.size(); ++k)
-            out << (k ? ", " : "") << "{\"line\": " << k + 1 << ", " << JsonLine(r.Lines[k]) << "}";
-        out << "], \"background\": " << JsonNumbers(r.Background)
-            << ", \"sigma_background\": " << JsonNumbers(r.SigmaBackground);
-        if (protocol) {
-            out << ", \"protocol\": [";
-            for (size_t i = 1; i < memo.size(); ++i)
-                out << (i > 1 ? ", " : "") << JsonString(memo[i]);
-            out << "]";
-        }
-        out << "}\n";
+        TJson j;
+        j["file"] = files[0];
+        j["shape"] = rp::ShapeName(shape);
+        j["caption"] = memo[0];
+        j["status"] = r.Failed() ? "failed" : "good";
+        j["status_text"] = r.Failed() ? TJson(r.Failure) : TJson();
+        j["target"] = target;
+        rp::AddStatistics(j, r.Stats);
+        j["background_kind"] = background;
+        j["lines"] = lines;
+        j["background"] = rp::JsonNumbers(r.Background);
+        j["sigma_background"] = rp::JsonNumbers(r.SigmaBackground);
+        if (protocol) j["protocol"] = steps;
+        rp::PrintJson(out, j);
+    } else if (rpcli::IsStdStream(csvFile)) {
+        // the table went to the output
     } else {
-        out << "# " << files[0] << ": " << xy.Count() << " points, " << start.Lines.size()
-            << " lines of \"" << shapeText << "\"\n";
-        for (const std::string& l : memo) out << "# " << l << "\n";
-        out << "# target " << Num(target) << " after " << r.Stats.Evaluations << " evaluations\n";
-        for (const std::string& l :
-             rp::FitReport(r.Stats, r.Lines, r.Background, r.SigmaBackground, '.'))
-            out << "# " << l << "\n";
-        if (r.Failed()) out << "# " << r.Failure << "\n";
+        if (!quiet) {
+            out << "# " << files[0] << ": " << xy.Count() << " points, " << start.Lines.size()
+                << " lines of \"" << shapeText << "\"\n";
+            for (const std::string& l : memo) out << "# " << l << "\n";
+            out << "# target " << Num(target) << " after " << r.Stats.Evaluations
+                << " evaluations\n";
+            for (const std::string& l :
+                 rp::FitReport(r.Stats, r.Lines, r.Background, r.SigmaBackground, '.'))
+                out << "# " << l << "\n";
+            if (r.Failed()) out << "# " << r.Failure << "\n";
+        }
         rp::TStringGrid table = rp::DecomposeTable('.');
         rp::ModelToTable(r.Model, table, '.');
         for (int row = 0; row < table.RowCount(); ++row) {
@@ -327,14 +318,14 @@ void RegisterFitCommands(CliCommands& commands) {
     commands.Add({
         "fit-single",
         "parameters of a single maximum: three estimators and four Cauchy-type fits",
-        "usage: rprofile-cli fit-single IN [--anode Cu] [--method hj|lm] [--weight "
-        "one|sqrt|column]\n"
-        "       [--json]\n\n"
+        "usage: rprofile-cli fit-single IN [--anode Cu] [--method hj|nm|powell|lm]\n"
+        "       [--weight one|sqrt|column] [--csv OUT.csv] [--json] [--quiet]\n\n"
         "Measures one diffraction maximum in the profile IN and prints the table of seven rows:\n"
         "the highest point of the data, the vertex of\n"
         "the parabola through the points above 65 % of it, the centre of gravity of the points\n"
-        "above half of it (its intensity is the integral), and Hooke-Jeeves fits of the symmetric\n"
-        "and asymmetric Cauchy^2 and Cauchy shapes, each relative to the first two estimates.\n"
+        "above half of it (its intensity is the integral), and fits of the symmetric and\n"
+        "asymmetric Cauchy^2 and Cauchy shapes (modified_lorentzian, lorentzian,\n"
+        "split_modified_lorentzian, split_lorentzian), each relative to the first two estimates.\n"
         "Each fit reports WSSR, reduced chi^2, R_p, R_wp, evaluations and the standard errors of\n"
         "its parameters, its FWHM and its area (from the covariance at the end point, scaled by\n"
         "the reduced chi^2). A fit whose end point cannot stand (as decompose judges it) keeps\n"
@@ -344,11 +335,17 @@ void RegisterFitCommands(CliCommands& commands) {
         "Lines starting with # are the result memo.\n"
         "--anode NAME  Cr, Fe, Co, Ni, Cu, Mo or Ag: its K-alpha1 wavelength; default the anode\n"
         "              of the file's wavelength, else Cu\n"
-        "--method      hj: Hooke-Jeeves (default), lm: Levenberg-Marquardt from the estimates\n"
+        "--method      hj: Hooke-Jeeves (default), nm: Nelder-Mead, powell: Powell's conjugate\n"
+        "              directions, lm: Levenberg-Marquardt from the estimates (opti, opti46 and\n"
+        "              opti108 name the first three as well)\n"
         "--weight      one: sigma = 1 (default), sqrt: sigma = sqrt(y), column: sigma from the\n"
         "              third column of the file (or the S of --columns X,Y,S)\n"
-        "--json        the table, the fits' numbers (statistics, parameters and their errors;\n"
-        "              rp and rwp as fractions) and the memo as one JSON object\n" +
+        "--csv OUT     the table as CSV, one row per estimator and fit (the keys of the JSON,\n"
+        "              with the sigma_ columns); \"-\": to the output, in place of the text\n"
+        "--json        the estimators, the fits' numbers (statistics, parameters and their\n"
+        "              errors; rp and rwp as fractions) and the memo as one JSON object\n"
+        "              (doc/json.md)\n"
+        "--quiet       leave out the lines starting with #\n" +
             ProfileInputHelp(),
         RunFitSingle,
         kBatchReport,
@@ -356,11 +353,11 @@ void RegisterFitCommands(CliCommands& commands) {
     commands.Add({
         "decompose",
         "decomposition of overlapping maxima into analytic lines",
-        "usage: rprofile-cli decompose IN --table LINES.tf4 [--shape KEY] [--method opti|opti46|\n"
-        "       opti108|lm] [--background none|constant|linear|quadratic] [--weight one|sqrt|\n"
-        "       column] [--background-start A0,A1,…] [--iterations N] [--min-step X] [--start-step "
-        "X] [--error X] [--protocol]\n"
-        "       [--model OUT] [--residual OUT] [--json]\n\n"
+        "usage: rprofile-cli decompose IN --table LINES.tf4 [--shape NAME]\n"
+        "       [--method hj|nm|powell|lm] [--background none|constant|linear|quadratic]\n"
+        "       [--weight one|sqrt|column] [--background-start A0,A1,…] [--iterations N]\n"
+        "       [--min-step X] [--start-step X] [--error X] [--protocol]\n"
+        "       [--model OUT] [--residual OUT] [--csv OUT.csv] [--json] [--quiet]\n\n"
         "Represents the profile IN as the sum of the lines of LINES.tf4 (a table file: a title\n"
         "line, then per line its position, intensity and half-width, and for shapes with more\n"
         "parameters the right width, exponent or mixing where given; any number of lines) and a\n"
@@ -373,13 +370,17 @@ void RegisterFitCommands(CliCommands& commands) {
         "by the reduced chi^2).\n"
         "A fit whose end point cannot stand (a parameter that is not a number, a line whose\n"
         "centre left the points, a line wider than their range or narrower than their\n"
-        "spacing) is reported as failed (\"status\": \"failed\" and its \"message\" in the JSON)\n"
+        "spacing) is reported as failed (\"status\": \"failed\" and its \"status_text\" in the\n"
+        "JSON)\n"
         "with exit status 1.\n"
-        "--shape       gauss, koshi, koshi15 (default), koshi2, pearson (Pearson VII, free\n"
+        "--shape       gauss, lorentzian (Cauchy), intermediate_lorentzian (Cauchy^1.5, the\n"
+        "              default), modified_lorentzian (Cauchy^2), pearson7 (Pearson VII, free\n"
         "              exponent), pvoigt (pseudo-Voigt, free mixing) and the asymmetric forms\n"
-        "              gauss_a, koshi_a, koshi15_a, koshi2_a, pearson_a, pvoigt_a\n"
-        "--method      opti: Hooke-Jeeves (default), opti46: Nelder-Mead, opti108: Powell,\n"
-        "              lm: Levenberg-Marquardt\n"
+        "              split_gauss, split_lorentzian, ... split_pvoigt; the keys of the tables\n"
+        "              (koshi, koshi15, koshi2, pearson, gauss_a, koshi_a, ...) as well\n"
+        "--method      hj: Hooke-Jeeves (default), nm: Nelder-Mead, powell: Powell's conjugate\n"
+        "              directions, lm: Levenberg-Marquardt (opti, opti46, opti108 name the\n"
+        "              first three as well)\n"
         "--background  none (default), constant, linear or quadratic, fitted with the lines\n"
         "--background-start A0[,A1[,A2]]  the background's start (default 0)\n"
         "--weight      one: sigma = 1 (default), sqrt: sigma = sqrt(y), column: sigma from the\n"
@@ -390,11 +391,15 @@ void RegisterFitCommands(CliCommands& commands) {
         "--protocol    list every evaluation (I = its number, E = the target)\n"
         "--model OUT, --residual OUT  write the model (at the data abscissas but the last) and\n"
         "              the residual, the format chosen by the extension of OUT\n"
-        "--json        the result as one JSON object: status, message, method, evaluations,\n"
-        "              wssr, chi2_red, rp and rwp (fractions), lines with position, height,\n"
-        "              fwhm, area, their sigma_ and the shape's own parameters, at_bound (the\n"
-        "              parameters that ended on a bound: a height at 0, a mixing at 0 or 1),\n"
-        "              background, sigma_background\n" +
+        "--csv OUT     the lines as CSV, one row per line (the keys of the JSON's lines, with\n"
+        "              the sigma_ columns); \"-\": to the output, in place of the text table\n"
+        "--json        the result as one JSON object: status, status_text, method,\n"
+        "              evaluations, wssr, chi2_red, rp and rwp (fractions), lines with\n"
+        "              position, height, fwhm, area, their sigma_ and the shape's own\n"
+        "              parameters, at_bound (the parameters that ended on a bound: a height\n"
+        "              at 0, a mixing at 0 or 1), background, sigma_background; with\n"
+        "              --protocol the evaluations as {step, target} (doc/json.md)\n"
+        "--quiet       leave out the lines starting with #\n" +
             ProfileInputHelp(),
         RunDecompose,
         kBatchReport,

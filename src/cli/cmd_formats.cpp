@@ -7,6 +7,7 @@
 #include "core/common/Error.h"
 #include "core/common/Language.h"
 #include "core/formats/ProfileFormats.h"
+#include "core/json/JsonWriter.h"
 
 namespace {
 
@@ -25,23 +26,25 @@ const char* FamilyText(rp::TFormatFamily f) {
 int RunFormats(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
+    args.Flag("quiet");  // the list is the result
     args.CheckAllUsed();
-    if (!args.Positional().empty()) throw rp::Error("formats takes no files");
-    if (json) io.out << "[";
-    bool first = true;
+    if (!args.Positional().empty()) throw rpcli::UsageError("formats takes no files");
+    rp::TJson list = rp::TJson::array();
     for (const rp::TProfileFormat& f : rp::ProfileFormats()) {
         const std::string access =
             std::string(f.HasReader() ? "r" : "-") + (f.HasWriter() ? "w" : "-");
         if (json) {
-            io.out << (first ? "" : ", ") << "{\"id\": " << rpcli::JsonString(f.Id)
-                   << ", \"extension\": " << rpcli::JsonString(f.Extension)
-                   << ", \"name\": " << rpcli::JsonString(f.Name)
-                   << ", \"family\": " << rpcli::JsonString(FamilyText(f.Family))
-                   << ", \"read\": " << (f.HasReader() ? "true" : "false")
-                   << ", \"write\": " << (f.HasWriter() ? "true" : "false")
-                   << ", \"binary\": " << (f.Binary ? "true" : "false")
-                   << ", \"blocks\": " << (f.MultiBlock ? "true" : "false")
-                   << ", \"recognisedBy\": " << rpcli::JsonString(f.RecognisedBy) << "}";
+            list.push_back(
+                {{"id", f.Id},
+                 {"extension", f.Extension},
+                 {"caption", rp::Tr(f.Name)},
+                 {"family", FamilyText(f.Family)},
+                 {"read", f.HasReader()},
+                 {"write", f.HasWriter()},
+                 {"binary", f.Binary},
+                 {"blocks", f.MultiBlock},
+                 {"recognised_by_text",
+                  f.RecognisedBy.empty() ? rp::TJson() : rp::TJson(rp::Tr(f.RecognisedBy))}});
         } else {
             std::string ext = f.Extension;
             ext.resize(8, ' ');
@@ -50,9 +53,8 @@ int RunFormats(const std::vector<std::string>& argv, rpcli::CliContext& io) {
             if (!f.RecognisedBy.empty()) io.out << "  [" << rp::Tr(f.RecognisedBy) << "]";
             io.out << "\n";
         }
-        first = false;
     }
-    if (json) io.out << "]\n";
+    if (json) rp::PrintJson(io.out, list);
     return 0;
 }
 
@@ -64,13 +66,14 @@ void RegisterFormatsCommands(CliCommands& commands) {
     commands.Add({
         "formats",
         "list the profile formats read and written, by extension",
-        "usage: rprofile-cli formats [--json]\n"
+        "usage: rprofile-cli formats [--json] [--quiet]\n"
         "\n"
         "One line per extension and format: the extension, r (read) and w (written), text or\n"
         "binary, the name, and how a file is told from other formats of the same extension.\n"
         "\n"
-        "  --json  one JSON array of {id, extension, name, family, read, write, binary, blocks,\n"
-        "          recognisedBy}",
+        "  --json   one JSON array of {id, extension, caption, family, read, write, binary,\n"
+        "           blocks, recognised_by_text}\n"
+        "  --quiet  accepted for symmetry: the list is the result",
         RunFormats,
     });
 }

@@ -19,10 +19,11 @@
 #include "core/files/UKV_DRecordSet.h"
 #include "core/formats/Measurement.h"
 #include "core/formats/ProfileFormats.h"
+#include "core/json/JsonWriter.h"
 
 namespace {
 
-using rpcli::JsonString;
+using rp::TJson;
 
 // Integers as they are, computed values in the general format with a point.
 std::string Number(const rp::TVariant& v) {
@@ -31,16 +32,32 @@ std::string Number(const rp::TVariant& v) {
     return "null";
 }
 
+// The same value in JSON: an integer, a number or null.
+TJson JsonValue(const rp::TVariant& v) {
+    if (v.GetType() == rp::TVariant::Type::Integer) return v.AsInteger();
+    if (v.IsNumber()) return v.AsFloat();
+    return nullptr;
+}
+
+// A measured number that is unknown when not positive (a wavelength, a step): null then.
+TJson Known(double v) {
+    return v > 0 ? TJson(v) : TJson();
+}
+TJson Known(const std::string& s) {
+    return s.empty() ? TJson() : TJson(s);
+}
+
 struct Record {
     int index;
     std::vector<rp::TVariant> values;
 };
 
-std::string JsonMeta(const rp::TMetaList& meta) {
-    std::string out = "{";
-    for (size_t i = 0; i < meta.size(); ++i)
-        out += (i ? ", " : "") + JsonString(meta[i].first) + ": " + JsonString(meta[i].second);
-    return out + "}";
+// The metadata by their own names; a name that comes again keeps its first value.
+TJson JsonMeta(const rp::TMetaList& meta) {
+    TJson out = TJson::object();
+    for (const auto& [key, value] : meta)
+        if (!out.contains(key)) out[key] = value;
+    return out;
 }
 
 // The name of column `column` of the block read; empty when it has none.
@@ -73,31 +90,34 @@ int InfoOfProfile(const std::string& path, const rpcli::TProfileInput& in, bool 
     const rp::TAnodeRec* anode = rp::AnodeOf(m);
     std::ostringstream out;
     if (json) {
-        out << "{\"file\": " << JsonString(path) << ", \"format\": " << JsonString(p.Format)
-            << ", \"formatName\": " << JsonString(name)
-            << ", \"formatDetail\": " << JsonString(p.FormatDetail)
-            << ", \"caption\": " << JsonString(p.Caption) << ", \"block\": " << p.Block + 1
-            << ", \"points\": " << p.Count() << ", \"blocks\": [";
-        for (size_t i = 0; i < p.Blocks.size(); ++i) {
-            const rp::TBlockInfo& b = p.Blocks[i];
-            out << (i ? ", " : "") << "{\"name\": " << JsonString(b.Name)
-                << ", \"points\": " << b.Points << ", \"columns\": " << b.Columns
-                << ", \"columnNames\": [";
-            for (size_t c = 0; c < b.ColumnNames.size(); ++c)
-                out << (c ? ", " : "") << JsonString(b.ColumnNames[c]);
-            out << "], \"meta\": " << JsonMeta(b.Meta) << "}";
-        }
-        out << "], \"xColumn\": " << p.XColumn
-            << ", \"xName\": " << JsonString(ColumnName(p, p.XColumn))
-            << ", \"yColumn\": " << p.YColumn
-            << ", \"yName\": " << JsonString(ColumnName(p, p.YColumn))
-            << ", \"sigmaColumn\": " << p.SigmaColumn;
-        out << ", \"measurement\": {\"wavelength\": " << rpcli::JsonNum(m.Wavelength)
-            << ", \"wavelength2\": " << rpcli::JsonNum(m.Wavelength2)
-            << ", \"anode\": " << JsonString(anode ? anode->Name : m.Anode)
-            << ", \"step\": " << rpcli::JsonNum(m.Step) << ", \"date\": " << JsonString(m.Date)
-            << ", \"sample\": " << JsonString(m.Sample) << "}, \"meta\": " << JsonMeta(p.Meta)
-            << "}\n";
+        TJson j;
+        j["file"] = path;
+        j["format"] = p.Format;
+        j["format_caption"] = name;
+        j["format_text"] = Known(p.FormatDetail);
+        j["caption"] = p.Caption;
+        j["block"] = p.Block + 1;
+        j["points"] = p.Count();
+        j["blocks"] = TJson::array();
+        for (const rp::TBlockInfo& b : p.Blocks)
+            j["blocks"].push_back({{"name", b.Name},
+                                   {"points", b.Points},
+                                   {"columns", b.Columns},
+                                   {"column_names", rp::JsonTexts(b.ColumnNames)},
+                                   {"meta", JsonMeta(b.Meta)}});
+        j["x_column"] = p.XColumn;
+        j["x_name"] = Known(ColumnName(p, p.XColumn));
+        j["y_column"] = p.YColumn;
+        j["y_name"] = Known(ColumnName(p, p.YColumn));
+        j["sigma_column"] = p.SigmaColumn > 0 ? TJson(p.SigmaColumn) : TJson();
+        j["measurement"] = {{"wavelength", Known(m.Wavelength)},
+                            {"wavelength2", Known(m.Wavelength2)},
+                            {"anode", Known(anode ? anode->Name : m.Anode)},
+                            {"step", m.Step != 0 ? TJson(m.Step) : TJson()},
+                            {"date", Known(m.Date)},
+                            {"sample", Known(m.Sample)}};
+        j["meta"] = JsonMeta(p.Meta);
+        rp::PrintJson(out, j);
     } else {
         out << "file: " << path << "\n";
         out << "format: " << name << " (" << p.Format << ")"
@@ -140,13 +160,12 @@ int RunInfo(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     bool all = args.Flag("all");
     bool json = args.Flag("json");
+    args.Flag("quiet");  // the report is the result: nothing to leave out
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
-    if (files.size() != 1) {
-        io.err << "rprofile-cli info: expected one FILE (see rprofile-cli info --help)\n";
-        return 2;
-    }
+    if (files.size() != 1)
+        throw rpcli::UsageError("expected one FILE (see rprofile-cli info --help)");
     const std::string& path = files[0];
     const std::string ext =
         rpcli::IsStdStream(path) ? rp::NormalizeExtension(input.Format) : rp::LowerExtension(path);
@@ -187,26 +206,27 @@ int RunInfo(const std::vector<std::string>& argv, rpcli::CliContext& io) {
 
     std::ostringstream out;
     if (json) {
-        out << "{\"file\": " << JsonString(path)
-            << ", \"kind\": " << JsonString(rp::FileKindModeName(rs.Kind()))
-            << ", \"kindCode\": " << rs.Kind() << ", \"fileSize\": " << size
-            << ", \"signatureOk\": " << (check.SignatureOk ? "true" : "false") << ", \"header\": {";
+        TJson j;
+        j["file"] = path;
+        j["kind"] = rp::FileKindModeName(rs.Kind());
+        j["kind_code"] = rs.Kind();
+        j["file_size"] = size;
+        j["signature_ok"] = check.SignatureOk;
+        j["header"] = TJson::object();
         for (int i = 0; i < header.FieldCount(); ++i)
-            out << (i ? ", " : "") << JsonString(header.FieldAt(i)->Name) << ": "
-                << Number(header.FieldAt(i)->Value);
-        out << "}, \"recordCount\": " << count << ", \"recordsInFile\": " << inFile
-            << ", \"fields\": [";
-        for (int i = 0; i < data.FieldCount(); ++i)
-            out << (i ? ", " : "") << JsonString(data.FieldAt(i)->Name);
-        out << "], \"records\": [";
-        for (size_t r = 0; r < records.size(); ++r) {
-            out << (r ? ", " : "") << "{\"index\": " << records[r].index;
+            j["header"][header.FieldAt(i)->Name] = JsonValue(header.FieldAt(i)->Value);
+        j["record_count"] = count;
+        j["records_in_file"] = inFile;
+        j["fields"] = TJson::array();
+        for (int i = 0; i < data.FieldCount(); ++i) j["fields"].push_back(data.FieldAt(i)->Name);
+        j["records"] = TJson::array();
+        for (const Record& r : records) {
+            TJson values = TJson::object();
             for (int i = 0; i < data.FieldCount(); ++i)
-                out << ", " << JsonString(data.FieldAt(i)->Name) << ": "
-                    << Number(records[r].values[static_cast<size_t>(i)]);
-            out << "}";
+                values[data.FieldAt(i)->Name] = JsonValue(r.values[static_cast<size_t>(i)]);
+            j["records"].push_back({{"index", r.index}, {"values", values}});
         }
-        out << "]}\n";
+        rp::PrintJson(out, j);
     } else {
         out << "file: " << path << "\n";
         out << "kind: " << rp::FileKindModeName(rs.Kind()) << "\n";
@@ -251,7 +271,7 @@ void RegisterInfoCommands(CliCommands& commands) {
     commands.Add({
         "info",
         "show what a profile file holds: header and records, or blocks and metadata",
-        "usage: rprofile-cli info [--all] [--json] [--block N] [--format EXT] FILE\n"
+        "usage: rprofile-cli info [--all] [--json] [--quiet] [--block N] [--format EXT] FILE\n"
         "\n"
         "A .da1, .da2, .da3 or .s2d file is read through the record set (the way the data\n"
         "windows read it, without changing it): its kind, the header fields by name, the record\n"
@@ -265,11 +285,13 @@ void RegisterInfoCommands(CliCommands& commands) {
         "the measurement as its metadata give it (wavelength, anode, step, date, sample; of the\n"
         "block of --block) and the metadata themselves.\n"
         "\n"
-        "  --all   list every record\n"
-        "  --json  print one JSON object: file, kind, kindCode, fileSize, signatureOk, header,\n"
-        "          recordCount, recordsInFile, fields, records; for other files: file, format,\n"
-        "          formatName, formatDetail, caption, block, points, blocks, xColumn, xName,\n"
-        "          yColumn, yName, sigmaColumn (the columns read), measurement, meta\n" +
+        "  --all    list every record\n"
+        "  --json   print one JSON object: file, kind, kind_code, file_size, signature_ok,\n"
+        "           header, record_count, records_in_file, fields, records (index, values);\n"
+        "           for other files: file, format, format_caption, format_text, caption,\n"
+        "           block, points, blocks, x_column, x_name, y_column, y_name, sigma_column\n"
+        "           (the columns read), measurement, meta (doc/json.md)\n"
+        "  --quiet  accepted for symmetry: the report is the result\n" +
             rpcli::ProfileInputHelp(),
         RunInfo,
         kBatchReport,

@@ -15,29 +15,14 @@
 #include "core/files/Anodes.h"
 #include "core/fitting/DecomposeFit.h"
 #include "core/fitting/DecomposeTable.h"
+#include "core/json/JsonWriter.h"
 #include "core/peaks/LineProfile.h"
 #include "core/peaks/WilliamsonHall.h"
 
 namespace {
 
-using rpcli::JsonNum;
-using rpcli::JsonString;
+using rp::TJson;
 using rpcli::Num;
-
-// Takes `--name V1 … Vn` out of the arguments; empty when absent.
-std::vector<std::string> TakeValues(std::vector<std::string>& argv, const std::string& name,
-                                    size_t n) {
-    for (size_t i = 0; i < argv.size(); ++i)
-        if (argv[i] == "--" + name) {
-            if (i + n >= argv.size())
-                throw rp::Error("--" + name + " needs " + std::to_string(n) + " values");
-            std::vector<std::string> values(argv.begin() + long(i) + 1,
-                                            argv.begin() + long(i + n) + 1);
-            argv.erase(argv.begin() + long(i), argv.begin() + long(i + n) + 1);
-            return values;
-        }
-    return {};
-}
 
 rp::TLineProfile ReadLine(const std::string& file, rp::TBackgroundMode background) {
     rp::TKV_GetXYBuffer xy;
@@ -46,12 +31,6 @@ rp::TLineProfile ReadLine(const std::string& file, rp::TBackgroundMode backgroun
     xy.GetXYVectors(line.X, line.Y);
     line.Background = background;
     return line;
-}
-
-std::string JsonArray(const std::vector<double>& v) {
-    std::string s = "[";
-    for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + JsonNum(v[i]);
-    return s + "]";
 }
 
 std::string Cell(double v) {
@@ -74,27 +53,31 @@ std::string CorrectionRuleHelp(rp::TInstrumentRule rule) {
     return "none";
 }
 
-int RunWarrenAverbach(const std::vector<std::string>& given, rpcli::CliContext& io) {
-    std::vector<std::string> argv = given;
-    const std::vector<std::string> hklText = TakeValues(argv, "hkl", 3);
-    const std::vector<std::string> standards = TakeValues(argv, "standard", 2);
+int RunWarrenAverbach(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
+    const std::vector<std::string> hklText = args.Values("hkl", 3);
+    const std::vector<std::string> standards = args.Values("standard", 2);
     const bool json = args.Flag("json");
+    const bool quiet = args.Flag("quiet");
     const rp::TAnodeRec& anode = rpcli::FindAnode(args.Value("anode", "Cu"));
-    const std::string backgroundText = args.Value("background", "linear");
+    const std::string backgroundText = args.Choice("background", {"none", "linear"}, "linear");
     const rp::TBackgroundMode background = rp::BackgroundModeFromText(backgroundText);
     rp::TWarrenAverbachOptions o;
-    const long long count = args.Integer("count", o.Count);
+    o.Count = int(args.Integer("count", o.Count, 3, 10000));
     o.Step = args.Number("step", 0);
+    if (o.Step < 0) throw rpcli::UsageError("--step must be positive");
+    std::array<int, 3> hkl{};
+    for (size_t i = 0; i < hklText.size(); ++i) {
+        long long v = 0;
+        if (!rp::TryParseInteger(hklText[i], v) || v < -1000 || v > 1000)
+            throw rpcli::UsageError("--hkl wants three whole numbers H K L, not '" + hklText[i] +
+                                    "'");
+        hkl[i] = int(v);
+    }
     args.CheckAllUsed();
     const std::vector<std::string> files = args.Positional();
-    if (files.size() != 2) throw rp::Error("expected FIRST and SECOND (see --help)");
-    if (hklText.empty()) throw rp::Error("--hkl H K L is required (see --help)");
-    if (count < 3 || count > 10000) throw rp::Error("--count must lie between 3 and 10000");
-    if (o.Step < 0) throw rp::Error("--step must be positive");
-    o.Count = int(count);
-    std::array<int, 3> hkl{};
-    for (size_t i = 0; i < 3; ++i) hkl[i] = int(rp::ParseInteger(hklText[i]));
+    if (files.size() != 2) throw rpcli::UsageError("expected FIRST and SECOND (see --help)");
+    if (hklText.empty()) throw rpcli::UsageError("--hkl H K L is required (see --help)");
     const double lambda = rp::GetLalfa1(anode.Z);
 
     const rp::TLineProfile first = ReadLine(files[0], background);
@@ -109,33 +92,35 @@ int RunWarrenAverbach(const std::vector<std::string>& given, rpcli::CliContext& 
     const rp::TWarrenAverbach w = rp::WarrenAverbach(first, second, hkl, lambda, o);
 
     std::ostringstream out;
-    auto hklJson = [](const std::array<int, 3>& h) {
-        return "[" + std::to_string(h[0]) + ", " + std::to_string(h[1]) + ", " +
-               std::to_string(h[2]) + "]";
-    };
     if (json) {
-        out << "{\"first\": " << JsonString(files[0]) << ", \"second\": " << JsonString(files[1])
-            << ", \"hkl\": " << hklJson(w.Hkl1) << ", \"hkl2\": " << hklJson(w.Hkl2)
-            << ", \"order\": " << w.Order << ", \"anode\": " << JsonString(anode.Name)
-            << ", \"lambda\": " << JsonNum(lambda)
-            << ", \"background\": " << JsonString(backgroundText) << ", \"standards\": "
-            << (standards.empty()
-                    ? "null"
-                    : "[" + JsonString(standards[0]) + ", " + JsonString(standards[1]) + "]")
-            << ", \"d1\": " << JsonNum(w.D1) << ", \"d2\": " << JsonNum(w.D2)
-            << ", \"s1\": " << JsonNum(w.S1) << ", \"s2\": " << JsonNum(w.S2)
-            << ", \"L\": " << JsonArray(w.L) << ", \"size\": " << JsonArray(w.Size)
-            << ", \"strain\": " << JsonArray(w.Strain)
-            << ", \"distribution\": " << JsonArray(w.Distribution)
-            << ", \"A1\": " << JsonArray(w.A1) << ", \"A2\": " << JsonArray(w.A2)
-            << ", \"l_area\": " << JsonNum(w.LArea) << ", \"l_volume\": " << JsonNum(w.LVolume)
-            << ", \"slope_points\": " << w.SlopePoints
-            << ", \"slope_from\": " << JsonNum(w.SlopeFrom)
-            << ", \"slope_to\": " << JsonNum(w.SlopeTo) << ", \"tails\": [" << JsonNum(w.Tails1)
-            << ", " << JsonNum(w.Tails2) << "], \"notes\": [";
-        for (size_t i = 0; i < w.Notes.size(); ++i)
-            out << (i ? ", " : "") << JsonString(w.Notes[i]);
-        out << "]}\n";
+        TJson j;
+        j["first"] = files[0];
+        j["second"] = files[1];
+        j["hkl"] = w.Hkl1;
+        j["hkl2"] = w.Hkl2;
+        j["order"] = w.Order;
+        j["anode"] = anode.Name;
+        j["lambda"] = lambda;
+        j["background"] = backgroundText;
+        j["standards"] = standards.empty() ? TJson() : rp::JsonTexts(standards);
+        j["d1"] = w.D1;
+        j["d2"] = w.D2;
+        j["s1"] = w.S1;
+        j["s2"] = w.S2;
+        j["l"] = rp::JsonNumbers(w.L);
+        j["size"] = rp::JsonNumbers(w.Size);
+        j["strain"] = rp::JsonNumbers(w.Strain);
+        j["distribution"] = rp::JsonNumbers(w.Distribution);
+        j["a1"] = rp::JsonNumbers(w.A1);
+        j["a2"] = rp::JsonNumbers(w.A2);
+        j["l_area"] = w.LArea;
+        j["l_volume"] = w.LVolume;
+        j["slope_points"] = w.SlopePoints;
+        j["slope_from"] = w.SlopeFrom;
+        j["slope_to"] = w.SlopeTo;
+        j["tails"] = {w.Tails1, w.Tails2};
+        j["notes_text"] = rp::JsonTexts(w.Notes);
+        rp::PrintJson(out, j);
     } else {
         auto hklText3 = [](const std::array<int, 3>& h) {
             return std::to_string(h[0]) + " " + std::to_string(h[1]) + " " + std::to_string(h[2]);
@@ -153,7 +138,8 @@ int RunWarrenAverbach(const std::vector<std::string>& given, rpcli::CliContext& 
             << " A), <L>_vol = " << Cell(w.LVolume) << " A\n";
         out << "# tails beyond the intervals put back: " << Cell(100 * w.Tails1) << " % and "
             << Cell(100 * w.Tails2) << " % of the area\n";
-        for (const std::string& note : w.Notes) out << "# " << note << "\n";
+        if (!quiet)
+            for (const std::string& note : w.Notes) out << "# " << note << "\n";
         out << "L\tsize\tstrain\tdistribution\tA1\tA2\n";
         for (size_t k = 0; k < w.L.size(); ++k)
             out << Num(w.L[k]) << "\t" << Cell(w.Size[k]) << "\t" << Cell(w.Strain[k]) << "\t"
@@ -228,16 +214,19 @@ bool IsJsonName(const std::string& file) {
 int RunWilliamsonHall(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
+    const bool quiet = args.Flag("quiet");
     const std::string tableFile = args.Value("table");
     const std::string jsonFile = args.Value("from-json");
-    const std::string shape = args.Value("shape", rp::kDecomposeDefaultShape);
+    const std::string shape = rpcli::TakeShape(args, "shape", rp::kDecomposeDefaultShape);
     const std::string standardFile = args.Value("standard");
-    const std::string standardShape = args.Value("standard-shape", shape);
+    const std::string standardShape = rpcli::TakeShape(args, "standard-shape", shape);
     const rp::TAnodeRec& anode = rpcli::FindAnode(args.Value("anode", "Cu"));
     args.CheckAllUsed();
-    if (!args.Positional().empty()) throw rp::Error("unexpected argument " + args.Positional()[0]);
+    if (!args.Positional().empty())
+        throw rpcli::UsageError("unexpected argument " + args.Positional()[0]);
     if (tableFile.empty() == jsonFile.empty())
-        throw rp::Error("give either --table LINES.tf4 or --from-json FIT.json (see --help)");
+        throw rpcli::UsageError(
+            "give either --table LINES.tf4 or --from-json FIT.json (see --help)");
     const double lambda = rp::GetLalfa1(anode.Z);
     const BreadthSource sample =
         ReadBreadths(jsonFile.empty() ? tableFile : jsonFile, !jsonFile.empty(), shape);
@@ -253,26 +242,29 @@ int RunWilliamsonHall(const std::vector<std::string>& argv, rpcli::CliContext& i
 
     std::ostringstream out;
     if (json) {
-        out << "{\"source\": " << JsonString(jsonFile.empty() ? tableFile : jsonFile)
-            << ", \"anode\": " << JsonString(anode.Name) << ", \"lambda\": " << JsonNum(lambda)
-            << ", \"shape\": " << JsonString(sample.shape)
-            << ", \"correction\": " << JsonString(rule)
-            << ", \"standard\": " << (standardFile.empty() ? "null" : JsonString(standardFile))
-            << ", \"size\": " << JsonNum(w.Size) << ", \"sigma_size\": " << JsonNum(w.SigmaSize)
-            << ", \"strain\": " << JsonNum(w.Strain)
-            << ", \"sigma_strain\": " << JsonNum(w.SigmaStrain)
-            << ", \"intercept\": " << JsonNum(w.Intercept) << ", \"slope\": " << JsonNum(w.Slope)
-            << ", \"points\": [";
+        TJson j;
+        j["source"] = jsonFile.empty() ? tableFile : jsonFile;
+        j["anode"] = anode.Name;
+        j["lambda"] = lambda;
+        j["shape"] = rp::ShapeName(sample.shape);
+        j["correction"] = rule;
+        j["standard"] = standardFile.empty() ? TJson() : TJson(standardFile);
+        j["size"] = w.Size;
+        j["sigma_size"] = w.SigmaSize;
+        j["strain"] = w.Strain;
+        j["sigma_strain"] = w.SigmaStrain;
+        j["intercept"] = w.Intercept;
+        j["slope"] = w.Slope;
+        j["points"] = TJson::array();
         for (size_t i = 0; i < w.S.size(); ++i)
-            out << (i ? ", " : "") << "{\"position\": " << JsonNum(lines[i].Position)
-                << ", \"breadth\": " << JsonNum(w.Measured[i])
-                << ", \"instrument\": " << JsonNum(w.Instrument[i])
-                << ", \"physical\": " << JsonNum(w.Physical[i]) << ", \"s\": " << JsonNum(w.S[i])
-                << ", \"beta_star\": " << JsonNum(w.BetaStar[i]) << "}";
-        out << "], \"notes\": [";
-        for (size_t i = 0; i < w.Notes.size(); ++i)
-            out << (i ? ", " : "") << JsonString(w.Notes[i]);
-        out << "]}\n";
+            j["points"].push_back({{"position", lines[i].Position},
+                                   {"breadth", w.Measured[i]},
+                                   {"instrument", w.Instrument[i]},
+                                   {"physical", w.Physical[i]},
+                                   {"s", w.S[i]},
+                                   {"beta_star", w.BetaStar[i]}});
+        j["notes_text"] = rp::JsonTexts(w.Notes);
+        rp::PrintJson(out, j);
     } else {
         out << "# Williamson-Hall: " << lines.size() << " lines, anode " << anode.Name
             << ", lambda " << Num(lambda) << " A; beta* = 1/D + 2 e s\n";
@@ -283,7 +275,8 @@ int RunWilliamsonHall(const std::vector<std::string>& argv, rpcli::CliContext& i
                 << " (" << CorrectionRuleHelp(w.Rule) << ")\n";
         out << "size D = " << Cell(w.Size) << " +- " << Cell(w.SigmaSize) << " A\n";
         out << "strain e = " << Cell(w.Strain) << " +- " << Cell(w.SigmaStrain) << "\n";
-        for (const std::string& note : w.Notes) out << "# " << note << "\n";
+        if (!quiet)
+            for (const std::string& note : w.Notes) out << "# " << note << "\n";
         out << "2theta\tbreadth\tinstrument\tphysical\ts\tbeta*\n";
         for (size_t i = 0; i < w.S.size(); ++i)
             out << Num(lines[i].Position) << "\t" << Num(w.Measured[i]) << "\t"
@@ -304,7 +297,7 @@ void RegisterLineProfileCommands(CliCommands& commands) {
         "column lengths and microstrain from two orders of one reflection",
         "usage: rprofile-cli warren-averbach FIRST SECOND --hkl H K L [--standard FILE1 FILE2]\n"
         "                       [--anode Cu] [--background none|linear] [--count N] [--step DL]\n"
-        "                       [--json]\n\n"
+        "                       [--json] [--quiet]\n\n"
         "FIRST and SECOND hold two orders of one reflection (e.g. 111 and 222), each a single\n"
         "line (2theta in degrees). Each is expanded in s = 2 sin(theta)/lambda at the column\n"
         "lengths L = 0, DL, 2 DL, ...; the moduli A(L), normalised to L = 0, are split by\n"
@@ -330,14 +323,17 @@ void RegisterLineProfileCommands(CliCommands& commands) {
         "--count N          number of column lengths, default 20\n"
         "--step DL          step of L in A; default 1/(the larger interval of the two in s)\n"
         "--anode NAME       Cr, Fe, Co, Ni, Cu (default), Mo or Ag (its K-alpha1)\n"
-        "--json             {\"L\": [...], \"size\": [...], \"strain\": [...], \"l_area\": ..., "
-        "...}",
+        "--json             {\"l\": [...], \"size\": [...], \"strain\": [...], \"l_area\": ..., "
+        "...}\n"
+        "                   (doc/json.md)\n"
+        "--quiet            leave out the notes",
         RunWarrenAverbach,
     });
     commands.Add({
         "williamson-hall",
         "size and microstrain from the integral breadths of decomposed lines",
         "usage: rprofile-cli williamson-hall --table LINES.tf4 [--shape S] [--anode Cu] [--json]\n"
+        "       [--quiet]\n"
         "       rprofile-cli williamson-hall --from-json FIT.json [--anode Cu] [--json]\n"
         "       ... [--standard STD.tf4|STD.json [--standard-shape S]]\n\n"
         "Fits beta* = 1/D + 2 e s to the lines of a decomposition, with s = 2 sin(theta)/lambda\n"
@@ -361,7 +357,8 @@ void RegisterLineProfileCommands(CliCommands& commands) {
         "                                those two rules and joined into a Voigt breadth\n"
         "              without it the output says: no instrumental correction\n"
         "--json        the result (with \"correction\": the rule) and the points of the plot\n"
-        "              (breadth, instrument, physical: degrees of 2theta) as one JSON object",
+        "              (breadth, instrument, physical: degrees of 2theta) as one JSON object\n"
+        "--quiet       leave out the notes",
         RunWilliamsonHall,
     });
 }

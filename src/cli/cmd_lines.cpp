@@ -8,15 +8,27 @@
 #include "cli/CliInput.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
+#include "core/common/Format.h"
 #include "core/common/Language.h"
 #include "core/common/ShippedFiles.h"
 #include "core/crystallography/DbfTable.h"
 #include "core/crystallography/LineTable.h"
 #include "core/dbf/DbfFile.h"
+#include "core/json/JsonWriter.h"
 
 namespace {
 
-using rpcli::JsonString;
+using rp::TJson;
+
+// A numeric field's value: an integer when its text is one, else a number; null when empty.
+TJson NumericValue(const std::string& text) {
+    double num = 0;
+    if (!rp::DbfNumericValue(text, num)) return nullptr;
+    long long whole = 0;
+    if (text.find_first_of(".eE") == std::string::npos && rp::TryParseInteger(text, whole))
+        return whole;
+    return num;
+}
 
 // Display width of a UTF-8 text (code points).
 size_t Columns(const std::string& s) {
@@ -29,13 +41,16 @@ size_t Columns(const std::string& s) {
 int RunLines(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
+    args.Flag("quiet");  // the table is the result
+    const bool hasElement = args.Has("element");
     const std::string element = args.Value("element");
-    if (args.Has("element") && element.empty()) throw rp::Error("--element needs a symbol or Z");
+    if (hasElement && element.empty()) throw rpcli::UsageError("--element needs a symbol or Z");
     std::string file = args.Value("file");
     const double wait = args.Number("wait", 3);
-    if (!(wait >= 0 && wait <= 3600)) throw rp::Error("--wait must be 0 .. 3600 seconds");
+    if (!(wait >= 0 && wait <= 3600)) throw rpcli::UsageError("--wait must be 0 .. 3600 seconds");
     args.CheckAllUsed();
-    if (!args.Positional().empty()) throw rp::Error("unexpected argument " + args.Positional()[0]);
+    if (!args.Positional().empty())
+        throw rpcli::UsageError("unexpected argument " + args.Positional()[0]);
     if (file.empty()) {
         file = rp::FindSystemFile(rp::kLineTableFile, rp::ShippedFolders("data"));
         if (file.empty())
@@ -59,22 +74,18 @@ int RunLines(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     std::ostringstream out;
     const int nf = table.FieldCount();
     if (json) {
-        out << "[";
-        for (size_t k = 0; k < rows.size(); ++k) {
-            out << (k ? ",\n " : "") << "{";
+        TJson list = TJson::array();
+        for (int row : rows) {
+            TJson record = TJson::object();
             for (int f = 0; f < nf; ++f) {
                 const rp::TDbfFieldDesc& d = table.Field(f);
-                const std::string v = table.Value(rows[k], f);
-                double num = 0;
-                out << (f ? ", " : "") << JsonString(d.Name) << ": ";
-                if (d.Type() == rp::TDbfFieldType::Numeric)
-                    out << (rp::DbfNumericValue(v, num) ? v : "null");
-                else
-                    out << JsonString(v);
+                const std::string v = table.Value(row, f);
+                record[d.Name] =
+                    d.Type() == rp::TDbfFieldType::Numeric ? NumericValue(v) : TJson(v);
             }
-            out << "}";
+            list.push_back(record);
         }
-        out << "]\n";
+        rp::PrintJson(out, list);
     } else {
         std::vector<size_t> width(static_cast<size_t>(nf));
         for (int f = 0; f < nf; ++f) {
@@ -106,7 +117,8 @@ void RegisterLinesCommands(CliCommands& commands) {
     commands.Add({
         "lines",
         "characteristic X-ray lines of the elements (system/lineall.dbf)",
-        "usage: rprofile-cli lines [--element SYMBOL|Z] [--file TABLE.dbf] [--wait S] [--json]\n\n"
+        "usage: rprofile-cli lines [--element SYMBOL|Z] [--file TABLE.dbf] [--wait S] [--json]\n"
+        "                          [--quiet]\n\n"
         "Prints the table of X-ray emission lines: element, Z, line (Ka1, Kb1, La1, ...), IUPAC\n"
         "name, energy in keV, wavelength in angstrom and the relative intensity within the "
         "series,\n"
@@ -119,6 +131,7 @@ void RegisterLinesCommands(CliCommands& commands) {
         "  --wait     seconds to wait for a table held by the workbench's line-table window\n"
         "             (default 3); then it is reported as busy (exit code 1)\n"
         "  --json     one JSON array of objects named by the fields (numbers as numbers)\n"
+        "  --quiet    accepted for symmetry: the table is the result\n"
         "Records marked deleted are not listed.",
         RunLines,
     });

@@ -13,6 +13,8 @@
 #include "core/fitting/Kvp.h"
 #include "core/fitting/ModelProfile.h"
 #include "core/formats/ProfileFormats.h"
+#include "core/json/FitJson.h"
+#include "core/json/JsonWriter.h"
 #include "core/model/UKV_GetXY.h"
 
 namespace {
@@ -39,21 +41,25 @@ int RunModel(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const char sep = '.';  // either separator reads
     const bool quiet = args.Flag("quiet");
+    const bool json = args.Flag("json");
     args.CheckAllUsed();
     const std::vector<std::string> files = args.Positional();
-    if (files.size() != 2) {
-        io.err << "rprofile-cli model: expected MODEL.kvp and OUT (see rprofile-cli model "
-                  "--help)\n";
-        return 2;
-    }
+    if (files.size() != 2)
+        throw rpcli::UsageError("expected MODEL.kvp and OUT (see rprofile-cli model --help)");
     rp::TProfileModel model;
     rp::TKvpGrid grid;
     LoadModel(files[0], model, grid, sep, io.err);
     const rp::TModelGrid g = rp::ParseKvpGrid(grid, sep);
     WriteModelCurve(model, g, files[1]);
-    if (!quiet)
-        io.out << model.Count() << " elements, " << (g.Count > 0 ? g.Count : 0)
-               << " points: " << files[0] << " -> " << files[1] << "\n";
+    const int points = g.Count > 0 ? g.Count : 0;
+    if (json)
+        rp::PrintJson(io.out, {{"model", files[0]},
+                               {"output", files[1]},
+                               {"elements", model.Count()},
+                               {"points", points}});
+    else if (!quiet)
+        io.out << model.Count() << " elements, " << points << " points: " << files[0] << " -> "
+               << files[1] << "\n";
     return 0;
 }
 
@@ -61,27 +67,23 @@ int RunDivide(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const long long passes = args.Integer("passes", 20);
     rp::TDivisionOptions options;
-    options.Method = args.Value("method", "kvorn");
+    options.Method = rpcli::TakeMethod(args, "kvorn", {"kvorn", "lm"});
     const std::string weight = args.Value("weight", "one");
     const std::string save = args.OutputFile("save");
     const std::string modelOut = args.OutputFile("model");
     const std::string residualOut = args.OutputFile("residual");
     const char sep = args.Flag("comma") ? ',' : '.';
     const bool quiet = args.Flag("quiet");
+    const bool json = args.Flag("json");
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     const std::vector<std::string> files = args.Positional();
-    if (files.size() != 2) {
-        io.err << "rprofile-cli divide: expected MODEL.kvp and IN (see rprofile-cli divide "
-                  "--help)\n";
-        return 2;
-    }
-    if (passes < 1 || passes > 1000000) throw rp::Error("--passes must be 1 … 1000000");
-    if (options.Method != "kvorn" && options.Method != "lm")
-        throw rp::Error("unknown method '" + options.Method + "' (kvorn|lm)");
+    if (files.size() != 2)
+        throw rpcli::UsageError("expected MODEL.kvp and IN (see rprofile-cli divide --help)");
+    if (passes < 1 || passes > 1000000) throw rpcli::UsageError("--passes must be 1 … 1000000");
     options.Weight = rp::FindWeightKey(weight);
     if (options.Weight < 0 || options.Weight == rp::wtColumn)
-        throw rp::Error("unknown weight '" + weight + "' (one|sqrt)");
+        throw rpcli::UsageError("unknown weight '" + weight + "' (one|sqrt)");
     options.Passes = static_cast<int>(passes);
 
     rp::TProfileModel model;
@@ -95,13 +97,33 @@ int RunDivide(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TKV_GetXYBuffer xy(rp::Tr("Модельный массив данных")), residual(rp::Tr("Невязка"));
     xy.Name = "XY";
     residual.Name = "KV_Err";
-    rp::RunDivisionFit(model, g, source, xy, residual, options, sep,
-                       [quiet, &io](const std::string& line) {
-                           if (!quiet) io.out << line << "\n";
-                       });
+    std::vector<std::string> protocol;
+    const rp::TDivisionResult result =
+        rp::RunDivisionFit(model, g, source, xy, residual, options, sep,
+                           [quiet, json, &io, &protocol](const std::string& line) {
+                               if (json)
+                                   protocol.push_back(line);
+                               else if (!quiet)
+                                   io.out << line << "\n";
+                           });
     if (!save.empty()) rp::SaveKvp(save, model, grid, sep);
     if (!modelOut.empty()) rpcli::SaveProfile(xy, modelOut, input, io.out);
     if (!residualOut.empty()) rpcli::SaveProfile(residual, residualOut, input, io.out);
+    if (json) {
+        rp::TJson j = {{"model", files[0]},
+                       {"input", files[1]},
+                       {"passes", passes},
+                       {"best_pass", result.BestPass}};
+        rp::AddStatistics(j, result.Stats);
+        j["elements"] = rp::TJson::array();
+        for (const rp::TLineResult& l : result.Elements) {
+            rp::TJson e = {{"caption", l.Caption}};
+            e.update(rp::LineJson(l));
+            j["elements"].push_back(e);
+        }
+        j["protocol_text"] = rp::JsonTexts(protocol);
+        rp::PrintJson(io.out, j);
+    }
     return 0;
 }
 
@@ -113,7 +135,7 @@ void RegisterModelCommands(CliCommands& commands) {
     commands.Add({
         "model",
         "model curve of a profile-model file (.kvp) on its grid",
-        "usage: rprofile-cli model [--quiet] MODEL.kvp OUT\n"
+        "usage: rprofile-cli model [--quiet] [--json] MODEL.kvp OUT\n"
         "\n"
         "Reads the elements and the grid (PROFILE: Count points from X1 with step) of MODEL.kvp\n"
         "and writes the sum of the elements at the grid points to OUT by its extension (" +
@@ -122,7 +144,8 @@ void RegisterModelCommands(CliCommands& commands) {
             "or comma; elements that cannot be\n"
             "read are named on the error stream.\n"
             "\n"
-            "  --quiet  print nothing on success",
+            "  --quiet  print nothing on success\n"
+            "  --json   print {model, output, elements, points} on success",
         RunModel,
     });
     commands.Add({
@@ -130,7 +153,7 @@ void RegisterModelCommands(CliCommands& commands) {
         "refine a profile model against a measured profile by division passes",
         "usage: rprofile-cli divide [--passes N] [--method kvorn|lm] [--weight one|sqrt]\n"
         "                           [--save MODEL.kvp] [--model OUT] [--residual OUT] [--comma]\n"
-        "                           [--quiet] MODEL.kvp IN\n"
+        "                           [--quiet] [--json] MODEL.kvp IN\n"
         "\n"
         "Reads the model (elements and grid) from MODEL.kvp and the measured profile from IN,\n"
         "then runs N passes (default 20):\n"
@@ -151,7 +174,9 @@ void RegisterModelCommands(CliCommands& commands) {
         "  --residual OUT  write the residual at the measured points to OUT\n"
         "  --comma         write numbers with a decimal comma (as a Russian-locale workbench "
         "does)\n"
-        "  --quiet         print no protocol\n" +
+        "  --quiet         print no protocol\n"
+        "  --json          the result as one JSON object: the statistics, each element's\n"
+        "                  caption and numbers with their sigma_, protocol_text\n" +
             ProfileInputHelp(),
         RunDivide,
         CliBatch{CliBatch::kReport, 1},

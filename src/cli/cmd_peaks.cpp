@@ -7,33 +7,54 @@
 #include <sstream>
 #include <string>
 
+#include "cli/CliCsv.h"
 #include "cli/CliInput.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/files/Anodes.h"
 #include "core/formats/Measurement.h"
+#include "core/json/JsonWriter.h"
 #include "core/peaks/FourierPeak.h"
 #include "core/peaks/LineProfile.h"
 #include "core/peaks/UKV_CalcMax.h"
 
 namespace {
 
+using rp::TJson;
 using rpcli::FindAnode;
-using rpcli::JsonNum;
-using rpcli::JsonString;
 using rpcli::LoadProfile;
 using rpcli::Num;
+
+// An estimator's numbers; null where it failed or gives no width.
+TJson EstimateJson(const char* key, const rp::TPeakEstimate& e) {
+    const bool ok = e.Ok(), width = ok && e.HasWidth;
+    auto number = [](bool known, double v) { return known ? TJson(v) : TJson(); };
+    return {{"estimator", key},
+            {"caption", e.Caption},
+            {"ok", ok},
+            {"error_code", e.ErrorCode},
+            {"x_max", number(ok, e.XMax)},
+            {"y_max", number(ok, e.YMax)},
+            {"max_index", ok ? TJson(e.MaxIndex) : TJson()},
+            {"half_width", number(width, e.HalfWidth)},
+            {"par_a", number(width, e.ParA)},
+            {"par_b", number(width, e.ParB)},
+            {"par_c", number(width, e.ParC)}};
+}
 
 int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
+    const bool quiet = args.Flag("quiet");
+    const std::string csvFile = args.OutputFile("csv");
     const bool framed = args.Has("y-frame");
     const double fraction = args.Number("y-frame", 0);
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
-    if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
+    if (files.size() != 1) throw rpcli::UsageError("expected one input file (see --help)");
+    rpcli::CheckCsvBesideJson(csvFile, json);
 
     rp::TKV_GetXYBuffer xy;
     LoadProfile(xy, files[0], input);
@@ -45,26 +66,19 @@ int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io)
         rp::TPeakEstimate e;
     } rows[] = {
         {"standard", found.Standard}, {"centroid", found.Centroid}, {"parabola", found.Parabola}};
+    std::vector<TJson> estimates;
+    for (const auto& r : rows) estimates.push_back(EstimateJson(r.key, r.e));
+    if (!csvFile.empty()) rpcli::WriteCsv(estimates, csvFile, io.out);
     std::ostringstream out;
     if (json) {
-        out << "{\"file\": " << JsonString(files[0]) << ", \"points\": " << xy.Count()
-            << ", \"estimators\": [";
-        for (size_t i = 0; i < 3; ++i) {
-            const rp::TPeakEstimate& e = rows[i].e;
-            out << (i ? ", " : "") << "{\"estimator\": \"" << rows[i].key
-                << "\", \"caption\": " << JsonString(e.Caption)
-                << ", \"error_code\": " << e.ErrorCode;
-            if (e.Ok()) {
-                out << ", \"XMax\": " << JsonNum(e.XMax) << ", \"YMax\": " << JsonNum(e.YMax)
-                    << ", \"MaxIndex\": " << e.MaxIndex;
-                if (e.HasWidth)
-                    out << ", \"HalfWidth\": " << JsonNum(e.HalfWidth)
-                        << ", \"ParA\": " << JsonNum(e.ParA) << ", \"ParB\": " << JsonNum(e.ParB)
-                        << ", \"ParC\": " << JsonNum(e.ParC);
-            }
-            out << "}";
-        }
-        out << "]}\n";
+        TJson j;
+        j["file"] = files[0];
+        j["points"] = xy.Count();
+        j["y_frame"] = framed ? TJson(fraction) : TJson();
+        j["estimators"] = estimates;
+        rp::PrintJson(out, j);
+    } else if (rpcli::IsStdStream(csvFile)) {
+        // the table went to the output
     } else {
         out << "# " << files[0] << ": " << xy.Count() << " points";
         if (framed) out << ", ordinate window above " << Num(fraction) << " of the maximum";
@@ -83,7 +97,7 @@ int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io)
         if (p.Ok())
             out << "# parabola: y = " << Num(p.ParA) << "*x^2 + " << Num(p.ParB) << "*x + "
                 << Num(p.ParC) << "\n";
-        out << "# YMax of the centroid estimator is the integral of the profile\n";
+        if (!quiet) out << "# YMax of the centroid estimator is the integral of the profile\n";
     }
     io.out << out.str();
     return found.Standard.Ok() ? 0 : 1;
@@ -92,16 +106,16 @@ int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io)
 int RunFourier(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
-    const long long count = args.Integer("count", rp::kFourierCountDefault);
+    const bool quiet = args.Flag("quiet");
+    const long long count = args.Integer("count", rp::kFourierCountDefault, 1, 100000);
     const std::string anodeName = args.Value("anode");
+    if (!anodeName.empty()) FindAnode(anodeName);  // a bad name fails before the reading
     const std::string background = args.Value("background", "none");
     const std::string standardFile = args.Value("standard");
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
-    if (files.size() != 1) throw rp::Error("expected one input file (see --help)");
-    if (count < 1 || count > 100000) throw rp::Error("--count must be a positive number");
-    if (!anodeName.empty()) FindAnode(anodeName);  // a bad name fails before the reading
+    if (files.size() != 1) throw rpcli::UsageError("expected one input file (see --help)");
 
     // The background: a keyword, or else a profile file whose points are interpolated.
     rp::TFourierSettings settings;
@@ -144,26 +158,32 @@ int RunFourier(const std::vector<std::string>& argv, rpcli::CliContext& io) {
 
     std::ostringstream out;
     if (json) {
-        out << "{\"file\": " << JsonString(files[0]) << ", \"anode\": " << JsonString(anode.Name)
-            << ", \"lambda\": " << JsonNum(lambda) << ", \"points\": " << r.Points
-            << ", \"XMax\": " << JsonNum(r.XMax) << ", \"YMax\": " << JsonNum(r.YMax)
-            << ", \"MaxIndex\": " << r.MaxIndex << ", \"centre\": " << JsonNum(r.Centre)
-            << ", \"integral\": " << JsonNum(r.Integral) << ", \"s_min\": " << JsonNum(r.SMin)
-            << ", \"s_max\": " << JsonNum(r.SMax) << ", \"s_centre\": " << JsonNum(r.SCentre)
-            << ", \"background\": "
-            << JsonString(settings.Background == rp::TBackgroundMode::Array ? background : bgKey)
-            << ", \"standard\": " << (standardFile.empty() ? "null" : JsonString(standardFile))
-            << ", \"rows\": [";
-        for (size_t i = 0; i < r.Rows.size(); ++i) {
-            const rp::TFourierRow& row = r.Rows[i];
-            out << (i ? ", " : "") << "{\"n\": " << row.N << ", \"D\": " << JsonNum(row.D)
-                << ", \"M\": " << JsonNum(row.M) << ", \"A\": " << JsonNum(row.A)
-                << ", \"B\": " << JsonNum(row.B) << "}";
-        }
-        out << "]}\n";
+        const bool fromFile = settings.Background == rp::TBackgroundMode::Array;
+        TJson j;
+        j["file"] = files[0];
+        j["anode"] = anode.Name;
+        j["lambda"] = lambda;
+        j["points"] = r.Points;
+        j["x_max"] = r.XMax;
+        j["y_max"] = r.YMax;
+        j["max_index"] = r.MaxIndex;
+        j["centre"] = r.Centre;
+        j["integral"] = r.Integral;
+        j["s_min"] = r.SMin;
+        j["s_max"] = r.SMax;
+        j["s_centre"] = r.SCentre;
+        j["background"] = fromFile ? "file" : bgKey;
+        j["background_file"] = fromFile ? TJson(background) : TJson();
+        j["standard"] = standardFile.empty() ? TJson() : TJson(standardFile);
+        j["rows"] = TJson::array();
+        for (const rp::TFourierRow& row : r.Rows)
+            j["rows"].push_back(
+                {{"n", row.N}, {"d", row.D}, {"m", row.M}, {"a", row.A}, {"b", row.B}});
+        rp::PrintJson(out, j);
     } else {
-        for (const std::string& line : rp::FourierMemoLines(r, files[0], anode.Name, '.'))
-            out << "# " << line << "\n";
+        if (!quiet)
+            for (const std::string& line : rp::FourierMemoLines(r, files[0], anode.Name, '.'))
+                out << "# " << line << "\n";
         std::vector<std::string> head = rp::FourierTableHeader();
         out << head[0] << "\t" << head[1] << "\t" << head[2] << "\n";
         for (const rp::TFourierRow& row : r.Rows) {
@@ -183,7 +203,8 @@ void RegisterPeaksCommands(CliCommands& commands) {
     commands.Add({
         "peak-estimate",
         "position, height, area and width of one maximum by the three estimators",
-        "usage: rprofile-cli peak-estimate IN [--y-frame FRACTION] [--json]\n\n"
+        "usage: rprofile-cli peak-estimate IN [--y-frame FRACTION] [--csv OUT.csv] [--json]\n"
+        "       [--quiet]\n\n"
         "Runs the estimators of a single maximum on the profile IN and prints one row for\n"
         "each:\n"
         "  standard  the highest point of the data (first of equal heights), its index\n"
@@ -192,7 +213,10 @@ void RegisterPeaksCommands(CliCommands& commands) {
         "            and the coefficients y = ParA*x^2 + ParB*x + ParC\n"
         "--y-frame F  fit the centroid and the parabola only to the points above F times the\n"
         "             height found by the standard estimator (e.g. 0.65)\n"
-        "--json       print the results as one JSON object\n"
+        "--csv OUT    write the table, one row per estimator (the keys of the JSON), to OUT\n"
+        "             (\"-\": to the output, in place of the text table)\n"
+        "--json       print the results as one JSON object (doc/json.md)\n"
+        "--quiet      leave out the note on the centroid's YMax\n"
         "Exit code 1 when the profile has no maximum to measure.\n" +
             ProfileInputHelp(),
         RunPeakEstimate,
@@ -202,7 +226,7 @@ void RegisterPeaksCommands(CliCommands& commands) {
         "fourier",
         "Fourier coefficients of a single maximum (column lengths and moduli)",
         "usage: rprofile-cli fourier IN [--count N] [--background none|linear|FILE]\n"
-        "                            [--standard FILE] [--anode Cu] [--json]\n\n"
+        "                            [--standard FILE] [--anode Cu] [--json] [--quiet]\n\n"
         "Locates the maximum and its centre of gravity in the profile IN, expresses it in\n"
         "s = 2 sin(theta)/lambda with the K-alpha1 wavelength of the anode, and prints the\n"
         "harmonics n = 0 .. N-1 of its Fourier expansion over the measured interval about the\n"
@@ -218,8 +242,9 @@ void RegisterPeaksCommands(CliCommands& commands) {
         "               (- in the table, null in JSON) where the standard's falls below 0.02\n"
         "--anode NAME   Cr, Fe, Co, Ni, Cu, Mo or Ag; default the anode of the file's\n"
         "               wavelength, else Cu\n"
-        "--json         print the results as one JSON object (with the cosine and sine parts A, "
-        "B)\n" +
+        "--json         print the results as one JSON object (with the cosine and sine parts a,\n"
+        "               b; doc/json.md)\n"
+        "--quiet        leave out the lines starting with #\n" +
             ProfileInputHelp(),
         RunFourier,
         kBatchReport,

@@ -21,6 +21,8 @@
 #include "core/fitting/DecomposeTable.h"
 #include "core/fitting/FitResult.h"
 #include "core/fitting/SumModel.h"
+#include "core/json/FitJson.h"
+#include "core/json/JsonWriter.h"
 #include "core/model/ShapeTable.h"
 #include "core/series/SeriesFit.h"
 #include "core/series/SeriesMerge.h"
@@ -32,39 +34,19 @@ namespace {
 
 const char* const kPrefix = "rprofile-cli fit-series: ";
 
-// "--range A B" becomes "--range=A B", so that the option parser sees one value.
-std::vector<std::string> JoinRange(std::vector<std::string> args) {
-    for (size_t i = 0; i < args.size(); ++i)
-        if (args[i] == "--range") {
-            if (i + 2 >= args.size()) throw rp::Error("--range needs two abscissas A B");
-            args[i] = "--range=" + args[i + 1] + " " + args[i + 2];
-            args.erase(args.begin() + static_cast<long>(i) + 1,
-                       args.begin() + static_cast<long>(i) + 3);
-        }
-    return args;
-}
-
-void ParseRange(const std::string& text, rp::TSeriesFitOptions& o) {
-    std::string a = text, b;
-    const size_t cut = text.find_first_of(" ,");
-    if (cut != std::string::npos) {
-        a = text.substr(0, cut);
-        b = text.substr(cut + 1);
+// --range A B, or --range="A B" / --range=A,B as one value.
+void TakeRange(rpcli::Args& args, rp::TSeriesFitOptions& o) {
+    std::vector<std::string> v = args.Values("range", 2);
+    if (v.empty()) {
+        const std::string text = args.Value("range");
+        if (text.empty()) return;
+        const size_t cut = text.find_first_of(" ,");
+        v = {text.substr(0, cut), cut == std::string::npos ? "" : text.substr(cut + 1)};
     }
-    if (!rp::TryParseNumber(a, o.RangeMin, '.') || !rp::TryParseNumber(b, o.RangeMax, '.'))
-        throw rp::Error("--range wants two abscissas A B, not \"" + text + "\"");
+    if (!rp::TryParseNumber(v[0], o.RangeMin, '.') || !rp::TryParseNumber(v[1], o.RangeMax, '.'))
+        throw rpcli::UsageError("--range wants two abscissas A B, not \"" + v[0] + " " + v[1] +
+                                "\"");
     o.HasRange = true;
-}
-
-// rp::Error naming the known keys when `key` is not one of `list`.
-void CheckChoice(const std::vector<rp::TDecomposeChoice>& list, const std::string& key,
-                 const char* what) {
-    std::string known;
-    for (const rp::TDecomposeChoice& c : list) {
-        if (key == c.key) return;
-        known += (known.empty() ? "" : "|") + std::string(c.key);
-    }
-    throw rp::Error("unknown " + std::string(what) + " '" + key + "' (" + known + ")");
 }
 
 // "K/N" of --part, K from 1.
@@ -73,7 +55,7 @@ void ParsePart(const std::string& text, rp::TSeriesPlan& plan) {
     long long k = 0, n = 0;
     if (slash == std::string::npos || !rp::TryParseInteger(text.substr(0, slash), k) ||
         !rp::TryParseInteger(text.substr(slash + 1), n) || n < 1 || k < 1 || k > n)
-        throw rp::Error("--part wants K/N with 1 <= K <= N, not \"" + text + "\"");
+        throw rpcli::UsageError("--part wants K/N with 1 <= K <= N, not \"" + text + "\"");
     plan.Part = static_cast<size_t>(k - 1);
     plan.Parts = static_cast<size_t>(n);
 }
@@ -91,25 +73,26 @@ std::vector<std::string> ReadList(const std::string& path) {
 
 // Where the rows go: the table and JSON lines as they come, the picture at the end.
 struct Outputs {
-    bool json = false;
+    bool json = false, quiet = false;
     std::string csv, plot;
 };
 
 // The summary on the error stream and the exit status: 1 when a pattern failed.
-int Summary(const std::vector<rp::TSeriesRow>& rows, rpcli::CliContext& io) {
+int Summary(const std::vector<rp::TSeriesRow>& rows, bool quiet, rpcli::CliContext& io) {
     size_t jumps = 0, failed = 0;
     for (const rp::TSeriesRow& r : rows) {
         jumps += r.Status == rp::TPatternStatus::Jump;
         failed += r.Status == rp::TPatternStatus::Failed;
     }
-    if (jumps + failed > 0)
+    if (jumps + failed > 0 && !quiet)
         io.err << kPrefix << rows.size() << " patterns: " << rows.size() - jumps - failed
                << " good, " << jumps << " marked as jumps, " << failed << " failed\n";
     return failed > 0 ? 1 : 0;
 }
 
 int RunMerge(const std::vector<std::string>& files, const Outputs& out, rpcli::CliContext& io) {
-    if (files.empty()) throw rp::Error("--merge needs the tables of the parts (see --help)");
+    if (files.empty())
+        throw rpcli::UsageError("--merge needs the tables of the parts (see --help)");
     std::vector<rp::TSeriesPart> parts;
     parts.reserve(files.size());
     for (const std::string& f : files)
@@ -118,7 +101,7 @@ int RunMerge(const std::vector<std::string>& files, const Outputs& out, rpcli::C
     const std::vector<rp::TSeriesRow> rows = rp::MergeSeriesParts(parts, warnings);
     for (const std::string& w : warnings) io.err << kPrefix << w << "\n";
     if (out.json)
-        for (const rp::TSeriesRow& r : rows) io.out << rp::SeriesJson(r) << "\n";
+        for (const rp::TSeriesRow& r : rows) rp::PrintJson(io.out, rp::SeriesRowJson(r));
     if (!out.csv.empty())
         rp::SaveFileAtomically(out.csv, rp::SeriesCsv(rows));
     else if (!out.json)
@@ -126,14 +109,14 @@ int RunMerge(const std::vector<std::string>& files, const Outputs& out, rpcli::C
     if (!out.plot.empty())
         rp::SaveFileAtomically(out.plot,
                                rp::SeriesSvg(rows, std::to_string(files.size()) + " parts"));
-    return Summary(rows, io);
+    return Summary(rows, out.quiet, io);
 }
 
 // "--split N": parts of the run fitted side by side, N from 1.
 size_t ParseSplit(const std::string& text) {
     long long n = 0;
     if (!rp::TryParseInteger(text, n) || n < 1 || n > 1000000)
-        throw rp::Error("--split wants a number of parts from 1, not \"" + text + "\"");
+        throw rpcli::UsageError("--split wants a number of parts from 1, not \"" + text + "\"");
     return static_cast<size_t>(n);
 }
 
@@ -144,9 +127,9 @@ void CheckOutputsAreNotInputs(const Outputs& out, const std::vector<std::string>
         std::error_code e;
         for (const std::string& f : files)
             if (*o == f || std::filesystem::equivalent(*o, f, e))
-                throw rp::Error(*o +
-                                " is one of the patterns: give the table and the picture "
-                                "other names");
+                throw rpcli::UsageError(*o +
+                                        " is one of the patterns: give the table and the picture "
+                                        "other names");
     }
 }
 
@@ -188,14 +171,16 @@ void KillAfterRowsForTests(size_t rows) {
 }
 
 int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
-    if (std::find(argv.begin(), argv.end(), "--phases") != argv.end())
+    if (std::find(argv.begin(), std::find(argv.begin(), argv.end(), "--"), "--phases") !=
+        argv.end())
         return rpcli::RunCellSeries(argv, io);
-    std::vector<std::string> raw = JoinRange(argv);
+    std::vector<std::string> raw = argv;
     rp::TSeriesPlan plan;
     plan.Jobs = rpcli::TakeJobs(raw);
     rpcli::Args args(raw);
     Outputs out;
     out.json = args.Flag("json");
+    out.quiet = args.Flag("quiet");
     out.csv = args.Value("csv");
     out.plot = args.Value("plot");
     const bool merge = args.Flag("merge");
@@ -203,8 +188,8 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const std::string split = args.Value("split");
     const std::string table = args.Value("table"), startCsv = args.Value("start");
     rp::TSeriesFitOptions o;
-    o.Shape = args.Value("shape", o.Shape);
-    o.Method = args.Value("method", o.Method);
+    o.Shape = rpcli::TakeShape(args, "shape", o.Shape);
+    o.Method = rpcli::TakeMethod(args, o.Method, {"lm", "opti", "opti46", "opti108"});
     const std::string background = args.Value("background", "none");
     const std::string weight = args.Value("weight", "one");
     const long long iterations = args.Integer("iterations", 0);
@@ -212,7 +197,7 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     o.StartStep = args.Number("start-step", o.StartStep);
     o.Error = args.Number("error", o.Error);
     o.JumpFactor = args.Number("jump", o.JumpFactor);
-    const std::string range = args.Value("range");
+    TakeRange(args, o);
     plan.Reverse = args.Flag("reverse");
     const std::string part = args.Value("part");
     const long long overlap = args.Integer("overlap", 10);
@@ -221,41 +206,40 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
     if (merge) {
-        if (resume) throw rp::Error("--resume goes on with a fit; --merge joins finished tables");
+        if (resume)
+            throw rpcli::UsageError("--resume goes on with a fit; --merge joins finished tables");
         if (!split.empty() || !part.empty())
-            throw rp::Error("--split and --part cut a fit into parts; --merge fits nothing");
+            throw rpcli::UsageError(
+                "--split and --part cut a fit into parts; --merge fits nothing");
         return RunMerge(files, out, io);
     }
     if (resume && out.csv.empty())
-        throw rp::Error("--resume goes on with the table of --csv OUT.csv (give it)");
+        throw rpcli::UsageError("--resume goes on with the table of --csv OUT.csv (give it)");
     if (!list.empty()) {
         const std::vector<std::string> listed = ReadList(list);
         files.insert(files.end(), listed.begin(), listed.end());
     }
 
-    if (files.empty()) throw rp::Error("no pattern files (see --help)");
-    CheckChoice(rp::DecomposeShapes(), o.Shape, "shape");
-    CheckChoice(rp::DecomposeMethods(), o.Method, "method");
+    if (files.empty()) throw rpcli::UsageError("no pattern files (see --help)");
     if (table.empty() == startCsv.empty())
-        throw rp::Error("give the start as --table START.tf4 or --start RESULT.csv");
+        throw rpcli::UsageError("give the start as --table START.tf4 or --start RESULT.csv");
     o.Background = rp::FindBackgroundKey(background);
     if (o.Background < 0)
-        throw rp::Error("unknown --background '" + background +
-                        "' (none|constant|linear|quadratic)");
+        throw rpcli::UsageError("unknown --background '" + background +
+                                "' (none|constant|linear|quadratic)");
     o.Weight = rp::FindWeightKey(weight);
     if (o.Weight != rp::wtOne && o.Weight != rp::wtSqrt)
-        throw rp::Error("unknown --weight '" + weight + "' (one|sqrt)");
+        throw rpcli::UsageError("unknown --weight '" + weight + "' (one|sqrt)");
     if (iterations < 0 || iterations > 100000000)
-        throw rp::Error("--iterations must be a positive number");
+        throw rpcli::UsageError("--iterations must be a positive number");
     o.Iterations = static_cast<int>(iterations);
-    if (!range.empty()) ParseRange(range, o);
     if (!part.empty()) ParsePart(part, plan);
-    if (overlap < 0) throw rp::Error("--overlap must not be negative");
+    if (overlap < 0) throw rpcli::UsageError("--overlap must not be negative");
     plan.Overlap = static_cast<size_t>(overlap);
     if (!split.empty()) plan.Split = ParseSplit(split);
     if (plan.Split > 1 && plan.Overlap == 0)
-        throw rp::Error("--split " + split +
-                        " needs a run-in to check the parts' joins: --overlap 0 has none");
+        throw rpcli::UsageError("--split " + split +
+                                " needs a run-in to check the parts' joins: --overlap 0 has none");
     rp::CheckSeriesOptions(o);
     CheckOutputsAreNotInputs(out, files);
     const std::vector<rp::TPlannedPattern> planned = rp::PlanSeries(files.size(), plan);
@@ -271,7 +255,7 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     // The start is checked before the table is touched.
     const rp::TSeriesFitter first(startAt(planned.empty() ? 0 : planned.front().Index), o);
     const rp::TSeriesRow columns = rp::EmptySeriesRow(first.Start().Lines.size(), o);
-    if (plan.Parts > 1 && plan.Overlap == 0 && plan.Part > 0)
+    if (plan.Parts > 1 && plan.Overlap == 0 && plan.Part > 0 && !out.quiet)
         io.err << kPrefix
                << "--overlap 0: this part has no run-in, so its join with the part before goes "
                   "unchecked (and its first patterns start from the start table, not from the "
@@ -301,9 +285,9 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         [&](const rp::TSeriesRow& r) {
             tableOut.Add(r);
             if (out.json) {
-                io.out << rp::SeriesJson(r) << "\n";
+                rp::PrintJson(io.out, rp::SeriesRowJson(r));
                 io.out.flush();
-            } else if (r.Status != rp::TPatternStatus::Good) {
+            } else if (r.Status != rp::TPatternStatus::Good && !out.quiet) {
                 io.err << kPrefix << r.File << ": " << r.Message << "\n";
             }
             rows.push_back(r);
@@ -313,7 +297,7 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     tableOut.Close();
     const std::string title = files.size() == 1 ? files[0] : files.front() + " ... " + files.back();
     if (!out.plot.empty()) rp::SaveFileAtomically(out.plot, rp::SeriesSvg(rows, title));
-    return Summary(rows, io);
+    return Summary(rows, out.quiet, io);
 }
 
 }  // namespace
@@ -326,11 +310,12 @@ void RegisterSeriesCommands(CliCommands& commands) {
         "one decomposition model fitted to a series of patterns in order",
         "usage: rprofile-cli fit-series FILES... [--files-from LIST]\n"
         "       (--table START.tf4 | --start RESULT.csv)\n"
-        "       [--shape KEY] [--method lm|opti|opti46|opti108]\n"
+        "       [--shape NAME] [--method lm|hj|nm|powell]\n"
         "       [--background none|constant|linear|quadratic] [--weight one|sqrt]\n"
         "       [--iterations N] [--min-step X] [--start-step X] [--error X]\n"
         "       [--range A B] [--reverse] [--jump F] [--part K/N] [--overlap V]\n"
         "       [--split N] [-j N] [--csv OUT.csv [--resume]] [--plot OUT.svg] [--json]\n"
+        "       [--quiet]\n"
         "       rprofile-cli fit-series --merge PART.csv... [--csv OUT.csv] [--plot OUT.svg] "
         "[--json]\n\n"
         "Fits the lines of the start table (a .tf4 table: a title line, then per line its\n"
@@ -347,11 +332,11 @@ void RegisterSeriesCommands(CliCommands& commands) {
         "marked as a jump. Either way the next pattern starts from the last good result.\n"
         "Standard errors: the covariance at the end point scaled by the reduced chi-square.\n\n"
         "--shape       a shape of the decomposition (" +
-            rp::ShapeKeys() +
-            "),\n"
-            "              default koshi15\n"
-            "--method      lm: Levenberg-Marquardt (default); opti, opti46, opti108: the direct\n"
-            "              searches of decompose\n"
+            rp::ShapeNames() +
+            ", or the keys of the tables),\n"
+            "              default intermediate_lorentzian (koshi15)\n"
+            "--method      lm: Levenberg-Marquardt (default); hj, nm, powell (or opti, opti46,\n"
+            "              opti108): the direct searches of decompose\n"
             "--background  a polynomial background fitted with the lines (default none)\n"
             "--weight      one: sigma = 1 (default); sqrt: sigma = sqrt(y)\n"
             "--files-from LIST  the pattern files named in LIST, one per line, after FILES\n"
@@ -388,7 +373,8 @@ void RegisterSeriesCommands(CliCommands& commands) {
             "              Without the file the run starts at its first pattern\n"
             "--plot OUT    an SVG picture of every parameter against the pattern index, written\n"
             "              at the end\n"
-            "--json        one JSON line per pattern as it is fitted\n"
+            "--json        one JSON line per pattern as it is fitted (doc/json.md)\n"
+            "--quiet       no messages on patterns marked or failed (the exit status stays)\n"
             "--merge       join the tables of the parts: each pattern's row from its own part,\n"
             "              the joins checked (a run-in that did not reach the track is reported)\n"
             "\n"

@@ -15,6 +15,7 @@
 #include "core/common/Language.h"
 #include "core/files/Anodes.h"
 #include "core/formats/Measurement.h"
+#include "core/json/JsonWriter.h"
 #include "core/preprocessing/UKVCalcExp.h"
 #include "core/preprocessing/WaveletTransform.h"
 
@@ -22,26 +23,47 @@ namespace {
 
 std::string FormatsHelp() {
     return "OUT may be IN itself; IN or OUT \"-\" is standard input or output (then the\n"
-           "protocol lines go to standard error).\n" +
+           "protocol lines go to standard error).\n"
+           "  --json   the run as one JSON object: input, output, points, the step's numbers\n"
+           "           and protocol_text, its protocol lines\n"
+           "  --quiet  print no protocol lines\n" +
            rpcli::ProfileInputHelp();
 }
 
 struct InOut {
     std::string in, out;
     rpcli::TProfileInput input;
-    // Where the protocol lines go: the error stream when the profile goes to the output.
-    std::ostream& Report(rpcli::CliContext& io) const {
-        return rpcli::IsStdStream(out) ? io.err : io.out;
+    bool json = false, quiet = false;
+    std::vector<std::string> protocol;  // the step's protocol lines
+    rp::TJson numbers;                  // the step's settings as --json gives them
+
+    // The protocol lines, or with --json the run as one object; on the error stream when the
+    // profile goes to the output.
+    void Report(rpcli::CliContext& io, int points) const {
+        std::ostream& report = rpcli::IsStdStream(out) ? io.err : io.out;
+        if (json) {
+            rp::TJson j = {{"input", in}, {"output", out}, {"points", points}};
+            if (numbers.is_object()) j.update(numbers);
+            j["protocol_text"] = rp::JsonTexts(protocol);
+            rp::PrintJson(report, j);
+        } else if (!quiet) {
+            for (const std::string& line : protocol) report << line << "\n";
+        }
     }
 };
 
 InOut TakeFiles(rpcli::Args& args, const std::string& command) {
-    rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
+    InOut files;
+    files.json = args.Flag("json");
+    files.quiet = args.Flag("quiet");
+    files.input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
-    std::vector<std::string> files = args.Positional();
-    if (files.size() != 2)
-        throw rp::Error("expected IN and OUT (see rprofile-cli " + command + " --help)");
-    return {files[0], files[1], input};
+    std::vector<std::string> names = args.Positional();
+    if (names.size() != 2)
+        throw rpcli::UsageError("expected IN and OUT (see rprofile-cli " + command + " --help)");
+    files.in = names[0];
+    files.out = names[1];
+    return files;
 }
 
 void LoadProfile(rp::TKV_GetXY& xy, const InOut& files) {
@@ -50,11 +72,7 @@ void LoadProfile(rp::TKV_GetXY& xy, const InOut& files) {
 
 int IntOption(rpcli::Args& args, const std::string& name, long long fallback, long long low,
               long long high) {
-    long long v = args.Integer(name, fallback);
-    if (v < low || v > high)
-        throw rp::Error("--" + name + " must lie between " + std::to_string(low) + " and " +
-                        std::to_string(high));
-    return static_cast<int>(v);
+    return static_cast<int>(args.Integer(name, fallback, low, high));
 }
 
 std::string Lower(std::string s) {
@@ -70,20 +88,18 @@ int Choice(const std::string& option, const std::string& value,
         if (v == names[i] || v == std::to_string(i)) return static_cast<int>(i);
     std::string list;
     for (const std::string& n : names) list += (list.empty() ? "" : "|") + n;
-    throw rp::Error("--" + option + " must be " + list + ", not '" + value + "'");
+    throw rpcli::UsageError("--" + option + " must be " + list + ", not '" + value + "'");
 }
 
-void PrintLines(const rp::TKV_TextList& lines, std::ostream& out) {
-    for (const std::string& line : lines) out << line << "\n";
-}
-
-// Runs `step` from the profile of IN into a new array and writes that to OUT.
-void RunStepOnFiles(rp::TKV_Calc& step, const InOut& files, rp::TKV_GetXYBuffer& data,
-                    rpcli::CliContext& io) {
+// Runs `step` from the profile of IN into a new array and writes that to OUT; its protocol
+// lines are kept in `files`.
+int RunStepOnFiles(rp::TKV_Calc& step, InOut& files, rp::TKV_GetXYBuffer& data,
+                   rpcli::CliContext& io) {
     rp::TKV_GetXYBuffer result;
     const rp::TKV_TextList lines = rp::RunStep(step, data, result);
     rpcli::SaveProfile(result, files.out, files.input, io.out);
-    PrintLines(lines, files.Report(io));
+    files.protocol.insert(files.protocol.end(), lines.begin(), lines.end());
+    return result.Count();
 }
 
 int RunSmooth(const std::vector<std::string>& argv, rpcli::CliContext& io) {
@@ -98,7 +114,7 @@ int RunSmooth(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TKV_SmoothALL step;
     step.SetSmoothMode(mode);
     step.SetWidthOfBase(width);
-    RunStepOnFiles(step, files, data, io);
+    files.Report(io, RunStepOnFiles(step, files, data, io));
     return 0;
 }
 
@@ -112,7 +128,7 @@ int RunBackground(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const bool hasSeed = args.Has("seed");
     const long long seed = args.Integer("seed", 1);
     if (seed < 0 || seed > 0xFFFFFFFFLL)
-        throw rp::Error("--seed must lie between 0 and 4294967295");
+        throw rpcli::UsageError("--seed must lie between 0 and 4294967295");
     InOut files = TakeFiles(args, "background");
     rp::TKV_GetXYBuffer data;
     data.Name = "KV_XY";
@@ -126,8 +142,9 @@ int RunBackground(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TKV_GetXYBuffer fon(rp::Tr("Функция фона"));
     fon.Name = "R_Fon";
     if (!fonFile.empty()) step.SetFon(&fon);
-    RunStepOnFiles(step, files, data, io);
+    const int points = RunStepOnFiles(step, files, data, io);
     if (!fonFile.empty()) rpcli::SaveProfile(fon, fonFile, files.input, io.out);
+    files.Report(io, points);
     return 0;
 }
 
@@ -140,7 +157,7 @@ const rp::TAnodeRec& FindAnode(const std::string& text) {
     std::string list;
     for (const rp::TAnodeRec& a : table)
         list += (list.empty() ? "" : ", ") + a.Name + " (" + std::to_string(a.Z) + ")";
-    throw rp::Error("unknown anode '" + text + "'; the table holds " + list);
+    throw rpcli::UsageError("unknown anode '" + text + "'; the table holds " + list);
 }
 
 // --lambda L1,L2: two positive wavelengths.
@@ -151,7 +168,8 @@ bool TakeWavelengths(rpcli::Args& args, double& l1, double& l2) {
     if (comma == std::string::npos || !rp::TryParseNumber(text.substr(0, comma), l1, '.') ||
         !rp::TryParseNumber(text.substr(comma + 1), l2, '.') || !(l1 > 0) || !(l2 > 0) ||
         !std::isfinite(l1) || !std::isfinite(l2))
-        throw rp::Error("--lambda must be two positive wavelengths L1,L2 (A), not '" + text + "'");
+        throw rpcli::UsageError("--lambda must be two positive wavelengths L1,L2 (A), not '" +
+                                text + "'");
     return true;
 }
 
@@ -161,9 +179,9 @@ int RunDoublet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     if (!anodeText.empty()) FindAnode(anodeText);  // a bad name fails before the reading
     double l1 = 0, l2 = 0;
     const bool given = TakeWavelengths(args, l1, l2);
-    if (given && !anodeText.empty()) throw rp::Error("give --anode or --lambda, not both");
+    if (given && !anodeText.empty()) throw rpcli::UsageError("give --anode or --lambda, not both");
     const double ratio = args.Number("ratio", rp::kDubletRatio);
-    if (!(ratio >= 0 && ratio <= 1)) throw rp::Error("--ratio must lie between 0 and 1");
+    if (!(ratio >= 0 && ratio <= 1)) throw rpcli::UsageError("--ratio must lie between 0 and 1");
     const int mode = Choice("mode", args.Value("mode", "left"), {"left", "right", "none"});
     const int shift = Choice("shift", args.Value("shift", "point"), {"point", "mean"});
     InOut files = TakeFiles(args, "doublet");
@@ -194,10 +212,12 @@ int RunDoublet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     step.SetRatio(ratio);
     step.Setmode_dublet(mode);
     step.SetShiftMode(shift == 1 ? rp::dsMean : rp::dsPerPoint);
-    RunStepOnFiles(step, files, data, io);
-    files.Report(io) << "# K-alpha1 " << rp::FormatGeneral(l1, '.') << " A, K-alpha2 "
-                     << rp::FormatGeneral(l2, '.') << " A (" << source << "), ratio "
-                     << rp::FormatGeneral(ratio, '.') << "\n";
+    const int points = RunStepOnFiles(step, files, data, io);
+    files.protocol.push_back("# K-alpha1 " + rp::FormatGeneral(l1, '.') + " A, K-alpha2 " +
+                             rp::FormatGeneral(l2, '.') + " A (" + source + "), ratio " +
+                             rp::FormatGeneral(ratio, '.'));
+    files.numbers = {{"lambda1", l1}, {"lambda2", l2}, {"ratio", ratio}};
+    files.Report(io, points);
     return 0;
 }
 
@@ -212,8 +232,10 @@ int RunWavelet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     result.SetCaption(data.Caption());
     rp::WaveletSmoothing(data, result, order, levels);
     rpcli::SaveProfile(result, files.out, files.input, io.out);
-    files.Report(io) << rp::Tr("Вайвлет преобразование (порядок %1, уровней %2)", order, levels)
-                     << "\n";
+    files.protocol.push_back(
+        rp::Tr("Вайвлет преобразование (порядок %1, уровней %2)", order, levels));
+    files.numbers = {{"order", order}, {"levels", levels}};
+    files.Report(io, result.Count());
     return 0;
 }
 
@@ -226,7 +248,9 @@ void RegisterStepsCommands(CliCommands& commands) {
         "smooth",
         "smooth a profile (moving average, five-point cubic, moving median)",
         std::string(
-            "usage: rprofile-cli smooth [--method linear|cubic|median] [--width W] IN OUT\n"
+            "usage: rprofile-cli smooth [--method linear|cubic|median] [--width W] [--json] "
+            "[--quiet]\n"
+            "       IN OUT\n"
             "\n"
             "  --method M  linear: centred moving average over W points (W raised to at\n"
             "              least 3 and made odd); cubic: the five-point least-squares cubic\n"
@@ -245,7 +269,8 @@ void RegisterStepsCommands(CliCommands& commands) {
         "remove a least-squares linear background fitted to marked regions",
         std::string(
             "usage: rprofile-cli background [--mode M] [--left I] [--right J] [--fon FILE]\n"
-            "                               [--seed S] IN OUT\n"
+            "                               [--seed S] [--json] [--quiet]\n"
+            "       IN OUT\n"
             "\n"
             "Fits a straight line by least squares to the points of the chosen regions, subtracts\n"
             "it from every point and replaces results that are not positive by a value between\n"
@@ -268,7 +293,9 @@ void RegisterStepsCommands(CliCommands& commands) {
         "remove the K-alpha2 component (Rachinger correction)",
         std::string(
             "usage: rprofile-cli doublet [--anode SYMBOL|Z | --lambda L1,L2] [--ratio R]\n"
-            "                            [--mode left|right|none] [--shift point|mean] IN OUT\n"
+            "                            [--mode left|right|none] [--shift point|mean] [--json] "
+            "[--quiet]\n"
+            "       IN OUT\n"
             "\n"
             "Removes the K-alpha2 component of a profile recorded with K-alpha radiation; the\n"
             "abscissas are 2-theta in degrees, ascending.\n"
@@ -298,7 +325,8 @@ void RegisterStepsCommands(CliCommands& commands) {
         "wavelet",
         "smooth a profile by Daubechies wavelet filtering",
         std::string(
-            "usage: rprofile-cli wavelet [--order N] [--levels L] IN OUT\n"
+            "usage: rprofile-cli wavelet [--order N] [--levels L] [--json] [--quiet]\n"
+            "       IN OUT\n"
             "\n"
             "Decomposes the ordinates (followed by one 0) with the Daubechies filter of\n"
             "order N (1..10, default 3) over L levels (default 3), sets every detail\n"

@@ -23,10 +23,17 @@ const CliCommand* CliCommands::Find(const std::string& name) const {
 }
 
 Args::Args(const std::vector<std::string>& args)
-    : args_(args), used_(args.size(), false), outputs_(args.size(), false) {}
+    : args_(args), used_(args.size(), false), outputs_(args.size(), false), end_(args.size()) {
+    for (size_t i = 0; i < args_.size(); ++i)
+        if (args_[i] == "--") {
+            end_ = i;
+            used_[i] = true;
+            break;
+        }
+}
 
 bool Args::Flag(const std::string& name) {
-    for (size_t i = 0; i < args_.size(); ++i)
+    for (size_t i = 0; i < end_; ++i)
         if (!used_[i] && args_[i] == "--" + name) {
             used_[i] = true;
             return true;
@@ -36,10 +43,10 @@ bool Args::Flag(const std::string& name) {
 
 std::string Args::Take(const std::string& name, const std::string& fallback, size_t* at) {
     std::string key = "--" + name;
-    for (size_t i = 0; i < args_.size(); ++i) {
+    for (size_t i = 0; i < end_; ++i) {
         if (used_[i]) continue;
         if (args_[i] == key) {
-            if (i + 1 >= args_.size()) throw rp::Error("option " + key + " needs a value");
+            if (i + 1 >= end_) throw UsageError("option " + key + " needs a value");
             used_[i] = used_[i + 1] = true;
             if (at) *at = i + 1;
             return args_[i + 1];
@@ -64,21 +71,63 @@ std::string Args::OutputFile(const std::string& name) {
     return value;
 }
 
+std::vector<std::string> Args::Values(const std::string& name, size_t n) {
+    const std::string key = "--" + name;
+    for (size_t i = 0; i < end_; ++i) {
+        if (used_[i] || args_[i] != key) continue;
+        if (i + n >= end_)
+            throw UsageError("option " + key + " needs " + std::to_string(n) + " values");
+        std::vector<std::string> values(args_.begin() + long(i) + 1,
+                                        args_.begin() + long(i + n) + 1);
+        for (size_t k = i; k <= i + n; ++k) used_[k] = true;
+        return values;
+    }
+    return {};
+}
+
 bool Args::Has(const std::string& name) const {
     std::string key = "--" + name;
-    for (size_t i = 0; i < args_.size(); ++i)
+    for (size_t i = 0; i < end_; ++i)
         if (!used_[i] && (args_[i] == key || args_[i].rfind(key + "=", 0) == 0)) return true;
     return false;
 }
 
 double Args::Number(const std::string& name, double fallback) {
     std::string v = Value(name);
-    return v.empty() ? fallback : rp::ParseNumber(v, '.');
+    if (v.empty()) return fallback;
+    double x = 0;
+    if (!rp::TryParseNumber(v, x, '.'))
+        throw UsageError("--" + name + " wants a number, not '" + v + "'");
+    return x;
 }
 
 long long Args::Integer(const std::string& name, long long fallback) {
     std::string v = Value(name);
-    return v.empty() ? fallback : rp::ParseInteger(v);
+    if (v.empty()) return fallback;
+    long long n = 0;
+    if (!rp::TryParseInteger(v, n))
+        throw UsageError("--" + name + " wants a whole number, not '" + v + "'");
+    return n;
+}
+
+long long Args::Integer(const std::string& name, long long fallback, long long low,
+                        long long high) {
+    const long long v = Integer(name, fallback);
+    if (v < low || v > high)
+        throw UsageError("--" + name + " must lie between " + std::to_string(low) + " and " +
+                         std::to_string(high));
+    return v;
+}
+
+std::string Args::Choice(const std::string& name, const std::vector<std::string>& keys,
+                         const std::string& fallback) {
+    const std::string v = Value(name, fallback);
+    std::string known;
+    for (const std::string& k : keys) {
+        if (v == k) return v;
+        known += (known.empty() ? "" : "|") + k;
+    }
+    throw UsageError("unknown --" + name + " '" + v + "' (" + known + ")");
 }
 
 std::vector<std::string> Args::Positional() const {
@@ -111,9 +160,9 @@ void Args::CheckAllUsed() const {
         probe->finished = true;
         throw ArgsProbe::Done{};
     }
-    for (size_t i = 0; i < args_.size(); ++i)
+    for (size_t i = 0; i < end_; ++i)
         if (!used_[i] && args_[i].rfind("--", 0) == 0 && args_[i].size() > 2)
-            throw rp::Error("unknown option " + args_[i]);
+            throw UsageError("unknown option " + args_[i] + " (see --help)");
 }
 
 }  // namespace rpcli
@@ -145,12 +194,27 @@ rpcli::CliCommands AllCommands() {
 void PrintHelp(const rpcli::CliCommands& commands) {
     std::cout << "rprofile-cli " RPROFILE_VERSION_STRING
                  " - batch processing of X-ray diffraction profiles\n\n"
-                 "usage: rprofile-cli COMMAND [options] FILES...\n"
-                 "       rprofile-cli COMMAND --help\n"
-                 "       rprofile-cli --version\n\ncommands:\n";
+                 "usage: rprofile-cli COMMAND [options] [--] FILES...\n"
+                 "       rprofile-cli COMMAND --help   (or rprofile-cli help COMMAND)\n"
+                 "       rprofile-cli --version\n\n"
+                 "Every command takes --json (its result as one JSON object: doc/json.md) and\n"
+                 "--quiet (no summary or protocol lines); -- ends the options. Exit status: 0\n"
+                 "done, 1 failed, 2 a fault of the command line (an unknown option or value).\n"
+                 "\ncommands:\n";
     for (const auto& [name, cmd] : commands.All())
         std::cout << "  " << name << std::string(name.size() < 16 ? 16 - name.size() : 1, ' ')
                   << cmd.summary << "\n";
+}
+
+void PrintCommandHelp(const rpcli::CliCommand& command) {
+    std::cout << command.usage << "\n";
+    if (command.batch.kind != rpcli::CliBatch::kNone)
+        std::cout << "\n" << rpcli::BatchHelp(command) << "\n";
+}
+
+int UnknownCommand(const std::string& name) {
+    std::cerr << "rprofile-cli: unknown command '" << name << "' (see rprofile-cli --help)\n";
+    return 2;
 }
 
 }  // namespace
@@ -162,6 +226,12 @@ int main(int argc, char** argv) {
     rp::SetInterfaceLanguage(rp::LanguageFromEnvironment());
     std::vector<std::string> args(argv + 1, argv + argc);
     const rpcli::CliCommands commands = AllCommands();
+    if (args.size() >= 2 && args[0] == "help") {
+        const rpcli::CliCommand* command = commands.Find(args[1]);
+        if (!command) return UnknownCommand(args[1]);
+        PrintCommandHelp(*command);
+        return 0;
+    }
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintHelp(commands);
         return args.empty() ? 2 : 0;
@@ -171,24 +241,23 @@ int main(int argc, char** argv) {
         return 0;
     }
     const rpcli::CliCommand* command = commands.Find(args[0]);
-    if (!command) {
-        std::cerr << "rprofile-cli: unknown command '" << args[0]
-                  << "' (see rprofile-cli --help)\n";
-        return 2;
-    }
+    if (!command) return UnknownCommand(args[0]);
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    for (const std::string& a : rest)
+    for (const std::string& a : rest) {
+        if (a == "--") break;  // a file named --help
         if (a == "--help" || a == "-h") {
-            std::cout << command->usage << "\n";
-            if (command->batch.kind != rpcli::CliBatch::kNone)
-                std::cout << "\n" << rpcli::BatchHelp(*command) << "\n";
+            PrintCommandHelp(*command);
             return 0;
         }
+    }
     rpcli::CliContext io{std::cout, std::cerr};
     try {
         int status = 0;
         if (rpcli::RunBatchIfAsked(*command, rest, io, status)) return status;
         return command->run(rest, io);
+    } catch (const rpcli::UsageError& e) {
+        std::cerr << "rprofile-cli " << args[0] << ": " << e.what() << "\n";
+        return 2;
     } catch (const std::exception& e) {
         std::cerr << "rprofile-cli " << args[0] << ": " << e.what() << "\n";
         return 1;

@@ -32,11 +32,11 @@ check "exit status of the JSON batch" 1 $?
 "$CLI" peak-estimate --json -j 4 "${inputs[@]}" > "$T/j4" 2> /dev/null
 check "same lines with 1 and 4 threads" "$(cat "$T/j1")" "$(cat "$T/j4")"
 check "one line per file" 5 "$(wc -l < "$T/j1")"
-check "lines in input order" "0 1 2 3 4" "$(sed 's/^{"index": \([0-9]*\),.*/\1/' "$T/j1" | tr '\n' ' ' | sed 's/ $//')"
+check "lines in input order" "0 1 2 3 4" "$(jq -r .index "$T/j1" | tr '\n' ' ' | sed 's/ $//')"
 line=$(sed -n 3p "$T/j1")
-check "the bad file's line" "{\"index\": 2, \"input\": \"$T/p2.tf1\", \"output\": null, \"ok\": false, \"error\": \"Invalid numeric input: файл \\\"$T/p2.tf1\\\", строка 3, текст \\\"x\\\"\"}" "$line"
+check "the bad file's line" "{\"index\":2,\"input\":\"$T/p2.tf1\",\"output\":null,\"ok\":false,\"error\":\"Invalid numeric input: файл \\\"$T/p2.tf1\\\", строка 3, текст \\\"x\\\"\"}" "$line"
 # The command's own JSON object is the result; the peak moves by 0.05 per file.
-check "result of file 4" '"XMax": 43.4,' "$(sed -n 5p "$T/j1" | grep -o '"XMax": 43.4,' | head -1)"
+check "result of file 4" 43.4 "$(sed -n 5p "$T/j1" | jq '.result.estimators[0].x_max')"
 
 # A report command without JSON prints the single runs one after another.
 "$CLI" fit-single "$T/p0.tf1" > "$T/a"
@@ -46,12 +46,12 @@ check "reports in order" "$(cat "$T/a")" "$(cat "$T/b")"
 # With --out a report goes to a file per input (.json for JSON).
 "$CLI" fourier --count 4 --json --out "$T/fo" "$T/p0.tf1" "$T/p1.tf1" > "$T/out"
 check "report files" "p0.fourier.json p1.fourier.json" "$(cd "$T/fo" && echo *)"
-check "output named in the line" "\"output\": \"$T/fo/p1.fourier.json\"" "$(sed -n 2p "$T/out" | grep -o '"output": "[^"]*"')"
+check "output named in the line" "$T/fo/p1.fourier.json" "$(sed -n 2p "$T/out" | jq -r .output)"
 
 # Leading arguments stay in front of each input (divide MODEL.kvp IN).
 printf '[MAIN]\nCount=1\n[PROFILE]\nCount=201\nX1=42.3\nstep=0.01\n[ELEM_0]\nID=1\nParam_Var_0=43.3\nParam_Var_1=900\nParam_Var_2=0.3\n' > "$T/m.kvp"
 "$CLI" divide "$T/m.kvp" "$T/p0.tf1" "$T/p1.tf1" --passes 1 --quiet --json > "$T/out" 2>&1
-check "divide over two inputs" 2 "$(grep -c '"ok": true' "$T/out")"
+check "divide over two inputs" 2 "$(grep -c '"ok":true' "$T/out")"
 
 # ---- argument errors stop the batch before any file is touched ----
 bad_args() {  # bad_args DESCRIPTION EXPECTED-MESSAGE ARGS...

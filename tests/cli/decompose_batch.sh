@@ -34,7 +34,7 @@ done
 
 # The results alone: without index and input, the same for the files reversed and for a
 # file fitted by itself.
-results() { sed 's/^{"index": [0-9]*, "input": "[^"]*", //' "$1"; }
+results() { jq -c 'del(.index, .input)' "$1"; }
 reversed=()
 for ((k = 39; k >= 0; k--)); do reversed+=("${files[$k]}"); done
 run 8 "${reversed[@]}" > "$T/rev" || fail "reversed order"

@@ -15,14 +15,14 @@ check "first position" 35.00 "$(echo "$out" | awk '!/^#/ { printf "%.2f", $1; ex
 check "second FWHM" 0.40 "$(echo "$out" | awk '!/^#/ { f = $3 } END { printf "%.2f", f }')"
 
 json=$("$CLI" find-peaks "$T/two.dat" --range 40 45 --json) || fail "json failed"
-check "json peaks in the range" 1 "$(echo "$json" | grep -o '"position"' | wc -l)"
-echo "$json" | grep -q '"min_snr": 4' || fail "json: $json"
+check "json peaks in the range" 1 "$(echo "$json" | jq '.peaks | length')"
+check "json SNR" 4 "$(echo "$json" | jq .min_snr)"
 
 "$CLI" find-peaks "$T/two.dat" --table "$T/start.tf4" --shape pvoigt >/dev/null || fail "table"
 check "table lines" 3 "$(awk 'END { print NR }' "$T/start.tf4")"  # the title and two rows
 fit=$("$CLI" decompose "$T/two.dat" --table "$T/start.tf4" --shape pvoigt --method lm \
     --background linear --json) || fail "decompose of the found lines failed"
-echo "$fit" | grep -q '"line": 2' || fail "decompose: $fit"
+check "decompose of the found lines" 2 "$(echo "$fit" | jq '.lines | length')"
 
 for bad in "--range 40" "--range 45 40" "--min-snr 0" "--fwhm -1" "--shape nothing"; do
     # shellcheck disable=SC2086

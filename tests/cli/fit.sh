@@ -17,9 +17,10 @@ echo "$out" | grep $'^Асимм. Коши\t' | awk -F'\t' '{ exit !($6 != "") }
 [ "$(echo "$out" | grep -c '^# .*Положение Пика=')" = 7 ] || fail "7 summary lines: $out"
 echo "$out" | grep -q '^# A=-' || fail "parabola line: $out"
 out=$("$CLI" fit-single "$T/peak.dat" --anode mo --json) || fail "fit-single --json"
-echo "$out" | grep -q '"anode": "Mo", "lambda": 0.70926' || fail "json anode: $out"
-echo "$out" | grep -q '"rows": \[\["По графику", "43.30000", "0.96122", "900.00", "", ""\]' \
-  || fail "json row 1: $out"
+check "json anode" "Mo 0.70926" "$(echo "$out" | jq -r '"\(.anode) \(.lambda)"')"
+check "json row 1" "standard 43.30000 0.96122 900.00 null" "$(echo "$out" | jq -r '.estimators[0] |
+  "\(.estimator) \(.position * 1e5 | round / 1e5) \(.spacing * 1e5 | round / 1e5) \(.intensity) \(.half_width)"' |
+  awk '{ printf "%s %.5f %.5f %.2f %s", $1, $2, $3, $4, $5 }')"
 "$CLI" fit-single "$T/peak.dat" --anode Xx > "$T/out" 2>&1 && fail "unknown anode accepted"
 printf 'caption only\n' > "$T/empty.tf1"
 "$CLI" fit-single "$T/empty.tf1" > "$T/out" 2>&1 && fail "empty profile accepted"
@@ -30,8 +31,8 @@ grep -q 'не содержит точек' "$T/out" || fail "empty message: $(ca
 awk 'BEGIN { for (i = 0; i <= 200; i++) { x = 40 + i * 0.01; t = x - 41;
   printf "%.2f %.6f\n", x, 1000 + 10 / (1 + t * t / 0.0025) } }' > "$T/flat.dat"
 "$CLI" fit-single "$T/flat.dat" --json > "$T/out" 2> "$T/err" && fail "fits wider than the data passed"
-[ "$(grep -o '"status": "failed", "message": "Подгонка растянула' "$T/out" | wc -l)" = 4 ] \
-  || fail "failed fits: $(cat "$T/out")"
+check "failed fits" 4 "$(jq '[.fits[] | select(.status == "failed" and
+  (.status_text | startswith("Подгонка растянула")))] | length' "$T/out")"
 [ "$(grep -c '^rprofile-cli fit-single: .*flat.dat: ' "$T/err")" = 4 ] || fail "messages: $(cat "$T/err")"
 
 # ---- decompose ----
@@ -56,10 +57,10 @@ echo "$out" | awk -F'\t' '$1 == 1 { ok1 = ($2 > 35.59 && $2 < 35.61 && $3 > 395 
 [ "$(grep -c . "$T/res.tf1")" = 302 ] || fail "residual points (header + 301)"
 out=$("$CLI" decompose "$T/two.txt" --table "$T/start.tf4" --shape gauss --method opti46 \
   --start-step 0.01 --iterations 500 --protocol --json) || fail "decompose --json"
-echo "$out" | grep -q '"caption": "\*\*\*\*\*\*\*\*  Метод оптимизации Нелдера-Мида / равный шаг  \*\*\*\*\*\*\*\*"' \
-  || fail "json caption: $out"
-echo "$out" | grep -q '"method": "opti46", "evaluations": ' || fail "json method: $out"
-echo "$out" | grep -q '"protocol": \["  I=1  E=' || fail "json protocol: $out"
+check "json caption" "********  Метод оптимизации Нелдера-Мида / равный шаг  ********" \
+  "$(echo "$out" | jq -r .caption)"
+check "json method and protocol" "nm 1 true" \
+  "$(echo "$out" | jq -r '"\(.method) \(.protocol[0].step) \((.protocol | length) == .evaluations)"')"
 
 # A table with a shape's extra column (pseudo-Voigt mixing) is read one line per row.
 printf 'pv\r\n 35.6 400 0.3 0.1\r\n 36.3 250 0.25 0.1' > "$T/pv.tf4"
@@ -80,7 +81,7 @@ awk 'BEGIN { printf "twenty"; for (k = 0; k < 20; k++) printf "\r\n %g %g %g", 2
 python3 - "$T/twenty.json" <<'PY' || fail "20 lines json: $(cat "$T/twenty.json")"
 import json, sys
 r = json.load(open(sys.argv[1]))
-assert r["status"] == "good" and r["message"] == "", r
+assert r["status"] == "good" and r["status_text"] is None, r
 assert len(r["lines"]) == 20 and r["parameters"] == 60, r
 for k, l in enumerate(r["lines"]):
     assert abs(l["position"] - (21 + 3 * k)) < 1e-4, (k, l)
@@ -92,7 +93,8 @@ PY
 printf 'numbered\r\n1 24.71 66000 0.2' > "$T/numbered.tf4"
 "$CLI" decompose "$DATA/fitting/nacl01_23_26.dat" --table "$T/numbered.tf4" --method lm --json \
   > "$T/out" 2> "$T/err" && fail "an absurd fit passed: $(cat "$T/out")"
-grep -q '"status": "failed", "message": "Подгонка ' "$T/out" || fail "failed status: $(cat "$T/out")"
+jq -e '.status == "failed" and (.status_text | startswith("Подгонка "))' "$T/out" > /dev/null \
+  || fail "failed status: $(cat "$T/out")"
 grep -q 'rprofile-cli decompose: .*nacl01_23_26.dat: Подгонка ' "$T/err" || fail "failure message: $(cat "$T/err")"
 
 # Failures: nothing to fit, unknown shape or method, no table, a broken table.
@@ -100,10 +102,10 @@ printf '1 0\n2 0\n3 0\n' > "$T/zero.txt"
 "$CLI" decompose "$T/zero.txt" --table "$T/exact.tf4" > "$T/out" 2>&1 && fail "zero profile accepted"
 grep -q 'разделять нечего' "$T/out" || fail "zero message: $(cat "$T/out")"
 "$CLI" decompose "$T/two.txt" --table "$T/exact.tf4" --shape voigt > "$T/out" 2>&1 && fail "shape accepted"
-grep -q "unknown shape 'voigt' (gauss|koshi|koshi15|koshi2|pearson|pvoigt|gauss_a|" "$T/out" \
+grep -q "unknown --shape 'voigt' (gauss|lorentzian|intermediate_lorentzian|" "$T/out" \
   || fail "shape message: $(cat "$T/out")"
 "$CLI" decompose "$T/two.txt" --table "$T/exact.tf4" --background cubic > "$T/out" 2>&1 && fail "background accepted"
-grep -q "unknown background 'cubic' (none|constant|linear|quadratic)" "$T/out" || fail "background message: $(cat "$T/out")"
+grep -q "unknown --background 'cubic' (none|constant|linear|quadratic)" "$T/out" || fail "background message: $(cat "$T/out")"
 "$CLI" decompose "$T/two.txt" --table "$T/exact.tf4" --weight column > "$T/out" 2>&1 && fail "missing sigma column accepted"
 grep -q "нет столбца 3" "$T/out" || fail "sigma column message: $(cat "$T/out")"
 "$CLI" decompose "$T/two.txt" --table "$T/exact.tf4" --method simplex > "$T/out" 2>&1 && fail "method accepted"

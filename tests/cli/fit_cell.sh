@@ -13,9 +13,9 @@ printf '# one phase\nC cubic a=4.003 : 1 1 1, 2 0 0, 2 2 0\n' > "$T/phases.txt"
 
 json=$("$CLI" fit-cell "$T/cubic.dat" --phases "$T/phases.txt" --lambda 1.54051 --zero-shift \
     --background constant --start-fwhm 0.25 --json) || fail "fit-cell failed: $json"
-check "a" 4.00000 "$(echo "$json" | grep -o '"a": [0-9.e+-]*' | awk '{ printf "%.5f", $2 }')"
-check "zero shift" 0.0200 "$(echo "$json" | grep -o '"zero_shift": [0-9.e+-]*' | awk '{ printf "%.4f", $2 }')"
-check "lines" 3 "$(echo "$json" | grep -o '"hkl"' | wc -l | tr -d ' ')"
+check "a" 4.00000 "$(echo "$json" | jq '.phases[0].a' | awk '{ printf "%.5f", $1 }')"
+check "zero shift" 0.0200 "$(echo "$json" | jq .zero_shift | awk '{ printf "%.4f", $1 }')"
+check "lines" 3 "$(echo "$json" | jq '.lines | length')"
 
 text=$("$CLI" fit-cell "$T/cubic.dat" --phases "$T/phases.txt" --anode Cu --zero-shift --background constant) ||
     fail "text run failed"

@@ -16,14 +16,10 @@ check "da1 record 4" $'4\t104\t24\t24\t104' "$(grep $'^4\t' <<< "$out")"
 
 # A .s2d: the intensity per second of the record's own exposure.
 out=$("$CLI" info --json "$B/point.s2d") || fail=1
-case "$out" in
-    *'"kind": "S2DMode"'*'"recordCount": 2'*'"index": 0, "WAVE": 25000000, "INTENS": 500, "POR1": 0, "POR2": 1000, "TIME": 1000, "X": 25, "Y": 500}'*'"TIME": 0, "X": 25.5, "Y": 500}'*) ;;
-    *) echo "FAIL: s2d json: $out"; fail=1 ;;
-esac
-if command -v python3 > /dev/null; then
-    python3 -c 'import json,sys; d=json.load(sys.stdin); assert d["header"]["CS"] == 12882 and len(d["records"]) == 2' <<< "$out" \
-        || { echo "FAIL: json does not parse"; fail=1; }
-fi
+check "s2d json" 'S2DMode 2 12882' "$(jq -r '"\(.kind) \(.record_count) \(.header.CS)"' <<< "$out")"
+check "s2d records" '0 {"WAVE":25000000,"INTENS":500,"POR1":0,"POR2":1000,"TIME":1000,"X":25,"Y":500}
+1 {"WAVE":25500000,"INTENS":500,"POR1":0,"POR2":1000,"TIME":0,"X":25.5,"Y":500}' \
+    "$(jq -c '.records[] | "\(.index) \(.values | tojson)"' -r <<< "$out")"
 
 # A count beyond the end of the file reads zeros and says so.
 out=$("$CLI" info "$B/short.da3") || fail=1

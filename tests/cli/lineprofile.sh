@@ -21,7 +21,7 @@ near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; if (d < 0) d = -d
 gauss "$T/line.txt" 0.444 0.002 8
 gauss "$T/clean.txt" 0.444 0.002 0
 printf '30 8\r\n50 8\r\n' > "$T/flat.txt"
-m1() { "$CLI" fourier "$@" --json | jq '.rows[1].M'; }
+m1() { "$CLI" fourier "$@" --json | jq '.rows[1].m'; }
 clean=$(m1 "$T/clean.txt")
 none=$(m1 "$T/line.txt")
 linear=$(m1 "$T/line.txt" --background linear)
@@ -39,7 +39,7 @@ gauss "$T/sample.txt" 0.444 0.0025 0
 gauss "$T/standard.txt" 0.47 0.002 0
 json=$("$CLI" fourier "$T/sample.txt" --standard "$T/standard.txt" --count 6 --json)
 for n in 1 2 3; do
-    L=$(echo "$json" | jq ".rows[$n].D"); M=$(echo "$json" | jq ".rows[$n].M")
+    L=$(echo "$json" | jq ".rows[$n].d"); M=$(echo "$json" | jq ".rows[$n].m")
     want=$(awk -v L="$L" 'BEGIN { pi = atan2(0, -1); print exp(-2 * pi * pi * 0.0015 ^ 2 * L * L) }')
     near "$M" "$want" 0.003 || { echo "FAIL: Stokes at n = $n: $M vs $want"; fail=1; }
 done
@@ -52,7 +52,7 @@ gauss "$T/222.txt" 0.8554 "$(awk 'BEGIN { print sqrt(0.0015^2 + (0.8554 * 0.002)
 json=$("$CLI" warren-averbach "$T/111.txt" "$T/222.txt" --hkl 1 1 1 --background none --count 8 --json) ||
     { echo "FAIL: warren-averbach"; fail=1; }
 check "orders" "[2,2,2] 2" "$(echo "$json" | jq -c '.hkl2, .order' | xargs)"
-check "keys" "true" "$(echo "$json" | jq '[has("L"), has("size"), has("strain"), has("l_area"), has("distribution")] | all')"
+check "keys" "true" "$(echo "$json" | jq '[has("l"), has("size"), has("strain"), has("l_area"), has("distribution")] | all')"
 check "no strain at L = 0" "null" "$(echo "$json" | jq '.strain[0]')"
 for k in 2 4; do
     e=$(echo "$json" | jq ".strain[$k]")

@@ -14,8 +14,8 @@ echo "$out" | grep -q $'^centroid\tИнтегральный критерий\t2\
 # Ordinate window: only the points above 65 % of the maximum (9 and the two 8s of 12.3).
 printf '0 1\n1 8\n2 9\n3 8\n4 1\n' > "$T/win.txt"
 out=$("$CLI" peak-estimate "$T/win.txt" --y-frame 0.65 --json) || fail "--y-frame"
-echo "$out" | grep -q '"estimator": "parabola", "caption": "Вершина параболы", "error_code": 0, "XMax": 2, "YMax": 9, "MaxIndex": 1' \
-  || fail "framed parabola: $out"
+check "framed parabola" '"Вершина параболы" true 0 2 9 1' \
+  "$(echo "$out" | jq -r '.estimators[] | select(.estimator == "parabola") | "\(.caption | tojson) \(.ok) \(.error_code) \(.x_max) \(.y_max) \(.max_index)"')"
 
 # No maximum to measure: exit code 1 with error codes in the table.
 printf 'caption only\n' > "$T/empty.tf1"
@@ -31,8 +31,8 @@ echo "$out" | grep -q $'^№\tD\tM$' || fail "header: $out"
 echo "$out" | grep -q $'^0\t0.00\t1.0000$' || fail "row 0: $out"
 echo "$out" | grep -q '^# Анод Cu: λ = 1.54051 Å$' || fail "anode line: $out"
 out=$("$CLI" fourier "$T/gauss.txt" --count 2 --anode Mo --json) || fail "fourier --json"
-echo "$out" | grep -q '"anode": "Mo", "lambda": 0.70926' || fail "json anode: $out"
-echo "$out" | grep -q '"rows": \[{"n": 0, "D": 0, "M": 1, ' || fail "json rows: $out"
+check "json anode" "Mo 0.70926" "$(echo "$out" | jq -r '"\(.anode) \(.lambda)"')"
+check "json row 0" "0 0 1" "$(echo "$out" | jq -r '.rows[0] | "\(.n) \(.d) \(.m)"')"
 "$CLI" fourier "$T/gauss.txt" --count 3 --anode Xx > "$T/out" 2>&1 && fail "unknown anode accepted"
 grep -q "unknown anode" "$T/out" || fail "anode message: $(cat "$T/out")"
 "$CLI" fourier "$T/gauss.txt" > "$T/out" || fail "default --count"

@@ -44,4 +44,27 @@ grep -q "N = 0 (2θ = 10), N = 1 (2θ = 10.1)" "$T/log" || fail "message: $(cat 
 "$CLI" radial "$T/amorph.txt" "$T/x.txt" --material Fe --stage corrected > /dev/null 2>&1 && fail "material Fe"
 "$CLI" radial "$T/amorph.txt" "$T/x.txt" --material W --stage fourier > /dev/null 2>&1 && fail "stage fourier"
 "$CLI" radial "$T/amorph.txt" "$T/x.txt" --stage rdf > /dev/null 2>&1 && fail "no material"
+
+# Another wavelength: s = 4 pi sin(theta)/lambda, so Mo K-alpha1 stretches every abscissa by
+# 1.541768/0.7093 and changes what the later stages see; --anode Mo is its K-alpha1 0.70926.
+"$CLI" radial "$T/amorph.txt" "$T/mo.tf1" --material W --stage corrected --lambda 0.7093 > /dev/null \
+    || fail "--lambda 0.7093"
+"$CLI" radial "$T/amorph.txt" "$T/cu.tf1" --material W --stage corrected > /dev/null || fail "default"
+paste <(tr -d '\r' < "$T/cu.tf1" | sed 1d) <(tr -d '\r' < "$T/mo.tf1" | sed 1d) |
+    awk '{ r = $3 / $1 - 1.541768 / 0.7093; if (r < 0) r = -r; if (r > m) m = r; if ($2 != $4) d++ }
+         END { exit !(NR == 1301 && m < 1e-5 && d == 0) }' || fail "abscissas at 0.7093 A"
+"$CLI" radial "$T/amorph.txt" "$T/mo_anode.tf1" --material W --stage corrected --anode Mo > /dev/null \
+    || fail "--anode Mo"
+"$CLI" radial "$T/amorph.txt" "$T/mo_table.tf1" --material W --stage corrected --lambda 0.70926 > /dev/null \
+    || fail "--lambda 0.70926"
+cmp -s "$T/mo_table.tf1" "$T/mo_anode.tf1" || fail "--anode Mo is not its K-alpha1"
+k() { "$CLI" radial "$T/amorph.txt" "$T/k.tf1" --material W --stage normalised --json "$@" | jq .k; }
+[ "$(k)" != "$(k --lambda 0.7093)" ] || fail "the wavelength does not reach the normalisation"
+check "lambda in the JSON" 0.7093 "$("$CLI" radial "$T/amorph.txt" "$T/k.tf1" --material W --stage corrected --lambda 0.7093 --json | jq .lambda)"
+for bad in "--lambda 0" "--lambda -1" "--lambda x" "--anode Xx" "--anode Mo --lambda 0.7"; do
+    # shellcheck disable=SC2086
+    "$CLI" radial "$T/amorph.txt" "$T/x.txt" --material W --stage corrected $bad > /dev/null 2>&1
+    check "exit status of $bad" 2 $?
+done
 echo OK
+exit $fail

@@ -38,9 +38,15 @@ printf 'broken\n42.3 1\n42.31 x\n' > "$T/c/p10.tf1"
 "$CLI" fit-series "$T"/c/p*.tf1 --table "$T/start.tf4" --shape gauss --json > "$T/j" 2> "$T/err"
 check "exit status with a bad file" 1 $?
 check "one JSON line per pattern" $n "$(wc -l < "$T/j")"
-check "the bad file is marked" "{\"index\": 10, \"file\": \"$T/c/p10.tf1\", \"status\": \"failed\", \"run_in\": false, \"message\": \"Invalid numeric input: файл \\\"$T/c/p10.tf1\\\"" \
-    "$(sed -n 11p "$T/j" | cut -d, -f1-5)"
-check "the others are good" $((n - 1)) "$(grep -c '"status": "good"' "$T/j")"
+check "the bad file is marked" "10 $T/c/p10.tf1 failed false Invalid numeric input: файл \"$T/c/p10.tf1\"" \
+    "$(sed -n 11p "$T/j" | jq -r '"\(.index) \(.file) \(.status) \(.run_in) \(.status_text)"' | cut -d, -f1)"
+check "the others are good" $((n - 1)) "$(grep -c '"status":"good"' "$T/j")"
+# Every line holds the same keys, each once; what is not known is null, never text.
+check "keys of a line" "index file status status_text run_in lines background sigma_background wssr chi2_red rp rwp points evaluations" \
+    "$(sed -n 1p "$T/j" | jq -r 'keys_unsorted | join(" ")')"
+check "keys of a line's line" "position height fwhm area sigma_position sigma_height sigma_fwhm sigma_area width sigma_width" \
+    "$(sed -n 1p "$T/j" | jq -r '.lines[0] | keys_unsorted | join(" ")')"
+check "the failed line's numbers" "null null 0" "$(sed -n 11p "$T/j" | jq -r '"\(.wssr) \(.lines[0].position) \(.points)"')"
 check "summary" "rprofile-cli fit-series: $n patterns: $((n - 1)) good, 0 marked as jumps, 1 failed" "$(tail -1 "$T/err")"
 
 # ---- parts with a run-in, joined ----
@@ -76,10 +82,10 @@ check "gap warning" "rprofile-cli fit-series: patterns 8-12 are missing" "$(cat 
 
 # ---- start from a result, reverse order ----
 "$CLI" fit-series "${files[@]:20}" --start "$T/all.csv" --shape gauss --reverse --json > "$T/out"
-check "reverse order" "3 2 1 0" "$(sed 's/^{"index": \([0-9]*\),.*/\1/' "$T/out" | tr '\n' ' ' | sed 's/ $//')"
-check "all good from the result" 4 "$(grep -c '"status": "good"' "$T/out")"
+check "reverse order" "3 2 1 0" "$(jq -r .index "$T/out" | tr '\n' ' ' | sed 's/ $//')"
+check "all good from the result" 4 "$(grep -c '"status":"good"' "$T/out")"
 "$CLI" fit-series "${files[@]:0:4}" --table "$T/start.tf4" --shape gauss --range 42.5 43.5 --json > "$T/out"
-check "range" 4 "$(grep -c '"points": 101,' "$T/out")"
+check "range" 4 "$(grep -c '"points":101,' "$T/out")"
 
 # A background fitted with the lines: its terms and their errors are columns of the table.
 "$CLI" fit-series "${files[@]:0:3}" --table "$T/start.tf4" --shape gauss --background linear > "$T/out"
@@ -143,7 +149,7 @@ bad_args() {  # bad_args EXPECTED-MESSAGE ARGS...
 bad_args "give the start as --table" "${files[0]}"
 bad_args "give the start as --table" "${files[0]}" --table "$T/start.tf4" --start "$T/all.csv"
 bad_args "no pattern files" --table "$T/start.tf4"
-bad_args "unknown shape" "${files[0]}" --table "$T/start.tf4" --shape lorentz
+bad_args "unknown --shape 'voigt'" "${files[0]}" --table "$T/start.tf4" --shape voigt
 bad_args "--part wants K/N" "${files[0]}" --table "$T/start.tf4" --part 4/3
 bad_args "--range wants two abscissas" "${files[0]}" --table "$T/start.tf4" --range 43 x
 bad_args "unknown --background 'cubic'" "${files[0]}" --table "$T/start.tf4" --background cubic

@@ -144,14 +144,14 @@ def test_fit_single_and_estimators_as_the_cli():
     c = cli_json("fit-single", NACL, "--method", "lm")
     p = rprofile.load(NACL)
     r = rprofile.fit_single(p["x"], p["y"], method="lm")
-    assert [f["shape"] for f in r["fits"]] == [f["shape"] for f in c["fits"]]
+    assert [f["shape"] for f in r["fits"]] == [f["caption"] for f in c["fits"]]
     for mine, theirs in zip(r["fits"], c["fits"]):
         assert close(mine["wssr"], theirs["wssr"])
         assert close(mine["position"], theirs["position"], 1e-10)
     e = cli_json("peak-estimate", NACL)["estimators"]
     mine = rprofile.peak_estimate(p["x"], p["y"])
-    assert close(mine["parabola"]["x_max"], e[2]["XMax"], 1e-10)
-    assert close(mine["centroid"]["x_max"], e[1]["XMax"], 1e-10)
+    assert close(mine["parabola"]["x_max"], e[2]["x_max"], 1e-10)
+    assert close(mine["centroid"]["x_max"], e[1]["x_max"], 1e-10)
 
 
 def test_find_peaks_and_fit_cell_as_the_cli(tmp_path):

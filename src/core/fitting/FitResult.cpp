@@ -1,6 +1,7 @@
 #include "core/fitting/FitResult.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
@@ -128,6 +129,33 @@ std::string MethodText(const std::string& key) {
     if (key == "opti46") return Tr("Нелдера-Мида");
     if (key == "opti108") return Tr("сопряженных направлений Пауэла");
     if (key == "kvorn") return Tr("поправок (Kvorn)");
+    return key;
+}
+
+namespace {
+
+struct TMethodName {
+    const char* Name;
+    const char* Key;
+};
+constexpr TMethodName kMethodNames[] = {
+    {"hj", "opti"}, {"nm", "opti46"}, {"powell", "opti108"}, {"lm", "lm"}, {"kvorn", "kvorn"},
+};
+
+}  // namespace
+
+std::string MethodKey(const std::string& nameOrKey) {
+    std::string k = nameOrKey;
+    for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const TMethodName& m : kMethodNames)
+        if (k == m.Name || k == m.Key) return m.Key;
+    return "";
+}
+
+std::string MethodName(const std::string& key) {
+    const std::string k = MethodKey(key);
+    for (const TMethodName& m : kMethodNames)
+        if (k == m.Key) return m.Name;
     return key;
 }
 

@@ -91,5 +91,12 @@ std::vector<std::string> FitReport(const TFitStatistics& s, const std::vector<TL
 std::string ValueWithError(double value, double sigma, char sep);
 // The method's text in reports ("Левенберга-Марквардта", "Хука-Дживса", …).
 std::string MethodText(const std::string& key);
+// The methods by the names of the field, each with the key the fits take: "hj" Hooke-Jeeves
+// ("opti"), "nm" Nelder-Mead ("opti46"), "powell" Powell's conjugate directions ("opti108"),
+// "lm" Levenberg-Marquardt ("lm"), "kvorn" the division's correction passes ("kvorn").
+// The key of a method given by its name or its key (case ignored); empty when unknown.
+std::string MethodKey(const std::string& nameOrKey);
+// The name of a method given by its key or name ("opti" -> "hj"); the text itself when unknown.
+std::string MethodName(const std::string& key);
 
 }  // namespace rp

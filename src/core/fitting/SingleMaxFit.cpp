@@ -65,8 +65,15 @@ TSingleMaxFit::TSingleMaxFit() {
 
     const char* names[4] = {"opti", "opti2", "opti3", "opti4"};
     for (int i = 0; i < 4; ++i) {
-        TKV_Optimization_39& o = Minimiser(i);
-        o.Name = names[i];
+        Minimiser(i).Name = names[i];
+        NelderMead[i].Name = "opti46_" + std::to_string(i + 1);
+        Powell[i].Name = "opti108_" + std::to_string(i + 1);
+    }
+    for (int k = 0; k < 12; ++k) {
+        const int i = k % 4;
+        TKV_Optimization_Many& o = k < 4   ? static_cast<TKV_Optimization_Many&>(Minimiser(i))
+                                   : k < 8 ? static_cast<TKV_Optimization_Many&>(NelderMead[i])
+                                           : static_cast<TKV_Optimization_Many&>(Powell[i]);
         o.Max_Iteration = i < 2 ? 2000 : 3000;
         o.Min_Error = 1e-7;
         o.Min_Step = 1e-7;
@@ -123,6 +130,12 @@ TKV_Optimization_39& TSingleMaxFit::Minimiser(int which) {
         default:
             return opti4;
     }
+}
+
+TKV_Optimization_Many& TSingleMaxFit::DirectSearch(int which, const std::string& method) {
+    if (method == "opti46") return NelderMead[which];
+    if (method == "opti108") return Powell[which];
+    return Minimiser(which);
 }
 
 TKV_GetXY_Func& TSingleMaxFit::Shape(int which) {
@@ -209,8 +222,8 @@ bool TSingleMaxFit::MendVector(TOptParams& p) const {
     return p[1] * FI0 >= 0;
 }
 
-void TSingleMaxFit::RunHookeJeeves(int which, TSingleFitResult& r) {
-    TKV_Optimization_39& o = Minimiser(which);
+void TSingleMaxFit::RunDirectSearch(int which, TSingleFitResult& r) {
+    TKV_Optimization_Many& o = DirectSearch(which, FOptions.Method);
     const int count = kFits[which].asym ? 4 : 3;
     o.SetParamCount(count);
     for (int i = 0; i < count; ++i) o.SetParam(i, 1.0);
@@ -224,19 +237,26 @@ void TSingleMaxFit::RunHookeJeeves(int which, TSingleFitResult& r) {
     } reset{FTrackBest};
     o.Execute();
 
-    // The shape holds the parameters of the last evaluated vector, the minimiser's base point
-    // and its best one. A negative width there is the same curve as its absolute value; with
-    // a negative height the best admissible vector evaluated is taken instead.
+    // Hooke-Jeeves ends on its base point, the best vector it evaluated; the simplex and
+    // Powell's line searches may end elsewhere, so theirs is the best admissible vector they
+    // evaluated when the end point is worse. A negative width is the same curve as its
+    // absolute value; with a negative height the best admissible vector is taken instead.
     TOptParams end(o.Params.begin(), o.Params.begin() + count);
     TOptParams mended = end;
+    const bool hookeJeeves = &o == &Minimiser(which);
     if (MendVector(mended)) {
-        if (mended != end) LoadParams(which, mended);
-        r.Stats.Mended = mended != end;
+        if (!hookeJeeves && !FBestOk.empty() && FBestOkValue < Target(which, mended)) {
+            LoadParams(which, FBestOk);
+        } else {
+            if (mended != end) LoadParams(which, mended);
+            r.Stats.Mended = mended != end;
+        }
     } else if (!FBestOk.empty()) {
         LoadParams(which, FBestOk);
         r.Stats.Mended = true;
     }
-    r.Stats.Method = "opti";
+    r.Stats.Method =
+        FOptions.Method == "opti46" || FOptions.Method == "opti108" ? FOptions.Method : "opti";
     r.Stats.Evaluations = o.IterCount();
     r.Stats.Iterations = o.IterCount();
     r.Stats.Converged = !(o.IterCount() > o.Max_Iteration && o.Max_Iteration > 0);
@@ -263,7 +283,7 @@ void TSingleMaxFit::RunFit(int which, TSingleFitResult& r, double lambda) {
     if (FOptions.Method == "lm")
         RunLevenbergMarquardt(which, r);
     else
-        RunHookeJeeves(which, r);
+        RunDirectSearch(which, r);
 
     // Statistics and errors at the end point, whichever method reached it.
     TKV_GetXY_Func& f = Shape(which);

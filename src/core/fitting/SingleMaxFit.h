@@ -1,5 +1,5 @@
 #pragma once
-// Parameters of a single diffraction maximum: three direct estimators and four Hooke-Jeeves
+// Parameters of a single diffraction maximum: three direct estimators and four
 // fits of Cauchy-type shapes, as numbers; the window's result table and memo are written from
 // them at the edge.
 //
@@ -19,10 +19,11 @@
 // symmetric Cauchy^2, symmetric Cauchy, asymmetric Cauchy^2 and asymmetric Cauchy fits.
 // Columns: label, position, interplanar spacing, intensity, half-width, asymmetry.
 //
-// The fits use Hooke-Jeeves (the default) or Levenberg-Marquardt (SetOptions). A Hooke-Jeeves
-// fit is relative: its parameters are factors (starting at 1.0) on the base values of the
-// refresh, P0 = XMax and I0 = YMax of the data maximum and W0 = HalfWidth of the parabola
-// vertex, and its target is the relative squared misfit
+// The fits use Hooke-Jeeves (the default), Nelder-Mead, Powell's conjugate directions or
+// Levenberg-Marquardt (SetOptions). A direct-search fit (the first three) is relative: its
+// parameters are factors (starting at 1.0) on the base values of the refresh, P0 = XMax and I0 =
+// YMax of the data maximum and W0 = HalfWidth of the parabola vertex, and its target is the
+// relative squared misfit
 //     sum w_i (F(x_i) - y_i)^2 / (1 + sum w_i y_i^2)
 // over all points of the source (w_i = 1 unless weights are chosen), evaluated for the whole
 // abscissa array at once. A Levenberg-Marquardt fit starts from the base values themselves
@@ -53,9 +54,10 @@ TStringGrid SingleMaxTable();
 
 // How the four fits run.
 struct TSingleMaxOptions {
-    std::string Method = "opti";  // "opti" Hooke-Jeeves or "lm" Levenberg-Marquardt
-    int Weight = wtOne;           // TWeightKind
-    std::vector<double> Sigma;    // per point, for wtColumn
+    // "opti" Hooke-Jeeves, "opti46" Nelder-Mead, "opti108" Powell, "lm" Levenberg-Marquardt
+    std::string Method = "opti";
+    int Weight = wtOne;         // TWeightKind
+    std::vector<double> Sigma;  // per point, for wtColumn
 };
 
 // One fit of a refresh: the numbers of its table row, its statistics and the line's results,
@@ -149,19 +151,24 @@ class TSingleMaxFit {
     TKV_CalcMaxStandart CalcMaxSt{"CalcMaxSt"};
     TKV_CalcMaxPar CalcMaxPar{"CalcMaxPar"};
     TKV_CalcMaxCT CalcMaxCT{"CalcMaxCT"};
-    TKV_Optimization_39 opti, opti2, opti3, opti4;
+    TKV_Optimization_39 opti, opti2, opti3, opti4;  // Hooke-Jeeves, one per fit
+    TKV_Optimization_46 NelderMead[4];
+    TKV_Optimization_108 Powell[4];
     TKV_GetXY_Koshi2 Koshi2;
     TKV_GetXY_Koshi Koshi1;
     TKV_GetXY_Koshi2_A Koshi2A;
     TKV_GetXY_Koshi_A Koshi1A;
 
-    // The minimiser and the shape of fit `which`.
+    // The Hooke-Jeeves minimiser and the shape of fit `which`.
     TKV_Optimization_39& Minimiser(int which);
+    // The direct-search minimiser of fit `which` for a method key ("opti", "opti46",
+    // "opti108"); Hooke-Jeeves for any other.
+    TKV_Optimization_Many& DirectSearch(int which, const std::string& method);
     TKV_GetXY_Func& Shape(int which);
 
   private:
     void RunFit(int which, TSingleFitResult& r, double lambda);
-    void RunHookeJeeves(int which, TSingleFitResult& r);
+    void RunDirectSearch(int which, TSingleFitResult& r);
     void RunLevenbergMarquardt(int which, TSingleFitResult& r);
     void LoadParams(int which, const TOptParams& p);
     // Turns negative width factors round (the same curve); false when the height is negative.
@@ -176,7 +183,7 @@ class TSingleMaxFit {
     TProgressSink FProgress;  // of the running refresh
     TSingleMaxOptions FOptions;
     TSingleMaxResult FResult;
-    // The best admissible vector of the running Hooke-Jeeves fit.
+    // The best admissible vector of the running direct-search fit.
     bool FTrackBest = false;
     double FBestOkValue = 0;
     TOptParams FBestOk;

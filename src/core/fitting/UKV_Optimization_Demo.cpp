@@ -59,6 +59,7 @@ void TKV_OptimizationDemo::Calc(TKV_Optimization& owner, const TOptParams& p) {
     double e = Target(p[0], p[1], p[2]);
     owner.TargetValue = e;
     if (OnLine) OnLine(FormatLine(owner.IterCount(), p[0], p[1], p[2], e));
+    if (OnEvaluation) OnEvaluation(owner.IterCount(), p[0], p[1], p[2], e);
 }
 
 void TKV_OptimizationDemo::OPTIBeforeCalc(TKV_Optimization& /*sender*/) {

@@ -29,6 +29,8 @@ class TKV_OptimizationDemo {
     // The protocol: cleared at the start of a run, then one line at a time.
     std::function<void()> OnClear;
     std::function<void(const std::string& line)> OnLine;
+    // Each evaluation as numbers: its number, the trial point and the target there.
+    std::function<void(int iter, double x1, double x2, double x3, double e)> OnEvaluation;
 
     // Picks the minimiser of `method`, sets 3 parameters from (4, -2, 3) and Min_Error 1e-7,
     // and runs it.

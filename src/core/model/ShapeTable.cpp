@@ -39,50 +39,63 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// True when `name` is one of the '|'-separated names of `list`.
+bool InList(const std::string& name, const char* list) {
+    const std::string all = std::string("|") + list + "|";
+    return !name.empty() && all.find("|" + name + "|") != std::string::npos;
+}
+
 }  // namespace
 
 const std::vector<TShapeEntry>& ShapeTable() {
     // Code 1: the fourth letter of the kind name "Гауcс" is the Latin small c; the caption of
     // code 5 opens with the Latin capital C.
     static const std::vector<TShapeEntry> table = {
-        {pkGauss, "gauss",
+        {pkGauss, "gauss", "gauss", "gaussian",
          "Симметричный Гау"
          "c"
          "с",
          "Симметричный Гаусс", "Симметричный Гаусс", "Гаусс", false, true, Sym(),
          &Make<TKV_GetXY_Gauss>},
-        {pkKoshi, "koshi", "Симметричный Коши", "Симметричный Коши", "Симметричный Коши", "Коши",
-         false, true, Sym(), &Make<TKV_GetXY_Koshi>},
-        {pkKoshi15, "koshi15", "Симметричный промежуточный Коши", "Симметричный промежуточный Коши",
+        {pkKoshi, "koshi", "lorentzian", "cauchy", "Симметричный Коши", "Симметричный Коши",
+         "Симметричный Коши", "Коши", false, true, Sym(), &Make<TKV_GetXY_Koshi>},
+        {pkKoshi15, "koshi15", "intermediate_lorentzian", "lorentzian15",
+         "Симметричный промежуточный Коши", "Симметричный промежуточный Коши",
          "Симметричный промежуточный Коши", "Коши^1.5 (промежуточный)", false, true, Sym(),
          &Make<TKV_GetXY_Koshi15>},
-        {pkKoshi2, "koshi2", "Симметричный модифицированный Коши",
+        {pkKoshi2, "koshi2", "modified_lorentzian", "lorentzian2",
          "Симметричный модифицированный Коши", "Симметричный модифицированный Коши",
-         "Коши^2 (модифицированный)", false, true, Sym(), &Make<TKV_GetXY_Koshi2>},
-        {pkPirson, "pearson", "Симметричный Пирсон VII",
+         "Симметричный модифицированный Коши", "Коши^2 (модифицированный)", false, true, Sym(),
+         &Make<TKV_GetXY_Koshi2>},
+        {pkPirson, "pearson", "pearson7", "pearson_vii", "Симметричный Пирсон VII",
          "C"
          "имметричный Пирсон VII",
          "Симметричный Пирсон", "Пирсон VII", false, true, With(Sym(), kDegree),
          &Make<TKV_GetXY_Pirson>},
-        {pkPVoigt, "pvoigt", "Симметричный псевдо-Фойгт", "Симметричный псевдо-Фойгт",
-         "Симметричный псевдо-Фойгт", "Псевдо-Фойгт", false, true, With(Sym(), kMixing),
-         &Make<TKV_GetXY_PVoigt>},
-        {pkGauss_A, "gauss_a", "Асимметричный Гаусс", "Асимметричный Гаусс", "Асимметричный Гаусс",
-         "Гаусс асимметричный", true, true, Asym(), &Make<TKV_GetXY_Gauss_A>},
-        {pkKoshi_A, "koshi_a", "Асимметричный Коши", "Асимметричный Коши", "Асимметричный Коши",
-         "Коши асимметричный", true, true, Asym(), &Make<TKV_GetXY_Koshi_A>},
-        {pkKoshi15_A, "koshi15_a", "Асимметричный промежуточный Коши",
+        {pkPVoigt, "pvoigt", "pvoigt", "pseudo_voigt|pseudovoigt", "Симметричный псевдо-Фойгт",
+         "Симметричный псевдо-Фойгт", "Симметричный псевдо-Фойгт", "Псевдо-Фойгт", false, true,
+         With(Sym(), kMixing), &Make<TKV_GetXY_PVoigt>},
+        {pkGauss_A, "gauss_a", "split_gauss", "split_gaussian", "Асимметричный Гаусс",
+         "Асимметричный Гаусс", "Асимметричный Гаусс", "Гаусс асимметричный", true, true, Asym(),
+         &Make<TKV_GetXY_Gauss_A>},
+        {pkKoshi_A, "koshi_a", "split_lorentzian", "lorentzian_a", "Асимметричный Коши",
+         "Асимметричный Коши", "Асимметричный Коши", "Коши асимметричный", true, true, Asym(),
+         &Make<TKV_GetXY_Koshi_A>},
+        {pkKoshi15_A, "koshi15_a", "split_intermediate_lorentzian", "lorentzian15_a",
          "Асимметричный промежуточный Коши", "Асимметричный промежуточный Коши",
-         "Коши^1.5 асимметричный", true, true, Asym(), &Make<TKV_GetXY_Koshi15_A>},
-        {pkKoshi2_A, "koshi2_a", "Асимметричный модифицированный Коши",
+         "Асимметричный промежуточный Коши", "Коши^1.5 асимметричный", true, true, Asym(),
+         &Make<TKV_GetXY_Koshi15_A>},
+        {pkKoshi2_A, "koshi2_a", "split_modified_lorentzian", "lorentzian2_a",
          "Асимметричный модифицированный Коши", "Асимметричный модифицированный Коши",
-         "Коши^2 асимметричный", true, true, Asym(), &Make<TKV_GetXY_Koshi2_A>},
-        {pkPirson_A, "pearson_a", "Асимметричный Пирсон VII", "Асимметричный Пирсон VII",
-         "Асимметричный Пирсон", "Пирсон VII асимметричный", true, true, With(Asym(), kDegree),
-         &Make<TKV_GetXY_Pirson_A>},
-        {pkPVoigt_A, "pvoigt_a", "Асимметричный псевдо-Фойгт", "Асимметричный псевдо-Фойгт",
-         "Асимметричный псевдо-Фойгт", "Псевдо-Фойгт асимметричный", true, true,
-         With(Asym(), kMixing), &Make<TKV_GetXY_PVoigt_A>},
+         "Асимметричный модифицированный Коши", "Коши^2 асимметричный", true, true, Asym(),
+         &Make<TKV_GetXY_Koshi2_A>},
+        {pkPirson_A, "pearson_a", "split_pearson7", "pearson7_a", "Асимметричный Пирсон VII",
+         "Асимметричный Пирсон VII", "Асимметричный Пирсон", "Пирсон VII асимметричный", true, true,
+         With(Asym(), kDegree), &Make<TKV_GetXY_Pirson_A>},
+        {pkPVoigt_A, "pvoigt_a", "split_pvoigt", "pvoigt_split|split_pseudo_voigt",
+         "Асимметричный псевдо-Фойгт", "Асимметричный псевдо-Фойгт", "Асимметричный псевдо-Фойгт",
+         "Псевдо-Фойгт асимметричный", true, true, With(Asym(), kMixing),
+         &Make<TKV_GetXY_PVoigt_A>},
     };
     return table;
 }
@@ -96,7 +109,7 @@ const TShapeEntry* FindShape(int kind) {
 const TShapeEntry* FindShapeKey(const std::string& key) {
     const std::string k = Lower(key);
     for (const TShapeEntry& e : ShapeTable())
-        if (k == e.Key) return &e;
+        if (k == e.Key || k == e.Name || InList(k, e.Aliases)) return &e;
     return nullptr;
 }
 
@@ -104,6 +117,17 @@ std::string ShapeKeys() {
     std::string s;
     for (const TShapeEntry& e : ShapeTable()) s += (s.empty() ? "" : "|") + std::string(e.Key);
     return s;
+}
+
+std::string ShapeNames() {
+    std::string s;
+    for (const TShapeEntry& e : ShapeTable()) s += (s.empty() ? "" : "|") + std::string(e.Name);
+    return s;
+}
+
+std::string ShapeName(const std::string& key) {
+    const TShapeEntry* e = FindShapeKey(key);
+    return e ? e->Name : key;
 }
 
 // ---- the factory and the kind texts ----

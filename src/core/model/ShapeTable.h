@@ -4,9 +4,10 @@
 // line shapes, the command-line tool's --shape keys) are made. A row gives the kind code,
 // the key, the texts, the parameters in GetParam order (name, role, column title, the value
 // a new line gets, the domain a fit keeps it in), whether the shape has analytic
-// derivatives, and the constructor. What a shape reports of its curve (centre, height, full
-// width at half height, area) and its derivatives are operations of the function itself
-// (TKV_GetXY_Func::Fwhm, Area, ParamDerivatives).
+// derivatives, and the constructor. A shape is found by its key or by its names: the name
+// of the field that JSON output gives ("lorentzian", "pearson7") and further aliases. What a shape
+// reports of its curve (centre, height, full width at half height, area) and its derivatives are
+// operations of the function itself (TKV_GetXY_Func::Fwhm, Area, ParamDerivatives).
 //
 //     for (const rp::TShapeEntry& e : rp::ShapeTable()) combo.add(e.LineText, e.Key);
 //     const rp::TShapeEntry* e = rp::FindShapeKey("pvoigt");   // null for an unknown key
@@ -34,7 +35,9 @@ struct TShapeParam {
 
 struct TShapeEntry {
     int Kind;               // kind code (the "ID" of profile-model files)
-    const char* Key;        // "gauss", "koshi_a", …: the decomposition's and the CLI's key
+    const char* Key;        // "gauss", "koshi_a", …: the key of tables, model files, windows
+    const char* Name;       // "gauss", "split_lorentzian", …: the field's name (JSON output)
+    const char* Aliases;    // further names, separated by '|' ("gaussian"); may be empty
     const char* KindName;   // KindName text
     const char* Caption;    // Caption of a new function
     const char* ModelText;  // item of the model window's kind chooser
@@ -49,10 +52,15 @@ struct TShapeEntry {
 
 // Every row, in table order: the symmetric kinds, then their asymmetric forms.
 const std::vector<TShapeEntry>& ShapeTable();
-// The row of a kind code or of a key (compared without regard to case); null when none.
+// The row of a kind code, or of a key, name or alias (compared without regard to case); null
+// when none.
 const TShapeEntry* FindShape(int kind);
 const TShapeEntry* FindShapeKey(const std::string& key);
 // "gauss|koshi|…": the keys, for messages.
 std::string ShapeKeys();
+// "gauss|lorentzian|…": the field's names, for messages and help.
+std::string ShapeNames();
+// The field's name of a shape given by key, name or alias; the text itself when unknown.
+std::string ShapeName(const std::string& key);
 
 }  // namespace rp

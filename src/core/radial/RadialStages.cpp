@@ -132,6 +132,15 @@ TKV_Radial::TKV_Radial() : FWork(&FOwnWork), FAux(&FOwnAux), FTables(kTablesW) {
     FTrans.assign(kPoints + 1, 0);
 }
 
+void TKV_Radial::SetWavelength(double lambda) {
+    if (!(lambda > 0) || !std::isfinite(lambda))
+        throw Error(Tr("Длина волны должна быть положительным числом, а не %1",
+                       FormatGeneral(lambda, Sep, 8)));
+    FWavelength = lambda;
+    // The default keeps its factor to the last digit.
+    FSFactor = lambda == kRadialWavelength ? kRadialSFactor : 4 * kPi / lambda;
+}
+
 void TKV_Radial::Bind(TKV_GetXY* work, TKV_GetXY* aux) {
     FWork = work ? work : &FOwnWork;
     FAux = aux ? aux : &FOwnAux;
@@ -210,7 +219,7 @@ void TKV_Radial::Absorption(double mu, double alphaDeg, bool polarisation) {
         } else {
             FY[i] = (sa + st) * 2 * mu / st * FY[i];
         }
-        FX[i] = kRadialSFactor * std::sin(FX[i] / 2 * kPi / 180);
+        FX[i] = FSFactor * std::sin(FX[i] / 2 * kPi / 180);
     }
     MemToSer();
     FTitle = Tr("Были введены поправки");

@@ -53,7 +53,9 @@ double RadialDefaultRho(TRadialMaterial m);
 double RadialF2(const TRadialTables& t, double s);
 double RadialF3(const TRadialTables& t, double s);
 
-// 4π/λ for λ = 1.541768 Å: the factor that turns sin θ into s in stage 1.
+// The wavelength of stage 1 unless another is set (Å), and 4π/λ for it: the factor that
+// turns sin θ into s.
+constexpr double kRadialWavelength = 1.541768;
 constexpr double kRadialSFactor = 8.15062357913718;
 
 // The stage commands, in chain order.
@@ -86,6 +88,12 @@ class TKV_Radial {
 
     // Decimal separator of the numbers in messages.
     char Sep = ',';
+
+    // The wavelength λ (Å) of stage 1's s = 4π·sinθ/λ (from the next run of stage 1 on);
+    // rp::Error for one that is not a positive number. The scattering tables are in sinθ/λ,
+    // so they hold for any wavelength.
+    void SetWavelength(double lambda);
+    double Wavelength() const { return FWavelength; }
 
     // Begins a new run on the profile now in Work(): clears Aux(), title "Исходный массив",
     // only the two stage-1 commands available.
@@ -134,6 +142,8 @@ class TKV_Radial {
     std::array<bool, 7> FAvailable{};
     std::string FTitle;
     double FK = 0;
+    double FWavelength = kRadialWavelength;
+    double FSFactor = kRadialSFactor;   // 4π/λ
     std::vector<double> FX, FY;         // the profile loaded from the working array
     std::vector<double> FDist, FTrans;  // r[p] and R[p]
 };

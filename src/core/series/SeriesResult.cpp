@@ -1,12 +1,10 @@
 #include "core/series/SeriesResult.h"
 
-#include <cstdio>
 #include <iterator>
 #include <sstream>
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
-#include "core/common/TextCodec.h"
 
 namespace rp {
 
@@ -19,27 +17,6 @@ const char* const kStatusKeys[] = {"good", "jump", "failed"};
 // value.
 std::string Cell(double v) {
     return std::isfinite(v) ? FormatShortest(v) : "";
-}
-
-std::string JsonNumber(double v) {
-    return std::isfinite(v) ? FormatShortest(v) : "null";
-}
-
-std::string JsonText(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : ValidUtf8(s)) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 std::string CsvField(const std::string& s) {
@@ -278,39 +255,6 @@ std::vector<TSeriesRow> ReadSeriesCsv(const std::string& text, const std::string
         rows.push_back(std::move(r));
     }
     return rows;
-}
-
-std::string SeriesJson(const TSeriesRow& r) {
-    std::string s = "{\"index\": " + std::to_string(r.Index) + ", \"file\": " + JsonText(r.File) +
-                    ", \"status\": \"" + PatternStatusKey(r.Status) +
-                    "\", \"run_in\": " + (r.RunIn ? "true" : "false") +
-                    ", \"message\": " + JsonText(r.Message) + ", \"lines\": [";
-    for (size_t k = 0; k < r.Lines.size(); ++k) {
-        const TSeriesLine& l = r.Lines[k];
-        s += std::string(k ? ", " : "") + "{\"position\": " + JsonNumber(l.Position) +
-             ", \"height\": " + JsonNumber(l.Height) + ", \"fwhm\": " + JsonNumber(l.Fwhm) +
-             ", \"area\": " + JsonNumber(l.Area) +
-             ", \"sigma_position\": " + JsonNumber(l.SigmaPosition) +
-             ", \"sigma_height\": " + JsonNumber(l.SigmaHeight) +
-             ", \"sigma_fwhm\": " + JsonNumber(l.SigmaFwhm) +
-             ", \"sigma_area\": " + JsonNumber(l.SigmaArea);
-        for (const TSeriesValue& p : l.Params)
-            s += ", \"" + p.Name + "\": " + JsonNumber(p.Value) + ", \"sigma_" + p.Name +
-                 "\": " + JsonNumber(p.Sigma);
-        s += "}";
-    }
-    auto list = [](const std::vector<double>& v) {
-        std::string t = "[";
-        for (size_t i = 0; i < v.size(); ++i) t += (i ? ", " : "") + JsonNumber(v[i]);
-        return t + "]";
-    };
-    s += "], \"background\": " + list(r.Background) +
-         ", \"sigma_background\": " + list(r.SigmaBackground) +
-         ", \"wssr\": " + JsonNumber(r.Wssr) + ", \"chi2_red\": " + JsonNumber(r.Chi2Red) +
-         ", \"rp\": " + JsonNumber(r.Rp) + ", \"rwp\": " + JsonNumber(r.Rwp) +
-         ", \"points\": " + std::to_string(r.Points) +
-         ", \"evaluations\": " + std::to_string(r.Evaluations) + "}";
-    return s;
 }
 
 }  // namespace rp

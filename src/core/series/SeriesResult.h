@@ -2,7 +2,7 @@
 // The results of a sequential fit over a series of patterns: one row per pattern with its
 // place in the list, its status, every fitted parameter with its standard error and the
 // statistics of the fit; the table's CSV file (written and read back, for joining parts and
-// for starting from a result) and its JSON line.
+// for starting from a result). A row's JSON is written by the JSON adapter (core/json/FitJson).
 //
 //     rp::TSeriesRow row = fitter.Fit(pattern, "scan_0042.xy", 42);
 //     for (const rp::TSeriesValue& v : rp::RowValues(row)) ... v.Name, v.Value, v.Sigma ...
@@ -13,7 +13,7 @@
 // line's other parameters of its shape in their order, lower case (width_K, or width_left_K
 // and width_right_K, degree_K, mixing_K), and bg_J for the background coefficient of x^J.
 // Each has its standard error in sigma_<name>; an unknown value (not determined, or a failed
-// fit) is an empty CSV cell and null in JSON.
+// fit) is an empty CSV cell.
 #include <cmath>
 #include <cstddef>
 #include <ostream>
@@ -78,9 +78,5 @@ std::string SeriesCsvLine(const TSeriesRow& row, const TSeriesRow& columns);
 // Reads a table written by WriteSeriesCsv; rp::Error naming `source` and the line for a text
 // that is not such a table.
 std::vector<TSeriesRow> ReadSeriesCsv(const std::string& text, const std::string& source);
-
-// One JSON object on one line (no line break): index, file, status, run_in, message, lines,
-// background, sigma_background, wssr, chi2_red, rp, rwp, points, evaluations.
-std::string SeriesJson(const TSeriesRow& row);
 
 }  // namespace rp

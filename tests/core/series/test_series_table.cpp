@@ -116,23 +116,6 @@ TEST(SeriesTable, CsvReaderRefusesOtherTexts) {
     EXPECT_EQ(rp::ReadSeriesCsv(header + line.substr(0, line.size() - 1), "t.csv").size(), 1u);
 }
 
-TEST(SeriesTable, JsonLine) {
-    rp::TSeriesRow r = Row(7, 43.5);
-    r.Lines.resize(1);
-    r.Lines[0].Params.clear();
-    r.Background.clear();
-    r.SigmaBackground.clear();
-    r.Lines[0].SigmaArea = std::nan("");
-    EXPECT_EQ(
-        rp::SeriesJson(r),
-        "{\"index\": 7, \"file\": \"scan_7.xy\", \"status\": \"good\", \"run_in\": false, "
-        "\"message\": \"\", \"lines\": [{\"position\": 43.5, \"height\": 1000, \"fwhm\": 0.3, "
-        "\"area\": 340, \"sigma_position\": 0.001, \"sigma_height\": 5, \"sigma_fwhm\": "
-        "0.002, \"sigma_area\": null}], \"background\": [], \"sigma_background\": [], "
-        "\"wssr\": 7500, \"chi2_red\": 25.3, \"rp\": 0.0123, \"rwp\": 0.0145, \"points\": "
-        "301, \"evaluations\": 1234}");
-}
-
 // Two parts with an overlap of two: the own rows win, sorted by index; the run-in that
 // reached the track passes the join check, one that did not is reported.
 TEST(SeriesMerge, JoinsPartsWhereTheyOverlap) {
