@@ -47,5 +47,5 @@ check "unread" failed "$(echo "$series" | awk -F'\t' '$1 == 1 { print $3 }')"
 check "warmer a" 4.00800 "$(echo "$series" | awk -F'\t' '$1 == 2 { printf "%.5f", $4 }')"
 json=$("$CLI" fit-series "$T/cubic.dat" "$T/warm.dat" --phases "$T/phases.txt" --lambda 1.54051 \
     --zero-shift --background constant --start-fwhm 0.25 --json) || fail "series --json: $json"
-check "json lines" 2 "$(echo "$json" | grep -c '"index": ')"
+check "json lines" 2 "$(echo "$json" | jq -s 'map(select(has("index"))) | length')"
 exit $fail

@@ -41,6 +41,7 @@ runs=(
     "doublet --json --anode Cu $T/peak.dat $T/d.txt"
     "radial --json --material W --stage pair $T/amorph.txt $T/r.tf1"
     "fit-series --json --table $T/one.tf4 --shape gauss $T/peak.dat $T/peak.dat"
+    "fit-series --json --phases $T/phases.txt --lambda 1.54 --range 42.5 44 $T/peak.dat $T/peak.dat"
     "peak-estimate --json -j 2 $T/peak.dat $T/second.dat"
 )
 for run in "${runs[@]}"; do
