@@ -220,7 +220,7 @@ std::string TakeShape(Args& args, const std::string& name, const std::string& fa
 std::string TakeMethod(Args& args, const std::string& fallback,
                        const std::vector<std::string>& offered) {
     const std::string text = args.Value("method", fallback);
-    const std::string key = rp::MethodKey(text);
+    std::string key = rp::MethodKey(text);
     for (const std::string& k : offered)
         if (k == key) return key;
     throw UsageError("unknown --method '" + text + "' (" + MethodNames(offered) + ")");

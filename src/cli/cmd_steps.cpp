@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/CliInput.h"
@@ -34,8 +35,8 @@ struct InOut {
     std::string in, out;
     rpcli::TProfileInput input;
     bool json = false, quiet = false;
-    std::vector<std::string> protocol;  // the step's protocol lines
-    rp::TJson numbers;                  // the step's settings as --json gives them
+    std::vector<std::string> protocol;                    // the step's protocol lines
+    std::vector<std::pair<std::string, double>> numbers;  // the step's settings, for --json
 
     // The protocol lines, or with --json the run as one object; on the error stream when the
     // profile goes to the output.
@@ -43,7 +44,7 @@ struct InOut {
         std::ostream& report = rpcli::IsStdStream(out) ? io.err : io.out;
         if (json) {
             rp::TJson j = {{"input", in}, {"output", out}, {"points", points}};
-            if (numbers.is_object()) j.update(numbers);
+            for (const auto& [key, value] : numbers) j[key] = value;
             j["protocol_text"] = rp::JsonTexts(protocol);
             rp::PrintJson(report, j);
         } else if (!quiet) {

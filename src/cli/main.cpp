@@ -121,7 +121,7 @@ long long Args::Integer(const std::string& name, long long fallback, long long l
 
 std::string Args::Choice(const std::string& name, const std::vector<std::string>& keys,
                          const std::string& fallback) {
-    const std::string v = Value(name, fallback);
+    std::string v = Value(name, fallback);
     std::string known;
     for (const std::string& k : keys) {
         if (v == k) return v;
