@@ -263,9 +263,14 @@ class TestShell : public MainWindowTest {
         QVERIFY(button);
         QVERIFY(!main->Action("ATxt")->statusTip().isEmpty());
         QStatusTipEvent hover(main->Action("ATxt")->statusTip());
+        QCursor::setPos(button->mapToGlobal(button->rect().center()));
         QCoreApplication::sendEvent(button, &hover);
         QCOMPARE(main->StatusPanelText(3), main->Action("ATxt")->statusTip());
         QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(main->StatusPanelText(3).isEmpty());
+        // The hint of a button the pointer is not on (handed to it again after a dialog).
+        QCursor::setPos(main->MdiArea()->mapToGlobal(main->MdiArea()->rect().center()));
+        QCoreApplication::sendEvent(button, &hover);
         QVERIFY(main->StatusPanelText(3).isEmpty());
 
         auto* child = new TKVFormCommon;

@@ -1,9 +1,11 @@
 #include "gui/shell/Frame.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -475,7 +477,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::StatusTip:
             // The status tip of any control of the program is the application hint.
             if (watched->isWidgetType()) {
-                TakeHint(static_cast<QWidget*>(watched), static_cast<QStatusTipEvent*>(e)->tip());
+                const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+                // A button's hint stands only while the pointer is on it: when a modal dialog
+                // closes, Qt enters again the button the pointer left to open it.
+                if (auto* b = qobject_cast<QAbstractButton*>(watched);
+                    b && !tip.isEmpty() && !b->rect().contains(b->mapFromGlobal(QCursor::pos())))
+                    return true;
+                TakeHint(static_cast<QWidget*>(watched), tip);
                 return true;
             }
             break;
