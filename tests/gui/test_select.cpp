@@ -2,6 +2,7 @@
 // their offered arrays, the information panel, the fragment borders, the copy modes and the
 // messages.
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -275,6 +276,10 @@ class TestSelect : public MainWindowTest {
                 QCoreApplication::processEvents();
                 QCOMPARE(d.Lbfx1->mapTo(&d, QPoint(0, 0)).y(), row);
                 QCOMPARE(d.LBName->FullText(), QString::fromStdString(longName));
+                // In the tree too the long name is cut in the middle, its end in view.
+                QCOMPARE(d.TV->textElideMode(), Qt::ElideMiddle);
+                QVERIFY(d.TV->header()->sectionSize(0) <= d.TV->viewport()->width());
+                QCOMPARE(d.NodeOf(named.get())->toolTip(0), QString::fromStdString(longName));
                 QCOMPARE(d.LBName->toolTip(), QString::fromStdString(longName));
                 QVERIFY(d.LBName->text().contains(QStringLiteral("…")));
             },

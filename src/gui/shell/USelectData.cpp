@@ -113,8 +113,12 @@ QWidget* TFSelectData::BuildTree(QWidget* parent) {
     TV->setIconSize(QSize(16, 16));
     TV->setMinimumWidth(300);
     TV->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    TV->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    TV->header()->setStretchLastSection(false);
+    // A caption wider than the tree is cut in the middle, so that both its start and its end
+    // (the array's or the file's name, which tells windows apart) stay in view; whole in its
+    // tool tip.
+    TV->setTextElideMode(Qt::ElideMiddle);
+    TV->header()->setSectionResizeMode(QHeaderView::Stretch);
+    TV->header()->setStretchLastSection(true);
     return TV;
 }
 
@@ -413,6 +417,7 @@ void TFSelectData::FillTree(const QList<TKVFormCommon*>& windows, TKVFormCommon*
         FWindows << QPointer<TKVFormCommon>(w);
         auto* node = new QTreeWidgetItem(TV);
         node->setText(0, w->windowTitle());
+        node->setToolTip(0, w->windowTitle());
         const bool active = w == activeWindow;
         node->setIcon(0, DM().Image(active ? TDM::imgActiveWindow : TDM::imgWindow));
         node->setData(0, kWindowRole, index);
@@ -426,6 +431,7 @@ void TFSelectData::FillTree(const QList<TKVFormCommon*>& windows, TKVFormCommon*
         for (rp::TKV_GetXY* a : w->OfferedArrays()) {
             auto* child = new QTreeWidgetItem(node);
             child->setText(0, QString::fromStdString(a->Caption()));
+            child->setToolTip(0, child->text(0));
             child->setIcon(0, DM().Image(TDM::imgArray));
             child->setData(0, kWindowRole, index);
             child->setData(0, kArrayRole, QVariant::fromValue(static_cast<void*>(a)));
@@ -483,8 +489,9 @@ QSize TFSelectData::ContentsSize() const {
     // for a scroll bar; a very long caption scrolls rather than widening the dialog further.
     constexpr int kWidestTree = 640;
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    QSize tree = TV->sizeHint() + QSize(bar, bar);
-    tree.setWidth(std::min(tree.width(), kWidestTree));
+    const int widest = static_cast<const QAbstractItemView*>(TV)->sizeHintForColumn(0);
+    const QSize tree(std::min(widest + 2 * TV->frameWidth() + bar, kWidestTree),
+                     TV->sizeHint().height() + bar);
     const QMargins m = CentralWidget()->layout()->contentsMargins();
     const int spacing = CentralWidget()->layout()->spacing();
     const QSize panel = FPanel->sizeHint();
