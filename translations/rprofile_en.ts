@@ -1406,178 +1406,179 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>2θ, град</source>
-        <translation type="unfinished"></translation>
+        <translation>2θ, deg</translation>
     </message>
     <message>
         <source>Интенсивность</source>
-        <translation type="unfinished"></translation>
+        <translation>Intensity</translation>
     </message>
     <message>
         <source>Точки</source>
-        <translation type="unfinished"></translation>
+        <translation>Points</translation>
     </message>
     <message>
         <source>Блок</source>
-        <translation type="unfinished"></translation>
+        <translation>Block</translation>
     </message>
     <message>
         <source>номер</source>
-        <translation type="unfinished"></translation>
+        <translation>index</translation>
     </message>
     <message>
         <source>нет</source>
-        <translation type="unfinished"></translation>
+        <translation>none</translation>
     </message>
     <message>
         <source>Столбец X</source>
-        <translation type="unfinished"></translation>
+        <translation>Column X</translation>
     </message>
     <message>
         <source>Столбец Y</source>
-        <translation type="unfinished"></translation>
+        <translation>Column Y</translation>
     </message>
     <message>
         <source>Столбец σ</source>
-        <translation type="unfinished"></translation>
+        <translation>Column σ</translation>
     </message>
     <message>
         <source>Загрузить файл данных</source>
-        <translation type="unfinished"></translation>
+        <translation>Load a data file</translation>
     </message>
     <message>
         <source>Сохранить как...</source>
-        <translation type="unfinished"></translation>
+        <translation>Save as...</translation>
     </message>
     <message>
         <source>Данные</source>
-        <translation type="unfinished"></translation>
+        <translation>Data</translation>
     </message>
     <message>
         <source>Картинка</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Чтение файла </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Импорт </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> точек)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Формат:
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>, анод </source>
-        <translation type="unfinished"></translation>
+        <translation>Picture</translation>
     </message>
     <message>
         <source>Длина волны в файле не указана</source>
-        <translation type="unfinished"></translation>
+        <translation>The file states no wavelength</translation>
+    </message>
+    <message>
+        <source>Чтение файла %1</source>
+        <translation>Reading the file %1</translation>
+    </message>
+    <message>
+        <source>Импорт %1</source>
+        <translation>Import %1</translation>
+    </message>
+    <message>
+        <source>(%1 точек)</source>
+        <translation>(%1 points)</translation>
+    </message>
+    <message>
+        <source>Формат:
+%1</source>
+        <translation>Format:
+%1</translation>
+    </message>
+    <message>
+        <source>, анод %1</source>
+        <translation>, anode %1</translation>
     </message>
 </context>
 <context>
     <name>rpgui::TFKV_DA3</name>
     <message>
         <source>Множитель (по умолч.)</source>
-        <translation type="unfinished"></translation>
+        <translation>Multiplier (default)</translation>
     </message>
     <message>
         <source>Загрузка файла</source>
-        <translation type="unfinished"></translation>
+        <translation>Load a file</translation>
     </message>
 </context>
 <context>
     <name>rpgui::TFKV_datachart</name>
     <message>
         <source>Ввод/редактирование данных</source>
-        <translation type="unfinished"></translation>
+        <translation>Data entry and editing</translation>
     </message>
     <message>
         <source>Автоинкремент X (Wave)</source>
-        <translation type="unfinished"></translation>
+        <translation>Auto-increment X (Wave)</translation>
     </message>
     <message>
         <source>Интенсивность (по умолч.)</source>
-        <translation type="unfinished"></translation>
+        <translation>Intensity (default)</translation>
     </message>
     <message>
         <source>2θ, град</source>
-        <translation type="unfinished"></translation>
+        <translation>2θ, deg</translation>
     </message>
     <message>
         <source>Интенсивность</source>
-        <translation type="unfinished"></translation>
+        <translation>Intensity</translation>
     </message>
     <message>
         <source>Экспорт таблицы в Word</source>
-        <translation type="unfinished"></translation>
+        <translation>Export the table to Word</translation>
     </message>
     <message>
         <source>Экспорт  таблицы в Excel</source>
-        <translation type="unfinished"></translation>
+        <translation>Export the table to Excel</translation>
     </message>
     <message>
         <source>Загрузить данные</source>
-        <translation type="unfinished"></translation>
+        <translation>Load data</translation>
     </message>
     <message>
         <source>Новый набор данных</source>
-        <translation type="unfinished"></translation>
+        <translation>New dataset</translation>
     </message>
     <message>
         <source>Сохранить данные</source>
-        <translation type="unfinished"></translation>
+        <translation>Save data</translation>
     </message>
     <message>
         <source>BMP|График в Clipboard в формате BMP</source>
-        <translation type="unfinished"></translation>
+        <translation>BMP|Chart to the clipboard as BMP</translation>
     </message>
     <message>
         <source>WMF|График в Clipboard в формате Windows Metafile</source>
-        <translation type="unfinished"></translation>
+        <translation>WMF|Chart to the clipboard as Windows Metafile</translation>
     </message>
     <message>
         <source>EMF|График в Clipboard в формате Enhanced Metafile</source>
-        <translation type="unfinished"></translation>
+        <translation>EMF|Chart to the clipboard as Enhanced Metafile</translation>
     </message>
     <message>
         <source>Сохранить картинку</source>
-        <translation type="unfinished">Save the picture</translation>
+        <translation>Save the picture</translation>
     </message>
     <message>
         <source>Печать графика</source>
-        <translation type="unfinished">Print the chart</translation>
+        <translation>Print the chart</translation>
     </message>
     <message>
         <source>Отменить</source>
-        <translation type="unfinished"></translation>
+        <translation>Undo</translation>
     </message>
     <message>
         <source>Отменить|Отменить последнее изменение данных</source>
-        <translation type="unfinished"></translation>
+        <translation>Undo|Undo the last change of the data</translation>
     </message>
     <message>
         <source>Повторить</source>
-        <translation type="unfinished"></translation>
+        <translation>Redo</translation>
     </message>
     <message>
         <source>Повторить|Повторить отменённое изменение данных</source>
-        <translation type="unfinished"></translation>
+        <translation>Redo|Redo the undone change of the data</translation>
     </message>
     <message>
         <source>Данные</source>
-        <translation type="unfinished"></translation>
+        <translation>Data</translation>
     </message>
     <message>
         <source>Правка</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>Экспорт</source>
@@ -1585,43 +1586,51 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>Экспорт таблицы в файл</source>
-        <translation type="unfinished"></translation>
+        <translation>Export the table to a file</translation>
     </message>
     <message>
         <source>Картинка</source>
-        <translation type="unfinished"></translation>
+        <translation>Picture</translation>
     </message>
     <message>
         <source>В файле &quot;%1&quot; нет ни одной записи. Окно начинает новую запись со значениями по умолчанию; в файл она попадёт, только когда вы её измените или запишете.</source>
-        <translation type="unfinished"></translation>
+        <translation>The file &quot;%1&quot; has no records. The window begins a new record with the default values; it reaches the file only when you change or post it.</translation>
     </message>
     <message>
         <source>Изменения записи %1 ещё не записаны в файл &quot;%2&quot;. Записать их %3?</source>
-        <translation type="unfinished"></translation>
+        <translation>The changes of record %1 are not yet written to the file &quot;%2&quot;. Write them %3?</translation>
     </message>
     <message>
         <source>перед закрытием окна</source>
-        <translation type="unfinished"></translation>
+        <translation>before the window closes</translation>
     </message>
     <message>
         <source>перед загрузкой другого файла</source>
-        <translation type="unfinished"></translation>
+        <translation>before another file is loaded</translation>
     </message>
     <message>
         <source>Открытие файла</source>
-        <translation type="unfinished"></translation>
+        <translation>Open a file</translation>
     </message>
     <message>
         <source>Создание файла</source>
-        <translation type="unfinished"></translation>
+        <translation>Create a file</translation>
     </message>
     <message>
-        <source>Отменить </source>
-        <translation type="unfinished"></translation>
+        <source>Массив данных</source>
+        <translation>Data array</translation>
     </message>
     <message>
-        <source>Повторить </source>
-        <translation type="unfinished"></translation>
+        <source>массив данных %1</source>
+        <translation>data array %1</translation>
+    </message>
+    <message>
+        <source>Отменить %1</source>
+        <translation>Undo %1</translation>
+    </message>
+    <message>
+        <source>Повторить %1</source>
+        <translation>Redo %1</translation>
     </message>
 </context>
 <context>
@@ -2477,6 +2486,65 @@ Open the folder of the file?</translation>
     </message>
 </context>
 <context>
+    <name>rpgui::TKVDBNavigator</name>
+    <message>
+        <source>Первая запись</source>
+        <translation>First record</translation>
+    </message>
+    <message>
+        <source>Предыдущая запись</source>
+        <translation>Previous record</translation>
+    </message>
+    <message>
+        <source>Следующая запись</source>
+        <translation>Next record</translation>
+    </message>
+    <message>
+        <source>Последняя запись</source>
+        <translation>Last record</translation>
+    </message>
+    <message>
+        <source>Новая запись</source>
+        <translation>New record</translation>
+    </message>
+    <message>
+        <source>Удалить запись</source>
+        <translation>Delete the record</translation>
+    </message>
+    <message>
+        <source>Изменить запись</source>
+        <translation>Edit the record</translation>
+    </message>
+    <message>
+        <source>Сохранить изменения</source>
+        <translation>Post the changes</translation>
+    </message>
+    <message>
+        <source>Отменить изменения</source>
+        <translation>Cancel the changes</translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Найти запись</source>
+        <translation>Find a record</translation>
+    </message>
+    <message>
+        <source>Печать</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Экспорт в Word</source>
+        <translation>Export to Word</translation>
+    </message>
+    <message>
+        <source>Экспорт в Excel</source>
+        <translation>Export to Excel</translation>
+    </message>
+</context>
+<context>
     <name>rpgui::TKVDataSource</name>
     <message>
         <source>Набор данных не задан</source>
@@ -2570,57 +2638,6 @@ Open the folder of the file?</translation>
     <message>
         <source>Стандартная обработка — </source>
         <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>rpgui::Tfbase_edit</name>
-    <message>
-        <source>Первая запись</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Предыдущая запись</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Следующая запись</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Последняя запись</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Новая запись</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Удалить запись</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Изменить запись</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Сохранить изменения</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Отменить изменения</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Обновить</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Экспорт в Word</source>
-        <translation>Export to Word</translation>
-    </message>
-    <message>
-        <source>Экспорт в Excel</source>
-        <translation>Export to Excel</translation>
     </message>
 </context>
 <context>

@@ -76,7 +76,7 @@ class TestImport : public MainWindowTest {
     void startsEmptyWithHiddenMarks() {
         TFImport* w = NewWindow();
         QCOMPARE(w->windowTitle(), QStringLiteral("Импорт"));
-        QCOMPARE(w->Chart1->Title(), QStringLiteral("TChart"));
+        QVERIFY(w->Chart1->Title().isEmpty());  // no title until a file is read
         QCOMPARE(w->KV_XY.Caption(), std::string("NoName"));
         QVERIFY(w->KV_XY.Active());
         QVERIFY(w->KV_XY.Exp_List_Enable);

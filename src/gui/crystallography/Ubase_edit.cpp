@@ -62,17 +62,7 @@ QWidget* Tfbase_edit::BuildNavigator(QWidget* parent) {
     KVDBNavigator1->OldMode = true;
     KVDBNavigator1->SetGlyph(nbUButton1, DM().Picture(QStringLiteral("AWord")).pixmap(16, 16));
     KVDBNavigator1->SetGlyph(nbUButton2, DM().Picture(QStringLiteral("AExcel")).pixmap(16, 16));
-    QStringList hints = TKVDBNavigator::DefaultHints();
-    const QStringList texts = {
-        tr("Первая запись"),    tr("Предыдущая запись"),   tr("Следующая запись"),
-        tr("Последняя запись"), tr("Новая запись"),        tr("Удалить запись"),
-        tr("Изменить запись"),  tr("Сохранить изменения"), tr("Отменить изменения"),
-        tr("Обновить"),
-    };
-    for (int i = 0; i < texts.size(); ++i) hints[i] = texts[i];
-    hints[nbUButton1] = tr("Экспорт в Word");
-    hints[nbUButton2] = tr("Экспорт в Excel");
-    KVDBNavigator1->SetHints(hints);
+    KVDBNavigator1->SetHints(TKVDBNavigator::RecordHints());
     KVDBNavigator1->OnUserDef1 = [this](TKVDBNavigator&, TDataSource&) {
         KVDBNavigator1UserDef1();
     };

@@ -354,6 +354,20 @@ QStringList TKVDBNavigator::DefaultHints() {
     return l;
 }
 
+QStringList TKVDBNavigator::RecordHints() {
+    QStringList hints = DefaultHints();
+    const QStringList texts = {
+        tr("Первая запись"),    tr("Предыдущая запись"),   tr("Следующая запись"),
+        tr("Последняя запись"), tr("Новая запись"),        tr("Удалить запись"),
+        tr("Изменить запись"),  tr("Сохранить изменения"), tr("Отменить изменения"),
+        tr("Обновить"),         tr("Найти запись"),        tr("Печать"),
+    };
+    for (int i = 0; i < texts.size(); ++i) hints[i] = texts[i];
+    hints[nbUButton1] = tr("Экспорт в Word");
+    hints[nbUButton2] = tr("Экспорт в Excel");
+    return hints;
+}
+
 void TKVDBNavigator::SetHints(const QStringList& hints) {
     if (hints == DefaultHints())
         FCustomHints.clear();

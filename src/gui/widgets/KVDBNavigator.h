@@ -168,6 +168,10 @@ class TKVDBNavigator : public QWidget {
     void SetHints(const QStringList& hints);
     QStringList Hints() const;
     static QStringList DefaultHints();
+    // The hints a window of records gives: what each button does to a record, the export
+    // buttons (user buttons 1 and 2) to Word and Excel; the other user buttons keep their
+    // names.
+    static QStringList RecordHints();
     QString ButtonHint(int index) const;
 
     // ---- behaviour ----------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "core/common/Language.h"
 #include "core/files/FileDialogs.h"
 #include "core/formats/Measurement.h"
 #include "core/formats/ProfileFormats.h"
@@ -62,7 +63,6 @@ void TFImport::BuildCharts() {
     // The chart and its one red series; point marks follow the check box.
     Chart1 = new TKVChart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->SetTitle(QStringLiteral("TChart"));
     Chart1->SetLegendVisible(false);
     Chart1->SetBottomTitle(tr("2θ, град"));
     Chart1->SetLeftTitle(tr("Интенсивность"));
@@ -207,7 +207,7 @@ void TFImport::Read(const QString& fileName, const rp::TLoadOptions& options) {
     std::exception_ptr failure;
     try {
         ended =
-            RunBusy(this, tr("Чтение файла ") + QFileInfo(fileName).fileName(),
+            RunBusy(this, tr("Чтение файла %1").arg(QFileInfo(fileName).fileName()),
                     [&](const rp::TProgressSink&) { read = rp::LoadProfileFile(name8, options); });
     } catch (...) {
         failure = std::current_exception();
@@ -217,7 +217,7 @@ void TFImport::Read(const QString& fileName, const rp::TLoadOptions& options) {
         ShowChoices();  // back to the choices of the points shown
         std::rethrow_exception(failure);
     }
-    setWindowTitle(tr("Импорт ") + fileName);
+    setWindowTitle(tr("Импорт %1").arg(fileName));
     Chart1->SetTitle(fileName);
     KV_XY.Name = "KV_XY";
     FFileName = fileName;
@@ -247,7 +247,7 @@ void TFImport::ShowChoices() {
     for (size_t i = 0; i < blocks.size(); ++i) {
         QString item = QString::number(i + 1);
         if (!blocks[i].Name.empty()) item += QStringLiteral(": ") + ToQString(blocks[i].Name);
-        item += QStringLiteral(" (") + QString::number(blocks[i].Points) + tr(" точек)");
+        item += QLatin1Char(' ') + tr("(%1 точек)").arg(blocks[i].Points);
         cb_block->addItem(item);
     }
     cb_block->setCurrentIndex(blocks.empty() ? -1 : FLoaded.Block);
@@ -268,7 +268,7 @@ void TFImport::ShowChoices() {
     se_sigma->setValue(c.Sigma);
     for (QSpinBox* s : {se_x, se_y, se_sigma}) s->setEnabled(columns >= 2);
     const rp::TProfileFormat* f = rp::FindFormat(FLoaded.Format);
-    lb_format->setText(f ? tr("Формат:\n") + ToQString(f->Name) +
+    lb_format->setText(f ? tr("Формат:\n%1").arg(ToQString(rp::Tr(f->Name))) +
                                (FLoaded.FormatDetail.empty()
                                     ? QString()
                                     : QStringLiteral(", ") + ToQString(FLoaded.FormatDetail))
@@ -278,7 +278,7 @@ void TFImport::ShowChoices() {
     QString lambda;
     if (m.Wavelength > 0) {
         lambda = QStringLiteral("λ = ") + FormatFixed(m.Wavelength, 5, 8) + QStringLiteral(" Å");
-        if (anode) lambda += tr(", анод ") + ToQString(anode->Name);
+        if (anode) lambda += tr(", анод %1").arg(ToQString(anode->Name));
     } else if (f) {
         lambda = tr("Длина волны в файле не указана");
     }

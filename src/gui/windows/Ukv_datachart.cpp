@@ -99,6 +99,8 @@ QWidget* TFKV_datachart::BuildNavigator() {
     KVDBNavigator1->SetAligned(true);
     KVDBNavigator1->SetGlyph(nbUButton1, Glyph(DM().Picture(QStringLiteral("AWord"))));
     KVDBNavigator1->SetGlyph(nbUButton2, Glyph(DM().Picture(QStringLiteral("AExcel"))));
+    // Words for the status bar, not the buttons' names ("POST", "USER2").
+    KVDBNavigator1->SetHints(TKVDBNavigator::RecordHints());
     KVDBNavigator1->OnUserDef1 = [this](TKVDBNavigator&, TDataSource&) {
         KVDBNavigator1UserDef1();
     };
@@ -166,7 +168,6 @@ void TFKV_datachart::BuildCharts() {
 QWidget* TFKV_datachart::BuildChart() {
     DBChart1 = new TKVChart(RightPanel);
     DBChart1->setObjectName(QStringLiteral("DBChart1"));
-    DBChart1->SetTitle(QStringLiteral("-"));
     DBChart1->SetLegendVisible(false);
     DBChart1->SetBottomTitle(tr("2θ, град"));
     DBChart1->SetLeftTitle(tr("Интенсивность"));
@@ -177,7 +178,7 @@ QWidget* TFKV_datachart::BuildChart() {
     DBChart1->AddSeries(&Series1);
 
     KV_GetXYforSeries1.Name = "KV_GetXYforSeries1";
-    KV_GetXYforSeries1.SetCaption("Массив данных");
+    KV_GetXYforSeries1.SetCaption(ToStdString(tr("Массив данных")));
     KV_GetXYforSeries1.Exp_List_Enable = true;
     KV_GetXYforSeries1.SetSeries(&Series1);
     KV_GetXYforSeries1.SetActive(true);
@@ -358,7 +359,10 @@ void TFKV_datachart::Load(const QString& fileName) {
         throw;
     }
     setWindowTitle(fileName);
-    KV_GetXYforSeries1.SetCaption("массив данных " + fileName.toStdString());
+    // The binary files hold no caption: the chart (and the pictures made of it) is titled by
+    // the file's name.
+    DBChart1->SetTitle(QFileInfo(fileName).fileName());
+    KV_GetXYforSeries1.SetCaption(ToStdString(tr("массив данных %1").arg(fileName)));
     DBGrid1->FitColumns();
     DBChart1->ResetView();
     KVDUndo.Clear();  // the history belongs to the file that was open
@@ -456,8 +460,8 @@ void TFKV_datachart::UpdateUndoActions() {
     const QString redo = QString::fromStdString(KVDUndo.RedoText());
     AUndo->setEnabled(KVDUndo.CanUndo());
     ARedo->setEnabled(KVDUndo.CanRedo());
-    AUndo->setText(undo.isEmpty() ? tr("Отменить") : tr("Отменить ") + undo);
-    ARedo->setText(redo.isEmpty() ? tr("Повторить") : tr("Повторить ") + redo);
+    AUndo->setText(undo.isEmpty() ? tr("Отменить") : tr("Отменить %1").arg(undo));
+    ARedo->setText(redo.isEmpty() ? tr("Повторить") : tr("Повторить %1").arg(redo));
 }
 
 void TFKV_datachart::KVDBeforeInsert() {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/common/ReadableFile.h"
 #include "core/files/BinaryChecks.h"
 #include "core/formats/ProfileFormats.h"
@@ -32,7 +33,7 @@ DocumentFactory ClaimByContent(const QString& fileName) {
     const std::string why = rp::NotRegularFileReason(path);
     if (!why.empty())
         return [path, why]() -> TKVFormCommon* {
-            throw rp::InOutError("Не удалось открыть файл \"" + path + "\": " + why);
+            throw rp::InOutError(rp::Tr("Не удалось открыть файл \"%1\": %2", path, why));
         };
     const std::string ext = rp::FormatExtension(path);
     if (rp::BinaryRecordSize(ext) > 0) {
