@@ -21,6 +21,9 @@ constexpr double kLocationWidths = 2.0;               // location scale / a peak
 constexpr double kWideLobe = 1.5;                     // own sigma / typical sigma of a wide lobe
 constexpr int kNoiseBlock = 101;
 constexpr int kWidthPeaks = 5;  // the strongest maxima that give the typical width
+// The maxima at 4 or 16 times the width found stand this many times higher: the lines are
+// broader, and the width found was the noise's.
+constexpr double kBroaderGain = 3;
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -176,18 +179,56 @@ double UnitResponse(const TKernel& k, double sp) {
     return acc;
 }
 
+// The strongest maxima of a response that reach minSnr (their SNR and index), at most
+// kWidthPeaks, the strongest first.
+std::vector<std::pair<double, int>> Strongest(const TResponse& r, double minSnr) {
+    std::vector<std::pair<double, int>> top;
+    for (int i = 1; i + 1 < static_cast<int>(r.R.size()); ++i)
+        if (IsMaximum(r.R, i) && r.Snr[size_t(i)] >= minSnr) top.push_back({r.Snr[size_t(i)], i});
+    std::sort(top.rbegin(), top.rend());
+    if (top.size() > size_t(kWidthPeaks)) top.resize(size_t(kWidthPeaks));
+    return top;
+}
+
 // The typical sigma of the peaks (points): the median over the strongest maxima at scale s.
 double TypicalSigma(TTransform& t, double s, double minSnr) {
     const TResponse& r = t.At(s);
-    std::vector<std::pair<double, int>> top;
-    for (int i = 1; i + 1 < t.Points(); ++i)
-        if (IsMaximum(r.R, i) && r.Snr[size_t(i)] >= minSnr) top.push_back({r.Snr[size_t(i)], i});
+    const std::vector<std::pair<double, int>> top = Strongest(r, minSnr);
     if (top.empty()) return 0;
-    std::sort(top.rbegin(), top.rend());
     std::vector<double> sigmas;
-    for (size_t k = 0; k < top.size() && k < size_t(kWidthPeaks); ++k)
-        sigmas.push_back(SigmaFromLobe(LobeHalfWidth(r.R, top[k].second), r.Kernel.Scale));
+    sigmas.reserve(top.size());
+    for (const auto& m : top)
+        sigmas.push_back(SigmaFromLobe(LobeHalfWidth(r.R, m.second), r.Kernel.Scale));
     return std::max(1.0, Median(sigmas));
+}
+
+// The typical sigma from s = 2 points, then once more at that width.
+double TypicalSigmaFrom(TTransform& t, double s, double minSnr) {
+    const double sigma = TypicalSigma(t, s, minSnr);
+    return sigma > 0 ? TypicalSigma(t, sigma, minSnr) : 0;
+}
+
+// How high the strongest maxima at scale s stand: the median SNR of the kWidthPeaks strongest,
+// one that is not there counting as 0 (a lone broad hump is no population of lines).
+double Standing(TTransform& t, double s, double minSnr) {
+    std::vector<double> snr(size_t(kWidthPeaks), 0.0);
+    const std::vector<std::pair<double, int>> top = Strongest(t.At(s), minSnr);
+    for (size_t k = 0; k < top.size(); ++k) snr[k] = top[k].first;
+    return Median(snr);
+}
+
+// Lines of many tens of points answer a kernel of 2 points more weakly than the noise does, so
+// the width found from there can be the noise's own. The scale of 4 or 16 times the sigma
+// found (`sigma`, 0 for none) whose maxima stand kBroaderGain times higher than there, or 0.
+double BroaderScale(TTransform& t, double sigma, double minSnr) {
+    const double base = std::max(sigma, 2.0);
+    const double here = Standing(t, base, minSnr);
+    for (const double f : {4.0, 16.0}) {
+        const double s = f * base;
+        if (s > t.MaxScale()) break;
+        if (Standing(t, s, minSnr) > kBroaderGain * here) return s;
+    }
+    return 0;
 }
 
 // Follows the maximum at i from scale `from` to scale `to`: at each step of 2^(1/4) the
@@ -245,8 +286,9 @@ TPeakSearchResult FindPeaks(const std::vector<double>& xIn, const std::vector<do
     TTransform t(y, noise);
     double typical = options.Fwhm > 0 ? options.Fwhm / kFwhmPerSigma / h : 0;
     if (typical <= 0) {
-        typical = TypicalSigma(t, 2.0, options.MinSnr);
-        if (typical > 0) typical = TypicalSigma(t, typical, options.MinSnr);
+        typical = TypicalSigmaFrom(t, 2.0, options.MinSnr);
+        if (const double broader = BroaderScale(t, typical, options.MinSnr); broader > 0)
+            typical = TypicalSigmaFrom(t, broader, options.MinSnr);
         if (typical <= 0) return result;  // nothing stands above the noise
     }
     result.TypicalFwhm = typical * kFwhmPerSigma * h;

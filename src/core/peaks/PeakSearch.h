@@ -12,6 +12,9 @@
 //   1. The typical width: the strongest maxima of the response at s = 2 points give the
 //      width of the peaks from the distance of the response's zero crossings (the inflection
 //      points: +-sqrt(s^2 + sigma_peak^2) for a Gaussian), then once more at that width.
+//      Lines of many tens of points answer that kernel more weakly than the noise does: where
+//      the strongest maxima at 4 or 16 times the width found stand three times higher, the
+//      width is found again from that scale.
 //   2. Detection: at s = 1.5 x the typical sigma, every local maximum of the response with an
 //      SNR of at least MinSnr is a peak.
 //   3. Location: each peak is followed, the nearest maximum of the response at each step of

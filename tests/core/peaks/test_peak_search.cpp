@@ -81,6 +81,25 @@ TEST(PeakSearch, WithoutNoiseLocatesAndMeasuresGaussiansClosely) {
     }
 }
 
+// The broad lines of a nanocrystalline sample measured in fine steps (50 to 200 points per
+// FWHM): at the smallest scale only the noise stands out; the lines' width is found at a
+// larger one.
+TEST(PeakSearch, FindsBroadLinesSampledFinely) {
+    const std::vector<TLine> broad = {
+        {30, 800, 1.2}, {45, 500, 1.6}, {60, 1200, 1.0}, {75, 600, 2.0}};
+    for (const double step : {0.01, 0.02}) {
+        const TPattern p = Make(broad, 20, 90, step, true, 5);
+        const rp::TPeakSearchResult r = rp::FindPeaks(p.X, p.Y);
+        ASSERT_EQ(r.Peaks.size(), broad.size()) << "step " << step;
+        for (const TLine& l : broad) {
+            const rp::TFoundPeak* f = Nearest(r, l.Position);
+            EXPECT_NEAR(f->Position, l.Position, 0.1 * l.Fwhm) << l.Position;
+            EXPECT_NEAR(f->Height, l.Height, 0.35 * l.Height) << l.Position;
+            EXPECT_NEAR(f->Fwhm, l.Fwhm, 0.35 * l.Fwhm) << l.Position;
+        }
+    }
+}
+
 TEST(PeakSearch, NoiseAloneGivesNoPeaks) {
     const TPattern p = Make({}, 20, 60, 0.02, true);
     const rp::TPeakSearchResult r = rp::FindPeaks(p.X, p.Y);
