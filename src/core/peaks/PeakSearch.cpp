@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <numeric>
 #include <string>
@@ -46,7 +47,9 @@ std::vector<double> PointNoise(const std::vector<double>& y) {
     const int blocks = std::max(1, n / kNoiseBlock);
     std::vector<double> centre, sigma;
     for (int b = 0; b < blocks; ++b) {
-        const int lo = b * n / blocks, hi = (b + 1) * n / blocks;
+        // (In 64 bits: b * n passes the int range from half a million points on.)
+        const auto lo = static_cast<int>(int64_t{b} * n / blocks);
+        const auto hi = static_cast<int>(int64_t{b + 1} * n / blocks);
         std::vector<double> part(e.begin() + lo, e.begin() + hi);
         const double med = Median(part);
         for (double& v : part) v = std::fabs(v - med);

@@ -100,6 +100,14 @@ TEST(PeakSearch, FindsBroadLinesSampledFinely) {
     }
 }
 
+// A long profile (500 001 points: the noise's blocks times the points pass the int range).
+TEST(PeakSearch, LongProfile) {
+    const TPattern p = Make(kLines, 20, 10020, 0.02, true);
+    const rp::TPeakSearchResult r = rp::FindPeaks(p.X, p.Y);
+    EXPECT_EQ(r.Points, 500001);
+    for (const TLine& l : kLines) EXPECT_NEAR(Nearest(r, l.Position)->Position, l.Position, 0.05);
+}
+
 TEST(PeakSearch, NoiseAloneGivesNoPeaks) {
     const TPattern p = Make({}, 20, 60, 0.02, true);
     const rp::TPeakSearchResult r = rp::FindPeaks(p.X, p.Y);
