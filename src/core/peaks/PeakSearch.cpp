@@ -121,18 +121,16 @@ class TTransform {
     // The largest useful scale: a kernel within the mirrored profile.
     double MaxScale() const { return std::max(1.0, (FN - 1) / 8.0); }
 
+    // The response at every point (kept for the scales asked again).
     const TResponse& At(double s) {
         s = std::clamp(s, 1.0, MaxScale());
-        for (const TResponse& r : FCache)
-            if (std::fabs(r.Kernel.Scale - s) < 1e-9 * s) return r;
+        if (const TResponse* r = Cached(s)) return *r;
         TResponse r;
         r.Kernel = MakeKernel(s, FN - 1);
         r.R.resize(size_t(FN));
         r.Snr.resize(size_t(FN));
-        const int L = r.Kernel.L;
         for (int i = 0; i < FN; ++i) {
-            double acc = 0;
-            for (int j = -L; j <= L; ++j) acc += r.Kernel.K[size_t(j + L)] * Y(i + j);
+            const double acc = Convolve(r.Kernel, i);
             r.R[size_t(i)] = acc;
             r.Snr[size_t(i)] = acc / (FNoise[size_t(i)] * r.Kernel.Norm);
         }
@@ -140,7 +138,35 @@ class TTransform {
         return FCache.back();
     }
 
+    // The same numbers as At(s).R at the points lo … hi alone, for the few points a peak is
+    // followed over at a scale of its own (nothing is kept: a long profile's peaks would
+    // otherwise each leave a whole transform behind).
+    std::vector<double> Near(double s, int lo, int hi) {
+        s = std::clamp(s, 1.0, MaxScale());
+        lo = std::max(lo, 0);
+        hi = std::min(hi, FN - 1);
+        std::vector<double> out(hi >= lo ? size_t(hi - lo + 1) : 0);
+        if (const TResponse* r = Cached(s)) {
+            std::copy(r->R.begin() + lo, r->R.begin() + lo + static_cast<int>(out.size()),
+                      out.begin());
+            return out;
+        }
+        const TKernel k = MakeKernel(s, FN - 1);
+        for (int i = lo; i <= hi; ++i) out[size_t(i - lo)] = Convolve(k, i);
+        return out;
+    }
+
   private:
+    const TResponse* Cached(double s) const {
+        for (const TResponse& r : FCache)
+            if (std::fabs(r.Kernel.Scale - s) < 1e-9 * s) return &r;
+        return nullptr;
+    }
+    double Convolve(const TKernel& k, int i) const {
+        double acc = 0;
+        for (int j = -k.L; j <= k.L; ++j) acc += k.K[size_t(j + k.L)] * Y(i + j);
+        return acc;
+    }
     double Y(int i) const {
         while (i < 0 || i >= FN) i = i < 0 ? -i : 2 * (FN - 1) - i;
         return FY[size_t(i)];
@@ -240,11 +266,13 @@ int Track(TTransform& t, int i, double from, double to) {
     double s = from;
     while (std::fabs(std::log(s / to)) > 1e-9) {
         s = s > to ? std::max(to, s / kScaleRatio) : std::min(to, s * kScaleRatio);
-        const TResponse& r = t.At(s);
         const int w = std::max(1, static_cast<int>(std::ceil(s / 2)));
+        const int lo = std::max(1, i - w), hi = std::min(t.Points() - 2, i + w);
+        const std::vector<double> r = t.Near(s, lo - 1, hi + 1);  // r[0] at lo - 1
         int best = -1;
-        for (int j = std::max(1, i - w); j <= std::min(t.Points() - 2, i + w); ++j)
-            if (IsMaximum(r.R, j) && (best < 0 || std::abs(j - i) < std::abs(best - i))) best = j;
+        for (int j = lo; j <= hi; ++j)
+            if (IsMaximum(r, j - lo + 1) && (best < 0 || std::abs(j - i) < std::abs(best - i)))
+                best = j;
         if (best < 0) break;
         i = best;
         if (s == t.MaxScale() || s == 1.0) break;
@@ -319,14 +347,12 @@ TPeakSearchResult FindPeaks(const std::vector<double>& xIn, const std::vector<do
                 : std::clamp(kLocationWidths * c.OwnSigma, sd, kLocationWidths * typical);
         const double sl = std::clamp(scale, 1.0, t.MaxScale());
         const int j = Track(t, c.Index, sd, sl);
-        const TResponse& loc = t.At(sl);
-        const std::vector<double>& r = loc.R;
         // The vertex of the parabola through the three points of the response.
         double shift = 0;
         if (j > 0 && j + 1 < n) {
-            const double den = r[size_t(j - 1)] - 2 * r[size_t(j)] + r[size_t(j + 1)];
-            if (den < 0)
-                shift = std::clamp(0.5 * (r[size_t(j - 1)] - r[size_t(j + 1)]) / den, -0.5, 0.5);
+            const std::vector<double> r = t.Near(sl, j - 1, j + 1);
+            const double den = r[0] - 2 * r[1] + r[2];
+            if (den < 0) shift = std::clamp(0.5 * (r[0] - r[2]) / den, -0.5, 0.5);
         }
         const double localStep = shift >= 0 ? x[size_t(std::min(j + 1, n - 1))] - x[size_t(j)]
                                             : x[size_t(j)] - x[size_t(std::max(j - 1, 0))];
