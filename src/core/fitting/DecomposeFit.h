@@ -54,8 +54,8 @@
 
 namespace rp {
 
-// The window's first count of lines (its curves, the limit of a loaded table's spin box);
-// the decomposition itself takes any number.
+// The line curves a new decomposition window starts with (it adds more as lines are added);
+// the decomposition itself takes any number of lines.
 inline constexpr int kDecomposeFirstLines = 12;
 // The shape a new decomposition offers.
 inline constexpr const char* kDecomposeDefaultShape = "koshi15";
