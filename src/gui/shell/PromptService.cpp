@@ -268,10 +268,13 @@ QStringList QtPromptService::OpenFileNames(const FileDialogOptions& options) {
 }
 
 QString QtPromptService::ChooseFolder(const QString& title, const QString& initialDir) {
-    const QString dir = QFileDialog::getExistingDirectory(
-        DialogParent(), TitleOr(title), initialDir.isEmpty() ? QDir::currentPath() : initialDir,
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    return dir.isEmpty() ? QString() : QFileInfo(dir).absoluteFilePath();
+    QFileDialog dlg(DialogParent(), TitleOr(title),
+                    initialDir.isEmpty() ? QDir::currentPath() : initialDir);
+    dlg.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dlg.setFileMode(QFileDialog::Directory);
+    FitFileDialog(dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+    return QFileInfo(dlg.selectedFiles().first()).absoluteFilePath();
 }
 
 QStringList PromptService::OpenFileNames(const FileDialogOptions& options) {
