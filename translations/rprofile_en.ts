@@ -31,6 +31,33 @@
     </message>
 </context>
 <context>
+    <name>Choices</name>
+    <message>
+        <source>Без добавления максимумов</source>
+        <translation>No peaks added</translation>
+    </message>
+    <message>
+        <source>Последовательное уточнение</source>
+        <translation>Sequential refinement</translation>
+    </message>
+    <message>
+        <source>Вспышка  (все вдруг)</source>
+        <translation>Burst  (all at once)</translation>
+    </message>
+    <message>
+        <source>Хука-Дживса</source>
+        <translation>Hooke–Jeeves</translation>
+    </message>
+    <message>
+        <source>Левенберга-Марквардта</source>
+        <translation>Levenberg–Marquardt</translation>
+    </message>
+    <message>
+        <source>Поправки (Kvorn)</source>
+        <translation>Corrections (Kvorn)</translation>
+    </message>
+</context>
+<context>
     <name>Commands</name>
     <message>
         <source>Создать</source>
@@ -590,7 +617,7 @@ Open the folder of the file?</translation>
     <name>rpgui::TFCalcData</name>
     <message>
         <source>2θ, град</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">2θ, deg</translation>
     </message>
     <message>
         <source>I, имп.</source>
@@ -664,7 +691,7 @@ Open the folder of the file?</translation>
     <name>rpgui::TFCalcMax</name>
     <message>
         <source>2θ, град</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">2θ, deg</translation>
     </message>
     <message>
         <source>I, имп.</source>
@@ -672,7 +699,7 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>Обновить</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Refresh</translation>
     </message>
     <message>
         <source>Обновить табличку</source>
@@ -680,7 +707,7 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>Печать</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Print</translation>
     </message>
     <message>
         <source>Печатать табличку</source>
@@ -787,155 +814,191 @@ Open the folder of the file?</translation>
     <name>rpgui::TFCalcMaxDiv</name>
     <message>
         <source>Оптимизация</source>
-        <translation type="unfinished"></translation>
+        <translation>Optimization</translation>
     </message>
     <message>
         <source>Метод</source>
-        <translation type="unfinished"></translation>
+        <translation>Method</translation>
     </message>
     <message>
         <source>Иттераций</source>
-        <translation type="unfinished"></translation>
+        <translation>Iterations</translation>
     </message>
     <message>
         <source>Шаг (мин.)</source>
-        <translation type="unfinished"></translation>
+        <translation>Step (min.)</translation>
     </message>
     <message>
         <source>Шаг (нач.)</source>
-        <translation type="unfinished"></translation>
+        <translation>Step (start)</translation>
     </message>
     <message>
         <source>Ошибка</source>
-        <translation type="unfinished">Error</translation>
+        <translation>Tolerance</translation>
     </message>
     <message>
         <source>Протокол расчета</source>
-        <translation type="unfinished"></translation>
+        <translation>Calculation log</translation>
     </message>
     <message>
         <source>Не вести</source>
-        <translation type="unfinished"></translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>Краткий</source>
-        <translation type="unfinished"></translation>
+        <translation>Brief</translation>
     </message>
     <message>
         <source>Детальный</source>
-        <translation type="unfinished"></translation>
+        <translation>Detailed</translation>
     </message>
     <message>
         <source>Расчет</source>
-        <translation type="unfinished"></translation>
+        <translation>Calculation</translation>
     </message>
     <message>
         <source>Форма линий</source>
-        <translation type="unfinished"></translation>
+        <translation>Line shape</translation>
     </message>
     <message>
         <source>Фон</source>
-        <translation type="unfinished"></translation>
+        <translation>Background</translation>
     </message>
     <message>
         <source>Веса</source>
-        <translation type="unfinished"></translation>
+        <translation>Weights</translation>
     </message>
     <message>
         <source>Максимумов</source>
-        <translation type="unfinished"></translation>
+        <translation>Peaks</translation>
     </message>
     <message>
         <source>Полуширина</source>
-        <translation type="unfinished"></translation>
+        <translation>FWHM</translation>
     </message>
     <message>
         <source>Интенсив.</source>
-        <translation type="unfinished"></translation>
+        <translation>Intens.</translation>
     </message>
     <message>
         <source>Не более</source>
-        <translation type="unfinished"></translation>
+        <translation>At most</translation>
     </message>
     <message>
         <source>При добавлении с графика, Интенсивность</source>
-        <translation type="unfinished"></translation>
+        <translation>When added from the chart, the intensity</translation>
     </message>
     <message>
         <source>Выбирать, установленную по умолчанию</source>
-        <translation type="unfinished"></translation>
+        <translation>Take the default</translation>
     </message>
     <message>
         <source>Брать, исходя из текущего положения курсора</source>
-        <translation type="unfinished"></translation>
+        <translation>Take it from the cursor position</translation>
     </message>
     <message>
         <source>Считывать с массива невязки</source>
-        <translation type="unfinished"></translation>
+        <translation>Read it from the residual array</translation>
     </message>
     <message>
         <source>Дополнительно</source>
-        <translation type="unfinished"></translation>
+        <translation>More</translation>
     </message>
     <message>
         <source>Равная полуширина</source>
-        <translation type="unfinished"></translation>
+        <translation>Equal FWHM</translation>
     </message>
     <message>
         <source>Симметричные профили</source>
-        <translation type="unfinished"></translation>
+        <translation>Symmetric profiles</translation>
     </message>
     <message>
         <source>Расчет|Уточнить все линии выбранным методом</source>
-        <translation type="unfinished"></translation>
+        <translation>Calculation|Refine all the lines by the chosen method</translation>
     </message>
     <message>
         <source>Добавить</source>
-        <translation type="unfinished"></translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>Добавить|Добавить линию в табличку</source>
-        <translation type="unfinished"></translation>
+        <translation>Add|Add a line to the table</translation>
     </message>
     <message>
         <source>Удалить</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>Удалить|Удалить выбранную линию</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete|Delete the selected line</translation>
     </message>
     <message>
         <source>Найти максимумы</source>
-        <translation type="unfinished"></translation>
+        <translation>Find peaks</translation>
     </message>
     <message>
         <source>Найти максимумы|Заполнить табличку максимумами, найденными в видимой части профиля</source>
-        <translation type="unfinished"></translation>
+        <translation>Find peaks|Fill the table with the peaks found in the visible part of the profile</translation>
     </message>
     <message>
         <source>Разделение максимумов...</source>
-        <translation type="unfinished"></translation>
+        <translation>Decomposing the peaks...</translation>
     </message>
     <message>
         <source>Не могу удалить!</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot delete!</translation>
     </message>
     <message>
         <source>В видимой части профиля максимумов не найдено</source>
-        <translation type="unfinished"></translation>
+        <translation>No peaks found in the visible part of the profile</translation>
     </message>
     <message>
         <source>В файле нет ни одной строки таблички</source>
-        <translation type="unfinished"></translation>
+        <translation>The file holds no row of the table</translation>
     </message>
     <message>
         <source>Сохранение результатов разделения</source>
-        <translation type="unfinished"></translation>
+        <translation>Save the decomposition results</translation>
     </message>
     <message>
         <source>Таблица результатов (*.tf4)|*.tf4|CSV (*.csv)|*.csv</source>
-        <translation type="unfinished"></translation>
+        <translation>Results table (*.tf4)|*.tf4|CSV (*.csv)|*.csv</translation>
+    </message>
+    <message>
+        <source>Разделение сложных профилей на составляющие</source>
+        <translation>Decomposition of complex profiles into components</translation>
+    </message>
+    <message>
+        <source>Исходный</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Массив данных</source>
+        <translation>Data array</translation>
+    </message>
+    <message>
+        <source>Модельный</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Невязка</source>
+        <translation>Residual</translation>
+    </message>
+    <message>
+        <source>Линия №%1</source>
+        <translation>Line %1</translation>
+    </message>
+    <message>
+        <source>Подгонка не удалась: %1</source>
+        <translation>The fit failed: %1</translation>
+    </message>
+    <message>
+        <source>Найдено максимумов: %1 (%2 – %3, шум %4, типичная полуширина %5)</source>
+        <translation>Peaks found: %1 (%2 – %3, noise %4, typical FWHM %5)</translation>
+    </message>
+    <message>
+        <source>Нет результатов разделения: сначала выполните расчет</source>
+        <translation>No decomposition results: run the calculation first</translation>
     </message>
 </context>
 <context>
@@ -962,7 +1025,7 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>нет</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">none</translation>
     </message>
     <message>
         <source>линейный (по краям интервала)</source>
@@ -1077,27 +1140,47 @@ Open the folder of the file?</translation>
     <name>rpgui::TFCalcMaxOne</name>
     <message>
         <source>Расчет параметров одиночного максимума</source>
-        <translation type="unfinished"></translation>
+        <translation>Single peak parameters</translation>
     </message>
     <message>
         <source> АНОД </source>
-        <translation type="unfinished"></translation>
+        <translation> ANODE </translation>
     </message>
     <message>
         <source>Метод</source>
-        <translation type="unfinished"></translation>
+        <translation>Method</translation>
     </message>
     <message>
         <source>Веса</source>
-        <translation type="unfinished"></translation>
+        <translation>Weights</translation>
     </message>
     <message>
         <source>Параметры одиночного максимума...</source>
-        <translation type="unfinished"></translation>
+        <translation>Single peak parameters...</translation>
     </message>
     <message>
-        <source>Подгонка не удалась: </source>
-        <translation type="unfinished"></translation>
+        <source>Данные</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Коши^2</source>
+        <translation>Lorentzian^2</translation>
+    </message>
+    <message>
+        <source>Коши</source>
+        <translation>Lorentzian</translation>
+    </message>
+    <message>
+        <source>Коши^2 ас.</source>
+        <translation>Lorentzian^2 as.</translation>
+    </message>
+    <message>
+        <source>Коши ас. </source>
+        <translation>Lorentzian as. </translation>
+    </message>
+    <message>
+        <source>Подгонка не удалась: %1</source>
+        <translation>The fit failed: %1</translation>
     </message>
 </context>
 <context>
@@ -1258,27 +1341,27 @@ Open the folder of the file?</translation>
     <name>rpgui::TFDemoOpti39</name>
     <message>
         <source>Демонстрационный пример оптимизации</source>
-        <translation type="unfinished"></translation>
+        <translation>Optimization demonstration</translation>
     </message>
     <message>
         <source>Метод оптимизации</source>
-        <translation type="unfinished"></translation>
+        <translation>Optimization method</translation>
     </message>
     <message>
         <source>Хука-Дживса</source>
-        <translation type="unfinished"></translation>
+        <translation>Hooke–Jeeves</translation>
     </message>
     <message>
         <source>Нелдера-Мида</source>
-        <translation type="unfinished"></translation>
+        <translation>Nelder–Mead</translation>
     </message>
     <message>
         <source>Пауэла</source>
-        <translation type="unfinished"></translation>
+        <translation>Powell</translation>
     </message>
     <message>
         <source>Расчет</source>
-        <translation type="unfinished"></translation>
+        <translation>Calculate</translation>
     </message>
 </context>
 <context>
@@ -1292,34 +1375,34 @@ Open the folder of the file?</translation>
     <name>rpgui::TFDivisionProfile</name>
     <message>
         <source>Число проходов коррекции параметров</source>
-        <translation type="unfinished"></translation>
+        <translation>The number of passes correcting the parameters</translation>
     </message>
     <message>
         <source>Максимальное число итераций</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximum iterations</translation>
     </message>
     <message>
         <source>Минимальная погрешность</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimum error</translation>
     </message>
     <message>
         <source>Метод</source>
-        <translation type="unfinished"></translation>
+        <translation>Method</translation>
     </message>
     <message>
         <source>Веса</source>
-        <translation type="unfinished"></translation>
+        <translation>Weights</translation>
     </message>
     <message>
         <source>Разделение сложного профиля...</source>
-        <translation type="unfinished"></translation>
+        <translation>Decomposing the complex profile...</translation>
     </message>
 </context>
 <context>
     <name>rpgui::TFGraphWin</name>
     <message>
         <source>Картинка</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Picture</translation>
     </message>
     <message>
         <source>X (по привязке)</source>
@@ -1641,151 +1724,175 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>Загрузить профиль</source>
-        <translation type="unfinished"></translation>
+        <translation>Load a profile</translation>
     </message>
     <message>
         <source>Загрузить профиль из файла</source>
-        <translation type="unfinished"></translation>
+        <translation>Load a profile from a file</translation>
     </message>
     <message>
         <source>Добавить профиль</source>
-        <translation type="unfinished"></translation>
+        <translation>Add a profile</translation>
     </message>
     <message>
         <source>Добавить элементы профиля из файла</source>
-        <translation type="unfinished"></translation>
+        <translation>Add profile elements from a file</translation>
     </message>
     <message>
         <source>Сохранить профиль</source>
-        <translation type="unfinished"></translation>
+        <translation>Save the profile</translation>
     </message>
     <message>
         <source>Сохранить профиль в файл</source>
-        <translation type="unfinished"></translation>
+        <translation>Save the profile to a file</translation>
     </message>
     <message>
         <source>Добавить элемент</source>
-        <translation type="unfinished"></translation>
+        <translation>Add an element</translation>
     </message>
     <message>
         <source>Добавить элемент профиля</source>
-        <translation type="unfinished"></translation>
+        <translation>Add a profile element</translation>
     </message>
     <message>
         <source>Удалить элемент</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete the element</translation>
     </message>
     <message>
         <source>Удалить выбранный элемент профиля</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete the selected profile element</translation>
     </message>
     <message>
         <source>Расчет параметров</source>
-        <translation type="unfinished"></translation>
+        <translation>Fit the parameters</translation>
     </message>
     <message>
         <source>Расчет параметров элементов профиля</source>
-        <translation type="unfinished"></translation>
+        <translation>Fit the parameters of the profile elements</translation>
     </message>
     <message>
         <source>Профиль</source>
-        <translation type="unfinished"></translation>
+        <translation>Profile</translation>
     </message>
     <message>
         <source>Тип нового элемента профиля</source>
-        <translation type="unfinished"></translation>
+        <translation>Type of a new profile element</translation>
     </message>
     <message>
         <source>Параметры по умолчанию</source>
-        <translation type="unfinished"></translation>
+        <translation>Default parameters</translation>
     </message>
     <message>
         <source>Положение нового элемента</source>
-        <translation type="unfinished"></translation>
+        <translation>Position of a new element</translation>
     </message>
     <message>
         <source>Высота нового элемента</source>
-        <translation type="unfinished"></translation>
+        <translation>Height of a new element</translation>
     </message>
     <message>
         <source>Ширина нового элемента</source>
-        <translation type="unfinished"></translation>
+        <translation>Width of a new element</translation>
     </message>
     <message>
         <source>Максимум</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximum</translation>
     </message>
     <message>
         <source>Начало модельного профиля</source>
-        <translation type="unfinished"></translation>
+        <translation>Start of the model profile</translation>
     </message>
     <message>
         <source>Шаг модельного профиля</source>
-        <translation type="unfinished"></translation>
+        <translation>Step of the model profile</translation>
     </message>
     <message>
         <source>Число точек модельного профиля</source>
-        <translation type="unfinished"></translation>
+        <translation>Points of the model profile</translation>
     </message>
     <message>
         <source>Подписывать элементы профиля на графике</source>
-        <translation type="unfinished"></translation>
+        <translation>Label the profile elements on the chart</translation>
     </message>
     <message>
         <source>График</source>
-        <translation type="unfinished"></translation>
+        <translation>Chart</translation>
     </message>
     <message>
         <source>Список элементов профиля</source>
-        <translation type="unfinished"></translation>
+        <translation>List of profile elements</translation>
     </message>
     <message>
         <source>Наименование</source>
-        <translation type="unfinished">Name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>Список параметров элемента профиля</source>
-        <translation type="unfinished"></translation>
+        <translation>List of the element&apos;s parameters</translation>
     </message>
     <message>
         <source>Значение</source>
-        <translation type="unfinished"></translation>
+        <translation>Value</translation>
     </message>
     <message>
         <source>Шаг</source>
-        <translation type="unfinished"></translation>
+        <translation>Step</translation>
     </message>
     <message>
         <source>Принять</source>
-        <translation type="unfinished"></translation>
+        <translation>Apply</translation>
     </message>
     <message>
         <source>Принять значение, шаг и модификацию параметра</source>
-        <translation type="unfinished"></translation>
+        <translation>Apply the parameter&apos;s value, step and mode</translation>
     </message>
     <message>
         <source>Модификация</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode</translation>
     </message>
     <message>
         <source>Недопустимое значение параметра !</source>
-        <translation type="unfinished"></translation>
+        <translation>Invalid parameter value!</translation>
     </message>
     <message>
         <source>Недопустимое значение шага !</source>
-        <translation type="unfinished"></translation>
+        <translation>Invalid step value!</translation>
     </message>
     <message>
         <source>Недопустимое значение модификации !</source>
-        <translation type="unfinished"></translation>
+        <translation>Invalid mode value!</translation>
     </message>
     <message>
         <source>Ошибочные параметры !!!!</source>
-        <translation type="unfinished"></translation>
+        <translation>Wrong parameters!</translation>
     </message>
     <message>
         <source>Обработка заблокирована!</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing is locked!</translation>
+    </message>
+    <message>
+        <source>Модельный массив данных</source>
+        <translation>Model data array</translation>
+    </message>
+    <message>
+        <source>Расчёт</source>
+        <translation>Calculation</translation>
+    </message>
+    <message>
+        <source>Разность</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>Невязка</source>
+        <translation>Residual</translation>
+    </message>
+    <message>
+        <source>Исходный</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Исходный массив</source>
+        <translation>Source array</translation>
     </message>
 </context>
 <context>
@@ -1969,7 +2076,7 @@ Open the folder of the file?</translation>
     <name>rpgui::TFSelectCalc</name>
     <message>
         <source>2θ, град</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">2θ, deg</translation>
     </message>
     <message>
         <source>I, имп.</source>
@@ -2651,7 +2758,7 @@ Open the folder of the file?</translation>
     <name>rpgui::Tform_calc</name>
     <message>
         <source>2θ, град</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">2θ, deg</translation>
     </message>
     <message>
         <source>I, имп.</source>
@@ -2667,7 +2774,7 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>Отменить</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Undo</translation>
     </message>
     <message>
         <source>Сохранить</source>

@@ -35,7 +35,7 @@ LUPDATE_OPTIONS = ["-no-obsolete", "-locations", "absolute", "-source-language",
 
 # Folders whose texts are not translated yet: their literals are not checked.
 PENDING = (
-    "src/gui/crystallography", "src/gui/digitizing", "src/gui/fitting", "src/gui/peaks",
+    "src/gui/crystallography", "src/gui/digitizing", "src/gui/peaks",
     "src/gui/preprocessing", "src/gui/radial", "src/gui/series", "doc",
 )
 
@@ -242,11 +242,17 @@ def extract(root, lupdate):
             locs = [(os.path.relpath(os.path.normpath(os.path.join(tmp, f)), root), l)
                     for f, l in locs]
             messages[key] = (text, locs, kind)
-    by_file = {}
+    by_file = {}  # file -> text -> the lines lupdate found it on
     for (_, source), (_, locs, _) in messages.items():
-        for f, _ in locs:
-            by_file.setdefault(f, set()).add(source)
+        for f, line in locs:
+            by_file.setdefault(f, {}).setdefault(source, set()).add(line)
     return messages, by_file, warnings
+
+
+def extracted_at(found, g):
+    """Whether lupdate took the literal group g itself (its text on its lines: a call's text
+    is placed at the call's first line, a few lines above a long literal's)."""
+    return any(g.first - 3 <= line <= g.last + 1 for line in found.get(g.value, ()))
 
 
 def pending(rel):
@@ -274,12 +280,12 @@ def main():
     for rel in sources(root, WINDOW_FOLDERS):
         if pending(rel):
             continue
-        found = by_file.get(rel, set())
+        found = by_file.get(rel, {})
         for g in russian_literals(root, rel):
             # A window's own text goes through tr(); a text it shares with rprofile-cli (a
             # file compiled into both) may go through the core's catalogue, rp::Tr("…").
             in_catalogue = g.before.endswith("Tr(") and g.value in catalogue
-            if g.value not in found and not in_catalogue:
+            if not extracted_at(found, g) and not in_catalogue:
                 problems.append(f'{rel}:{g.first}: "{g.value}" is not marked for translation')
     for (ctx, source), (_, locs, _) in sorted(extracted.items()):
         if locs and all(pending(f) for f, _ in locs):

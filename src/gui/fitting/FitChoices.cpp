@@ -1,5 +1,6 @@
 #include "gui/fitting/FitChoices.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include "core/common/Language.h"
@@ -12,7 +13,11 @@ TKVLookupComboBox* ChoiceCombo(QWidget* parent, const char* name,
                                const char* selected) {
     QStringList texts, keys;
     for (const auto& c : choices) {
-        texts << QString::fromStdString(rp::Tr(c.text));  // the core's texts, in its catalogue
+        // A window's own choice (QT_TRANSLATE_NOOP("Choices", …)) or a text of the core's lists
+        // (its catalogue).
+        QString text = QCoreApplication::translate("Choices", c.text);
+        if (text == QString::fromUtf8(c.text)) text = QString::fromStdString(rp::Tr(c.text));
+        texts << text;
         keys << QString::fromUtf8(c.key);
     }
     return MakeChoiceCombo(parent, name, texts, keys, QString::fromUtf8(selected));

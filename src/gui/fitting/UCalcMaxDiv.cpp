@@ -60,7 +60,8 @@ uint32_t LineColor(size_t k) {
 }
 
 // The window's caption; a window on an array adds the array's name.
-const char* const kTitle = "Разделение сложных профилей на составляющие";
+const char* const kTitle =
+    QT_TRANSLATE_NOOP("rpgui::TFCalcMaxDiv", "Разделение сложных профилей на составляющие");
 
 // The most lines the spin boxes offer (the decomposition itself has no limit).
 constexpr int kMaxLines = 9999;
@@ -95,7 +96,7 @@ QFormLayout* OptionPage(QTabWidget* pages, const char* name, const QString& titl
 
 TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
     setObjectName(QStringLiteral("FCalcMaxDiv"));
-    setWindowTitle(ToQString(kTitle));
+    setWindowTitle(tr(kTitle));
     SetHelpPage(QStringLiteral("decomposition.html"));
     BuildCharts();
     BuildTable();
@@ -110,39 +111,39 @@ TFCalcMaxDiv::TFCalcMaxDiv(QWidget* parent) : TFCalcMax(parent) {
 void TFCalcMaxDiv::BuildCharts() {
     Fit.SetData(&xy_dat);
     Chart1->RemoveSeries(&SeriesWork);
-    SeriesDat.Title = "Исходный";
+    SeriesDat.Title = ToStdString(tr("Исходный"));
     SeriesDat.Color = 0x808000;
     SeriesDat.Style = rp::SeriesStyle::Points;
     SeriesDat.PointSize = 2;
     Chart1->AddSeries(&SeriesDat);
     xy_dat.Name = "xy_dat";
-    xy_dat.SetCaption("Массив данных");
+    xy_dat.SetCaption(ToStdString(tr("Массив данных")));
     xy_dat.SetSeries(&SeriesDat);
     xy_dat.SetLink_Chart(Chart1);
 
-    SeriesWork.Title = "Модельный";
+    SeriesWork.Title = ToStdString(tr("Модельный"));
     SeriesWork.Color = 0x000000;
     SeriesWork.LineWidth = 2;
     SeriesWork.ShowInLegend = true;
     Chart1->AddSeries(&SeriesWork);
-    XY.SetCaption("Модельный");
+    XY.SetCaption(ToStdString(tr("Модельный")));
 
-    SeriesEr.Title = "Невязка";
+    SeriesEr.Title = ToStdString(tr("Невязка"));
     SeriesEr.Color = 0xFF0000;
     SeriesEr.LineWidth = 2;
     Chart1->AddSeries(&SeriesEr);
     xy_er.Name = "xy_er";
-    xy_er.SetCaption("Невязка");
+    xy_er.SetCaption(ToStdString(tr("Невязка")));
     xy_er.SetSeries(&SeriesEr);
     xy_er.SetLink_Chart(Chart1);
 
-    SeriesFon.Title = "Фон";
+    SeriesFon.Title = ToStdString(tr("Фон"));
     SeriesFon.Color = 0x808080;
     SeriesFon.LineWidth = 1;
     SeriesFon.ShowInLegend = false;
     Chart1->AddSeries(&SeriesFon);
     xy_fon.Name = "xy_fon";
-    xy_fon.SetCaption("Фон");
+    xy_fon.SetCaption(ToStdString(tr("Фон")));
     xy_fon.SetSeries(&SeriesFon);
     xy_fon.SetLink_Chart(Chart1);
     xy_fon.Exp_List_Enable = false;
@@ -230,9 +231,9 @@ void TFCalcMaxDiv::BuildMorePage() {
     QFormLayout* more = OptionPage(OptionPages, "TSMore", tr("Дополнительно"));
     QWidget* morePage = OptionPages->widget(2);
     static const std::vector<rp::TDecomposeChoice> kModes = {
-        {"0", "Без добавления максимумов"},
-        {"1", "Последовательное уточнение"},
-        {"2", "Вспышка  (все вдруг)"},
+        {"0", QT_TRANSLATE_NOOP("Choices", "Без добавления максимумов")},
+        {"1", QT_TRANSLATE_NOOP("Choices", "Последовательное уточнение")},
+        {"2", QT_TRANSLATE_NOOP("Choices", "Вспышка  (все вдруг)")},
     };
     CBMC = ChoiceCombo(morePage, "CBMC", kModes, "0");
     CBMC->setEnabled(false);
@@ -296,7 +297,7 @@ TFCalcMaxDiv::~TFCalcMaxDiv() = default;
 
 void TFCalcMaxDiv::AddLineCurve() {
     const size_t k = xyLines.size();
-    const std::string title = "Линия №" + std::to_string(k + 1);
+    const std::string title = ToStdString(tr("Линия №%1").arg(k + 1));
     rp::TKV_Series& s = SeriesLines.emplace_back();
     s.Title = title;
     s.Color = LineColor(k);
@@ -320,7 +321,7 @@ void TFCalcMaxDiv::AssignData(rp::TKV_GetXY& array, const QString& title, int co
     Chart1->SetTitle(title);
     xy_dat.Refresh();
     // Two windows on two arrays are told apart in the window list and the array selection.
-    const QString caption = ToQString(kTitle) + QStringLiteral(" — ") + title;
+    const QString caption = tr(kTitle) + QStringLiteral(" — ") + title;
     setWindowTitle(MainForm() ? MainForm()->UniqueTitle(caption, this) : caption);
 }
 
@@ -459,7 +460,8 @@ void TFCalcMaxDiv::ACalcExecute() {
     for (const std::string& l :
          rp::FitReport(r.Stats, r.Lines, r.Background, r.SigmaBackground, sep))
         memo.push_back(l);
-    if (r.Failed()) memo.push_back("Подгонка не удалась: " + r.Failure);
+    if (r.Failed())
+        memo.push_back(ToStdString(tr("Подгонка не удалась: %1").arg(ToQString(r.Failure))));
     QStringList lines;
     for (const std::string& l : memo) lines << ToQString(l);
     AddMemoLines(lines);
@@ -467,7 +469,7 @@ void TFCalcMaxDiv::ACalcExecute() {
         // The table and the curves stay as they were; the lines go back to the table's.
         Fit.SetModel(start);
         FResult.reset();
-        Prompts().ShowMessage(ToQString("Подгонка не удалась: " + r.Failure));
+        Prompts().ShowMessage(tr("Подгонка не удалась: %1").arg(ToQString(r.Failure)));
         return;
     }
     ShowModel(r.Model);
@@ -529,11 +531,12 @@ void TFCalcMaxDiv::AFindPeaksExecute() {
     }
     ShowModel(m);
     const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
-    AddMemoLines({ToQString("Найдено максимумов: " + std::to_string(r.Peaks.size()) + " (" +
-                            rp::FormatFixed(std::max(o.From, *lo), 2, 15, sep) + " – " +
-                            rp::FormatFixed(std::min(o.To, *hi), 2, 15, sep) + ", шум " +
-                            rp::FormatGeneral(r.Noise, sep, 3) + ", типичная полуширина " +
-                            rp::FormatGeneral(r.TypicalFwhm, sep, 3) + ")")});
+    AddMemoLines({tr("Найдено максимумов: %1 (%2 – %3, шум %4, типичная полуширина %5)")
+                      .arg(r.Peaks.size())
+                      .arg(ToQString(rp::FormatFixed(std::max(o.From, *lo), 2, 15, sep)),
+                           ToQString(rp::FormatFixed(std::min(o.To, *hi), 2, 15, sep)),
+                           ToQString(rp::FormatGeneral(r.Noise, sep, 3)),
+                           ToQString(rp::FormatGeneral(r.TypicalFwhm, sep, 3)))});
     TableToFunc();
     UpdateGraph();
 }
@@ -629,7 +632,8 @@ void TFCalcMaxDiv::ATLoadExecute() {
 }
 
 void TFCalcMaxDiv::AMSaveExecute() {
-    if (!FResult) throw rp::Error("Нет результатов разделения: сначала выполните расчет");
+    if (!FResult)
+        throw rp::Error(ToStdString(tr("Нет результатов разделения: сначала выполните расчет")));
     FileDialogOptions o;
     o.title = tr("Сохранение результатов разделения");
     o.filter = tr("Таблица результатов (*.tf4)|*.tf4|CSV (*.csv)|*.csv");

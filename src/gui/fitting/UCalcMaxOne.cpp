@@ -45,23 +45,24 @@ TFCalcMaxOne::TFCalcMaxOne(QWidget* parent) : TFCalcMax(parent) {
     ToolBarTable->addWidget(KVL);
 
     // The data as points, the fitted curves as lines.
-    SeriesWork.Title = "Данные";
+    SeriesWork.Title = ToStdString(tr("Данные"));
     SeriesWork.Style = rp::SeriesStyle::Points;
     SeriesWork.PointSize = 2;
     SeriesWork.Color = 0x000080;
     SeriesWork.ShowInLegend = true;
-    AddCurve(SeriesKoshi2, xy_koshi2, "xy_koshi2", "Коши^2", 0xFF0000);
-    AddCurve(SeriesKoshi1, xy_koshi1, "xy_koshi1", "Коши", 0x008000);
-    AddCurve(SeriesKoshi2A, xy_koshi2a, "xy_koshi2a", "Коши^2 ас.", 0xFF8000);
-    AddCurve(SeriesKoshi1A, xy_koshi1a, "xy_koshi1a", "Коши ас. ", 0x8000C0);
+    AddCurve(SeriesKoshi2, xy_koshi2, "xy_koshi2", tr("Коши^2"), 0xFF0000);
+    AddCurve(SeriesKoshi1, xy_koshi1, "xy_koshi1", tr("Коши"), 0x008000);
+    AddCurve(SeriesKoshi2A, xy_koshi2a, "xy_koshi2a", tr("Коши^2 ас."), 0xFF8000);
+    AddCurve(SeriesKoshi1A, xy_koshi1a, "xy_koshi1a", tr("Коши ас. "), 0x8000C0);
     for (rp::TKV_GetXYforSeries* a : {&xy_koshi2, &xy_koshi1, &xy_koshi2a, &xy_koshi1a})
         RegisterArray(a);
     Fit.SetCurves(&xy_koshi2, &xy_koshi1, &xy_koshi2a, &xy_koshi1a);
     Chart1->SetLegendVisible(true);
 
     // The fits' method and weights.
-    static const std::vector<rp::TDecomposeChoice> kMethods = {{"opti", "Хука-Дживса"},
-                                                               {"lm", "Левенберга-Марквардта"}};
+    static const std::vector<rp::TDecomposeChoice> kMethods = {
+        {"opti", QT_TRANSLATE_NOOP("Choices", "Хука-Дживса")},
+        {"lm", QT_TRANSLATE_NOOP("Choices", "Левенберга-Марквардта")}};
     CBMethod = ChoiceCombo(TSOptions, "CBMethod", kMethods, "opti");
     AddOptionsRow(tr("Метод"), CBMethod);
     CBWeight = ChoiceCombo(TSOptions, "CBWeight", WindowWeights(), "one");
@@ -137,7 +138,7 @@ void TFCalcMaxOne::ARefreshExecute() {
     for (const rp::TSingleFitResult& f : result.Fits)
         if (f.Done && f.Failed()) failed << ToQString(f.Label + ": " + f.Failure);
     if (!failed.isEmpty())
-        Prompts().ShowMessage(tr("Подгонка не удалась: ") + failed.join(QStringLiteral("; ")));
+        Prompts().ShowMessage(tr("Подгонка не удалась: %1").arg(failed.join(QStringLiteral("; "))));
 }
 
 void TFCalcMaxOne::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {

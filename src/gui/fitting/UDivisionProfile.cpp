@@ -32,8 +32,9 @@ TFDivisionProfile::TFDivisionProfile(QWidget* parent) : TFModelProfile(parent) {
     Edit1 = new QLineEdit(QStringLiteral("1e-5"), TSOptions);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     AddOptionsRow(tr("Минимальная погрешность"), Edit1);
-    static const std::vector<rp::TDecomposeChoice> kMethods = {{"kvorn", "Поправки (Kvorn)"},
-                                                               {"lm", "Левенберга-Марквардта"}};
+    static const std::vector<rp::TDecomposeChoice> kMethods = {
+        {"kvorn", QT_TRANSLATE_NOOP("Choices", "Поправки (Kvorn)")},
+        {"lm", QT_TRANSLATE_NOOP("Choices", "Левенберга-Марквардта")}};
     CBMethod = ChoiceCombo(TSOptions, "CBMethod", kMethods, "kvorn");
     AddOptionsRow(tr("Метод"), CBMethod);
     CBWeight = ChoiceCombo(TSOptions, "CBWeight", WindowWeights(), "one");

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/common/Language.h"
 #include "core/files/FileDialogs.h"
 #include "core/model/ShapeTable.h"
 #include "gui/shell/AppHint.h"
@@ -118,8 +119,8 @@ TFModelProfile::TFModelProfile(QWidget* parent) : TFCalcMax(parent) {
 
 // The arrays and series: the model (the base's XY), the residual, the measured array.
 void TFModelProfile::BuildCharts() {
-    XY.SetCaption("Модельный массив данных");
-    SeriesWork.Title = "Расчёт";
+    XY.SetCaption(ToStdString(tr("Модельный массив данных")));
+    SeriesWork.Title = ToStdString(tr("Расчёт"));
     SeriesWork.ShowInLegend = true;
     SeriesLabels.Title = "";
     SeriesLabels.Color = 0x0000A0;
@@ -127,19 +128,19 @@ void TFModelProfile::BuildCharts() {
     SeriesLabels.PointSize = 3;
     SeriesLabels.ShowInLegend = false;
     Chart1->AddSeries(&SeriesLabels);
-    SeriesErr.Title = "Разность";
+    SeriesErr.Title = ToStdString(tr("Разность"));
     SeriesErr.Color = 0xFF0000;
     Chart1->AddSeries(&SeriesErr);
     KV_Err.Name = "KV_Err";
-    KV_Err.SetCaption("Невязка");
+    KV_Err.SetCaption(ToStdString(tr("Невязка")));
     KV_Err.SetSeries(&SeriesErr);
     KV_Err.SetLink_Chart(Chart1);
     RegisterArray(&KV_Err);
-    SeriesSource.Title = "Исходный";
+    SeriesSource.Title = ToStdString(tr("Исходный"));
     SeriesSource.Color = 0x00A000;
     Chart1->AddSeries(&SeriesSource);
     KV_Source.Name = "KV_Source";
-    KV_Source.SetCaption("Исходный массив");
+    KV_Source.SetCaption(ToStdString(tr("Исходный массив")));
     KV_Source.SetSeries(&SeriesSource);
     KV_Source.SetLink_Chart(Chart1);
     RegisterArray(&KV_Source);
@@ -222,7 +223,7 @@ QWidget* TFModelProfile::BuildKindChoice(QWidget* parent) {
     // The kinds of the shape table, by their chooser texts; the first chosen.
     QStringList texts, kinds;
     for (const rp::TShapeEntry& k : rp::ShapeTable()) {
-        texts << QString::fromUtf8(k.ModelText);
+        texts << QString::fromStdString(rp::Tr(k.ModelText));
         kinds << QString::number(k.Kind);
     }
     LCB = MakeChoiceCombo(parent, "LCB", texts, kinds, kinds.value(0));

@@ -396,7 +396,8 @@ void TFCalcMax::AddBelowTable(QWidget* w, int stretch) {
 // ---- mouse read-out ----
 
 void TFCalcMax::AddCurve(rp::TKV_Series& s, rp::TKV_GetXYforSeries& a, const char* name,
-                         const char* title, uint32_t color) {
+                         const QString& caption, uint32_t color) {
+    const std::string title = ToStdString(caption);
     s.Title = title;
     s.Color = color;
     s.LineWidth = 2;

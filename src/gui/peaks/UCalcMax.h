@@ -174,8 +174,8 @@ class TFCalcMax : public TKVFormCommon {
   protected:
     // A curve of the window on Chart1: the series (title, colour, a line two pixels wide)
     // bound to the array (name, caption the title).
-    void AddCurve(rp::TKV_Series& s, rp::TKV_GetXYforSeries& a, const char* name, const char* title,
-                  uint32_t color);
+    void AddCurve(rp::TKV_Series& s, rp::TKV_GetXYforSeries& a, const char* name,
+                  const QString& title, uint32_t color);
     // A window command: name (objectName), caption and "short|long" hint.
     QAction* MakeAction(const QString& name, const QString& caption, const QString& hint = {});
     // Runs a handler; an exception it raises is reported in the error box.
