@@ -113,6 +113,18 @@ class TestSeries : public MainWindowTest {
         return finished.count() > 0 || finished.wait(120000);
     }
 
+    // A new series window on the folder of `anyFile` from the start table `table` (names in
+    // the scratch folder), fitted; null when it did not open or the run did not end.
+    TFSeries* OpenFolderAndRun(const QString& anyFile, const QString& table) {
+        TFSeries* w = Open();
+        if (!w) return nullptr;
+        prompts->QueueFile(Path(anyFile));
+        w->AFolder->trigger();
+        prompts->QueueFile(Path(table));
+        w->ATable->trigger();
+        return RunAndWait(w) ? w : nullptr;
+    }
+
     void Screenshot(TFSeries* w, const QString& name) {
         const QString shots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
         if (shots.isEmpty()) return;
@@ -215,13 +227,8 @@ class TestSeries : public MainWindowTest {
         QVERIFY(table.open(QIODevice::WriteOnly));
         table.write("start\r\n 43.01 900 0.32");
         table.close();
-        TFSeries* w = Open();
+        TFSeries* w = OpenFolderAndRun(QStringLiteral("t/scan_0.tf1"), QStringLiteral("t.tf4"));
         QVERIFY(w);
-        prompts->QueueFile(Path(QStringLiteral("t/scan_0.tf1")));
-        w->AFolder->trigger();
-        prompts->QueueFile(Path(QStringLiteral("t.tf4")));
-        w->ATable->trigger();
-        QVERIFY(RunAndWait(w));
         w->ShowParameter(QStringLiteral("position_1"));
         QVERIFY(w->SeriesGood.Count() == 9);
         Screenshot(w, QStringLiteral("series_tiny_spread"));
@@ -260,13 +267,8 @@ class TestSeries : public MainWindowTest {
 
     void exports() {
         WriteSeries();
-        TFSeries* w = Open();
+        TFSeries* w = OpenFolderAndRun(QStringLiteral("s/scan_0.tf1"), QStringLiteral("start.tf4"));
         QVERIFY(w);
-        prompts->QueueFile(Path(QStringLiteral("s/scan_0.tf1")));
-        w->AFolder->trigger();
-        prompts->QueueFile(Path(QStringLiteral("start.tf4")));
-        w->ATable->trigger();
-        QVERIFY(RunAndWait(w));
         prompts->QueueFile(Path(QStringLiteral("out.csv")));
         w->ACsv->trigger();
         const std::vector<rp::TSeriesRow> back = rp::ReadSeriesCsv(
