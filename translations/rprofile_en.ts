@@ -641,77 +641,77 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>График</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Chart</translation>
     </message>
 </context>
 <context>
     <name>rpgui::TFCalcMIF</name>
     <message>
         <source>Таблица</source>
-        <translation type="unfinished"></translation>
+        <translation>Table</translation>
     </message>
     <message>
         <source>Файл параметров</source>
-        <translation type="unfinished"></translation>
+        <translation>Parameter file</translation>
     </message>
     <message>
         <source>Начало</source>
-        <translation type="unfinished"></translation>
+        <translation>Start</translation>
     </message>
     <message>
         <source>Конец</source>
-        <translation type="unfinished"></translation>
+        <translation>End</translation>
     </message>
     <message>
         <source>Слоев</source>
-        <translation type="unfinished"></translation>
+        <translation>Layers</translation>
     </message>
     <message>
         <source>Число пакетов</source>
-        <translation type="unfinished"></translation>
+        <translation>Number of packets</translation>
     </message>
     <message>
         <source>Точек</source>
-        <translation type="unfinished"></translation>
+        <translation>Points</translation>
     </message>
     <message>
         <source>Нормировка  графика</source>
-        <translation type="unfinished"></translation>
+        <translation>Chart normalisation</translation>
     </message>
     <message>
         <source>На максимальную I</source>
-        <translation type="unfinished"></translation>
+        <translation>To the maximum I</translation>
     </message>
     <message>
         <source>на IOS</source>
-        <translation type="unfinished"></translation>
+        <translation>to IOS</translation>
     </message>
 </context>
 <context>
     <name>rpgui::TFCalcMax</name>
     <message>
         <source>2θ, град</source>
-        <translation type="unfinished">2θ, deg</translation>
+        <translation>2θ, deg</translation>
     </message>
     <message>
         <source>I, имп.</source>
-        <translation type="unfinished"></translation>
+        <translation>I, counts</translation>
     </message>
     <message>
         <source>Обновить</source>
-        <translation type="unfinished">Refresh</translation>
+        <translation>Refresh</translation>
     </message>
     <message>
         <source>Обновить табличку</source>
-        <translation type="unfinished"></translation>
+        <translation>Refresh the table</translation>
     </message>
     <message>
         <source>Печать</source>
-        <translation type="unfinished">Print</translation>
+        <translation>Print</translation>
     </message>
     <message>
         <source>Печатать табличку</source>
-        <translation type="unfinished"></translation>
+        <translation>Print the table</translation>
     </message>
     <message>
         <source>Экспорт в Word</source>
@@ -719,7 +719,7 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>Экспорт таблицы в  MS Word</source>
-        <translation type="unfinished"></translation>
+        <translation>Export the table to  MS Word</translation>
     </message>
     <message>
         <source>Экспорт в Excel</source>
@@ -727,75 +727,75 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>Загрузить табличку</source>
-        <translation type="unfinished"></translation>
+        <translation>Load a table</translation>
     </message>
     <message>
         <source>Загрузить табличку из файла</source>
-        <translation type="unfinished"></translation>
+        <translation>Load a table from a file</translation>
     </message>
     <message>
         <source>Сохранить табличку</source>
-        <translation type="unfinished"></translation>
+        <translation>Save the table</translation>
     </message>
     <message>
         <source>Сохранить табличку в файл</source>
-        <translation type="unfinished"></translation>
+        <translation>Save the table to a file</translation>
     </message>
     <message>
         <source>Сохранить как файл Excel</source>
-        <translation type="unfinished"></translation>
+        <translation>Save as an Excel file</translation>
     </message>
     <message>
         <source>Сохранить график в файле</source>
-        <translation type="unfinished"></translation>
+        <translation>Save the chart to a file</translation>
     </message>
     <message>
         <source>Печать графика</source>
-        <translation type="unfinished">Print the chart</translation>
+        <translation>Print the chart</translation>
     </message>
     <message>
         <source>Печать графика с предпросмотром</source>
-        <translation type="unfinished">Print the chart with a preview</translation>
+        <translation>Print the chart with a preview</translation>
     </message>
     <message>
         <source>Результаты в WORD</source>
-        <translation type="unfinished"></translation>
+        <translation>Results to WORD</translation>
     </message>
     <message>
         <source>Печать результатов</source>
-        <translation type="unfinished"></translation>
+        <translation>Print the results</translation>
     </message>
     <message>
         <source>Сохранить результаты</source>
-        <translation type="unfinished"></translation>
+        <translation>Save the results</translation>
     </message>
     <message>
         <source>Стереть результаты</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear the results</translation>
     </message>
     <message>
         <source>В пределах графика</source>
-        <translation type="unfinished"></translation>
+        <translation>Within the chart</translation>
     </message>
     <message>
         <source>График</source>
-        <translation type="unfinished"></translation>
+        <translation>Chart</translation>
     </message>
     <message>
         <source>Опции</source>
-        <translation type="unfinished"></translation>
+        <translation>Options</translation>
     </message>
     <message>
         <source>Результаты</source>
-        <translation type="unfinished"></translation>
+        <translation>Results</translation>
     </message>
     <message>
         <source>Максимум</source>
-        <translation type="unfinished"></translation>
+        <translation>Peak</translation>
     </message>
     <message>
         <source>Опция отключена</source>
-        <translation type="unfinished"></translation>
+        <translation>The option is disabled</translation>
     </message>
     <message>
         <source>функция не реализована!</source>
@@ -803,11 +803,19 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>Отключено!!</source>
-        <translation type="unfinished"></translation>
+        <translation>Disabled!</translation>
     </message>
     <message>
         <source>Очистить протокол?</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear the log?</translation>
+    </message>
+    <message>
+        <source>Данные</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Массив данных</source>
+        <translation>Data array</translation>
     </message>
 </context>
 <context>
@@ -1005,135 +1013,175 @@ Open the folder of the file?</translation>
     <name>rpgui::TFCalcMaxFur</name>
     <message>
         <source>не выбран</source>
-        <translation type="unfinished"></translation>
+        <translation>not chosen</translation>
     </message>
     <message>
         <source>Коэф. Фурье для одиночного максимума</source>
-        <translation type="unfinished"></translation>
+        <translation>Fourier coefficients of a single peak</translation>
     </message>
     <message>
         <source>Коэффициенты Фурье</source>
-        <translation type="unfinished"></translation>
+        <translation>Fourier coefficients</translation>
     </message>
     <message>
         <source>Количество</source>
-        <translation type="unfinished"></translation>
+        <translation>Number</translation>
     </message>
     <message>
         <source>Анод</source>
-        <translation type="unfinished"></translation>
+        <translation>Anode</translation>
     </message>
     <message>
         <source>нет</source>
-        <translation type="unfinished">none</translation>
+        <translation>none</translation>
     </message>
     <message>
         <source>линейный (по краям интервала)</source>
-        <translation type="unfinished"></translation>
+        <translation>linear (through the ends of the interval)</translation>
     </message>
     <message>
         <source>массив</source>
-        <translation type="unfinished"></translation>
+        <translation>array</translation>
     </message>
     <message>
         <source>Фон</source>
-        <translation type="unfinished"></translation>
+        <translation>Background</translation>
     </message>
     <message>
         <source>Массив фона…</source>
-        <translation type="unfinished"></translation>
+        <translation>Background array…</translation>
     </message>
     <message>
         <source>Массив фона</source>
-        <translation type="unfinished"></translation>
+        <translation>Background array</translation>
     </message>
     <message>
         <source>Эталон…</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard…</translation>
     </message>
     <message>
         <source>Без эталона</source>
-        <translation type="unfinished"></translation>
+        <translation>No standard</translation>
     </message>
     <message>
         <source>Эталон (поправка Стокса)</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard (Stokes correction)</translation>
     </message>
     <message>
         <source>Второй порядок…</source>
-        <translation type="unfinished"></translation>
+        <translation>Second order…</translation>
     </message>
     <message>
         <source>Эталон второго порядка…</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard of the second order…</translation>
     </message>
     <message>
         <source>hkl профиля окна</source>
-        <translation type="unfinished"></translation>
+        <translation>hkl of the window&apos;s profile</translation>
     </message>
     <message>
         <source>Длин колонки L</source>
-        <translation type="unfinished"></translation>
+        <translation>Column lengths L</translation>
     </message>
     <message>
         <source>Рассчитать</source>
-        <translation type="unfinished"></translation>
+        <translation>Calculate</translation>
     </message>
     <message>
         <source>Коэффициенты размера</source>
-        <translation type="unfinished"></translation>
+        <translation>Size coefficients</translation>
     </message>
     <message>
         <source>Микродеформация</source>
-        <translation type="unfinished"></translation>
+        <translation>Microstrain</translation>
     </message>
     <message>
         <source>Распределение длин колонок</source>
-        <translation type="unfinished"></translation>
+        <translation>Column-length distribution</translation>
     </message>
     <message>
         <source>Уоррен–Авербах</source>
-        <translation type="unfinished"></translation>
+        <translation>Warren–Averbach</translation>
     </message>
     <message>
         <source>Форма линий</source>
-        <translation type="unfinished"></translation>
+        <translation>Line shape</translation>
     </message>
     <message>
         <source>Загрузить табличку линий…</source>
-        <translation type="unfinished"></translation>
+        <translation>Load a table of lines…</translation>
     </message>
     <message>
         <source>Форма линий эталона</source>
-        <translation type="unfinished"></translation>
+        <translation>Line shape of the standard</translation>
     </message>
     <message>
         <source>Инструментальная поправка</source>
-        <translation type="unfinished"></translation>
+        <translation>Instrumental correction</translation>
     </message>
     <message>
         <source>Уильямсон–Холл</source>
-        <translation type="unfinished"></translation>
+        <translation>Williamson–Hall</translation>
     </message>
     <message>
         <source>Выбор массива фона</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the background array</translation>
     </message>
     <message>
         <source>Выбор эталона для инструментальной поправки</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the standard for the instrumental correction</translation>
     </message>
     <message>
         <source>Выбор второго порядка отражения</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the second order of the reflection</translation>
     </message>
     <message>
         <source>Выбор эталона второго порядка</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the standard of the second order</translation>
     </message>
     <message>
         <source>табличка линий</source>
-        <translation type="unfinished"></translation>
+        <translation>table of lines</translation>
+    </message>
+    <message>
+        <source>Коэффициенты Фурье M(L)</source>
+        <translation>Fourier coefficients M(L)</translation>
+    </message>
+    <message>
+        <source>Коэффициенты размера A^S(L)</source>
+        <translation>Size coefficients A^S(L)</translation>
+    </message>
+    <message>
+        <source>Микродеформация ⟨ε²(L)⟩^½</source>
+        <translation>Microstrain ⟨ε²(L)⟩^½</translation>
+    </message>
+    <message>
+        <source>Распределение длин колонок p(L)</source>
+        <translation>Column-length distribution p(L)</translation>
+    </message>
+    <message>
+        <source>Линии β*(s)</source>
+        <translation>Lines β*(s)</translation>
+    </message>
+    <message>
+        <source>Прямая 1/D + 2ε·s</source>
+        <translation>Line 1/D + 2ε·s</translation>
+    </message>
+    <message>
+        <source>Массив фона не выбран: нажмите «Массив фона…» на странице «Опции»</source>
+        <translation>No background array is chosen: press &quot;Background array…&quot; on the &quot;Options&quot; page</translation>
+    </message>
+    <message>
+        <source>Второй порядок отражения не выбран: нажмите «Второй порядок…»</source>
+        <translation>No second order of the reflection is chosen: press &quot;Second order…&quot;</translation>
+    </message>
+    <message>
+        <source>Для поправки Стокса нужны эталоны обоих порядков: эталон первого — на странице «Опции», второго — здесь</source>
+        <translation>The Stokes correction needs standards of both orders: the first one&apos;s on the &quot;Options&quot; page, the second one&apos;s here</translation>
+    </message>
+    <message>
+        <source>В табличке эталона нет линий</source>
+        <translation>The standard&apos;s table has no lines</translation>
     </message>
 </context>
 <context>
@@ -1262,15 +1310,15 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>Форма линий</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Line shape</translation>
     </message>
     <message>
         <source>Фон</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Background</translation>
     </message>
     <message>
         <source>Веса</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Weights</translation>
     </message>
     <message>
         <source>Уточнять сдвиг нуля</source>
@@ -2076,63 +2124,79 @@ Open the folder of the file?</translation>
     <name>rpgui::TFSelectCalc</name>
     <message>
         <source>2θ, град</source>
-        <translation type="unfinished">2θ, deg</translation>
+        <translation>2θ, deg</translation>
     </message>
     <message>
         <source>I, имп.</source>
-        <translation type="unfinished"></translation>
+        <translation>I, counts</translation>
     </message>
     <message>
         <source>График</source>
-        <translation type="unfinished"></translation>
+        <translation>Chart</translation>
     </message>
     <message>
         <source>Вид обработки</source>
-        <translation type="unfinished"></translation>
+        <translation>Kind of processing</translation>
     </message>
     <message>
         <source>Использовать точки, которые</source>
-        <translation type="unfinished"></translation>
+        <translation>Use the points that lie</translation>
     </message>
     <message>
         <source>левее желтой метки</source>
-        <translation type="unfinished"></translation>
+        <translation>left of the yellow mark</translation>
     </message>
     <message>
         <source>правее красной метки</source>
-        <translation type="unfinished"></translation>
+        <translation>right of the red mark</translation>
     </message>
     <message>
         <source>между метками</source>
-        <translation type="unfinished"></translation>
+        <translation>between the marks</translation>
     </message>
     <message>
         <source>левее желтой и правее красной</source>
-        <translation type="unfinished"></translation>
+        <translation>left of the yellow and right of the red</translation>
     </message>
     <message>
         <source>Выбрана для изменения</source>
-        <translation type="unfinished"></translation>
+        <translation>Chosen to move</translation>
     </message>
     <message>
         <source>Желтая метка</source>
-        <translation type="unfinished"></translation>
+        <translation>Yellow mark</translation>
     </message>
     <message>
         <source>Красная метка</source>
-        <translation type="unfinished"></translation>
+        <translation>Red mark</translation>
     </message>
     <message>
         <source>Пересчитать</source>
-        <translation type="unfinished"></translation>
+        <translation>Recalculate</translation>
     </message>
     <message>
         <source>Принять изменения</source>
-        <translation type="unfinished"></translation>
+        <translation>Accept the changes</translation>
     </message>
     <message>
         <source>Отменить  изменения</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel the changes</translation>
+    </message>
+    <message>
+        <source>Данные</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Фон</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>Функция фона</source>
+        <translation>Background function</translation>
     </message>
 </context>
 <context>
@@ -2198,156 +2262,169 @@ Open the folder of the file?</translation>
     <name>rpgui::TFSelectDublet</name>
     <message>
         <source>Выделение дублета</source>
-        <translation type="unfinished"></translation>
+        <translation>Kα2 stripping</translation>
     </message>
     <message>
         <source>Дублет</source>
-        <translation type="unfinished"></translation>
+        <translation>Doublet</translation>
     </message>
     <message>
         <source>Речингер (слева)</source>
-        <translation type="unfinished"></translation>
+        <translation>Rachinger (from the left)</translation>
     </message>
     <message>
         <source>Речингер (справа)</source>
-        <translation type="unfinished"></translation>
+        <translation>Rachinger (from the right)</translation>
     </message>
     <message>
         <source>АНОД</source>
-        <translation type="unfinished"></translation>
+        <translation>ANODE</translation>
     </message>
     <message>
         <source>Сдвиг Kα2</source>
-        <translation type="unfinished"></translation>
+        <translation>Kα2 shift</translation>
     </message>
     <message>
         <source>по каждой точке</source>
-        <translation type="unfinished"></translation>
+        <translation>at each point</translation>
     </message>
     <message>
         <source>средний</source>
-        <translation type="unfinished"></translation>
+        <translation>mean</translation>
     </message>
     <message>
-        <source>(Анод  </source>
-        <translation type="unfinished"></translation>
+        <source>(Анод  %1</source>
+        <translation>(Anode  %1</translation>
     </message>
 </context>
 <context>
     <name>rpgui::TFSelectFon</name>
     <message>
         <source>Отделение фона</source>
-        <translation type="unfinished"></translation>
+        <translation>Background subtraction</translation>
     </message>
     <message>
         <source>Вид фона </source>
-        <translation type="unfinished"></translation>
+        <translation>Kind of background </translation>
     </message>
     <message>
         <source>Прямой</source>
-        <translation type="unfinished"></translation>
+        <translation>Flat</translation>
     </message>
     <message>
         <source>Косой</source>
-        <translation type="unfinished"></translation>
+        <translation>Sloped</translation>
     </message>
     <message>
         <source>между метками</source>
-        <translation type="unfinished"></translation>
+        <translation>between the marks</translation>
     </message>
     <message>
         <source>левее желтой метки</source>
-        <translation type="unfinished"></translation>
+        <translation>left of the yellow mark</translation>
     </message>
     <message>
         <source>правее красной метки</source>
-        <translation type="unfinished"></translation>
+        <translation>right of the red mark</translation>
     </message>
     <message>
         <source>левее желтой и правее красной</source>
-        <translation type="unfinished"></translation>
+        <translation>left of the yellow and right of the red</translation>
     </message>
     <message>
         <source>Выход с подтверждением</source>
-        <translation type="unfinished"></translation>
+        <translation>Exit and accept</translation>
     </message>
     <message>
         <source>Отменить  вычисления</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel the calculation</translation>
     </message>
     <message>
         <source>Параметры фона:</source>
-        <translation type="unfinished"></translation>
+        <translation>Background parameters:</translation>
+    </message>
+    <message>
+        <source>Фон</source>
+        <translation>Background</translation>
     </message>
 </context>
 <context>
     <name>rpgui::TFSelectFon2</name>
     <message>
         <source>Отделение фона   (в ручную)</source>
-        <translation type="unfinished"></translation>
+        <translation>Background subtraction   (manual)</translation>
     </message>
     <message>
         <source>Узловые точки фона лежат на одной вертикали: прямая фона не определена.
 Переместите одну из меток.</source>
-        <translation type="unfinished"></translation>
+        <translation>The background&apos;s nodes lie on one vertical: the background line is undefined.
+Move one of the marks.</translation>
     </message>
     <message>
         <source>Параметры фона:</source>
-        <translation type="unfinished"></translation>
+        <translation>Background parameters:</translation>
     </message>
     <message>
         <source>Узловые точки:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nodes:</translation>
+    </message>
+    <message>
+        <source>Фон</source>
+        <translation>Background</translation>
     </message>
 </context>
 <context>
     <name>rpgui::TFSelectSmooth</name>
     <message>
         <source>Сглаживание  (цифровая фильтрация)</source>
-        <translation type="unfinished"></translation>
+        <translation>Smoothing  (digital filtering)</translation>
     </message>
     <message>
         <source>Вид сглаживания</source>
-        <translation type="unfinished"></translation>
+        <translation>Kind of smoothing</translation>
     </message>
     <message>
         <source>Линейное</source>
-        <translation type="unfinished"></translation>
+        <translation>Moving average</translation>
     </message>
     <message>
         <source>Кубическое </source>
-        <translation type="unfinished"></translation>
+        <translation>Cubic </translation>
     </message>
     <message>
         <source>Медианное</source>
-        <translation type="unfinished"></translation>
+        <translation>Median</translation>
     </message>
     <message>
         <source>Ширина окна (база)</source>
-        <translation type="unfinished"></translation>
+        <translation>Window width (base)</translation>
     </message>
     <message>
         <source>Сглаживание</source>
-        <translation type="unfinished"></translation>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
     </message>
 </context>
 <context>
     <name>rpgui::TFSelectWaveLet</name>
     <message>
         <source>Вайвлет фильтрация</source>
-        <translation type="unfinished"></translation>
+        <translation>Wavelet filtering</translation>
     </message>
     <message>
         <source>Порядок вейвлета</source>
-        <translation type="unfinished"></translation>
+        <translation>Wavelet order</translation>
     </message>
     <message>
         <source>Уровни разложения</source>
-        <translation type="unfinished"></translation>
+        <translation>Decomposition levels</translation>
     </message>
     <message>
         <source>Вайвлет преобразование</source>
-        <translation type="unfinished"></translation>
+        <translation>Wavelet transform</translation>
     </message>
 </context>
 <context>
@@ -2482,19 +2559,19 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>Форма линий</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Line shape</translation>
     </message>
     <message>
         <source>Метод</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Method</translation>
     </message>
     <message>
         <source>Фон</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Background</translation>
     </message>
     <message>
         <source>Веса</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Weights</translation>
     </message>
     <message>
         <source>Только 2θ от</source>
@@ -2716,35 +2793,35 @@ Open the folder of the file?</translation>
     <name>rpgui::Tf_Standart_calc</name>
     <message>
         <source>Отделение фона (по МНК)</source>
-        <translation type="unfinished"></translation>
+        <translation>Background subtraction (least squares)</translation>
     </message>
     <message>
         <source>Отделение фона (в ручную)</source>
-        <translation type="unfinished"></translation>
+        <translation>Background subtraction (manual)</translation>
     </message>
     <message>
         <source>Сглаживание</source>
-        <translation type="unfinished"></translation>
+        <translation>Smoothing</translation>
     </message>
     <message>
         <source>Вайвлет сглаживание</source>
-        <translation type="unfinished"></translation>
+        <translation>Wavelet smoothing</translation>
     </message>
     <message>
         <source>Выделение дублета</source>
-        <translation type="unfinished"></translation>
+        <translation>Kα2 stripping</translation>
     </message>
     <message>
         <source>Обработка   (Calc --&gt; Work)</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing   (Calc --&gt; Work)</translation>
     </message>
     <message>
         <source>Выполнить</source>
-        <translation type="unfinished"></translation>
+        <translation>Run</translation>
     </message>
     <message>
-        <source>Стандартная обработка — </source>
-        <translation type="unfinished"></translation>
+        <source>Стандартная обработка — %1</source>
+        <translation>Standard processing — %1</translation>
     </message>
 </context>
 <context>
@@ -2758,103 +2835,131 @@ Open the folder of the file?</translation>
     <name>rpgui::Tform_calc</name>
     <message>
         <source>2θ, град</source>
-        <translation type="unfinished">2θ, deg</translation>
+        <translation>2θ, deg</translation>
     </message>
     <message>
         <source>I, имп.</source>
-        <translation type="unfinished"></translation>
+        <translation>I, counts</translation>
     </message>
     <message>
         <source>Принять</source>
-        <translation type="unfinished"></translation>
+        <translation>Accept</translation>
     </message>
     <message>
         <source>Принять изменения</source>
-        <translation type="unfinished"></translation>
+        <translation>Accept the changes</translation>
     </message>
     <message>
         <source>Отменить</source>
-        <translation type="unfinished">Undo</translation>
+        <translation>Undo</translation>
     </message>
     <message>
         <source>Сохранить</source>
-        <translation type="unfinished"></translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>Сохранить протокол в файл</source>
-        <translation type="unfinished"></translation>
+        <translation>Save the log to a file</translation>
     </message>
     <message>
         <source>Напечатать</source>
-        <translation type="unfinished"></translation>
+        <translation>Print</translation>
     </message>
     <message>
         <source>Напечатать протокол</source>
-        <translation type="unfinished"></translation>
+        <translation>Print the log</translation>
     </message>
     <message>
         <source>Стереть</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>Стереть протокол</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear the log</translation>
     </message>
     <message>
         <source>Экспорт протокола в Word</source>
-        <translation type="unfinished"></translation>
+        <translation>Export the log to Word</translation>
     </message>
     <message>
         <source>Обработка+График</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing+Chart</translation>
     </message>
     <message>
         <source>Пересылка   (Work --&gt; Calc)</source>
-        <translation type="unfinished"></translation>
+        <translation>Transfer   (Work --&gt; Calc)</translation>
     </message>
     <message>
         <source>Отменить  изменения</source>
-        <translation type="unfinished"></translation>
+        <translation>Undo the changes</translation>
     </message>
     <message>
         <source>Протокол  обработки</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing log</translation>
     </message>
     <message>
         <source>Визуализация</source>
-        <translation type="unfinished"></translation>
+        <translation>Display</translation>
     </message>
     <message>
         <source>Невязка</source>
-        <translation type="unfinished"></translation>
+        <translation>Residual</translation>
     </message>
     <message>
         <source>Фон</source>
-        <translation type="unfinished"></translation>
+        <translation>Background</translation>
     </message>
     <message>
         <source>Изменения</source>
-        <translation type="unfinished"></translation>
+        <translation>Changes</translation>
     </message>
     <message>
         <source>Протокол</source>
-        <translation type="unfinished"></translation>
+        <translation>Log</translation>
     </message>
     <message>
         <source>График</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Открыт </source>
-        <translation type="unfinished"></translation>
+        <translation>Chart</translation>
     </message>
     <message>
         <source>Опция отключена !</source>
-        <translation type="unfinished"></translation>
+        <translation>The option is disabled!</translation>
     </message>
     <message>
         <source>Данные для обработки не годятся !!</source>
-        <translation type="unfinished"></translation>
+        <translation>The data are unfit for processing!</translation>
+    </message>
+    <message>
+        <source>Исходный</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Расчёт</source>
+        <translation>Calculation</translation>
+    </message>
+    <message>
+        <source>Обработанный</source>
+        <translation>Processed</translation>
+    </message>
+    <message>
+        <source>Рабочий</source>
+        <translation>Working</translation>
+    </message>
+    <message>
+        <source>Исходный массив</source>
+        <translation>Source array</translation>
+    </message>
+    <message>
+        <source>Рабочий массив</source>
+        <translation>Working array</translation>
+    </message>
+    <message>
+        <source>Обработанный массив</source>
+        <translation>Processed array</translation>
+    </message>
+    <message>
+        <source>Открыт %1</source>
+        <translation>Opened %1</translation>
     </message>
 </context>
 </TS>

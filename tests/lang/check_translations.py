@@ -35,8 +35,8 @@ LUPDATE_OPTIONS = ["-no-obsolete", "-locations", "absolute", "-source-language",
 
 # Folders whose texts are not translated yet: their literals are not checked.
 PENDING = (
-    "src/gui/crystallography", "src/gui/digitizing", "src/gui/peaks",
-    "src/gui/preprocessing", "src/gui/radial", "src/gui/series", "doc",
+    "src/gui/crystallography", "src/gui/digitizing", "src/gui/radial", "src/gui/series",
+    "doc",
 )
 
 HOW_TO = """

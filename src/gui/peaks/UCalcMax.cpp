@@ -108,12 +108,12 @@ void TFCalcMax::BuildCharts() {
     Chart1->SetLegendVisible(false);
     Chart1->SetBottomTitle(tr("2θ, град"));
     Chart1->SetLeftTitle(tr("I, имп."));
-    SeriesWork.Title = "Данные";
+    SeriesWork.Title = ToStdString(tr("Данные"));
     SeriesWork.Color = 0xFF00FF;
     SeriesWork.ShowInLegend = false;
     Chart1->AddSeries(&SeriesWork);
     XY.Name = "XY";
-    XY.SetCaption("Массив данных");
+    XY.SetCaption(ToStdString(tr("Массив данных")));
     XY.Exp_List_Enable = true;
     XY.SetSeries(&SeriesWork);
     XY.SetLink_Chart(Chart1);

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/files/Anodes.h"
 #include "core/files/FileDialogs.h"
 #include "core/fitting/DecomposeFit.h"
@@ -83,7 +84,7 @@ TFCalcMaxFur::TFCalcMaxFur(QWidget* parent) : TFCalcMax(parent) {
     // The coefficients M(L) on a chart of their own below the profile.
     ChartFur = MakeChart(GraphSplitter, "ChartFur", tr("Коэффициенты Фурье"),
                          QStringLiteral("L, Å"), QStringLiteral("M"));
-    BindSeries(ChartFur, SeriesFur, XYFur, "XYFur", "Коэффициенты Фурье M(L)", 0x0000C0,
+    BindSeries(ChartFur, SeriesFur, XYFur, "XYFur", tr("Коэффициенты Фурье M(L)"), 0x0000C0,
                rp::SeriesStyle::LinePoints);
     GraphSplitter->addWidget(ChartFur);
     GraphSplitter->setSizes({340, 220});
@@ -108,15 +109,15 @@ TKVChart* TFCalcMaxFur::MakeChart(QWidget* parent, const char* name, const QStri
 }
 
 void TFCalcMaxFur::BindSeries(TKVChart* chart, rp::TKV_Series& series, rp::TKV_GetXYforSeries& xy,
-                              const char* name, const char* caption, uint32_t color,
+                              const char* name, const QString& caption, uint32_t color,
                               rp::SeriesStyle style) {
-    series.Title = caption;
+    series.Title = ToStdString(caption);
     series.Color = color;
     series.Style = style;
     series.ShowInLegend = false;
     chart->AddSeries(&series);
     xy.Name = name;
-    xy.SetCaption(caption);
+    xy.SetCaption(ToStdString(caption));
     xy.Exp_List_Enable = true;
     xy.SetSeries(&series);
     xy.SetLink_Chart(chart);
@@ -199,12 +200,12 @@ void TFCalcMaxFur::BuildWarrenPage() {
                             QStringLiteral("⟨ε²⟩^½"));
     ChartDist = MakeChart(charts, "ChartDist", tr("Распределение длин колонок"),
                           QStringLiteral("L, Å"), QStringLiteral("p(L), Å⁻¹"));
-    BindSeries(ChartSize, SeriesSize, XYSize, "XYSize", "Коэффициенты размера A^S(L)", 0x0000C0,
+    BindSeries(ChartSize, SeriesSize, XYSize, "XYSize", tr("Коэффициенты размера A^S(L)"), 0x0000C0,
                rp::SeriesStyle::LinePoints);
-    BindSeries(ChartStrain, SeriesStrain, XYStrain, "XYStrain", "Микродеформация ⟨ε²(L)⟩^½",
+    BindSeries(ChartStrain, SeriesStrain, XYStrain, "XYStrain", tr("Микродеформация ⟨ε²(L)⟩^½"),
                0xC00000, rp::SeriesStyle::LinePoints);
-    BindSeries(ChartDist, SeriesDist, XYDist, "XYDist", "Распределение длин колонок p(L)", 0x008000,
-               rp::SeriesStyle::LinePoints);
+    BindSeries(ChartDist, SeriesDist, XYDist, "XYDist", tr("Распределение длин колонок p(L)"),
+               0x008000, rp::SeriesStyle::LinePoints);
     for (TKVChart* c : {ChartSize, ChartStrain, ChartDist}) charts->addWidget(c);
     v->addWidget(charts, 1);
     PageControl1->addTab(TSWarren, tr("Уоррен–Авербах"));
@@ -229,7 +230,7 @@ void TFCalcMaxFur::BuildHallPage() {
         c->SetStyle(TKVLookupComboBox::csDropDownList);
         QStringList items, values;
         for (const rp::TShapeEntry& e : rp::ShapeTable()) {
-            items << ToQString(e.LineText);
+            items << ToQString(rp::Tr(e.LineText));
             values << QString::fromLatin1(e.Key);
         }
         c->SetItems(items);
@@ -258,9 +259,9 @@ void TFCalcMaxFur::BuildHallPage() {
     ChartHall =
         MakeChart(TSHall, "ChartHall", tr("Уильямсон–Холл"), QStringLiteral("s = 2·sin θ/λ, Å⁻¹"),
                   QStringLiteral("β* = β·cos θ/λ, Å⁻¹"));
-    BindSeries(ChartHall, SeriesHall, XYHall, "XYHall", "Линии β*(s)", 0x0000C0,
+    BindSeries(ChartHall, SeriesHall, XYHall, "XYHall", tr("Линии β*(s)"), 0x0000C0,
                rp::SeriesStyle::Points);
-    BindSeries(ChartHall, SeriesHallFit, XYHallFit, "XYHallFit", "Прямая 1/D + 2ε·s", 0xC00000,
+    BindSeries(ChartHall, SeriesHallFit, XYHallFit, "XYHallFit", tr("Прямая 1/D + 2ε·s"), 0xC00000,
                rp::SeriesStyle::Line);
     SeriesHall.PointSize = 3;
     v->addWidget(ChartHall, 1);
@@ -317,7 +318,8 @@ void TFCalcMaxFur::ARefreshExecute() {
                                     : rp::TBackgroundMode::None;
     if (settings.Background == rp::TBackgroundMode::Array) {
         if (Background.X.empty())
-            throw rp::Error("Массив фона не выбран: нажмите «Массив фона…» на странице «Опции»");
+            throw rp::Error(ToStdString(
+                tr("Массив фона не выбран: нажмите «Массив фона…» на странице «Опции»")));
         settings.BackgroundX = Background.X;
         settings.BackgroundY = Background.Y;
         settings.BackgroundCaption = ToStdString(BackgroundCaption);
@@ -373,11 +375,12 @@ void TFCalcMaxFur::ChooseStandard2Execute() {
 
 void TFCalcMaxFur::AWarrenExecute() {
     if (!HasSecond)
-        throw rp::Error("Второй порядок отражения не выбран: нажмите «Второй порядок…»");
+        throw rp::Error(
+            ToStdString(tr("Второй порядок отражения не выбран: нажмите «Второй порядок…»")));
     if (HasStandard != HasStandard2)
         throw rp::Error(
-            "Для поправки Стокса нужны эталоны обоих порядков: эталон первого — на "
-            "странице «Опции», второго — здесь");
+            ToStdString(tr("Для поправки Стокса нужны эталоны обоих порядков: эталон "
+                           "первого — на странице «Опции», второго — здесь")));
     // The background of the "Опции" page applies to both orders; an array background belongs
     // to the window's profile alone, so the orders then take the line through their ends.
     const int bg = CBBackground->currentIndex();
@@ -445,7 +448,7 @@ void TFCalcMaxFur::AHallStandardExecute() {
     QString name;
     std::vector<rp::TBreadthLine> lines = AskBreadthTable(KVLShapeStd->ComboText(), name);
     if (name.isEmpty()) return;
-    if (lines.empty()) throw rp::Error("В табличке эталона нет линий");
+    if (lines.empty()) throw rp::Error(ToStdString(tr("В табличке эталона нет линий")));
     HallStandard = std::move(lines);
     HallStandardCaption = QFileInfo(name).fileName();
     LHallStandard->setText(HallStandardCaption);

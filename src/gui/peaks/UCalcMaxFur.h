@@ -130,7 +130,8 @@ class TFCalcMaxFur : public TFCalcMax {
     TKVChart* MakeChart(QWidget* parent, const char* name, const QString& title,
                         const QString& bottom, const QString& left);
     void BindSeries(TKVChart* chart, rp::TKV_Series& series, rp::TKV_GetXYforSeries& xy,
-                    const char* name, const char* caption, uint32_t color, rp::SeriesStyle style);
+                    const char* name, const QString& caption, uint32_t color,
+                    rp::SeriesStyle style);
 };
 
 }  // namespace rpgui

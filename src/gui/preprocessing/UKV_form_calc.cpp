@@ -41,10 +41,10 @@ QToolButton* MakeToolButton(const char* name, QAction* action, QWidget* parent) 
     return b;
 }
 
-void SetUpArray(rp::TKV_GetXYforSeries& a, const char* name, const char* caption, rp::TKV_Series& s,
-                TKVChart* chart, bool offered) {
+void SetUpArray(rp::TKV_GetXYforSeries& a, const char* name, const QString& caption,
+                rp::TKV_Series& s, TKVChart* chart, bool offered) {
     a.Name = name;
-    a.SetCaption(caption);
+    a.SetCaption(ToStdString(caption));
     a.Exp_List_Enable = offered;
     a.SetSeries(&s);
     a.SetLink_Chart(chart);
@@ -75,28 +75,28 @@ void Tform_calc::BuildCharts() {
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->SetBottomTitle(tr("2θ, град"));
     Chart1->SetLeftTitle(tr("I, имп."));
-    SSource.Title = "Исходный";
+    SSource.Title = ToStdString(tr("Исходный"));
     SSource.Color = 0x0000FF;
     SSource.Style = rp::SeriesStyle::Points;
     SSource.PointSize = 1;
-    SCalculation.Title = "Расчёт";
+    SCalculation.Title = ToStdString(tr("Расчёт"));
     SCalculation.Color = 0x00A000;
     SCalculation.LineWidth = 3;
-    SDelta.Title = "Обработанный";
+    SDelta.Title = ToStdString(tr("Обработанный"));
     SDelta.Color = 0xFF0000;
-    SFon.Title = "Фон";
+    SFon.Title = ToStdString(tr("Фон"));
     SFon.Color = 0xFFCC00;
     SFon.LineWidth = 2;
-    SWork.Title = "Рабочий";
+    SWork.Title = ToStdString(tr("Рабочий"));
     SWork.Color = 0xFF00FF;
     SWork.ShowInLegend = false;  // stays empty
     for (rp::TKV_Series* s : {&SSource, &SCalculation, &SDelta, &SFon, &SWork})
         Chart1->AddSeries(s);
-    SetUpArray(KV_Source, "KV_Source", "Исходный массив", SSource, Chart1, true);
-    SetUpArray(KV_Work, "KV_Work", "Рабочий массив", SCalculation, Chart1, false);
-    SetUpArray(KV_Calc, "KV_Calc", "Обработанный массив", SDelta, Chart1, true);
-    SetUpArray(KV_FON, "KV_FON", "Фон", SFon, Chart1, true);
-    SetUpArray(KV_delta, "KV_delta", "Невязка", SDelta, Chart1, false);
+    SetUpArray(KV_Source, "KV_Source", tr("Исходный массив"), SSource, Chart1, true);
+    SetUpArray(KV_Work, "KV_Work", tr("Рабочий массив"), SCalculation, Chart1, false);
+    SetUpArray(KV_Calc, "KV_Calc", tr("Обработанный массив"), SDelta, Chart1, true);
+    SetUpArray(KV_FON, "KV_FON", tr("Фон"), SFon, Chart1, true);
+    SetUpArray(KV_delta, "KV_delta", tr("Невязка"), SDelta, Chart1, false);
     for (rp::TKV_GetXY* a :
          {static_cast<rp::TKV_GetXY*>(&KV_Source), static_cast<rp::TKV_GetXY*>(&KV_Work),
           static_cast<rp::TKV_GetXY*>(&KV_Calc), static_cast<rp::TKV_GetXY*>(&KV_FON),
@@ -271,7 +271,7 @@ Tform_calc::~Tform_calc() {
 void Tform_calc::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {
     FCycle.Open(array, copyMode);
     MPRT->clear();
-    MPRT->appendPlainText(tr("Открыт ") + caption);
+    MPRT->appendPlainText(tr("Открыт %1").arg(caption));
     MPRT->appendPlainText(
         QString::fromStdString(rp::SourceRangeLine(KV_Source, copyMode, DecimalSeparator())));
     Chart1->SetTitle(caption);

@@ -30,19 +30,19 @@ namespace rpgui {
 
 namespace {
 
-void SetUpSeries(rp::TKV_Series& s, const char* title, uint32_t color, rp::SeriesStyle style,
+void SetUpSeries(rp::TKV_Series& s, const QString& title, uint32_t color, rp::SeriesStyle style,
                  int pointSize, bool inLegend) {
-    s.Title = title;
+    s.Title = ToStdString(title);
     s.Color = color;
     s.Style = style;
     s.PointSize = pointSize;
     s.ShowInLegend = inLegend;
 }
 
-void SetUpArray(rp::TKV_GetXYforSeries& a, const char* name, const char* caption, rp::TKV_Series& s,
-                TKVChart* chart) {
+void SetUpArray(rp::TKV_GetXYforSeries& a, const char* name, const QString& caption,
+                rp::TKV_Series& s, TKVChart* chart) {
     a.Name = name;
-    a.SetCaption(caption);
+    a.SetCaption(ToStdString(caption));
     a.Exp_List_Enable = false;
     a.SetSeries(&s);
     a.SetLink_Chart(chart);
@@ -94,10 +94,10 @@ void TFSelectCalc::BuildCharts() {
     Chart1->SetLegendVisible(true);
     Chart1->SetBottomTitle(tr("2θ, град"));
     Chart1->SetLeftTitle(tr("I, имп."));
-    SetUpSeries(SData, "Данные", 0x0000FF, rp::SeriesStyle::Points, 1, true);
-    SetUpSeries(SCalc, "Результат", 0x00A000, rp::SeriesStyle::Line, 3, true);
+    SetUpSeries(SData, tr("Данные"), 0x0000FF, rp::SeriesStyle::Points, 1, true);
+    SetUpSeries(SCalc, tr("Результат"), 0x00A000, rp::SeriesStyle::Line, 3, true);
     SCalc.LineWidth = 2;
-    SetUpSeries(SFon, "Фон", 0xFF00FF, rp::SeriesStyle::Line, 3, false);
+    SetUpSeries(SFon, tr("Фон"), 0xFF00FF, rp::SeriesStyle::Line, 3, false);
     SFon.LineWidth = 2;
     SetUpSeries(SLeft, "", 0xFFFF00, rp::SeriesStyle::Points, 6, false);
     SetUpSeries(SRight, "", 0xFF0000, rp::SeriesStyle::Points, 6, false);
@@ -110,7 +110,7 @@ void TFSelectCalc::BuildCharts() {
     SetUpArray(R_Calc, "R_Calc", "fon", SCalc, Chart1);
     SetUpArray(R_Left, "R_Left", "left", SLeft, Chart1);
     SetUpArray(R_Right, "R_Right", "right", SRight, Chart1);
-    SetUpArray(R_Fon, "R_Fon", "Функция фона", SFon, Chart1);
+    SetUpArray(R_Fon, "R_Fon", tr("Функция фона"), SFon, Chart1);
     for (rp::TKV_GetXY* a :
          {static_cast<rp::TKV_GetXY*>(&R_Data), static_cast<rp::TKV_GetXY*>(&R_Calc),
           static_cast<rp::TKV_GetXY*>(&R_Left), static_cast<rp::TKV_GetXY*>(&R_Right),

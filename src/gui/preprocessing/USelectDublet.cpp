@@ -122,7 +122,7 @@ QString TFSelectDublet::SettingsText() const {
     const int z = KVL->ComboText().toInt();
     const double l1 = LbL1->value(), l2 = LbL2->value(), ratio = ERatio->value();
     const bool anodeLines = Same(l1, rp::GetLalfa1(z)) && Same(l2, rp::GetLalfa2(z));
-    QString text = anodeLines ? tr("(Анод  ") + KVL->currentText()
+    QString text = anodeLines ? tr("(Анод  %1").arg(KVL->currentText())
                               : QStringLiteral("(Kα1 = ") + FormatFixed(l1, 6, 15) +
                                     QStringLiteral(" Å, Kα2 = ") + FormatFixed(l2, 6, 15) +
                                     QStringLiteral(" Å");

@@ -1,4 +1,5 @@
 #include "gui/preprocessing/USelectFon.h"
+#include "gui/shell/QtText.h"
 
 #include <QPushButton>
 
@@ -24,7 +25,7 @@ TFSelectFon::TFSelectFon(QWidget* parent) : TFSelectCalc(parent) {
                       tr("левее желтой и правее красной")});
     RGPlot->SetItemIndex(3);
     SFon.ShowInLegend = true;
-    SFon.Title = "Фон";
+    SFon.Title = ToStdString(tr("Фон"));
     BBOk->setText(tr("Выход с подтверждением"));
     BBCancel->setText(tr("Отменить  вычисления"));
 }

@@ -1,4 +1,5 @@
 #include "gui/preprocessing/USelectFon2.h"
+#include "gui/shell/QtText.h"
 
 #include <QFrame>
 
@@ -14,7 +15,7 @@ TFSelectFon2::TFSelectFon2(QWidget* parent) : TFSelectCalc(parent) {
     Panel2->setVisible(false);
     Panel3->setVisible(false);
     SFon.ShowInLegend = true;
-    SFon.Title = "Фон";
+    SFon.Title = ToStdString(tr("Фон"));
     SFon.Style = rp::SeriesStyle::LinePoints;
     SFon.PointSize = 3;
 }

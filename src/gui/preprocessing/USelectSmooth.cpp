@@ -1,4 +1,5 @@
 #include "gui/preprocessing/USelectSmooth.h"
+#include "gui/shell/QtText.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -33,7 +34,7 @@ TFSelectSmooth::TFSelectSmooth(QWidget* parent) : TFSelectCalc(parent) {
     SLeft.Visible = false;
     SRight.Visible = false;
     R_Calc.SetCaption("Smoothing data");
-    SCalc.Title = "Результат";
+    SCalc.Title = ToStdString(tr("Результат"));
 
     connect(SE_W, &QSpinBox::valueChanged, this, [this] { ParamsChanged(); });
 }

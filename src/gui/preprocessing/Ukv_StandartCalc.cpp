@@ -76,7 +76,7 @@ Tf_Standart_calc::Tf_Standart_calc(QWidget* parent) : Tform_calc(parent) {
 
 void Tf_Standart_calc::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMode) {
     Tform_calc::SetData(array, caption, copyMode);
-    const QString title = tr("Стандартная обработка — ") + caption;
+    const QString title = tr("Стандартная обработка — %1").arg(caption);
     setWindowTitle(MainForm() ? MainForm()->UniqueTitle(title, this) : title);
 }
 
