@@ -10,13 +10,15 @@
 namespace {
 
 // Items come back in list order whatever the threads and the order in which they finish;
-// the workers never run more than the window ahead of the results taken.
+// the workers never run more than the window ahead of the results taken (a window as small as
+// the threads keeps them waiting for room over and over).
 TEST(OrderedPool, TakesResultsInOrderWithinTheWindow) {
     struct Case {
         size_t count;
         unsigned jobs;
         size_t window;
-    } cases[] = {{0, 4, 0}, {1, 4, 0}, {7, 1, 0}, {200, 3, 0}, {200, 8, 5}, {50, 64, 0}};
+    } cases[] = {{0, 4, 0},   {1, 4, 0},   {7, 1, 0},  {200, 3, 0},
+                 {200, 8, 5}, {400, 8, 8}, {50, 64, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("count " + std::to_string(c.count) + ", jobs " + std::to_string(c.jobs));
         std::atomic<size_t> started{0};
