@@ -63,9 +63,13 @@ std::string TrimZeros(std::string s) {
 
 }  // namespace
 
+char* PutShortest(char* at, double v) {
+    return std::to_chars(at, at + kShortestChars, v).ptr;
+}
+
 std::string FormatShortest(double v) {
-    char buf[32];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    char buf[kShortestChars];
+    return std::string(buf, PutShortest(buf, v));
 }
 
 std::string FormatGeneral(double v, char sep, int precision) {

@@ -1,5 +1,6 @@
 #pragma once
 // Number formatting and parsing shared by every window, writer and the command-line tool.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ std::string FormatGeneral(double v, char sep = ',', int precision = 15);
 // "1e-07", "-0"), for tables other programs and this one read back; "nan", "inf" or "-inf"
 // for a value that is not finite.
 std::string FormatShortest(double v);
+// The same text written at `at`, which has room for kShortestChars bytes; returns its end.
+// The writers of long tables put their numbers in place with it.
+inline constexpr size_t kShortestChars = 32;
+char* PutShortest(char* at, double v);
 
 // Pascal field formats of the text profile files (always with a point).
 // Str(v:W:D): rounded to D decimals, right-aligned in W characters (wider when needed).

@@ -151,12 +151,8 @@ class TTextOut {
     }
     // Str(v:W), the exponential field of the Pascal formatter.
     void Exponential(double v, int width) { Text(PascalExp(v, width)); }
-    // The shortest text that reads back to exactly v (std::to_chars).
-    void Shortest(double v) {
-        char* p = Room(32);
-        const auto r = std::to_chars(p, p + 32, v);
-        FPos += static_cast<size_t>(r.ptr - p);
-    }
+    // The shortest text that reads back to exactly v (FormatShortest).
+    void Shortest(double v) { Commit(PutShortest(Room(kShortestChars), v)); }
     // The bytes another buffer holds, after these.
     void Append(const TTextOut& other) { Text(std::string_view(other.FBytes.data(), other.FPos)); }
     void Clear() { FPos = 0; }
@@ -444,7 +440,7 @@ void WritePoints(TTextOut& out, const TPointsOf& points, const TTextLayout& l,
             if (k > 0) p = PutPiece(p, l.Separator);
             const double v = FieldValue(f, points, i, sigma);
             if (f.Style == TNumbers::Shortest) {
-                p = std::to_chars(p, p + 32, v).ptr;
+                p = PutShortest(p, v);
                 continue;
             }
             if (f.Style == TNumbers::Fixed) {
