@@ -13,29 +13,39 @@
 #
 # usage: bench/bench_series.sh [--patterns N] [--points P] [--cli RPROFILE_CLI] [--no-fityk]
 #        (default 10000 patterns of 5000 points, build/src/cli/rprofile-cli)
+#        bench/bench_series.sh [--patterns N] [--points P] --generate DIR
+#        only writes the series into DIR (s/p*.txt, list.txt, start.tf4, and Fityk's scripts
+#        sequential.fit and each.fit), for bench/compare.py
 set -eu
 HERE=$(cd "$(dirname "$0")" && pwd)
 CLI=$HERE/../build/src/cli/rprofile-cli
 N=10000
 P=5000
 FITYK=1
+GENERATE=
 while [ $# -gt 0 ]; do
     case $1 in
         --patterns) N=$2; shift 2 ;;
         --points) P=$2; shift 2 ;;
         --cli) CLI=$2; shift 2 ;;
         --no-fityk) FITYK=0; shift ;;
+        --generate) GENERATE=$2; shift 2 ;;
         *) echo "unknown argument $1"; exit 2 ;;
     esac
 done
-[ -x "$CLI" ] || { echo "rprofile-cli not found at $CLI"; exit 2; }
-[ -x /usr/bin/time ] || { echo "GNU time not found (Debian package time)"; exit 2; }
-if [ $FITYK = 1 ] && ! command -v cfityk > /dev/null; then
-    echo "cfityk not found (Debian package fityk); run with --no-fityk"; exit 2
-fi
 CORES=$(nproc)
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
+if [ -n "$GENERATE" ]; then
+    mkdir -p "$GENERATE"
+    T=$GENERATE
+else
+    [ -x "$CLI" ] || { echo "rprofile-cli not found at $CLI"; exit 2; }
+    [ -x /usr/bin/time ] || { echo "GNU time not found (Debian package time)"; exit 2; }
+    if [ $FITYK = 1 ] && ! command -v cfityk > /dev/null; then
+        echo "cfityk not found (Debian package fityk); run with --no-fityk"; exit 2
+    fi
+    T=$(mktemp -d)
+    trap 'rm -rf "$T"' EXIT
+fi
 
 # ---- the series, written by one awk per core ----
 mkdir "$T/s"
@@ -58,6 +68,18 @@ wait
 ls "$T"/s/p*.txt > "$T/list.txt"
 echo "generated $N patterns of $P points ($(du -sh "$T/s" | cut -f1)) in $(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"
 printf 'start\r\n 40.02 900 0.22' > "$T/start.tf4"
+# The same fits in one cfityk process: one function, each pattern loaded into @0 and fitted
+# (Levenberg-Marquardt, Fityk's default) from the pattern before; then the same from the start
+# values each time.
+awk 'BEGIN { print "set verbosity = -1"; print "set numeric_format = '\''%.12g'\''"; print "set default_sigma = one"; print "set function_cutoff = 0";
+  print "%p = Gaussian(height=~900, center=~40.02, hwhm=~0.11)"; print "F += %p" }
+  { printf "@0 < '\''%s'\''\nfit\nprint %%p.center, %%p.height, %%p.hwhm\n", $0 }' \
+    "$T/list.txt" > "$T/sequential.fit"
+awk 'BEGIN { print "set verbosity = -1"; print "set numeric_format = '\''%.12g'\''"; print "set default_sigma = one"; print "set function_cutoff = 0";
+  print "%p = Gaussian(height=~900, center=~40.02, hwhm=~0.11)"; print "F += %p" }
+  { printf "@0 < '\''%s'\''\n%%p.height = ~900\n%%p.center = ~40.02\n%%p.hwhm = ~0.11\nfit\nprint %%p.center, %%p.height, %%p.hwhm\n", $0 }' \
+    "$T/list.txt" > "$T/each.fit"
+[ -z "$GENERATE" ] || exit 0
 # Levenberg-Marquardt, as Fityk fits; 200 iterations at most.
 OPT=(--shape gauss --method lm --iterations 200)
 
@@ -114,17 +136,6 @@ paste -d, "$T/series.csv" "$T/merged.csv" | awk -F, 'NR > 1 { z = ($6 - $(6 + NF
     if (z > m) m = z } END { printf "  (joined parts against the whole run: largest position difference %.2g of its error)\n", m }'
 
 if [ $FITYK = 1 ]; then
-    # The same fits in one cfityk process: one function, each pattern loaded into @0 and
-    # fitted (Levenberg-Marquardt, Fityk's default) from the pattern before; then the same
-    # from the start values each time.
-    awk -v start=1 'BEGIN { print "set verbosity = -1"; print "set numeric_format = '\''%.12g'\''"; print "set default_sigma = one"; print "set function_cutoff = 0";
-      print "%p = Gaussian(height=~900, center=~40.02, hwhm=~0.11)"; print "F += %p" }
-      { printf "@0 < '\''%s'\''\nfit\nprint %%p.center, %%p.height, %%p.hwhm\n", $0 }' \
-        "$T/list.txt" > "$T/sequential.fit"
-    awk 'BEGIN { print "set verbosity = -1"; print "set numeric_format = '\''%.12g'\''"; print "set default_sigma = one"; print "set function_cutoff = 0";
-      print "%p = Gaussian(height=~900, center=~40.02, hwhm=~0.11)"; print "F += %p" }
-      { printf "@0 < '\''%s'\''\n%%p.height = ~900\n%%p.center = ~40.02\n%%p.hwhm = ~0.11\nfit\nprint %%p.center, %%p.height, %%p.hwhm\n", $0 }' \
-        "$T/list.txt" > "$T/each.fit"
     report "cfityk, sequential script (LM), 1 process" "$(measure cfityk -q -n "$T/sequential.fit")"
     cp "$T/out" "$T/fityk.txt"
     report "cfityk, each from the start (LM), 1 process" "$(measure cfityk -q -n "$T/each.fit")"

@@ -560,6 +560,73 @@ def rows_lm(ctx):
     return rows
 
 
+SERIES_PATTERNS = 2000
+
+
+@group("series")
+def rows_series(ctx):
+    """fit-series of a generated series (bench/bench_series.sh --generate: one Gaussian drifting
+    over 2000 patterns of 5000 points) on every core this process may use against one thread,
+    and against cfityk fitting the same patterns one after another in one script."""
+    d = os.path.join(ctx.dir, "series")
+    subprocess.run([os.path.join(ROOT, "bench", "bench_series.sh"), "--patterns",
+                    str(SERIES_PATTERNS), "--generate", d], check=True, stdout=subprocess.DEVNULL)
+    cores = len(os.sched_getaffinity(0))
+
+    def fit(csv, *opts):
+        return [ctx.cli, "fit-series", "--files-from", os.path.join(d, "list.txt"), "--table",
+                os.path.join(d, "start.tf4"), "--shape", "gauss", "--method", "lm",
+                "--iterations", "200", "--csv", os.path.join(d, csv)] + list(opts)
+
+    sides = {"all": fit("all.csv"), "one": fit("one.csv", "-j", "1"),
+             "chain": fit("chain.csv", "--split", "1", "-j", "1"),
+             "cfityk": ["cfityk", "-q", "-n", os.path.join(d, "sequential.fit")]}
+    t = {k: [] for k in sides}
+    for _ in range(ctx.rounds):
+        for k, cmd in sides.items():
+            t[k].append(wall(cmd))
+    work = "fit-series, %d patterns of 5000 points (LM, %d cores)" % (SERIES_PATTERNS, cores)
+    parts = ("rprofile-cli fit-series --files-from list.txt --shape gauss --method lm, the "
+             "series in parts (each run in from the %s before it, the joins checked)")
+    all_does = (parts % "patterns") + ", on every core (-j 0 = %d threads)" % cores
+    one_does = (parts % "patterns") + " on one thread (-j 1): the same table"
+    chain_does = ("rprofile-cli fit-series --split 1 -j 1: one chain, each pattern from the one "
+                  "before")
+    peer_does = ("cfityk -q -n sequential.fit: one Gaussian, each pattern loaded into @0 and "
+                 "fitted (LM, sigma = 1) from the one before, one process")
+    row = speedup_row(work + ": every core against -j 1", t["all"], t["one"],
+                      3 if cores >= 4 else None, "-j 1").does(all_does, one_does)
+    if cores < 4:
+        row.goal, row.met = "(reported: 3 x is the goal on 4 cores or more)", None
+    rows = [row,
+            speedup_row(work + ": every core against one chain", t["all"], t["chain"], None,
+                        "--split 1 -j 1").reported().does(all_does, chain_does),
+            speedup_row(work + ": one chain against cfityk, one core each", t["chain"],
+                        t["cfityk"], None, "cfityk").reported().does(chain_does, peer_does),
+            speedup_row(work + ": every core against cfityk", t["all"], t["cfityk"], None,
+                        "cfityk").reported().does(all_does, peer_does)]
+
+    def column(csv, name):
+        with open(os.path.join(d, csv)) as f:
+            head = f.readline().rstrip("\n").split(",")
+            at = head.index(name)
+            return [float(line.split(",")[at]) for line in f]
+
+    with open(os.path.join(d, "all.csv")) as a, open(os.path.join(d, "one.csv")) as b:
+        same = a.read() == b.read()
+    pos, err = column("all.csv", "position_1"), column("all.csv", "sigma_position_1")
+    chain = column("chain.csv", "position_1")
+    peer = subprocess.run(sides["cfityk"], check=True, capture_output=True, text=True).stdout
+    fityk = [float(line.split()[0]) for line in peer.splitlines() if len(line.split()) == 3]
+    ctx.notes.append(
+        "series: the tables of every core and -j 1 are %s; in parts against one chain the "
+        "positions differ by at most %.2g of their error; against cfityk (%d patterns) by at "
+        "most %.2g" % ("identical" if same else "DIFFERENT",
+                       max(abs(p - c) / e for p, c, e in zip(pos, chain, err)), len(fityk),
+                       max(abs(p - q) / e for p, q, e in zip(pos, fityk, err))))
+    return rows
+
+
 @group("text")
 def rows_text(ctx):
     import numpy as np
