@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/common/Error.h"
@@ -51,18 +52,26 @@ const rp::TFoundPeak* Nearest(const rp::TPeakSearchResult& r, double x) {
     return best;
 }
 
+// One peak found for each line, and no other: its position within a tenth of the line's FWHM,
+// its height and FWHM within 35 %, above the threshold.
+void ExpectEveryLineAndNothingElse(const rp::TPeakSearchResult& r,
+                                   const std::vector<TLine>& lines) {
+    ASSERT_EQ(r.Peaks.size(), lines.size());
+    for (const TLine& l : lines) {
+        const rp::TFoundPeak* f = Nearest(r, l.Position);
+        EXPECT_NEAR(f->Position, l.Position, 0.1 * l.Fwhm) << l.Position;
+        EXPECT_NEAR(f->Height, l.Height, 0.35 * l.Height) << l.Position;
+        EXPECT_NEAR(f->Fwhm, l.Fwhm, 0.35 * l.Fwhm) << l.Position;
+        EXPECT_GE(f->Snr, 4);
+    }
+}
+
 TEST(PeakSearch, FindsEveryLineAboveTheNoiseAndNothingElse) {
     for (unsigned seed : {1u, 2u, 3u}) {
         const TPattern p = Make(kLines, 20, 60, 0.02, true, seed);
         const rp::TPeakSearchResult r = rp::FindPeaks(p.X, p.Y);
-        ASSERT_EQ(r.Peaks.size(), kLines.size()) << "seed " << seed;
-        for (const TLine& l : kLines) {
-            const rp::TFoundPeak* f = Nearest(r, l.Position);
-            EXPECT_NEAR(f->Position, l.Position, 0.1 * l.Fwhm) << l.Position;
-            EXPECT_NEAR(f->Height, l.Height, 0.35 * l.Height) << l.Position;
-            EXPECT_NEAR(f->Fwhm, l.Fwhm, 0.35 * l.Fwhm) << l.Position;
-            EXPECT_GE(f->Snr, 4);
-        }
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ExpectEveryLineAndNothingElse(r, kLines);
         EXPECT_NEAR(r.Step, 0.02, 1e-12);
         EXPECT_GT(r.Noise, 3);  // sqrt of the background's counts
         EXPECT_LT(r.Noise, 12);
@@ -88,15 +97,9 @@ TEST(PeakSearch, FindsBroadLinesSampledFinely) {
     const std::vector<TLine> broad = {
         {30, 800, 1.2}, {45, 500, 1.6}, {60, 1200, 1.0}, {75, 600, 2.0}};
     for (const double step : {0.01, 0.02}) {
+        SCOPED_TRACE("step " + std::to_string(step));
         const TPattern p = Make(broad, 20, 90, step, true, 5);
-        const rp::TPeakSearchResult r = rp::FindPeaks(p.X, p.Y);
-        ASSERT_EQ(r.Peaks.size(), broad.size()) << "step " << step;
-        for (const TLine& l : broad) {
-            const rp::TFoundPeak* f = Nearest(r, l.Position);
-            EXPECT_NEAR(f->Position, l.Position, 0.1 * l.Fwhm) << l.Position;
-            EXPECT_NEAR(f->Height, l.Height, 0.35 * l.Height) << l.Position;
-            EXPECT_NEAR(f->Fwhm, l.Fwhm, 0.35 * l.Fwhm) << l.Position;
-        }
+        ExpectEveryLineAndNothingElse(rp::FindPeaks(p.X, p.Y), broad);
     }
 }
 
