@@ -66,6 +66,13 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
+std::string AsciiLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 std::string ValidUtf8(std::string_view s) {
     if (IsValidUtf8(s)) return std::string(s);
     std::string out;

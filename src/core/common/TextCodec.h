@@ -13,6 +13,9 @@ bool IsValidUtf8(std::string_view bytes);
 // and other outputs that must be UTF-8 whatever a file name holds).
 std::string ValidUtf8(std::string_view bytes);
 std::string DecodeText8(std::string_view bytes);  // UTF-8 if valid, else Windows-1251
+// The ASCII letters in lower case and every other byte as it is, whatever the process's
+// locale (a UTF-8 text stays intact): keys, field names and extensions compared without case.
+std::string AsciiLower(std::string_view s);
 
 // The encoding a text file was read in, so that it is written back the same way.
 enum class TText8Encoding { Utf8, Cp1251 };

@@ -20,12 +20,6 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-std::string Lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
-
 std::string Quoted(std::string_view s) {
     return "«" + std::string(s) + "»";
 }
@@ -139,7 +133,7 @@ std::string DbfNormalizeValue(const TDbfFieldDesc& f, std::string_view text, cha
         }
         case TDbfFieldType::Logical: {
             if (t.empty() || t == "?") return {};
-            const std::string l = Lower(t);  // Latin letters only; Cyrillic forms listed
+            const std::string l = AsciiLower(t);  // Latin letters only; Cyrillic forms listed
             // What a user types in either language (no text of the interface).
             for (const char* yes :
                  {"t", "y", "1", "true", "yes", "д", "Д", "да", "Да", "ДА"})  // untranslated
@@ -263,9 +257,9 @@ const TDbfFieldDesc& TDbfCursor::Field(int index) const {
 }
 
 int TDbfCursor::FieldIndex(std::string_view name) const {
-    const std::string n = Lower(name);
+    const std::string n = AsciiLower(name);
     for (int i = 0; i < FieldCount(); ++i)
-        if (Lower(FStore->Field(i).Name) == n) return i;
+        if (AsciiLower(FStore->Field(i).Name) == n) return i;
     return -1;
 }
 

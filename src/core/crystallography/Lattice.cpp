@@ -1,12 +1,12 @@
 #include "core/crystallography/Lattice.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "core/common/Error.h"
 #include "core/common/Language.h"
+#include "core/common/TextCodec.h"
 
 namespace rp {
 
@@ -29,11 +29,6 @@ const TSystemRow kSystems[] = {
     {"monoclinic", 4, {"a", "b", "c", "beta"}},
 };
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 const char* const kAbsenceKeys[] = {"none", "I", "F", "C", "hcp"};
 
 }  // namespace
@@ -43,7 +38,7 @@ const char* CrystalSystemKey(TCrystalSystem s) {
 }
 
 bool FindCrystalSystem(const std::string& key, TCrystalSystem& s) {
-    const std::string k = Lower(key);
+    const std::string k = AsciiLower(key);
     for (int i = 0; i < 5; ++i)
         if (k == kSystems[i].Key) {
             s = static_cast<TCrystalSystem>(i);
@@ -115,7 +110,7 @@ const char* AbsencesKey(TAbsences a) {
 
 bool FindAbsences(const std::string& key, TAbsences& a) {
     for (int i = 0; i < 5; ++i)
-        if (Lower(key) == Lower(kAbsenceKeys[i])) {
+        if (AsciiLower(key) == AsciiLower(kAbsenceKeys[i])) {
             a = static_cast<TAbsences>(i);
             return true;
         }

@@ -1,26 +1,20 @@
 #include "core/crystallography/LineTable.h"
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/common/Language.h"
+#include "core/common/TextCodec.h"
 
 namespace rp {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
-
 int FieldOf(const IDbfStore& t, std::string_view name) {
     for (int i = 0; i < t.FieldCount(); ++i)
-        if (Lower(t.Field(i).Name) == Lower(name)) return i;
+        if (AsciiLower(t.Field(i).Name) == AsciiLower(name)) return i;
     return -1;
 }
 
@@ -50,7 +44,7 @@ std::vector<int> LineRecords(const IDbfStore& table, std::string_view element) {
     const int field = element.empty() ? -1 : FieldOf(table, byNumber ? "Z" : "ELEMENT");
     if (!element.empty() && field < 0)
         throw Error(Tr("В таблице нет поля %1", byNumber ? "Z" : "ELEMENT"));
-    const std::string want = Lower(element);
+    const std::string want = AsciiLower(element);
     for (int i = 0; i < table.RecordCount(); ++i) {
         if (table.IsDeleted(i)) continue;
         if (field >= 0) {
@@ -58,7 +52,7 @@ std::vector<int> LineRecords(const IDbfStore& table, std::string_view element) {
             if (byNumber) {
                 double d = 0;
                 if (!DbfNumericValue(v, d) || d != double(z)) continue;
-            } else if (Lower(v) != want) {
+            } else if (AsciiLower(v) != want) {
                 continue;
             }
         }

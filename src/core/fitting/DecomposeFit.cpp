@@ -8,16 +8,12 @@
 #include "core/common/Format.h"
 #include "core/common/Language.h"
 #include "core/common/ParallelFor.h"
+#include "core/common/TextCodec.h"
 #include "core/fitting/DecomposeKernels.h"
 
 namespace rp {
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The component names of a shape's lines: its key with a capital first letter ("Gauss",
 // "Koshi15", "Pearson_a") followed by the line's number.
@@ -180,11 +176,11 @@ TKV_GetXY_Func& TDecomposeFit::Line(int k) const {
 }
 
 TKV_Optimization* TDecomposeFit::FindMinimiser(const std::string& key) const {
-    const std::string name = Lower(key);
+    const std::string name = AsciiLower(key);
     for (const TKV_Optimization* o : {static_cast<const TKV_Optimization*>(&opti),
                                       static_cast<const TKV_Optimization*>(&opti46),
                                       static_cast<const TKV_Optimization*>(&opti108)})
-        if (Lower(o->Name) == name) return const_cast<TKV_Optimization*>(o);
+        if (AsciiLower(o->Name) == name) return const_cast<TKV_Optimization*>(o);
     return nullptr;
 }
 

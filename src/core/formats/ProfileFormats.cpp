@@ -8,6 +8,7 @@
 #include "core/common/FileUtil.h"
 #include "core/common/Language.h"
 #include "core/common/ReadableFile.h"
+#include "core/common/TextCodec.h"
 #include "core/files/BinaryChecks.h"
 #include "core/files/ColumnText.h"
 #include "core/files/TextFormats.h"
@@ -245,12 +246,6 @@ std::vector<TProfileFormat> MakeTable() {
     return t;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 // The first bytes a recogniser looks at.
 std::string Head(const std::string& path) {
     std::string head(64 * 1024, '\0');
@@ -280,7 +275,7 @@ enum class TColumnKind { Unknown, Angle, Intensity };
 
 TColumnKind KindOfColumn(const std::string& name) {
     std::string n;
-    for (char c : Lower(name))
+    for (char c : AsciiLower(name))
         if (c != ' ' && c != '-' && c != '_') n += c;
     const auto has = [&](const char* part) { return n.find(part) != std::string::npos; };
     if (has("2theta") || has("2θ") || has("twotheta")) return TColumnKind::Angle;
@@ -392,7 +387,7 @@ std::string FormatExtension(const std::string& path) {
 }
 
 std::string NormalizeExtension(const std::string& ext) {
-    std::string e = Lower(ext);
+    std::string e = AsciiLower(ext);
     if (e.rfind("*.", 0) == 0) e.erase(0, 1);
     if (!e.empty() && e[0] != '.') e.insert(0, ".");
     return e;
@@ -533,7 +528,7 @@ std::set<std::string> FilterExtensions(const std::string& filter) {
             std::string one =
                 p.Pattern.substr(start, end == std::string::npos ? std::string::npos : end - start);
             size_t dot = one.find('.');
-            if (dot != std::string::npos) out.insert(Lower(one.substr(dot)));
+            if (dot != std::string::npos) out.insert(AsciiLower(one.substr(dot)));
             if (end == std::string::npos) break;
             start = end + 1;
         }

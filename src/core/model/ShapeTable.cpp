@@ -1,7 +1,6 @@
 #include "core/model/ShapeTable.h"
 #include "core/common/Language.h"
-
-#include <cctype>
+#include "core/common/TextCodec.h"
 
 namespace rp {
 
@@ -32,11 +31,6 @@ std::vector<TShapeParam> Asym() {
 std::vector<TShapeParam> With(std::vector<TShapeParam> v, const TShapeParam& extra) {
     v.push_back(extra);
     return v;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // True when `name` is one of the '|'-separated names of `list`.
@@ -107,7 +101,7 @@ const TShapeEntry* FindShape(int kind) {
 }
 
 const TShapeEntry* FindShapeKey(const std::string& key) {
-    const std::string k = Lower(key);
+    const std::string k = AsciiLower(key);
     for (const TShapeEntry& e : ShapeTable())
         if (k == e.Key || k == e.Name || InList(k, e.Aliases)) return &e;
     return nullptr;

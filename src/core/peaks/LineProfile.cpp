@@ -1,13 +1,13 @@
 #include "core/peaks/LineProfile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/common/Language.h"
+#include "core/common/TextCodec.h"
 #include "core/peaks/FourierPeak.h"
 
 namespace rp {
@@ -33,11 +33,6 @@ constexpr double kHookSteps = 0.75;
 constexpr int kTailSlopeCount = 48;
 // A p(L) below minus this fraction of its largest magnitude is reported as not a distribution.
 constexpr double kNegativeDistribution = 0.1;
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string Num(double v, int decimals) {
     return FormatFixed(v, decimals, 12, ',');
@@ -140,7 +135,7 @@ double InterpolateLinear(const std::vector<double>& x, const std::vector<double>
 }
 
 TBackgroundMode BackgroundModeFromText(const std::string& text) {
-    const std::string t = Lower(text);
+    const std::string t = AsciiLower(text);
     if (t == "none") return TBackgroundMode::None;
     if (t == "linear") return TBackgroundMode::Linear;
     throw Error(Tr("фон задаётся как none, linear или файл фона, а не '%1'", text));
