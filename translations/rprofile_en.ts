@@ -349,10 +349,6 @@
         <translation>Could not open the scanner &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <source>Ошибка сканирования: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Сканер не передаёт данных</source>
         <translation>The scanner sends no data</translation>
     </message>
@@ -603,45 +599,49 @@ Open the folder of the file?</translation>
     <name>rpgui::TDbfTableModel</name>
     <message>
         <source>Запись помечена как удаленная</source>
-        <translation type="unfinished"></translation>
+        <translation>The record is marked as deleted</translation>
     </message>
 </context>
 <context>
     <name>rpgui::TFBitmapDimensions</name>
     <message>
         <source>Отмена</source>
-        <translation type="unfinished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>rpgui::TFCalcData</name>
     <message>
         <source>2θ, град</source>
-        <translation type="unfinished">2θ, deg</translation>
+        <translation>2θ, deg</translation>
     </message>
     <message>
         <source>I, имп.</source>
-        <translation type="unfinished"></translation>
+        <translation>I, counts</translation>
     </message>
     <message>
         <source>В карман в формате BMP</source>
-        <translation type="unfinished"></translation>
+        <translation>To the clipboard as BMP</translation>
     </message>
     <message>
         <source>В карман в формате  WMF</source>
-        <translation type="unfinished"></translation>
+        <translation>To the clipboard as  WMF</translation>
     </message>
     <message>
         <source>В карман в формате EMF</source>
-        <translation type="unfinished"></translation>
+        <translation>To the clipboard as EMF</translation>
     </message>
     <message>
         <source>Сохранить график</source>
-        <translation type="unfinished"></translation>
+        <translation>Save the chart</translation>
     </message>
     <message>
         <source>График</source>
-        <translation type="unfinished">Chart</translation>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>Массив данных</source>
+        <translation>Data array</translation>
     </message>
 </context>
 <context>
@@ -1239,150 +1239,174 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>Гексагональная решетка</source>
-        <translation type="unfinished"></translation>
+        <translation>Hexagonal lattice</translation>
     </message>
     <message>
         <source>a|Постоянная решетки a</source>
-        <translation type="unfinished"></translation>
+        <translation>a|Lattice parameter a</translation>
     </message>
     <message>
         <source>c|Постоянная решетки c</source>
-        <translation type="unfinished"></translation>
+        <translation>c|Lattice parameter c</translation>
     </message>
     <message>
         <source>λ|Длина волны, в тех же единицах, что a и c</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Очи</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>тить</source>
-        <translation type="unfinished"></translation>
+        <translation>λ|Wavelength, in the units of a and c</translation>
     </message>
     <message>
         <source>Очистить|Очистить протокол</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear|Clear the log</translation>
     </message>
     <message>
         <source>a,c|Записать в протокол a, c и λ</source>
-        <translation type="unfinished"></translation>
+        <translation>a,c|Write a, c and λ to the log</translation>
     </message>
     <message>
         <source>d|Записать в протокол HKL, d и 2θ</source>
-        <translation type="unfinished"></translation>
+        <translation>d|Write HKL, d and 2θ to the log</translation>
     </message>
     <message>
         <source>Печать|Печать протокола</source>
-        <translation type="unfinished"></translation>
+        <translation>Print|Print the log</translation>
     </message>
     <message>
         <source>Сохранить</source>
-        <translation type="unfinished"></translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>Сохранить|Сохранить протокол</source>
-        <translation type="unfinished"></translation>
+        <translation>Save|Save the log</translation>
+    </message>
+    <message>
+        <source>Очиcтить</source>
+        <translation>Clear</translation>
     </message>
 </context>
 <context>
     <name>rpgui::TFCellFit</name>
     <message>
         <source>Фазы (*.txt *.phases)|*.txt;*.phases|Все файлы|*</source>
-        <translation type="unfinished"></translation>
+        <translation>Phases (*.txt *.phases)|*.txt;*.phases|All files|*</translation>
     </message>
     <message>
         <source>Параметры решётки</source>
-        <translation type="unfinished">Lattice parameters</translation>
+        <translation>Lattice parameters</translation>
     </message>
     <message>
         <source>Фазы</source>
-        <translation type="unfinished"></translation>
+        <translation>Phases</translation>
     </message>
     <message>
         <source>Анод</source>
-        <translation type="unfinished"></translation>
+        <translation>Anode</translation>
     </message>
     <message>
         <source>Длина волны, Å</source>
-        <translation type="unfinished"></translation>
+        <translation>Wavelength, Å</translation>
     </message>
     <message>
         <source>Форма линий</source>
-        <translation type="unfinished">Line shape</translation>
+        <translation>Line shape</translation>
     </message>
     <message>
         <source>Фон</source>
-        <translation type="unfinished">Background</translation>
+        <translation>Background</translation>
     </message>
     <message>
         <source>Веса</source>
-        <translation type="unfinished">Weights</translation>
+        <translation>Weights</translation>
     </message>
     <message>
         <source>Уточнять сдвиг нуля</source>
-        <translation type="unfinished"></translation>
+        <translation>Refine the zero shift</translation>
     </message>
     <message>
         <source>Доля Коши может быть больше 1</source>
-        <translation type="unfinished"></translation>
+        <translation>The Lorentzian fraction may exceed 1</translation>
     </message>
     <message>
         <source>0: значение профиля в положении линии</source>
-        <translation type="unfinished"></translation>
+        <translation>0: the profile&apos;s value at the line position</translation>
     </message>
     <message>
         <source>Начальная интенсивность</source>
-        <translation type="unfinished"></translation>
+        <translation>Start intensity</translation>
     </message>
     <message>
         <source>Начальная полуширина</source>
-        <translation type="unfinished"></translation>
+        <translation>Start FWHM</translation>
     </message>
     <message>
         <source>Итераций</source>
-        <translation type="unfinished"></translation>
+        <translation>Iterations</translation>
     </message>
     <message>
         <source>Обновить|Отметить на графике отражения фаз при заданных решётках</source>
-        <translation type="unfinished"></translation>
+        <translation>Refresh|Mark the phases&apos; reflections for the given cells on the chart</translation>
     </message>
     <message>
         <source>Расчет</source>
-        <translation type="unfinished"></translation>
+        <translation>Calculation</translation>
     </message>
     <message>
         <source>Расчет|Уточнить решётки фаз по всему профилю</source>
-        <translation type="unfinished"></translation>
+        <translation>Calculation|Refine the phases&apos; cells on the whole pattern</translation>
     </message>
     <message>
         <source>Загрузить фазы...</source>
-        <translation type="unfinished"></translation>
+        <translation>Load phases...</translation>
     </message>
     <message>
         <source>Загрузить фазы|Прочитать фазы из файла</source>
-        <translation type="unfinished"></translation>
+        <translation>Load phases|Read the phases from a file</translation>
     </message>
     <message>
         <source>Сохранить фазы...</source>
-        <translation type="unfinished"></translation>
+        <translation>Save phases...</translation>
     </message>
     <message>
         <source>Сохранить фазы|Записать фазы в файл</source>
-        <translation type="unfinished"></translation>
+        <translation>Save phases|Write the phases to a file</translation>
     </message>
     <message>
         <source>Подгонка решёток...</source>
-        <translation type="unfinished"></translation>
+        <translation>Fitting the cells...</translation>
     </message>
     <message>
         <source>Загрузка фаз</source>
-        <translation type="unfinished"></translation>
+        <translation>Load phases</translation>
     </message>
     <message>
         <source>Сохранение фаз</source>
-        <translation type="unfinished"></translation>
+        <translation>Save phases</translation>
+    </message>
+    <message>
+        <source>Исходный</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Модельный</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Невязка</source>
+        <translation>Residual</translation>
+    </message>
+    <message>
+        <source>Начальная интенсивность не может быть отрицательной, а полуширина должна быть положительной</source>
+        <translation>The start intensity cannot be negative, and the FWHM must be positive</translation>
+    </message>
+    <message>
+        <source>Нет точек профиля</source>
+        <translation>The profile has no points</translation>
+    </message>
+    <message>
+        <source>Параметры решётки: %1, λ = %2 Å</source>
+        <translation>Lattice parameters: %1, λ = %2 Å</translation>
+    </message>
+    <message>
+        <source>Подгонка не удалась: %1</source>
+        <translation>The fit failed: %1</translation>
     </message>
 </context>
 <context>
@@ -1416,7 +1440,7 @@ Open the folder of the file?</translation>
     <name>rpgui::TFDifrac</name>
     <message>
         <source>Оцифровка картинки...</source>
-        <translation type="unfinished"></translation>
+        <translation>Digitizing the picture...</translation>
     </message>
 </context>
 <context>
@@ -1450,83 +1474,143 @@ Open the folder of the file?</translation>
     <name>rpgui::TFGraphWin</name>
     <message>
         <source>Картинка</source>
-        <translation type="unfinished">Picture</translation>
+        <translation>Picture</translation>
     </message>
     <message>
         <source>X (по привязке)</source>
-        <translation type="unfinished"></translation>
+        <translation>X (calibrated)</translation>
     </message>
     <message>
         <source>Y (по привязке)</source>
-        <translation type="unfinished"></translation>
+        <translation>Y (calibrated)</translation>
     </message>
     <message>
         <source>Сделать этот цвет цветом пера</source>
-        <translation type="unfinished"></translation>
+        <translation>Make this colour the pen&apos;s colour</translation>
     </message>
     <message>
         <source>Выбрать цвет</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose a colour</translation>
     </message>
     <message>
         <source>Цвета → R, G, B</source>
-        <translation type="unfinished"></translation>
+        <translation>Colours → R, G, B</translation>
     </message>
     <message>
         <source>Перенести цвета образцов в поля R, G, B</source>
-        <translation type="unfinished"></translation>
+        <translation>Put the swatches&apos; colours into the R, G, B fields</translation>
     </message>
     <message>
         <source>Перо:</source>
-        <translation type="unfinished"></translation>
+        <translation>Pen:</translation>
     </message>
     <message>
         <source>Цвет пера</source>
-        <translation type="unfinished"></translation>
+        <translation>Pen colour</translation>
     </message>
     <message>
         <source>Толщина:</source>
-        <translation type="unfinished"></translation>
+        <translation>Width:</translation>
     </message>
     <message>
         <source>Кисть:</source>
-        <translation type="unfinished"></translation>
+        <translation>Brush:</translation>
     </message>
     <message>
         <source>Цвет кисти</source>
-        <translation type="unfinished"></translation>
+        <translation>Brush colour</translation>
     </message>
     <message>
         <source>Опции</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Все картинки|</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>|Все файлы|*.*</source>
-        <translation type="unfinished"></translation>
+        <translation>Options</translation>
     </message>
     <message>
         <source>Не удалось прочитать картинку &quot;%1&quot;: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not read the picture &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>Картинку нельзя записать в формате файла &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>The picture cannot be written in the format of the file &quot;%1&quot;</translation>
     </message>
     <message>
         <source>Не удалось записать картинку &quot;%1&quot;: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not write the picture &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>Недостаточно памяти для картинки %1 x %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Not enough memory for a picture of %1 x %2</translation>
     </message>
     <message>
         <source>Файл &quot;%1&quot; уже существует. Заменить?</source>
-        <translation type="unfinished">The file &quot;%1&quot; already exists. Replace it?</translation>
+        <translation>The file &quot;%1&quot; already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>Сплошная</source>
+        <translation>Solid</translation>
+    </message>
+    <message>
+        <source>Штрих</source>
+        <translation>Dash</translation>
+    </message>
+    <message>
+        <source>Пунктир</source>
+        <translation>Dot</translation>
+    </message>
+    <message>
+        <source>Штрих-пунктир</source>
+        <translation>Dash-dot</translation>
+    </message>
+    <message>
+        <source>Штрих-пунктир-пунктир</source>
+        <translation>Dash-dot-dot</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Горизонтальная</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>Вертикальная</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>Прямая диагональ</source>
+        <translation>Forward diagonal</translation>
+    </message>
+    <message>
+        <source>Обратная диагональ</source>
+        <translation>Backward diagonal</translation>
+    </message>
+    <message>
+        <source>Клетка</source>
+        <translation>Cross</translation>
+    </message>
+    <message>
+        <source>Косая клетка</source>
+        <translation>Diagonal cross</translation>
+    </message>
+    <message>
+        <source>Линия</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Прямоугольник</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Эллипс</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>Скруглённый прямоугольник</source>
+        <translation>Rounded rectangle</translation>
+    </message>
+    <message>
+        <source>Все картинки|%1|%2|Все файлы|*.*</source>
+        <translation>All pictures|%1|%2|All files|*.*</translation>
     </message>
 </context>
 <context>
@@ -1947,7 +2031,7 @@ Open the folder of the file?</translation>
     <name>rpgui::TFOpti2002</name>
     <message>
         <source>Оцифровка фотопластинки...</source>
-        <translation type="unfinished"></translation>
+        <translation>Digitizing the photographic plate...</translation>
     </message>
 </context>
 <context>
@@ -1958,166 +2042,186 @@ Open the folder of the file?</translation>
     </message>
     <message>
         <source>Этап 1  (Поправка)</source>
-        <translation type="unfinished"></translation>
+        <translation>Stage 1  (Correction)</translation>
     </message>
     <message>
         <source>Материал|Материал образца: таблицы рассеяния и значения μ и ρ0</source>
-        <translation type="unfinished"></translation>
+        <translation>Material|The sample&apos;s material: scattering tables and the values of μ and ρ0</translation>
     </message>
     <message>
         <source>μ|Линейный коэффициент поглощения</source>
-        <translation type="unfinished"></translation>
+        <translation>μ|Linear absorption coefficient</translation>
     </message>
     <message>
         <source>α|Угол падения пучка на поверхность образца, град</source>
-        <translation type="unfinished"></translation>
+        <translation>α|Angle of incidence of the beam on the sample surface, deg</translation>
     </message>
     <message>
         <source>А</source>
-        <translation type="unfinished"></translation>
+        <translation>A</translation>
     </message>
     <message>
         <source>А|Поправка на поглощение</source>
-        <translation type="unfinished"></translation>
+        <translation>A|Absorption correction</translation>
     </message>
     <message>
         <source>А и Р</source>
-        <translation type="unfinished"></translation>
+        <translation>A and P</translation>
     </message>
     <message>
         <source>А и Р|Поправка на поглощение и поляризацию</source>
-        <translation type="unfinished"></translation>
+        <translation>A and P|Absorption and polarisation correction</translation>
     </message>
     <message>
         <source>Материал</source>
-        <translation type="unfinished"></translation>
+        <translation>Material</translation>
     </message>
     <message>
         <source>Этап 2  (Нормировка)</source>
-        <translation type="unfinished"></translation>
+        <translation>Stage 2  (Normalisation)</translation>
     </message>
     <message>
         <source>Выполнить</source>
-        <translation type="unfinished"></translation>
+        <translation>Run</translation>
     </message>
     <message>
         <source>Нормировка|Нормировка на электронные единицы</source>
-        <translation type="unfinished"></translation>
+        <translation>Normalisation|Normalisation to electron units</translation>
     </message>
     <message>
         <source>Структурный фактор|Структурный фактор (I − F3)/f²</source>
-        <translation type="unfinished"></translation>
+        <translation>Structure factor|Structure factor (I − F3)/f²</translation>
     </message>
     <message>
         <source>2   нормировка</source>
-        <translation type="unfinished"></translation>
+        <translation>2   normalisation</translation>
     </message>
     <message>
         <source>2a  структурный фактор</source>
-        <translation type="unfinished"></translation>
+        <translation>2a  structure factor</translation>
     </message>
     <message>
         <source>Этап 3 (Интегрирование)</source>
-        <translation type="unfinished"></translation>
+        <translation>Stage 3 (Integration)</translation>
     </message>
     <message>
         <source>ρ0|Средняя атомная плотность, Å⁻³</source>
-        <translation type="unfinished"></translation>
+        <translation>ρ0|Mean atomic density, Å⁻³</translation>
     </message>
     <message>
         <source>Множитель</source>
-        <translation type="unfinished"></translation>
+        <translation>Damping</translation>
     </message>
     <message>
         <source>Множитель|Затухающий множитель exp(−0,038·s²) в интеграле</source>
-        <translation type="unfinished"></translation>
+        <translation>Damping|The damping factor exp(−0.038·s²) in the integral</translation>
     </message>
     <message>
         <source>Функция Лорха</source>
-        <translation type="unfinished"></translation>
+        <translation>Lorch function</translation>
     </message>
     <message>
         <source>Функция Лорха|Множитель sin(πs/s_max)/(πs/s_max) подавляет ложные осцилляции от обрыва интеграла при s_max</source>
-        <translation type="unfinished"></translation>
+        <translation>Lorch function|The factor sin(πs/s_max)/(πs/s_max) suppresses the spurious oscillations from the cut-off of the integral at s_max</translation>
     </message>
     <message>
         <source>Интегрирование|Фурье-интегрирование, r = 0,01 … 10 Å</source>
-        <translation type="unfinished"></translation>
+        <translation>Integration|Fourier integration, r = 0.01 … 10 Å</translation>
     </message>
     <message>
         <source>r min|Наименьшее расстояние для парной функции, Å</source>
-        <translation type="unfinished"></translation>
+        <translation>r min|The smallest distance for the pair function, Å</translation>
     </message>
     <message>
         <source>Парная функция|Парная функция g(r), можно повторять</source>
-        <translation type="unfinished"></translation>
+        <translation>Pair function|The pair function g(r), can be repeated</translation>
     </message>
     <message>
         <source>Радиальное распределение|Функция радиального распределения 4πr²ρ(r)</source>
-        <translation type="unfinished"></translation>
+        <translation>Radial distribution|The radial distribution function 4πr²ρ(r)</translation>
     </message>
     <message>
         <source>3   интегрирование</source>
-        <translation type="unfinished"></translation>
+        <translation>3   integration</translation>
     </message>
     <message>
         <source>3+  парная функция</source>
-        <translation type="unfinished"></translation>
+        <translation>3+  pair function</translation>
     </message>
     <message>
         <source>3a  радиальное распр.</source>
-        <translation type="unfinished"></translation>
+        <translation>3a  radial distr.</translation>
+    </message>
+    <message>
+        <source>2θ, град</source>
+        <translation>2θ, deg</translation>
+    </message>
+    <message>
+        <source>I, имп.</source>
+        <translation>I, counts</translation>
+    </message>
+    <message>
+        <source>I (поправлено)</source>
+        <translation>I (corrected)</translation>
+    </message>
+    <message>
+        <source>I, эл. ед.</source>
+        <translation>I, electron units</translation>
+    </message>
+    <message>
+        <source>Массив данных (доп)</source>
+        <translation>Data array (aux.)</translation>
     </message>
 </context>
 <context>
     <name>rpgui::TFScanSource</name>
     <message>
         <source>Цветной</source>
-        <translation type="unfinished"></translation>
+        <translation>Colour</translation>
     </message>
     <message>
         <source>Оттенки серого</source>
-        <translation type="unfinished"></translation>
+        <translation>Greyscale</translation>
     </message>
     <message>
         <source>Чёрно-белый</source>
-        <translation type="unfinished"></translation>
+        <translation>Black and white</translation>
     </message>
     <message>
         <source>Полутоновый</source>
-        <translation type="unfinished"></translation>
+        <translation>Halftone</translation>
     </message>
     <message>
         <source>Выбор сканера</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose a scanner</translation>
     </message>
     <message>
         <source>Сканеры:</source>
-        <translation type="unfinished"></translation>
+        <translation>Scanners:</translation>
     </message>
     <message>
         <source>Режим:</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode:</translation>
     </message>
     <message>
         <source> точек на дюйм</source>
-        <translation type="unfinished"></translation>
+        <translation> dpi</translation>
     </message>
     <message>
         <source>Разрешение:</source>
-        <translation type="unfinished"></translation>
+        <translation>Resolution:</translation>
     </message>
     <message>
         <source>Сканировать</source>
-        <translation type="unfinished"></translation>
+        <translation>Scan</translation>
     </message>
     <message>
         <source>Отмена</source>
-        <translation type="unfinished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>Как настроен сканер</source>
-        <translation type="unfinished"></translation>
+        <translation>As the scanner is set</translation>
     </message>
 </context>
 <context>
@@ -2431,51 +2535,51 @@ Move one of the marks.</translation>
     <name>rpgui::TFSeries</name>
     <message>
         <source>Файл</source>
-        <translation type="unfinished"></translation>
+        <translation>File</translation>
     </message>
     <message>
         <source>Состояние</source>
-        <translation type="unfinished"></translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>Точек</source>
-        <translation type="unfinished"></translation>
+        <translation>Points</translation>
     </message>
     <message>
         <source>Вычислений</source>
-        <translation type="unfinished"></translation>
+        <translation>Evaluations</translation>
     </message>
     <message>
         <source>Сообщение</source>
-        <translation type="unfinished"></translation>
+        <translation>Message</translation>
     </message>
     <message>
         <source>Фон, коэф. x^%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Background, coef. of x^%1</translation>
     </message>
     <message>
         <source>Положение</source>
-        <translation type="unfinished"></translation>
+        <translation>Position</translation>
     </message>
     <message>
         <source>Высота</source>
-        <translation type="unfinished"></translation>
+        <translation>Height</translation>
     </message>
     <message>
         <source>Площадь</source>
-        <translation type="unfinished"></translation>
+        <translation>Area</translation>
     </message>
     <message>
         <source>норма</source>
-        <translation type="unfinished"></translation>
+        <translation>good</translation>
     </message>
     <message>
         <source>скачок</source>
-        <translation type="unfinished"></translation>
+        <translation>jump</translation>
     </message>
     <message>
         <source>сбой</source>
-        <translation type="unfinished"></translation>
+        <translation>failed</translation>
     </message>
     <message>
         <source>Серия профилей</source>
@@ -2483,51 +2587,51 @@ Move one of the marks.</translation>
     </message>
     <message>
         <source>Файлы...</source>
-        <translation type="unfinished"></translation>
+        <translation>Files...</translation>
     </message>
     <message>
         <source>Файлы серии|Выбрать файлы профилей серии</source>
-        <translation type="unfinished"></translation>
+        <translation>Series files|Choose the pattern files of the series</translation>
     </message>
     <message>
         <source>Папка...</source>
-        <translation type="unfinished"></translation>
+        <translation>Folder...</translation>
     </message>
     <message>
         <source>Папка серии|Все файлы профилей папки, по порядку имен</source>
-        <translation type="unfinished"></translation>
+        <translation>Series folder|Every pattern file of a folder, in the order of their names</translation>
     </message>
     <message>
         <source>Стартовая таблица...</source>
-        <translation type="unfinished"></translation>
+        <translation>Start table...</translation>
     </message>
     <message>
         <source>Стартовая таблица|Линии первого профиля из таблички .tf4</source>
-        <translation type="unfinished"></translation>
+        <translation>Start table|The lines of the first pattern from a .tf4 table</translation>
     </message>
     <message>
         <source>Из окна разделения</source>
-        <translation type="unfinished"></translation>
+        <translation>From a decomposition window</translation>
     </message>
     <message>
         <source>Линии окна разделения|Линии открытого окна разделения как старт</source>
-        <translation type="unfinished"></translation>
+        <translation>Decomposition window&apos;s lines|The lines of an open decomposition window as the start</translation>
     </message>
     <message>
         <source>Расчет</source>
-        <translation type="unfinished"></translation>
+        <translation>Run</translation>
     </message>
     <message>
         <source>Расчет|Подгонка профилей серии по порядку</source>
-        <translation type="unfinished"></translation>
+        <translation>Run|Fit the patterns of the series in order</translation>
     </message>
     <message>
         <source>Сохранить CSV...</source>
-        <translation type="unfinished"></translation>
+        <translation>Save CSV...</translation>
     </message>
     <message>
         <source>Сохранить CSV|Таблица результатов в файле .csv</source>
-        <translation type="unfinished"></translation>
+        <translation>Save CSV|The results table in a .csv file</translation>
     </message>
     <message>
         <source>Экспорт в Excel</source>
@@ -2535,115 +2639,155 @@ Move one of the marks.</translation>
     </message>
     <message>
         <source>Экспорт в Excel|Таблица результатов в книге .xlsx</source>
-        <translation type="unfinished"></translation>
+        <translation>Export to Excel|The results table in an .xlsx workbook</translation>
     </message>
     <message>
         <source>Серия</source>
-        <translation type="unfinished"></translation>
+        <translation>Series</translation>
     </message>
     <message>
         <source>Файлы:</source>
-        <translation type="unfinished"></translation>
+        <translation>Files:</translation>
     </message>
     <message>
         <source>Старт:</source>
-        <translation type="unfinished"></translation>
+        <translation>Start:</translation>
     </message>
     <message>
         <source>Расчет:</source>
-        <translation type="unfinished"></translation>
+        <translation>Run:</translation>
     </message>
     <message>
         <source>Подгонка</source>
-        <translation type="unfinished"></translation>
+        <translation>Fit</translation>
     </message>
     <message>
         <source>Форма линий</source>
-        <translation type="unfinished">Line shape</translation>
+        <translation>Line shape</translation>
     </message>
     <message>
         <source>Метод</source>
-        <translation type="unfinished">Method</translation>
+        <translation>Method</translation>
     </message>
     <message>
         <source>Фон</source>
-        <translation type="unfinished">Background</translation>
+        <translation>Background</translation>
     </message>
     <message>
         <source>Веса</source>
-        <translation type="unfinished">Weights</translation>
+        <translation>Weights</translation>
     </message>
     <message>
         <source>Только 2θ от</source>
-        <translation type="unfinished"></translation>
+        <translation>Only 2θ from</translation>
     </message>
     <message>
         <source>до</source>
-        <translation type="unfinished"></translation>
+        <translation>to</translation>
     </message>
     <message>
         <source>С конца серии</source>
-        <translation type="unfinished"></translation>
+        <translation>From the end of the series</translation>
     </message>
     <message>
         <source>Скачок R_wp, раз</source>
-        <translation type="unfinished"></translation>
+        <translation>R_wp jump, times</translation>
     </message>
     <message>
         <source>Параметр:</source>
-        <translation type="unfinished"></translation>
+        <translation>Parameter:</translation>
     </message>
     <message>
         <source>Номер профиля</source>
-        <translation type="unfinished"></translation>
+        <translation>Pattern index</translation>
     </message>
     <message>
         <source>не выбраны</source>
-        <translation type="unfinished"></translation>
+        <translation>not chosen</translation>
     </message>
     <message>
         <source>не задан</source>
-        <translation type="unfinished"></translation>
+        <translation>not given</translation>
     </message>
     <message>
         <source>%1 лин. (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 lines (%2)</translation>
     </message>
     <message>
         <source>Файлы серии профилей</source>
-        <translation type="unfinished"></translation>
+        <translation>Pattern files of the series</translation>
     </message>
     <message>
         <source>Профили (*.txt;*.dat;*.tf1;*.tx5;*.frm;*.drn;*.da3;*.s2d)|*.txt;*.dat;*.tf1;*.tx5;*.frm;*.drn;*.da3;*.s2d|Все файлы (*.*)|*.*</source>
-        <translation type="unfinished"></translation>
+        <translation>Profiles (*.txt;*.dat;*.tf1;*.tx5;*.frm;*.drn;*.da3;*.s2d)|*.txt;*.dat;*.tf1;*.tx5;*.frm;*.drn;*.da3;*.s2d|All files (*.*)|*.*</translation>
     </message>
     <message>
         <source>Папка серии профилей</source>
-        <translation type="unfinished"></translation>
+        <translation>Folder of the series</translation>
     </message>
     <message>
         <source>Выбор файла с табличкой</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose a table file</translation>
     </message>
     <message>
         <source>идет...</source>
-        <translation type="unfinished"></translation>
+        <translation>running...</translation>
     </message>
     <message>
         <source>%1 из %2: норма %3, скачков %4, сбоев %5</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>прерван; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Параметр серии: </source>
-        <translation type="unfinished"></translation>
+        <translation>%1 of %2: good %3, jumps %4, failed %5</translation>
     </message>
     <message>
         <source>Сохранение результатов серии</source>
-        <translation type="unfinished"></translation>
+        <translation>Save the series results</translation>
+    </message>
+    <message>
+        <source>Подогнан</source>
+        <translation>Fitted</translation>
+    </message>
+    <message>
+        <source>Скачок</source>
+        <translation>Jump</translation>
+    </message>
+    <message>
+        <source>Параметр серии</source>
+        <translation>Series parameter</translation>
+    </message>
+    <message>
+        <source>Скачки серии</source>
+        <translation>Series jumps</translation>
+    </message>
+    <message>
+        <source>В папке &quot;%1&quot; нет файлов профилей</source>
+        <translation>The folder &quot;%1&quot; holds no pattern files</translation>
+    </message>
+    <message>
+        <source>Нет открытого окна разделения</source>
+        <translation>No decomposition window is open</translation>
+    </message>
+    <message>
+        <source>Не выбраны файлы серии</source>
+        <translation>No files of the series are chosen</translation>
+    </message>
+    <message>
+        <source>Не задан старт: табличка или окно разделения</source>
+        <translation>No start is given: a table or a decomposition window</translation>
+    </message>
+    <message>
+        <source>прерван; %1</source>
+        <translation>cancelled; %1</translation>
+    </message>
+    <message>
+        <source>Параметр серии: %1</source>
+        <translation>Series parameter: %1</translation>
+    </message>
+    <message>
+        <source>Профиль %1 не подогнан: %2</source>
+        <translation>The pattern %1 is not fitted: %2</translation>
+    </message>
+    <message>
+        <source>Нет результатов серии</source>
+        <translation>No results of the series</translation>
     </message>
 </context>
 <context>
@@ -2778,11 +2922,11 @@ Move one of the marks.</translation>
     <name>rpgui::TSeriesRun</name>
     <message>
         <source>Подгонка серии профилей...</source>
-        <translation type="unfinished"></translation>
+        <translation>Fitting the series of patterns...</translation>
     </message>
     <message>
         <source>Прервать</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>Серия профилей</source>
@@ -2828,7 +2972,7 @@ Move one of the marks.</translation>
     <name>rpgui::Tfdbf_edit</name>
     <message>
         <source>Таблица не открыта</source>
-        <translation type="unfinished"></translation>
+        <translation>The table is not open</translation>
     </message>
 </context>
 <context>

@@ -35,7 +35,6 @@ LUPDATE_OPTIONS = ["-no-obsolete", "-locations", "absolute", "-source-language",
 
 # Folders whose texts are not translated yet: their literals are not checked.
 PENDING = (
-    "src/gui/crystallography", "src/gui/digitizing", "src/gui/radial", "src/gui/series",
     "doc",
 )
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <climits>
 
+#include "core/common/Language.h"
 #include "core/crystallography/HexSpacing.h"
 #include "gui/shell/AppHint.h"
 #include "gui/shell/Commands.h"
@@ -136,7 +137,10 @@ QLayout* TFCalc_dt1::BuildResults(QWidget* parent) {
 QLayout* TFCalc_dt1::BuildButtons(QWidget* parent) {
     auto* buttons = new QHBoxLayout;
     // "Очиcтить": the fourth letter is the Latin c, as the users know the button.
-    BBClear = new QPushButton(tr("Очи") + QLatin1Char('c') + tr("тить"), parent);
+    BBClear = new QPushButton(tr("Очи"
+                                 "c"
+                                 "тить"),
+                              parent);
     BBClear->setObjectName(QStringLiteral("BBClear"));
     SetHint(BBClear, tr("Очистить|Очистить протокол"));
     BBAdd_acl = new QPushButton(QStringLiteral("a,c"), parent);
@@ -234,8 +238,8 @@ void TFCalc_dt1::FormActivate() {
 }
 
 void TFCalc_dt1::BBClearClick() {
-    if (Prompts().AskYesNo(QString::fromUtf8(rp::kCalcDtClearQuestion), MsgKind::Confirmation,
-                           Answer::No))
+    if (Prompts().AskYesNo(QString::fromStdString(rp::Tr(rp::kCalcDtClearQuestion)),
+                           MsgKind::Confirmation, Answer::No))
         Memo1->clear();
 }
 
@@ -257,7 +261,7 @@ void TFCalc_dt1::SBPrintClick() {
 }
 
 void TFCalc_dt1::BBSaveClick() {
-    Prompts().ShowMessage(QString::fromUtf8(rp::kCalcDtSaveNotice));
+    Prompts().ShowMessage(QString::fromStdString(rp::Tr(rp::kCalcDtSaveNotice)));
 }
 
 }  // namespace rpgui

@@ -21,6 +21,7 @@
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/common/TextCodec.h"
 #include "core/crystallography/CellReport.h"
 #include "core/files/Anodes.h"
@@ -86,13 +87,13 @@ TFCellFit::~TFCellFit() {
 
 // The profile as points, the model, the residual; the marks come with the phases.
 void TFCellFit::BuildCharts() {
-    SeriesWork.Title = "Исходный";
+    SeriesWork.Title = ToStdString(tr("Исходный"));
     SeriesWork.Style = rp::SeriesStyle::Points;
     SeriesWork.PointSize = 2;
     SeriesWork.Color = 0x808000;
     SeriesWork.ShowInLegend = true;
-    AddCurve(SeriesModel, xy_model, "xy_model", "Модельный", 0x000000);
-    AddCurve(SeriesEr, xy_er, "xy_er", "Невязка", 0xFF0000);
+    AddCurve(SeriesModel, xy_model, "xy_model", tr("Модельный"), 0x000000);
+    AddCurve(SeriesEr, xy_er, "xy_er", tr("Невязка"), 0xFF0000);
     SeriesEr.LineWidth = 1;
     RegisterArray(&xy_model);
     RegisterArray(&xy_er);
@@ -222,13 +223,13 @@ void TFCellFit::AnodeChanged() {
 
 std::vector<rp::TPhase> TFCellFit::Phases() const {
     const std::string text = ToStdString(EPhases->toPlainText());
-    return rp::ParsePhases(text, "Фазы");
+    return rp::ParsePhases(text, ToStdString(tr("Фазы")));
 }
 
 rp::TCellFitOptions TFCellFit::Options() const {
     rp::TCellFitOptions o;
     o.Lambda = ParseNumber(ELambda->text());
-    if (!(o.Lambda > 0)) throw rp::Error("Длина волны должна быть положительной");
+    if (!(o.Lambda > 0)) throw rp::Error(rp::Tr("Длина волны должна быть положительной"));
     o.Shape = ToStdString(KVLForm->ComboText());
     o.Background = rp::FindBackgroundKey(ToStdString(CBFon->ComboText()));
     o.Weight = rp::FindWeightKey(ToStdString(CBWeight->ComboText()));
@@ -238,8 +239,8 @@ rp::TCellFitOptions TFCellFit::Options() const {
     o.StartFwhm = ParseNumber(EFwhm->text());
     if (o.StartHeight < 0 || !(o.StartFwhm > 0))
         throw rp::Error(
-            "Начальная интенсивность не может быть отрицательной, а полуширина должна быть "
-            "положительной");
+            ToStdString(tr("Начальная интенсивность не может быть отрицательной, а "
+                           "полуширина должна быть положительной")));
     o.MaxIterations = SEIterations->value();
     return o;
 }
@@ -251,7 +252,7 @@ void TFCellFit::ARefreshExecute() {
     const rp::TCellFitOptions o = Options();
     std::vector<double> x, y;
     rp::ReadPoints(XY, XY.Count(), x, y);
-    if (x.empty()) throw rp::Error("Нет точек профиля");
+    if (x.empty()) throw rp::Error(ToStdString(tr("Нет точек профиля")));
     const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
     ShowMarks(rp::PhaseReflections(phases, o.Lambda, *lo, *hi), phases);
 }
@@ -268,13 +269,14 @@ void TFCellFit::ACalcExecute() {
             r = rp::FitCell(x, y, {}, phases, o, progress);
         }))
         return;
-    QStringList memo = {ToQString(
-        rp::CaptionLine(std::string("Параметры решётки: ") + rp::FindShapeKey(o.Shape)->LineText +
-                        ", λ = " + rp::FormatGeneral(o.Lambda, DecimalSeparator()) + " Å"))};
+    QStringList memo = {ToQString(rp::CaptionLine(
+        ToStdString(tr("Параметры решётки: %1, λ = %2 Å")
+                        .arg(ToQString(rp::Tr(rp::FindShapeKey(o.Shape)->LineText)),
+                             ToQString(rp::FormatGeneral(o.Lambda, DecimalSeparator()))))))};
     for (const std::string& l : rp::CellReport(r, DecimalSeparator())) memo << ToQString(l);
     AddMemoLines(memo);
     if (r.Failed()) {
-        Prompts().ShowMessage(ToQString("Подгонка не удалась: " + r.Failure));
+        Prompts().ShowMessage(tr("Подгонка не удалась: %1").arg(ToQString(r.Failure)));
         return;
     }
     ShowResult(r, phases, o.Shape);

@@ -35,6 +35,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
+#include "core/common/Language.h"
 #include "core/model/NearestPoint.h"
 #include "gui/digitizing/BitmapDimensions.h"
 #include "gui/digitizing/ColorSwatch.h"
@@ -69,12 +70,12 @@ struct TPenStyleItem {
     const char* text;
 };
 const TPenStyleItem kPenStyles[] = {
-    {Qt::SolidLine, "Сплошная"},
-    {Qt::DashLine, "Штрих"},
-    {Qt::DotLine, "Пунктир"},
-    {Qt::DashDotLine, "Штрих-пунктир"},
-    {Qt::DashDotDotLine, "Штрих-пунктир-пунктир"},
-    {Qt::NoPen, "Нет"},
+    {Qt::SolidLine, QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Сплошная")},
+    {Qt::DashLine, QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Штрих")},
+    {Qt::DotLine, QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Пунктир")},
+    {Qt::DashDotLine, QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Штрих-пунктир")},
+    {Qt::DashDotDotLine, QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Штрих-пунктир-пунктир")},
+    {Qt::NoPen, QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Нет")},
 };
 
 struct TBrushStyleItem {
@@ -82,10 +83,14 @@ struct TBrushStyleItem {
     const char* text;
 };
 const TBrushStyleItem kBrushStyles[] = {
-    {Qt::SolidPattern, "Сплошная"},         {Qt::NoBrush, "Нет"},
-    {Qt::HorPattern, "Горизонтальная"},     {Qt::VerPattern, "Вертикальная"},
-    {Qt::FDiagPattern, "Прямая диагональ"}, {Qt::BDiagPattern, "Обратная диагональ"},
-    {Qt::CrossPattern, "Клетка"},           {Qt::DiagCrossPattern, "Косая клетка"},
+    {Qt::SolidPattern, QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Сплошная")},
+    {Qt::NoBrush, QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Нет")},
+    {Qt::HorPattern, QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Горизонтальная")},
+    {Qt::VerPattern, QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Вертикальная")},
+    {Qt::FDiagPattern, QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Прямая диагональ")},
+    {Qt::BDiagPattern, QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Обратная диагональ")},
+    {Qt::CrossPattern, QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Клетка")},
+    {Qt::DiagCrossPattern, QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Косая клетка")},
 };
 
 QIcon PenStyleIcon(Qt::PenStyle s) {
@@ -204,7 +209,7 @@ QAction* MakeCommand(QObject* owner, const char* name) {
     auto* a = new QAction(owner);
     a->setObjectName(ToQString(name));
     if (!c) return a;
-    a->setText(ToQString(c->Caption));
+    a->setText(ToQString(rp::Tr(c->Caption)));
     if (*c->Hint) SetHint(a, ToQString(c->Hint));
     if (*c->Shortcut) {
         a->setShortcut(QKeySequence(ToQString(c->Shortcut)));
@@ -260,12 +265,12 @@ TFGraphWin::TFGraphWin(QWidget* parent) : TKVFormCommon(parent) {
     Chart1->SetLegendVisible(false);
     Chart1->SetBottomTitle(tr("X (по привязке)"));
     Chart1->SetLeftTitle(tr("Y (по привязке)"));
-    Series1.Title = rp::graphwin::kProfileCaption;
+    Series1.Title = rp::Tr(rp::graphwin::kProfileCaption);
     Series1.Color = 0x0000FF;
     Series1.ShowInLegend = false;
     Chart1->AddSeries(&Series1);
     KVS1.Name = "KVS1";
-    KVS1.SetCaption(rp::graphwin::kProfileCaption);
+    KVS1.SetCaption(rp::Tr(rp::graphwin::kProfileCaption));
     KVS1.Exp_List_Enable = true;
     KVS1.SetSeries(&Series1);
     KVS1.SetLink_Chart(Chart1);
@@ -322,7 +327,7 @@ void TFGraphWin::BuildOptionBar() {
                            QToolButton*& button, const char* buttonName, QSpinBox*& r,
                            const char* rn, QSpinBox*& g, const char* gn, QSpinBox*& b,
                            const char* bn) {
-        auto* box = new QGroupBox(ToQString(caption), TSColors);
+        auto* box = new QGroupBox(ToQString(rp::Tr(caption)), TSColors);
         auto* grid = new QGridLayout(box);
         swatch = new TColorSwatch(box);
         swatch->setObjectName(ToQString(swatchName));
@@ -355,7 +360,7 @@ void TFGraphWin::BuildOptionBar() {
     SetHint(SB_R, tr("Перенести цвета образцов в поля R, G, B"));
     FColorsLayout->addWidget(SB_R, 0, Qt::AlignLeft);
     FColorsLayout->addStretch(1);
-    OptionBar->addTab(TSColors, ToQString(rp::graphwin::kColorsPage));
+    OptionBar->addTab(TSColors, ToQString(rp::Tr(rp::graphwin::kColorsPage)));
 
     // Page "Привязки": range, calibration switches, reference table, Alt-click target.
     auto* refScroll = new QScrollArea;
@@ -365,23 +370,23 @@ void TFGraphWin::BuildOptionBar() {
     TSReferences->setObjectName(QStringLiteral("TSReferences"));
     FReferencesLayout = new QVBoxLayout(TSReferences);
     QStringList rangeItems, pickItems;
-    for (const std::string& s : rp::graphwin::RangeItems()) rangeItems << QString::fromStdString(s);
-    for (const std::string& s : rp::graphwin::AltPickItems())
-        pickItems << QString::fromStdString(s);
-    rgd = new TKVRadioGroup(ToQString(rp::graphwin::kRangeCaption), rangeItems, rp::drWholeLine,
-                            TSReferences);
+    for (const std::string& s : rp::graphwin::RangeItems()) rangeItems << ToQString(rp::Tr(s));
+    for (const std::string& s : rp::graphwin::AltPickItems()) pickItems << ToQString(rp::Tr(s));
+    rgd = new TKVRadioGroup(ToQString(rp::Tr(rp::graphwin::kRangeCaption)), rangeItems,
+                            rp::drWholeLine, TSReferences);
     rgd->setObjectName(QStringLiteral("rgd"));
     FReferencesLayout->addWidget(rgd);
-    CBX = new QCheckBox(ToQString(rp::graphwin::kCalibrateXCaption), TSReferences);
+    CBX = new QCheckBox(ToQString(rp::Tr(rp::graphwin::kCalibrateXCaption)), TSReferences);
     CBX->setObjectName(QStringLiteral("CBX"));
-    CBY = new QCheckBox(ToQString(rp::graphwin::kCalibrateYCaption), TSReferences);
+    CBY = new QCheckBox(ToQString(rp::Tr(rp::graphwin::kCalibrateYCaption)), TSReferences);
     CBY->setObjectName(QStringLiteral("CBY"));
     FReferencesLayout->addWidget(CBX);
     FReferencesLayout->addWidget(CBY);
 
     auto* table = new QGridLayout;
-    table->addWidget(new QLabel(ToQString(rp::graphwin::kPositionColumn), TSReferences), 0, 1);
-    table->addWidget(new QLabel(ToQString(rp::graphwin::kValueColumn), TSReferences), 0, 2);
+    table->addWidget(new QLabel(ToQString(rp::Tr(rp::graphwin::kPositionColumn)), TSReferences), 0,
+                     1);
+    table->addWidget(new QLabel(ToQString(rp::Tr(rp::graphwin::kValueColumn)), TSReferences), 0, 2);
     const char* rowLabels[] = {rp::graphwin::kLeftRowLabel, rp::graphwin::kRightRowLabel,
                                rp::graphwin::kTopRowLabel, rp::graphwin::kBottomRowLabel};
     QSpinBox** positions[] = {&ntl, &ntr, &ntv, &ntn};
@@ -389,7 +394,7 @@ void TFGraphWin::BuildOptionBar() {
     const char* positionNames[] = {"ntl", "ntr", "ntv", "ntn"};
     const char* valueNames[] = {"lce", "rce", "vce", "nce"};
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(ToQString(rowLabels[i]), TSReferences);
+        auto* label = new QLabel(ToQString(rp::Tr(rowLabels[i])), TSReferences);
         label->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), label->font().pointSize()));
         table->addWidget(label, i + 1, 0);
         *positions[i] = MakeSpin(TSReferences, positionNames[i], rp::kReferencePositionMin,
@@ -405,7 +410,7 @@ void TFGraphWin::BuildOptionBar() {
     FReferencesLayout->addWidget(RGM);
     FReferencesLayout->addStretch(1);
     refScroll->setWidget(TSReferences);
-    OptionBar->addTab(refScroll, ToQString(rp::graphwin::kReferencesPage));
+    OptionBar->addTab(refScroll, ToQString(rp::Tr(rp::graphwin::kReferencesPage)));
     OptionBar->setFixedWidth(290);
 
     connect(Image1, &TColorSwatch::Clicked, this, [this] {
@@ -436,7 +441,7 @@ void TFGraphWin::BuildPenBar() {
     PenStyle->setObjectName(QStringLiteral("PenStyle"));
     PenStyle->setIconSize(QSize(36, 14));
     for (const TPenStyleItem& s : kPenStyles)
-        PenStyle->addItem(PenStyleIcon(s.style), ToQString(s.text), int(s.style));
+        PenStyle->addItem(PenStyleIcon(s.style), tr(s.text), int(s.style));
     row->addWidget(PenStyle);
     PenColor = new QToolButton(PenBar);
     PenColor->setObjectName(QStringLiteral("PenColor"));
@@ -452,7 +457,7 @@ void TFGraphWin::BuildPenBar() {
     BrushStyle->setObjectName(QStringLiteral("BrushStyle"));
     BrushStyle->setIconSize(QSize(36, 14));
     for (const TBrushStyleItem& s : kBrushStyles)
-        BrushStyle->addItem(BrushStyleIcon(s.style), ToQString(s.text), int(s.style));
+        BrushStyle->addItem(BrushStyleIcon(s.style), tr(s.text), int(s.style));
     row->addWidget(BrushStyle);
     BrushColor = new QToolButton(PenBar);
     BrushColor->setObjectName(QStringLiteral("BrushColor"));
@@ -499,12 +504,15 @@ void TFGraphWin::BuildCommands() {
         {&AEllipse, {"AEllipse", rp::TDrawingTool::Ellipse}},
         {&ARoundRect, {"ARoundRect", rp::TDrawingTool::RoundRect}},
     };
-    const char* toolTips[] = {"Линия", "Прямоугольник", "Эллипс", "Скруглённый прямоугольник"};
+    const char* toolTips[] = {QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Линия"),
+                              QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Прямоугольник"),
+                              QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Эллипс"),
+                              QT_TRANSLATE_NOOP("rpgui::TFGraphWin", "Скруглённый прямоугольник")};
     for (int i = 0; i < tools.size(); ++i) {
         QAction* a = MakeCommand(this, tools[i].second.first);
         const rp::TDrawingTool tool = tools[i].second.second;
         a->setIcon(ToolIcon(tool));
-        a->setToolTip(ToQString(toolTips[i]));
+        a->setToolTip(tr(toolTips[i]));
         a->setCheckable(true);
         a->setChecked(tool == FTool);
         FTools->addAction(a);
@@ -525,8 +533,8 @@ void TFGraphWin::BuildCommands() {
     auto retitle = [](QAction* a, const char* name) {
         const rp::TGraphWinCommand* c = rp::FindGraphWinCommand(name);
         a->setObjectName(ToQString(name));
-        a->setText(ToQString(c->Caption));
-        SetHint(a, ToQString(c->Caption));
+        a->setText(ToQString(rp::Tr(c->Caption)));
+        SetHint(a, ToQString(rp::Tr(c->Caption)));
         return a;
     };
     ABMP = retitle(cc->CopyBitmap, "ABMP");
@@ -594,17 +602,17 @@ void TFGraphWin::BuildCommands() {
     picture->addSeparator();
     picture->addAction(AClose);
     AddMergeMenu(picture, 10);
-    auto* edit = new QMenu(ToQString(rp::graphwin::kEditMenu), this);
+    auto* edit = new QMenu(ToQString(rp::Tr(rp::graphwin::kEditMenu)), this);
     edit->addAction(ACut);
     edit->addAction(ACopy);
     edit->addAction(APaste);
     edit->addSeparator();
-    QMenu* graph = edit->addMenu(ToQString(rp::graphwin::kGraphMenu));
+    QMenu* graph = edit->addMenu(ToQString(rp::Tr(rp::graphwin::kGraphMenu)));
     graph->setObjectName(QStringLiteral("MenuGraph"));
     for (const std::string& s : rp::graphwin::GraphMenuItems())
-        graph->addAction(QString::fromStdString(s));  // items without actions
+        graph->addAction(ToQString(rp::Tr(s)));  // items without actions
     AddMergeMenu(edit, 10);
-    auto* digit = new QMenu(ToQString(rp::FindGraphWinCommand("Adigital")->Caption), this);
+    auto* digit = new QMenu(ToQString(rp::Tr(rp::FindGraphWinCommand("Adigital")->Caption)), this);
     digit->addAction(Adigital);
     digit->addAction(ASaveGraph);
     digit->addSeparator();
@@ -651,8 +659,7 @@ const rp::RgbImage& TFGraphWin::PictureRgb() const {
 QString TFGraphWin::OpenPictureFilter() {
     QStringList all;
     const QString entries = FormatEntries(OrderedFormats(PictureReadSuffixes()), &all);
-    return tr("Все картинки|") + all.join(QLatin1Char(';')) + QLatin1Char('|') + entries +
-           tr("|Все файлы|*.*");
+    return tr("Все картинки|%1|%2|Все файлы|*.*").arg(all.join(QLatin1Char(';')), entries);
 }
 
 QString TFGraphWin::SavePictureFilter() {
@@ -750,13 +757,13 @@ void TFGraphWin::SB_RClick() {
 
 void TFGraphWin::SBColorStartClick() {
     QColor c = ToQColor(FStartColor);
-    if (Prompts().PickColor(c, ToQString(rp::graphwin::kStartColorCaption)))
+    if (Prompts().PickColor(c, ToQString(rp::Tr(rp::graphwin::kStartColorCaption))))
         SetStartColor(FromQColor(c));
 }
 
 void TFGraphWin::SBColorEndClick() {
     QColor c = ToQColor(FEndColor);
-    if (Prompts().PickColor(c, ToQString(rp::graphwin::kEndColorCaption)))
+    if (Prompts().PickColor(c, ToQString(rp::Tr(rp::graphwin::kEndColorCaption))))
         SetEndColor(FromQColor(c));
 }
 
@@ -945,10 +952,11 @@ void TFGraphWin::ASaveGraphExecute() {
 
 void TFGraphWin::SetDigitizer(const rp::TDigitizerInfo& info) {
     FDigitizer = &info;
-    setWindowTitle(ToQString(info.Caption));
+    setWindowTitle(ToQString(rp::Tr(info.Caption)));
     rp::ApplySeriesLook(Series1, info);
     for (int i = 0; i < OptionBar->count(); ++i)
-        if (OptionBar->tabText(i) == ToQString(info.InitialPage)) OptionBar->setCurrentIndex(i);
+        if (OptionBar->tabText(i) == ToQString(rp::Tr(info.InitialPage)))
+            OptionBar->setCurrentIndex(i);
 }
 
 void TFGraphWin::ShowProfile(rp::TDigitizedProfile&& profile) {

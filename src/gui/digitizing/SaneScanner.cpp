@@ -361,8 +361,8 @@ bool TScannerSession::Scan(const TScanRequest& request, QImage& picture, QString
             }
             if (st == SANE_STATUS_EOF) break;
             if (st != SANE_STATUS_GOOD) {
-                error = QCoreApplication::translate("SaneScanner", "Ошибка сканирования: ") +
-                        StatusText(st);
+                error = QCoreApplication::translate("SaneScanner", "Ошибка сканирования: %1")
+                            .arg(StatusText(st));
                 return false;
             }
             if (len <= 0 && ++idle > 1000000) {

@@ -19,7 +19,7 @@ TFDifrac::TFDifrac(const rp::TDigitizerInfo& info, QWidget* parent) : TFGraphWin
 }
 
 void TFDifrac::AddAllPointsBox() {
-    CBALL = new QCheckBox(QString::fromUtf8(rp::kAllPointsCaption), TSReferences);
+    CBALL = new QCheckBox(QString::fromStdString(rp::Tr(rp::kAllPointsCaption)), TSReferences);
     CBALL->setObjectName(QStringLiteral("CBALL"));
     CBALL->setChecked(rp::kAllPointsDefault);
     // Below the reference table and the Alt-click choice, above the closing stretch.

@@ -1,4 +1,5 @@
 #include "gui/radial/UCalcData.h"
+#include "gui/shell/QtText.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -44,12 +45,12 @@ void TFCalcData::BuildCharts() {
     Chart1->SetLegendVisible(false);
     Chart1->SetBottomTitle(tr("2θ, град"));
     Chart1->SetLeftTitle(tr("I, имп."));
-    SeriesXY.Title = "Массив данных";
+    SeriesXY.Title = ToStdString(tr("Массив данных"));
     SeriesXY.Color = 0x00A000;
     SeriesXY.LineWidth = 1;
     Chart1->AddSeries(&SeriesXY);
     XY.Name = "XY";
-    XY.SetCaption("Массив данных");
+    XY.SetCaption(ToStdString(tr("Массив данных")));
     XY.SetSeries(&SeriesXY);
     XY.SetLink_Chart(Chart1);
     RegisterArray(&XY);

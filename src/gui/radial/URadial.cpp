@@ -1,4 +1,5 @@
 #include "gui/radial/URadial.h"
+#include "gui/shell/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,13 +48,14 @@ struct StageAxes {
     const char* left;
 };
 const StageAxes kAxes[] = {
-    {"2θ, град", "I, имп."},                   // the profile as chosen
-    {"s = 4π·sinθ/λ, Å⁻¹", "I (поправлено)"},  // 1
-    {"s = 4π·sinθ/λ, Å⁻¹", "I, эл. ед."},      // 2
-    {"s = 4π·sinθ/λ, Å⁻¹", "S(s)"},            // 2a
-    {"r, Å", "4πr²(ρ(r) − ρ0)"},               // 3
-    {"r, Å", "4πr²ρ(r)"},                      // 3a
-    {"r, Å", "g(r)"},                          // 3+
+    {QT_TRANSLATE_NOOP("rpgui::TFRadialRasp", "2θ, град"),
+     QT_TRANSLATE_NOOP("rpgui::TFRadialRasp", "I, имп.")},  // the profile as chosen
+    {"s = 4π·sinθ/λ, Å⁻¹", QT_TRANSLATE_NOOP("rpgui::TFRadialRasp", "I (поправлено)")},  // 1
+    {"s = 4π·sinθ/λ, Å⁻¹", QT_TRANSLATE_NOOP("rpgui::TFRadialRasp", "I, эл. ед.")},      // 2
+    {"s = 4π·sinθ/λ, Å⁻¹", "S(s)"},                                                      // 2a
+    {"r, Å", "4πr²(ρ(r) − ρ0)"},                                                         // 3
+    {"r, Å", "4πr²ρ(r)"},                                                                // 3a
+    {"r, Å", "g(r)"},                                                                    // 3+
 };
 
 }  // namespace
@@ -70,11 +72,11 @@ TFRadialRasp::TFRadialRasp(QWidget* parent) : TFCalcData(parent) {
 
 // The second array of the chart, beside the base's XY.
 void TFRadialRasp::BuildCharts() {
-    SeriesSer.Title = "Массив данных (доп)";
+    SeriesSer.Title = ToStdString(tr("Массив данных (доп)"));
     SeriesSer.Color = 0xFF0000;
     Chart1->AddSeries(&SeriesSer);
     XY_ser.Name = "XY_ser";
-    XY_ser.SetCaption("Массив данных (доп)");
+    XY_ser.SetCaption(ToStdString(tr("Массив данных (доп)")));
     XY_ser.SetSeries(&SeriesSer);
     XY_ser.SetLink_Chart(Chart1);
     RegisterArray(&XY_ser);
@@ -212,8 +214,8 @@ void TFRadialRasp::SetData(rp::TKV_GetXY& array, int copyMode) {
 void TFRadialRasp::UpdateView() {
     Chart1->SetTitle(QString::fromStdString(Radial.Title()));
     const StageAxes& a = kAxes[FStage];
-    Chart1->SetBottomTitle(QString::fromUtf8(a.bottom));
-    Chart1->SetLeftTitle(QString::fromUtf8(a.left));
+    Chart1->SetBottomTitle(tr(a.bottom));
+    Chart1->SetLeftTitle(tr(a.left));
     using S = rp::TRadialStep;
     B1a->setEnabled(Radial.Available(S::Absorption));
     B1b->setEnabled(Radial.Available(S::AbsorptionPolarisation));

@@ -270,22 +270,22 @@ QWidget* TFSeries::BuildChartBox(QWidget* parent) {
 
 // The chart's series and the arrays offered to the array selection.
 void TFSeries::BuildCharts() {
-    SeriesGood.Title = "Подогнан";
+    SeriesGood.Title = ToStdString(tr("Подогнан"));
     SeriesGood.Color = 0x1F4E8C;
     SeriesGood.Style = rp::SeriesStyle::Points;
     SeriesGood.PointSize = 2;
-    SeriesJump.Title = "Скачок";
+    SeriesJump.Title = ToStdString(tr("Скачок"));
     SeriesJump.Color = 0xE08000;
     SeriesJump.Style = rp::SeriesStyle::Points;
     SeriesJump.PointSize = 3;
     Chart->AddSeries(&SeriesGood);
     Chart->AddSeries(&SeriesJump);
     xy_param.Name = "xy_param";
-    xy_param.SetCaption("Параметр серии");
+    xy_param.SetCaption(ToStdString(tr("Параметр серии")));
     xy_param.SetSeries(&SeriesGood);
     xy_param.SetLink_Chart(Chart);
     xy_jump.Name = "xy_jump";
-    xy_jump.SetCaption("Скачки серии");
+    xy_jump.SetCaption(ToStdString(tr("Скачки серии")));
     xy_jump.SetSeries(&SeriesJump);
     xy_jump.SetLink_Chart(Chart);
     RegisterArray(&xy_param);
@@ -373,7 +373,7 @@ void TFSeries::AFolderExecute() {
     if (folder.isEmpty()) return;
     const std::vector<std::string> files = rp::SeriesFilesInFolder(ToFileName(folder));
     if (files.empty())
-        throw rp::Error("В папке \"" + ToFileName(folder) + "\" нет файлов профилей");
+        throw rp::Error(ToStdString(tr("В папке \"%1\" нет файлов профилей").arg(folder)));
     SetFiles(files);
 }
 
@@ -396,7 +396,7 @@ void TFSeries::AFromDivExecute() {
         for (auto it = children.rbegin(); it != children.rend() && !div; ++it)
             div = qobject_cast<TFCalcMaxDiv*>(*it);
     }
-    if (!div) throw rp::Error("Нет открытого окна разделения");
+    if (!div) throw rp::Error(ToStdString(tr("Нет открытого окна разделения")));
     // The window's lines with every digit of its last fit where the table shows it.
     SetStart(div->TableModel(), div->windowTitle());
     KVLForm->SetComboText(div->KVLForm->ComboText());
@@ -426,8 +426,9 @@ void TFSeries::BuildTable() {
 
 void TFSeries::ACalcExecute() {
     if (FRun->Running()) return;
-    if (FFiles.empty()) throw rp::Error("Не выбраны файлы серии");
-    if (FStart.Lines.empty()) throw rp::Error("Не задан старт: табличка или окно разделения");
+    if (FFiles.empty()) throw rp::Error(ToStdString(tr("Не выбраны файлы серии")));
+    if (FStart.Lines.empty())
+        throw rp::Error(ToStdString(tr("Не задан старт: табличка или окно разделения")));
     const rp::TSeriesFitOptions o = Options();
     FRows.clear();
     FRunOptions = o;
@@ -470,7 +471,7 @@ void TFSeries::RunFinished(bool cancelled, const QString& error) {
                         .arg(good)
                         .arg(jumps)
                         .arg(failed);
-    if (cancelled) state = tr("прерван; ") + state;
+    if (cancelled) state = tr("прерван; %1").arg(state);
     LabelState->setText(state);
     if (!error.isEmpty()) Prompts().ShowError(error);
 }
@@ -545,14 +546,15 @@ void TFSeries::RefreshChart() {
         Chart->ResetView();
     }
     Chart->SetLeftTitle(CBParam->currentText());
-    xy_param.SetCaption(ToStdString(tr("Параметр серии: ") + CBParam->currentText()));
+    xy_param.SetCaption(ToStdString(tr("Параметр серии: %1").arg(CBParam->currentText())));
 }
 
 TFCalcMaxDiv* TFSeries::OpenPattern(int row) {
     if (row < 0 || row >= static_cast<int>(FRows.size())) return nullptr;
     const rp::TSeriesRow& r = FRows[static_cast<size_t>(row)];
     if (r.Status == rp::TPatternStatus::Failed)
-        throw rp::Error("Профиль " + r.File + " не подогнан: " + r.Message);
+        throw rp::Error(ToStdString(
+            tr("Профиль %1 не подогнан: %2").arg(ToQString(r.File), ToQString(r.Message))));
     rp::TKV_GetXYBuffer all, data;
     rp::LoadSeriesPattern(all, r.File);
     for (int i = 0; i < all.Count(); ++i) {
@@ -575,7 +577,7 @@ TFCalcMaxDiv* TFSeries::OpenPattern(int row) {
 }
 
 void TFSeries::ACsvExecute() {
-    if (FRows.empty()) throw rp::Error("Нет результатов серии");
+    if (FRows.empty()) throw rp::Error(ToStdString(tr("Нет результатов серии")));
     FileDialogOptions o;
     o.title = tr("Сохранение результатов серии");
     o.filter = QStringLiteral("CSV (*.csv)|*.csv");
@@ -587,7 +589,7 @@ void TFSeries::ACsvExecute() {
 }
 
 void TFSeries::AExcelExecute() {
-    if (FRows.empty()) throw rp::Error("Нет результатов серии");
+    if (FRows.empty()) throw rp::Error(ToStdString(tr("Нет результатов серии")));
     // The numbers in full, not as the table rounds them.
     rp::TStringGrid grid(Table->columnCount(), static_cast<int>(FRows.size()) + 1);
     for (int c = 0; c < Table->columnCount(); ++c)
