@@ -1,18 +1,24 @@
 // Every window of the program on a real powder pattern, in a main window of 1280 × 800 and
 // of 1920 × 1080: each child window opens inside the work area, each dialog over the main
 // window below its menu. With RPROFILE_SCREENSHOT_DIR set, a picture of each is written there
-// (<window>_<width>x<height>.png) for looking at them.
+// (<window>_<width>x<height>.png) for looking at them. Once more in English
+// (<window>_en_1280x800.png): no window then shows a Russian word of the program's own.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 #include <functional>
 
 #include "MainWindowTest.h"
 #include "ScriptedModal.h"
+#include "UserTexts.h"
 #include "core/common/FileUtil.h"
 #include "core/files/TextFormats.h"
 #include "core/files/max2data.h"
@@ -20,8 +26,10 @@
 #include "gui/preprocessing/Ukv_StandartCalc.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/HelpWindow.h"
+#include "gui/shell/Language.h"
 #include "gui/shell/QtText.h"
 #include "gui/shell/USelectData.h"
+#include "gui/widgets/KVChart.h"
 #include "gui/widgets/KVComb.h"
 #include "gui/windows/Uimport.h"
 
@@ -42,13 +50,47 @@ class TestScreenshots : public MainWindowTest {
     rp::TKV_GetXYBuffer FPattern;
     QString FShots;
     QSize FSize;
+    bool FEnglish = false;
+    QStringList FRussian;  // in English: "window: text" of every Russian text shown
 
     void Save(QWidget* w, const QString& name) {
         QCoreApplication::processEvents();
+        if (FEnglish) LookForRussian(w, name);
         if (FShots.isEmpty()) return;
-        const QString file = QDir(FShots).filePath(
-            QStringLiteral("%1_%2x%3.png").arg(name).arg(FSize.width()).arg(FSize.height()));
+        const QString file = QDir(FShots).filePath(QStringLiteral("%1%2_%3x%4.png")
+                                                       .arg(name, FEnglish ? "_en" : "")
+                                                       .arg(FSize.width())
+                                                       .arg(FSize.height()));
         QVERIFY(w->grab().save(file));
+    }
+    // The texts a user reads on `w`: its controls, the main menu, the charts' titles and
+    // axes, the tables' headings.
+    static QStringList ShownTexts(QWidget* w) {
+        QStringList texts = UserTexts(w, true);
+        if (auto* m = qobject_cast<QMainWindow*>(w)) {
+            QList<QMenu*> menus;
+            for (QAction* a : m->menuBar()->actions())
+                if (a->menu() && a->isVisible()) menus << a->menu();
+            texts << MenuTexts(menus);
+        }
+        for (const TKVChart* c : w->findChildren<TKVChart*>())
+            if (c->isVisible()) texts << c->Title() << c->BottomTitle() << c->LeftTitle();
+        for (const QAbstractItemView* v : w->findChildren<QAbstractItemView*>()) {
+            if (!v->isVisible() || !v->model()) continue;
+            for (int c = 0; c < v->model()->columnCount(); ++c)
+                texts << v->model()->headerData(c, Qt::Horizontal).toString();
+        }
+        return texts;
+    }
+    void LookForRussian(QWidget* w, const QString& name) {
+        static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        // Found under the same words in either language; a file's own text.
+        static const QStringList kept = {"Язык / Language", "Русский", "Образец SiC + Zn"};
+        for (const QString& t : ShownTexts(w)) {
+            bool own = false;
+            for (const QString& k : kept) own = own || t.contains(k);
+            if (!own && t.contains(cyrillic)) FRussian << name + QStringLiteral(": ") + t;
+        }
     }
     // The active child window lies inside the work area and names a help page that is there;
     // the main window's picture is saved.
@@ -100,6 +142,26 @@ class TestScreenshots : public MainWindowTest {
     }
     void everyWindow() {
         QFETCH(QSize, size);
+        EveryWindow(size);
+    }
+
+    // The program started anew in English, every window opened again.
+    void everyWindowInEnglish() {
+        MainWindowTest::cleanupTestCase();
+        QVERIFY(InstallTranslations(*qApp, rp::TLanguage::English));
+        MainWindowTest::initTestCase();
+        FEnglish = true;
+        EveryWindow(QSize(1280, 800));
+        FEnglish = false;
+        MainWindowTest::cleanupTestCase();
+        InstallTranslations(*qApp, rp::TLanguage::Russian);
+        MainWindowTest::initTestCase();
+        for (const QString& t : FRussian) qWarning("Russian in English: %s", qPrintable(t));
+        QVERIFY2(FRussian.isEmpty(), "Russian texts in the English windows (listed above)");
+    }
+
+  private:
+    void EveryWindow(QSize size) {
         FSize = size;
         main->resize(size);
         QCoreApplication::processEvents();
@@ -160,8 +222,8 @@ class TestScreenshots : public MainWindowTest {
             rp::TKV_GetXY* a = nullptr;
             QString caption;
             int mode = 0;
-            SelectArray(QStringLiteral("Выбор массива для обработки"), main->ActiveChild(), false,
-                        a, caption, mode);
+            SelectArray(QCoreApplication::translate("Commands", "Выбор массива для обработки"),
+                        main->ActiveChild(), false, a, caption, mode);
         });
         ChooseArray(FPattern, rp::cmWhole);
         main->Execute(QStringLiteral("ACalcStnd"));

@@ -210,7 +210,7 @@ QAction* MakeCommand(QObject* owner, const char* name) {
     a->setObjectName(ToQString(name));
     if (!c) return a;
     a->setText(ToQString(rp::Tr(c->Caption)));
-    if (*c->Hint) SetHint(a, ToQString(c->Hint));
+    if (*c->Hint) SetHint(a, ToQString(rp::Tr(c->Hint)));
     if (*c->Shortcut) {
         a->setShortcut(QKeySequence(ToQString(c->Shortcut)));
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
