@@ -25,9 +25,11 @@
 #include <QToolBar>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
+#include "core/common/Language.h"
 #include "core/files/TextFormats.h"
 #include "core/files/UKV_DRecordSet.h"
 #include "core/files/max2data.h"
@@ -483,6 +485,21 @@ class TestDataWin : public MainWindowTest {
                 {QStringLiteral("Файл \"%1\" не найден.").arg(QDir::toNativeSeparators(missing))}));
         QVERIFY(main->ChildForms().isEmpty());
         QVERIFY(!QFileInfo::exists(missing));
+
+        // A folder named like a data file: the reason in words, in either language.
+        QDir(Path()).mkdir("folder.da3");
+        for (const auto& [language, reason] :
+             {std::pair{rp::TLanguage::Russian,
+                        QStringLiteral("Не удалось открыть файл \"%1\": это папка")},
+              std::pair{rp::TLanguage::English,
+                        QStringLiteral("Could not open the file \"%1\": it is a folder")}}) {
+            rp::SetInterfaceLanguage(language);
+            prompts->Clear();
+            main->LoadFile(Path("folder.da3"));
+            QCOMPARE(prompts->Texts(), QStringList({"KVD: " + reason.arg(Path("folder.da3"))}));
+        }
+        rp::SetInterfaceLanguage(rp::TLanguage::Russian);
+        CloseChildWindows(main);
     }
 
     void cursorReadOut() {

@@ -29,6 +29,7 @@ std::string TypeReason(mode_t mode) {
 
 std::string ErrnoReason(int e) {
     if (e == ENOENT || e == ENOTDIR) return Tr("файл не найден");
+    if (e == EISDIR) return Tr("это папка");  // opened for writing (a data window's file)
     if (e == EACCES) return Tr("нет доступа");
     return std::strerror(e);
 }
