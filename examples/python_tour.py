@@ -27,7 +27,7 @@ print(p["caption"], x.size, "points,", x.dtype, "from", x[0], "to", x[-1])
 # %%
 bg = rprofile.background(x, y, mode="both")
 k1 = rprofile.doublet(bg["x"], bg["y"], anode="Cu")
-print("\n".join(bg["protocol"] + k1["protocol"]))
+print("\n".join(bg["protocol_text"] + k1["protocol_text"]))
 
 # %% [markdown]
 # ## The peaks found and fitted (pseudo-Voigt lines, Levenberg-Marquardt)

@@ -3,9 +3,11 @@
 #include <pybind11/stl.h>
 
 #include <cctype>
+#include <cmath>
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/fitting/FitResult.h"
 #include "core/fitting/SumModel.h"
 #include "core/model/ShapeTable.h"
 #include "core/model/UKV_GetXY_Func.h"
@@ -32,8 +34,7 @@ std::vector<std::string> ParamKeys(const rp::TShapeEntry& e) {
 
 rp::TModelLine LineOfDict(const py::dict& d, const std::string& fallbackShape, size_t k) {
     const std::string shape =
-        d.contains("shape") ? py::cast<std::string>(d["shape"]) : fallbackShape;
-    CheckShape(shape);
+        d.contains("shape") ? ShapeKeyOf(py::cast<std::string>(d["shape"])) : fallbackShape;
     const rp::TShapeEntry& e = *rp::FindShapeKey(shape);
     const std::vector<std::string> keys = ParamKeys(e);
     const std::string line = "line " + std::to_string(k + 1);
@@ -41,7 +42,8 @@ rp::TModelLine LineOfDict(const py::dict& d, const std::string& fallbackShape, s
         const std::string key = py::cast<std::string>(item.first);
         bool known = key == "shape" || key == "fixed" || key == "width";
         for (const std::string& p : keys) known = known || key == p;
-        if (!known) throw rp::Error(line + ": " + shape + " has no parameter '" + key + "'");
+        if (!known)
+            throw rp::Error(line + ": " + rp::ShapeName(shape) + " has no parameter '" + key + "'");
     }
     // The width of a shape whose third parameter is the left width: "width" is that.
     std::vector<double> values;
@@ -114,13 +116,50 @@ py::dict ArrayDict(const rp::TKV_GetXY& xy) {
     return d;
 }
 
-const rp::TAnodeRec& FindAnode(const std::string& name) {
-    std::string known;
-    for (const rp::TAnodeRec& a : rp::Anodes()) {
-        if (Lower(a.Name) == Lower(name)) return a;
-        known += (known.empty() ? "" : ", ") + a.Name;
+double NumberOrZero(const py::object& v) {
+    return v.is_none() ? 0.0 : py::cast<double>(v);
+}
+
+py::object FromJson(const rp::TJson& j) {
+    using Kind = rp::TJson::value_t;
+    switch (j.type()) {
+        case Kind::boolean:
+            return py::bool_(j.get<bool>());
+        case Kind::number_integer:
+            return py::int_(j.get<long long>());
+        case Kind::number_unsigned:
+            return py::int_(j.get<unsigned long long>());
+        case Kind::number_float: {
+            const double v = j.get<double>();
+            return std::isfinite(v) ? py::object(py::float_(v)) : py::object(py::none());
+        }
+        case Kind::string: {
+            // A byte that is not UTF-8 (a file's name) becomes U+FFFD, as in the JSON text.
+            const std::string& s = j.get_ref<const std::string&>();
+            return py::reinterpret_steal<py::str>(
+                PyUnicode_DecodeUTF8(s.data(), static_cast<py::ssize_t>(s.size()), "replace"));
+        }
+        case Kind::array: {
+            py::list l;
+            for (const rp::TJson& e : j) l.append(FromJson(e));
+            return std::move(l);
+        }
+        case Kind::object:
+            return DictOf(j);
+        default:
+            return py::none();
     }
-    throw rp::Error("unknown anode '" + name + "' (known: " + known + ")");
+}
+
+py::dict DictOf(const rp::TJson& j) {
+    py::dict d;
+    for (const auto& [key, value] : j.items()) d[py::str(key)] = FromJson(value);
+    return d;
+}
+
+const rp::TAnodeRec& FindAnode(const std::string& name) {
+    if (const rp::TAnodeRec* a = rp::FindAnodeName(name)) return *a;
+    throw rp::Error("unknown anode '" + name + "' (known: " + rp::AnodeNames() + ")");
 }
 
 int Choice(const std::string& option, const std::string& key,
@@ -145,13 +184,25 @@ int BackgroundOf(const std::string& key) {
     return b;
 }
 
-void CheckShape(const std::string& key) {
-    if (!rp::FindShapeKey(key))
-        throw rp::Error("unknown shape '" + key + "' (" + rp::ShapeKeys() + ")");
+std::string ShapeKeyOf(const std::string& name) {
+    const rp::TShapeEntry* e = rp::FindShapeKey(name);
+    if (!e)
+        throw rp::Error("unknown shape '" + name + "' (" + rp::ShapeNames() + "; or the keys " +
+                        rp::ShapeKeys() + ")");
+    return e->Key;
+}
+
+std::string MethodKeyOf(const std::string& name, const std::vector<std::string>& offered) {
+    const std::string key = rp::MethodKey(name);
+    std::string names;
+    for (const std::string& k : offered) {
+        if (k == key) return key;
+        names += (names.empty() ? "" : "|") + rp::MethodName(k);
+    }
+    throw rp::Error("unknown method '" + name + "' (" + names + ")");
 }
 
 rp::TFitModel ModelOfLines(const py::handle& lines, const std::string& shape) {
-    CheckShape(shape);
     rp::TFitModel m;
     size_t k = 0;
     for (py::handle item : lines) {
@@ -163,38 +214,6 @@ rp::TFitModel ModelOfLines(const py::handle& lines, const std::string& shape) {
     }
     if (m.Lines.empty()) throw rp::Error("no lines to fit");
     return m;
-}
-
-void PutStats(py::dict& d, const rp::TFitStatistics& s) {
-    d["method"] = s.Method;
-    d["evaluations"] = s.Evaluations;
-    d["iterations"] = s.Iterations;
-    d["converged"] = s.Converged;
-    d["stop"] = s.Stop;
-    d["points"] = s.Points;
-    d["parameters"] = s.FreeParameters;
-    d["wssr"] = s.WSSR;
-    d["chi2_red"] = s.Chi2Red;
-    d["rp"] = s.Rp;
-    d["rwp"] = s.Rwp;
-}
-
-py::dict LineDict(const rp::TLineResult& l) {
-    py::dict d;
-    d["position"] = l.Position;
-    d["height"] = l.Height;
-    d["fwhm"] = l.Fwhm;
-    d["area"] = l.Area;
-    d["sigma_position"] = l.SigmaPosition;
-    d["sigma_height"] = l.SigmaHeight;
-    d["sigma_fwhm"] = l.SigmaFwhm;
-    d["sigma_area"] = l.SigmaArea;
-    for (size_t j = 2; j < l.Params.size(); ++j) {
-        const std::string name = Lower(l.Params[j].Name);
-        d[py::str(name)] = l.Params[j].Value;
-        d[py::str("sigma_" + name)] = l.Params[j].Sigma;
-    }
-    return d;
 }
 
 }  // namespace rppy

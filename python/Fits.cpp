@@ -10,6 +10,7 @@
 #include "core/crystallography/Phases.h"
 #include "core/fitting/DecomposeFit.h"
 #include "core/fitting/SingleMaxFit.h"
+#include "core/fitting/SumModel.h"
 #include "core/formats/Measurement.h"
 #include "core/formats/ProfileFormats.h"
 #include "core/json/FitJson.h"
@@ -30,82 +31,51 @@ rp::TLoadedProfile FitProfile(const Array& x, const Array& y, const py::object& 
 
 // The anode of a fit: the one named, else that of the profile's wavelength, else Cu.
 const rp::TAnodeRec& AnodeFor(const py::object& anode, double wavelength) {
-    const rp::TAnodeRec* own = rp::AnodeOfWavelength(wavelength);
-    return FindAnode(!anode.is_none() ? py::cast<std::string>(anode) : own ? own->Name : "Cu");
+    return !anode.is_none() ? FindAnode(py::cast<std::string>(anode))
+                            : rp::AnodeOrCopper(wavelength);
+}
+
+// The key of a method of fit_single, decompose and fit_series.
+std::string FitMethod(const std::string& name) {
+    return MethodKeyOf(name, {"opti", "opti46", "opti108", "lm"});
 }
 
 py::dict FitSingle(const Array& x, const Array& y, const py::object& anode,
                    const std::string& method, const std::string& weight, const py::object& sigma,
-                   double wavelength) {
+                   const py::object& wavelength) {
     if (!anode.is_none()) FindAnode(py::cast<std::string>(anode));  // a bad name fails first
     rp::TSingleMaxOptions options;
-    options.Method = method == "hj" ? "opti" : method;
-    if (options.Method != "opti" && options.Method != "lm")
-        throw rp::Error("unknown method '" + method + "' (hj|lm)");
+    options.Method = FitMethod(method);
     options.Weight = WeightOf(weight);
-    rp::TLoadedProfile p = FitProfile(x, y, sigma, options.Weight, wavelength);
+    rp::TLoadedProfile p = FitProfile(x, y, sigma, options.Weight, NumberOrZero(wavelength));
     options.Sigma = p.Sigma;
     rp::TKV_GetXYBuffer xy;
     IntoArray(xy, std::move(p));
     const rp::TAnodeRec& a = AnodeFor(anode, xy.FWavelength);
     const double lambda = rp::GetLalfa1(a.Z);
-    rp::TSingleMaxFit fit;
-    fit.SetSource(&xy);
-    fit.SetOptions(options);
-    rp::TStringGrid table = rp::SingleMaxTable();
-    std::vector<std::string> memo;
-    if (!fit.Refresh(table, memo, lambda, '.'))
-        throw rp::Error("the maximum could not be located (error code " +
-                        std::to_string(fit.CalcMaxSt.ErrorCode()) + ")");
-    const rp::TSingleMaxResult& r = fit.Result();
-    py::list fits;
-    for (int i = 0; i < 4; ++i) {
-        const rp::TSingleFitResult& f = r.Fits[i];
-        if (!f.Done) continue;
-        py::dict d = LineDict(f.Line);
-        d["shape"] = f.Label;
-        d["spacing"] = f.Spacing;
-        d["asymmetry"] = f.Asymmetry;
-        d["status"] = f.Failed() ? "failed" : "good";
-        d["message"] = f.Failure;
-        PutStats(d, f.Stats);
-        fits.append(d);
-    }
-    std::vector<std::vector<std::string>> rows;
-    for (int row = 0; row < table.RowCount(); ++row) {
-        rows.emplace_back();
-        for (int c = 0; c < table.ColCount(); ++c) rows.back().push_back(table.Cell(c, row));
-    }
-    py::dict d;
-    d["anode"] = a.Name;
-    d["lambda"] = lambda;
-    d["points"] = xy.Count();
-    d["table"] = rows;
-    d["fits"] = fits;
-    d["memo"] = memo;
-    return d;
+    const rp::TSingleMaxMeasure measure = rp::MeasureSingleMax(xy, options, lambda);
+    return DictOf(rp::SingleMaxJson(measure, a.Name, lambda, xy.Count(), options.Method));
 }
 
 py::dict Decompose(const Array& x, const Array& y, const py::object& lines,
                    const std::string& shape, const std::string& method,
                    const py::object& iterations, double minStep, double startStep, double error,
                    const std::string& background, const py::object& backgroundStart,
-                   const std::string& weight, const py::object& sigma) {
+                   const std::string& weight, const py::object& sigma, bool protocol) {
     rp::TDecomposeOptions o;
-    o.Method = method;
-    bool known = false;
-    for (const rp::TDecomposeChoice& c : rp::DecomposeMethods()) known = known || method == c.key;
-    if (!known) throw rp::Error("unknown method '" + method + "' (opti|opti46|opti108|lm)");
-    const long long n = iterations.is_none() ? (method == "lm" ? 200 : o.Iterations)
+    o.Method = FitMethod(method);
+    const long long n = iterations.is_none() ? (o.Method == "lm" ? 200 : o.Iterations)
                                              : py::cast<long long>(iterations);
     if (n < 1 || n > 100000000) throw rp::Error("iterations must be a positive number");
     o.Iterations = static_cast<int>(n);
     o.MinStep = minStep;
     o.StartStep = startStep;
     o.Error = error;
+    o.Protocol = protocol ? 1 : 0;
     o.Weight = WeightOf(weight);
     const int order = BackgroundOf(background);
-    rp::TFitModel start = ModelOfLines(lines, shape);
+    const std::string shapeKey = ShapeKeyOf(shape);
+    rp::TFitModel start = ModelOfLines(lines, shapeKey);
     std::vector<double> bgStart;
     if (!backgroundStart.is_none()) {
         bgStart = py::cast<std::vector<double>>(backgroundStart);
@@ -116,34 +86,12 @@ py::dict Decompose(const Array& x, const Array& y, const py::object& lines,
     start.Background = rp::ModelBackground(order, bgStart);
 
     rp::TLoadedProfile p = FitProfile(x, y, sigma, o.Weight);
-    std::vector<double> s = p.Sigma;
+    const std::vector<double> s = p.Sigma;
     rp::TKV_GetXYBuffer xy;
     IntoArray(xy, std::move(p));
-    rp::TDecomposeFit fit;
-    fit.SetData(&xy);
-    fit.SetSigma(s);
-    const rp::TDecomposeResult r = fit.Fit(start, o);
-    // The relative target of the end point, as the command reports it.
-    fit.SetModel(r.Model);
-    const double target =
-        fit.Target(std::vector<double>(static_cast<size_t>(fit.VectorLength()), 1.0));
-    rp::TKV_GetXYBuffer model("Модельный"), residual("Невязка");
-    fit.UpdateGraph(model, residual, {});
-
-    py::dict d;
-    d["status"] = r.Failed() ? "failed" : "good";
-    d["message"] = r.Failure;
-    d["target"] = target;
-    PutStats(d, r.Stats);
-    py::list out;
-    for (size_t k = 0; k < r.Lines.size(); ++k) {
-        py::dict l = LineDict(r.Lines[k]);
-        l["shape"] = r.Model.Lines[k].Shape;
-        out.append(l);
-    }
-    d["lines"] = out;
-    d["background"] = NumpyArray(r.Background);
-    d["sigma_background"] = NumpyArray(r.SigmaBackground);
+    rp::TKV_GetXYBuffer model, residual;
+    const rp::TDecomposeRun run = rp::RunDecomposition(xy, s, start, o, &model, &residual);
+    py::dict d = DictOf(rp::DecomposeJson(run, shapeKey, rp::BackgroundKey(order), protocol));
     d["model"] = ArrayDict(model);
     d["residual"] = ArrayDict(residual);
     return d;
@@ -155,8 +103,8 @@ py::list FitSeries(const std::vector<std::string>& files, const py::object& line
                    const py::object& range, bool reverse, int jobs, int block,
                    const py::object& columns) {
     rp::TSeriesFitOptions o;
-    o.Shape = shape;
-    o.Method = method;
+    o.Shape = ShapeKeyOf(shape);
+    o.Method = FitMethod(method);
     o.Background = BackgroundOf(background);
     o.Weight = rp::FindWeightKey(weight);
     if (o.Weight != rp::wtOne && o.Weight != rp::wtSqrt)
@@ -184,7 +132,7 @@ py::list FitSeries(const std::vector<std::string>& files, const py::object& line
     rp::TSeriesPlan plan;
     plan.Reverse = reverse;
     plan.Jobs = static_cast<unsigned>(std::max(1, jobs));
-    const rp::TFitModel start = ModelOfLines(lines, shape);
+    const rp::TFitModel start = ModelOfLines(lines, o.Shape);
     std::vector<rp::TSeriesRow> rows;
     {
         py::gil_scoped_release free;
@@ -196,10 +144,8 @@ py::list FitSeries(const std::vector<std::string>& files, const py::object& line
             [&rows](const rp::TSeriesRow& r) { rows.push_back(r); });
     }
     // Each row as the command's JSON line gives it.
-    py::object json = py::module_::import("json");
     py::list out;
-    for (const rp::TSeriesRow& r : rows)
-        out.append(json.attr("loads")(rp::JsonText(rp::SeriesRowJson(r))));
+    for (const rp::TSeriesRow& r : rows) out.append(DictOf(rp::SeriesRowJson(r)));
     return out;
 }
 
@@ -207,11 +153,10 @@ py::dict FitCell(const Array& x, const Array& y, const std::string& phases,
                  const py::object& lambda, const py::object& anode, const std::string& shape,
                  bool zeroShift, bool freeMixing, const std::string& background,
                  const std::string& weight, const py::object& sigma, double startHeight,
-                 double startFwhm, int iterations, double wavelength) {
+                 double startFwhm, int iterations, const py::object& wavelength) {
     if (!anode.is_none() && !lambda.is_none()) throw rp::Error("give lambda or anode, not both");
     rp::TCellFitOptions o;
-    CheckShape(shape);
-    o.Shape = shape;
+    o.Shape = ShapeKeyOf(shape);
     o.ZeroShift = zeroShift;
     o.FreeMixing = freeMixing;
     o.Background = BackgroundOf(background);
@@ -227,44 +172,15 @@ py::dict FitCell(const Array& x, const Array& y, const std::string& phases,
     const std::vector<rp::TPhase> cells = phases.find('\n') != std::string::npos
                                               ? rp::ParsePhases(phases, "phases")
                                               : rp::LoadPhases(phases);
-    const rp::TLoadedProfile p = FitProfile(x, y, sigma, o.Weight, wavelength);
+    const rp::TLoadedProfile p = FitProfile(x, y, sigma, o.Weight, NumberOrZero(wavelength));
     if (!lambda.is_none()) {
         o.Lambda = py::cast<double>(lambda);
         if (!(o.Lambda > 0)) throw rp::Error("lambda must be positive");
     } else {
-        o.Lambda = rp::GetLalfa1(AnodeFor(anode, wavelength).Z);
+        o.Lambda = rp::GetLalfa1(AnodeFor(anode, NumberOrZero(wavelength)).Z);
     }
     const rp::TCellFitResult r = rp::FitCell(p.X, p.Y, p.Sigma, cells, o);
-    py::dict d;
-    d["status"] = r.Failed() ? "failed" : "good";
-    d["message"] = r.Failure;
-    d["lambda"] = o.Lambda;
-    PutStats(d, r.Stats);
-    py::list phaseList;
-    for (const rp::TPhaseResult& ph : r.Phases) {
-        py::dict e;
-        e["name"] = ph.Name;
-        e["system"] = rp::CrystalSystemKey(ph.System);
-        for (const rp::TCellParamResult& c : ph.Params) {
-            e[py::str(c.Name)] = c.Value;
-            e[py::str("sigma_" + c.Name)] = c.Sigma;
-        }
-        phaseList.append(e);
-    }
-    d["phases"] = phaseList;
-    d["zero_shift"] = r.ZeroShift;
-    d["sigma_zero_shift"] = r.SigmaZeroShift;
-    py::list lineList;
-    for (const rp::TCellLine& l : r.Lines) {
-        py::dict e = LineDict(l.Line);
-        e["phase"] = cells[size_t(l.Phase)].Name;
-        e["hkl"] = py::make_tuple(l.Hkl.H, l.Hkl.K, l.Hkl.L);
-        e["d"] = l.Spacing;
-        lineList.append(e);
-    }
-    d["lines"] = lineList;
-    d["background"] = NumpyArray(r.Background);
-    d["sigma_background"] = NumpyArray(r.SigmaBackground);
+    py::dict d = DictOf(rp::CellFitJson(r, cells, o.Shape, o.Lambda));
     d["x"] = NumpyArray(r.X);
     d["model"] = NumpyArray(r.Model);
     return d;
@@ -275,31 +191,44 @@ py::dict FitCell(const Array& x, const Array& y, const std::string& phases,
 void AddFitFunctions(py::module_& m) {
     using namespace pybind11::literals;
     m.def("fit_single", &FitSingle, "x"_a, "y"_a, "anode"_a = py::none(), "method"_a = "hj",
-          "weight"_a = "one", "sigma"_a = py::none(), "wavelength"_a = 0.0,
-          "A single maximum: the estimators' table and the four Cauchy-type fits (method hj "
-          "or lm), each with its line, spacing, statistics and verdict.");
-    m.def("decompose", &Decompose, "x"_a, "y"_a, "lines"_a, "shape"_a = rp::kDecomposeDefaultShape,
-          "method"_a = "opti", "iterations"_a = py::none(), "min_step"_a = 1e-5,
-          "start_step"_a = 0.1, "error"_a = 1e-8, "background"_a = "none",
-          "background_start"_a = py::none(), "weight"_a = "one", "sigma"_a = py::none(),
+          "weight"_a = "one", "sigma"_a = py::none(), "wavelength"_a = py::none(),
+          "A single maximum as rprofile-cli fit-single --json gives it (method hj, nm, powell "
+          "or lm): a dict of anode, lambda, points, method, estimators (standard, parabola, "
+          "centroid), fits (the four Cauchy-type fits that ran, each with shape, caption, "
+          "status, status_text, the line's numbers and standard errors, spacing, half_width, "
+          "asymmetry and the statistics) and memo_text.");
+    m.def("decompose", &Decompose, "x"_a, "y"_a, "lines"_a,
+          "shape"_a = rp::ShapeName(rp::kDecomposeDefaultShape), "method"_a = "hj",
+          "iterations"_a = py::none(), "min_step"_a = 1e-5, "start_step"_a = 0.1, "error"_a = 1e-8,
+          "background"_a = "none", "background_start"_a = py::none(), "weight"_a = "one",
+          "sigma"_a = py::none(), "protocol"_a = false,
           "Decomposition into lines, each a tuple (position, height, width, ...) or a dict "
-          "(position, height, width, the shape's other parameters, shape, fixed): a dict of "
-          "status, message, target, the statistics (wssr, chi2_red, rp, rwp, ...), lines "
-          "with their values and standard errors, background, sigma_background, model and "
-          "residual.");
-    m.def("fit_series", &FitSeries, "files"_a, "lines"_a, "shape"_a = "koshi15", "method"_a = "lm",
+          "(position, height, width, the shape's other parameters, shape, fixed), as "
+          "rprofile-cli decompose --json gives it: a dict of shape, caption, status, "
+          "status_text, target, the statistics (method, evaluations, wssr, chi2_red, rp, rwp, "
+          "...), background_kind, lines (line, shape, position, height, fwhm, area, the "
+          "shape's own parameters, each with its sigma_, at_bound), background, "
+          "sigma_background (with protocol=True also protocol: [{step, target}]), and the "
+          "curves model and residual {x, y}. Shapes and methods by their names (gauss, "
+          "lorentzian, pvoigt, ...; hj, nm, powell, lm) or the tables' keys.");
+    m.def("fit_series", &FitSeries, "files"_a, "lines"_a,
+          "shape"_a = rp::ShapeName(rp::kDecomposeDefaultShape), "method"_a = "lm",
           "background"_a = "none", "weight"_a = "one", "iterations"_a = 0, "range"_a = py::none(),
           "reverse"_a = false, "jobs"_a = 1, "block"_a = 1, "columns"_a = py::none(),
           "A series of patterns fitted in order, each from the one before: one dict per "
-          "pattern (index, file, status, lines, background, wssr, chi2_red, rp, rwp, ...).");
+          "pattern as rprofile-cli fit-series --json gives it (index, file, status, "
+          "status_text, run_in, lines, background, sigma_background, wssr, chi2_red, rp, rwp, "
+          "points, evaluations).");
     m.def("fit_cell", &FitCell, "x"_a, "y"_a, "phases"_a, "lambda_"_a = py::none(),
           "anode"_a = py::none(), "shape"_a = "pvoigt", "zero_shift"_a = false,
           "free_mixing"_a = false, "background"_a = "none", "weight"_a = "one",
           "sigma"_a = py::none(), "start_height"_a = 0.0, "start_fwhm"_a = 0.3,
-          "iterations"_a = 200, "wavelength"_a = 0.0,
+          "iterations"_a = 200, "wavelength"_a = py::none(),
           "A whole pattern with line positions tied to the phases' cells (a phase file or its "
-          "text): status, message, cells with standard errors, zero shift, lines, statistics "
-          "and the model.");
+          "text), as rprofile-cli fit-cell --json gives it: shape, status, status_text, "
+          "lambda, the statistics, phases (each cell parameter with its sigma_), zero_shift, "
+          "sigma_zero_shift, lines (phase, hkl, d, shares_with, the line's numbers), "
+          "background, sigma_background, and the fitted points x with the model there.");
 }
 
 }  // namespace rppy

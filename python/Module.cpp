@@ -5,6 +5,7 @@
 
 #include "Module.h"
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/common/Version.h"
 
 PYBIND11_MODULE(rprofile, m) {
@@ -13,6 +14,8 @@ PYBIND11_MODULE(rprofile, m) {
         "computations on numpy arrays)";
     m.attr("__version__") = RPROFILE_VERSION_STRING;
     pybind11::register_exception<rp::Error>(m, "Error", PyExc_RuntimeError);
+    // Messages and captions in the language of the locale, as rprofile-cli gives them.
+    rp::SetInterfaceLanguage(rp::LanguageFromEnvironment());
     rppy::AddProfileFunctions(m);
     rppy::AddFitFunctions(m);
 }

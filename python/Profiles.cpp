@@ -12,6 +12,8 @@
 #include "core/files/Anodes.h"
 #include "core/formats/Measurement.h"
 #include "core/formats/ProfileFormats.h"
+#include "core/json/PeakJson.h"
+#include "core/json/ProfileJson.h"
 #include "core/peaks/PeakSearch.h"
 #include "core/peaks/UKV_CalcMax.h"
 #include "core/preprocessing/UKVCalcExp.h"
@@ -20,6 +22,15 @@
 namespace rppy {
 
 namespace {
+
+// The points of a step's result and the keys of its JSON.
+py::dict StepDict(const rp::TKV_GetXY& result, const rp::TJson& settings,
+                  const std::vector<std::string>& protocol) {
+    py::dict d = ArrayDict(result);
+    for (auto item : DictOf(rp::StepJson(result.Count(), settings, protocol)))
+        d[item.first] = item.second;
+    return d;
+}
 
 // ---- reading --------------------------------------------------------------------------------
 
@@ -42,24 +53,19 @@ py::dict Load(const std::string& path, int block, const py::object& columns) {
     d["x"] = NumpyArray(p.X);
     d["y"] = NumpyArray(p.Y);
     d["sigma"] = p.Sigma.empty() ? py::object(py::none()) : py::object(NumpyArray(p.Sigma));
-    d["caption"] = p.Caption;
-    d["format"] = p.Format;
-    d["block"] = p.Block + 1;
-    d["blocks"] = p.Blocks.size();
-    d["wavelength"] = p.Measurement.Wavelength;
-    d["wavelength2"] = p.Measurement.Wavelength2;
+    for (auto item : DictOf(rp::ProfileJson(p))) d[item.first] = item.second;
     return d;
 }
 
 // ---- processing steps -----------------------------------------------------------------------
 
-// Runs a step from the points into a new array: its points and protocol lines.
-py::dict RunStep(rp::TKV_Calc& step, rp::TKV_GetXYBuffer& data) {
+// Runs a step from the points into a new array: its points, then the keys of the step's JSON
+// (points, the settings, protocol_text).
+py::dict RunStep(rp::TKV_Calc& step, rp::TKV_GetXYBuffer& data,
+                 const rp::TJson& settings = rp::TJson::object()) {
     rp::TKV_GetXYBuffer result;
     const rp::TKV_TextList lines = rp::RunStep(step, data, result);
-    py::dict d = ArrayDict(result);
-    d["protocol"] = lines;
-    return d;
+    return StepDict(result, settings, lines);
 }
 
 void CheckWidth(int width) {
@@ -104,34 +110,29 @@ py::dict Background(const Array& x, const Array& y, const std::string& mode, con
 
 py::dict Doublet(const Array& x, const Array& y, const py::object& anode,
                  const py::object& wavelengths, double ratio, const std::string& mode,
-                 const std::string& shift, double wavelength, double wavelength2) {
+                 const std::string& shift, const py::object& wavelength,
+                 const py::object& wavelength2) {
     if (!anode.is_none() && !wavelengths.is_none())
         throw rp::Error("give anode or wavelengths, not both");
     if (!(ratio >= 0 && ratio <= 1)) throw rp::Error("ratio must lie between 0 and 1");
     const int m = Choice("mode", mode, {"left", "right", "none"});
     const int s = Choice("shift", shift, {"point", "mean"});
+    const rp::TAnodeRec* named =
+        anode.is_none() ? nullptr : &FindAnode(py::cast<std::string>(anode));
     rp::TKV_GetXYBuffer data;
     data.Name = "KV_XY";
-    IntoArray(data, Profile(x, y, py::none(), wavelength, wavelength2));
+    IntoArray(data, Profile(x, y, py::none(), NumberOrZero(wavelength), NumberOrZero(wavelength2)));
     double l1 = 0, l2 = 0;
-    // Without an anode or wavelengths: the profile's own pair when it gives one, else the
-    // anode of its wavelength, else Cu.
-    const rp::TKalphaPair own = rp::KalphaPairOf(data.FWavelength, data.FWavelength2);
     if (!wavelengths.is_none()) {
         const std::vector<double> l = py::cast<std::vector<double>>(wavelengths);
         if (l.size() != 2 || !(l[0] > 0) || !(l[1] > 0))
             throw rp::Error("wavelengths must be two positive wavelengths (L1, L2), A");
         l1 = l[0];
         l2 = l[1];
-    } else if (anode.is_none() && own.FromFile) {
-        l1 = own.Lalfa1;
-        l2 = own.Lalfa2;
     } else {
-        const rp::TAnodeRec& a = FindAnode(!anode.is_none() ? py::cast<std::string>(anode)
-                                           : own.Anode      ? own.Anode->Name
-                                                            : "Cu");
-        l1 = rp::GetLalfa1(a.Z);
-        l2 = rp::GetLalfa2(a.Z);
+        const rp::TKalphaPair pair = rp::DoubletPair(named, data.FWavelength, data.FWavelength2);
+        l1 = pair.Lalfa1;
+        l2 = pair.Lalfa2;
     }
     rp::TKV_Dublet step;
     step.SetLalfa1(l1);
@@ -139,10 +140,7 @@ py::dict Doublet(const Array& x, const Array& y, const py::object& anode,
     step.SetRatio(ratio);
     step.Setmode_dublet(m);
     step.SetShiftMode(s == 1 ? rp::dsMean : rp::dsPerPoint);
-    py::dict d = RunStep(step, data);
-    d["lambda1"] = l1;
-    d["lambda2"] = l2;
-    return d;
+    return RunStep(step, data, {{"lambda1", l1}, {"lambda2", l2}, {"ratio", ratio}});
 }
 
 py::dict Wavelet(const Array& x, const Array& y, int order, int levels) {
@@ -152,39 +150,18 @@ py::dict Wavelet(const Array& x, const Array& y, int order, int levels) {
     IntoArray(data, Profile(x, y));
     result.SetCaption(data.Caption());
     rp::WaveletSmoothing(data, result, order, levels);
-    return ArrayDict(result);
+    return StepDict(result, {{"order", order}, {"levels", levels}},
+                    {rp::WaveletProtocolLine(order, levels)});
 }
 
 // ---- estimators and peak search -------------------------------------------------------------
 
-py::dict EstimateDict(const rp::TPeakEstimate& e) {
-    py::dict d;
-    d["caption"] = e.Caption;
-    d["error_code"] = e.ErrorCode;
-    if (e.Ok()) {
-        d["x_max"] = e.XMax;
-        d["y_max"] = e.YMax;
-        d["max_index"] = e.MaxIndex;
-        if (e.HasWidth) {
-            d["half_width"] = e.HalfWidth;
-            d["par_a"] = e.ParA;
-            d["par_b"] = e.ParB;
-            d["par_c"] = e.ParC;
-        }
-    }
-    return d;
-}
-
 py::dict PeakEstimate(const Array& x, const Array& y, const py::object& yFrame) {
     rp::TKV_GetXYBuffer xy;
     IntoArray(xy, Profile(x, y));
-    const rp::TPeakEstimates found = rp::EstimatePeak(
-        xy, yFrame.is_none() ? std::nullopt : std::optional<double>(py::cast<double>(yFrame)));
-    py::dict d;
-    d["standard"] = EstimateDict(found.Standard);
-    d["centroid"] = EstimateDict(found.Centroid);
-    d["parabola"] = EstimateDict(found.Parabola);
-    return d;
+    const std::optional<double> frame =
+        yFrame.is_none() ? std::nullopt : std::optional<double>(py::cast<double>(yFrame));
+    return DictOf(rp::PeakEstimatesJson(rp::EstimatePeak(xy, frame), xy.Count(), frame));
 }
 
 py::dict FindPeaks(const Array& x, const Array& y, const py::object& range, double minSnr,
@@ -201,24 +178,7 @@ py::dict FindPeaks(const Array& x, const Array& y, const py::object& range, doub
     o.MinSnr = minSnr;
     o.Fwhm = fwhm;
     const rp::TLoadedProfile p = Profile(x, y);
-    const rp::TPeakSearchResult r = rp::FindPeaks(p.X, p.Y, o);
-    py::list peaks;
-    for (const rp::TFoundPeak& f : r.Peaks) {
-        py::dict e;
-        e["position"] = f.Position;
-        e["height"] = f.Height;
-        e["fwhm"] = f.Fwhm;
-        e["snr"] = f.Snr;
-        peaks.append(e);
-    }
-    py::dict d;
-    d["points"] = r.Points;
-    d["step"] = r.Step;
-    d["noise"] = r.Noise;
-    d["typical_fwhm"] = r.TypicalFwhm;
-    d["scale"] = r.Scale;
-    d["peaks"] = peaks;
-    return d;
+    return DictOf(rp::PeakSearchJson(rp::FindPeaks(p.X, p.Y, o), o));
 }
 
 }  // namespace
@@ -227,31 +187,38 @@ void AddProfileFunctions(py::module_& m) {
     using namespace pybind11::literals;
     m.def("load", &Load, "path"_a, "block"_a = 1, "columns"_a = py::none(),
           "Reads a profile file of any format the program reads (the format table): a dict of "
-          "x, y (float64 arrays, ordered by x), sigma (or None), caption, format, block, "
-          "blocks, wavelength and wavelength2 (0 when the file gives none). block counts from "
-          "1; columns=(X, Y[, S]) picks the columns of a text (from 1, X 0 = the point index).");
+          "x, y (float64 arrays, ordered by x), sigma (or None), then what rprofile-cli info "
+          "--json tells of it: format, format_caption, format_text, caption, block, points, "
+          "blocks, x_column, x_name, y_column, y_name, sigma_column, measurement (wavelength, "
+          "wavelength2, anode, step, date, sample; None where unknown) and meta. block counts "
+          "from 1; columns=(X, Y[, S]) picks the columns of a text (from 1, X 0 = the point "
+          "index).");
     m.def("smooth", &Smooth, "x"_a, "y"_a, "method"_a = "linear", "width"_a = 5,
-          "Smoothing (linear, cubic or median over `width` points): a dict of x, y, protocol.");
+          "Smoothing (linear, cubic or median over `width` points): a dict of x, y, points, "
+          "protocol_text.");
     m.def("background", &Background, "x"_a, "y"_a, "mode"_a = "both", "left"_a = py::none(),
           "right"_a = py::none(), "seed"_a = py::none(),
           "Background removal (mode between|left|right|both of the marks at point indexes "
-          "left and right): a dict of x, y, protocol and background {x, y}.");
+          "left and right): a dict of x, y, points, protocol_text and background {x, y}.");
     m.def("doublet", &Doublet, "x"_a, "y"_a, "anode"_a = py::none(), "wavelengths"_a = py::none(),
           "ratio"_a = rp::kDubletRatio, "mode"_a = "left", "shift"_a = "point",
-          "wavelength"_a = 0.0, "wavelength2"_a = 0.0,
+          "wavelength"_a = py::none(), "wavelength2"_a = py::none(),
           "K-alpha2 removal with the anode's wavelengths (or wavelengths=(L1, L2); without "
-          "either the profile's own pair wavelength, wavelength2 of load, else the anode of "
-          "its wavelength, else Cu): a dict of x, y, protocol, lambda1, lambda2.");
+          "either the profile's own pair, wavelength and wavelength2 of load's measurement, "
+          "else the anode of its wavelength, else Cu): a dict of x, y, points, lambda1, "
+          "lambda2, ratio, protocol_text.");
     m.def("wavelet", &Wavelet, "x"_a, "y"_a, "order"_a = 3, "levels"_a = 3,
-          "Wavelet smoothing (Daubechies of `order`, `levels` levels): a dict of x, y.");
+          "Wavelet smoothing (Daubechies of `order`, `levels` levels): a dict of x, y, points, "
+          "order, levels, protocol_text.");
     m.def("peak_estimate", &PeakEstimate, "x"_a, "y"_a, "y_frame"_a = py::none(),
-          "The three peak estimators (standard, centroid, parabola), each a dict with "
-          "caption, error_code and, when it succeeded, x_max, y_max, max_index, half_width, "
-          "par_a, par_b, par_c.");
+          "The three peak estimators as rprofile-cli peak-estimate --json gives them: a dict "
+          "of points, y_frame and estimators (standard, centroid, parabola), each with "
+          "estimator, caption, ok, error_code, x_max, y_max, max_index, half_width, par_a, "
+          "par_b, par_c (None where it failed or gives no width).");
     m.def("find_peaks", &FindPeaks, "x"_a, "y"_a, "range"_a = py::none(), "min_snr"_a = 4.0,
           "fwhm"_a = 0.0,
-          "The maxima above the noise: a dict of points, step, noise, typical_fwhm, scale and "
-          "peaks (each position, height, fwhm, snr).");
+          "The maxima above the noise: a dict of points, step, noise, typical_fwhm, scale, "
+          "min_snr and peaks (each position, height, fwhm, snr).");
 }
 
 }  // namespace rppy

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -195,16 +194,8 @@ void SaveProfile(const rp::TKV_GetXY& xy, const std::vector<double>& sigma, cons
 }
 
 const rp::TAnodeRec& FindAnode(const std::string& name) {
-    auto lower = [](std::string s) {
-        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    std::string known;
-    for (const rp::TAnodeRec& a : rp::Anodes()) {
-        if (lower(a.Name) == lower(name)) return a;
-        known += (known.empty() ? "" : ", ") + a.Name;
-    }
-    throw UsageError("unknown anode '" + name + "' (known: " + known + ")");
+    if (const rp::TAnodeRec* a = rp::FindAnodeName(name)) return *a;
+    throw UsageError("unknown anode '" + name + "' (known: " + rp::AnodeNames() + ")");
 }
 
 std::string TakeShape(Args& args, const std::string& name, const std::string& fallback) {

@@ -32,36 +32,9 @@ struct TRange {
 std::string Json(const std::string& file, const std::string& shape, double lambda,
                  const rp::TCellFitResult& r, const std::vector<rp::TPhase>& phases,
                  int index = -1) {
-    TJson j;
-    j["file"] = file;
+    TJson j = {{"file", file}};
     if (index >= 0) j["index"] = index;
-    j["shape"] = rp::ShapeName(shape);
-    j["status"] = r.Failed() ? "failed" : "good";
-    j["status_text"] = r.Failed() ? TJson(r.Failure) : TJson();
-    j["lambda"] = lambda;
-    rp::AddStatistics(j, r.Stats);
-    j["phases"] = TJson::array();
-    for (const rp::TPhaseResult& p : r.Phases) {
-        TJson phase = {{"name", p.Name}, {"system", rp::CrystalSystemKey(p.System)}};
-        for (const rp::TCellParamResult& c : p.Params) {
-            phase[c.Name] = c.Value;
-            phase["sigma_" + c.Name] = c.Sigma;
-        }
-        j["phases"].push_back(phase);
-    }
-    j["zero_shift"] = r.ZeroShift;
-    j["sigma_zero_shift"] = r.SigmaZeroShift;
-    j["lines"] = TJson::array();
-    for (const rp::TCellLine& l : r.Lines) {
-        TJson line = {{"phase", phases[size_t(l.Phase)].Name},
-                      {"hkl", {l.Hkl.H, l.Hkl.K, l.Hkl.L}},
-                      {"d", l.Spacing},
-                      {"shares_with", l.SharedWith}};
-        line.update(rp::LineJson(l.Line));
-        j["lines"].push_back(line);
-    }
-    j["background"] = rp::JsonNumbers(r.Background);
-    j["sigma_background"] = rp::JsonNumbers(r.SigmaBackground);
+    j.update(rp::CellFitJson(r, phases, shape, lambda));
     return rp::JsonText(j) + "\n";
 }
 
@@ -163,11 +136,9 @@ TCellPoints ReadCellPoints(const std::string& file, const TCellCommand& c) {
 
 // The wavelength: --lambda, the anode's K-alpha1, the file's, else Cu K-alpha1.
 double CellLambda(const TCellCommand& c, double fileWavelength) {
-    const rp::TAnodeRec* fileAnode = rp::AnodeOfWavelength(fileWavelength);
     return c.LambdaGiven > 0      ? c.LambdaGiven
            : !c.AnodeName.empty() ? rp::GetLalfa1(rpcli::FindAnode(c.AnodeName).Z)
-           : fileAnode            ? rp::GetLalfa1(fileAnode->Z)
-                                  : rp::GetLalfa1(rpcli::FindAnode("Cu").Z);
+                                  : rp::GetLalfa1(rp::AnodeOrCopper(fileWavelength).Z);
 }
 
 int RunFitCell(const std::vector<std::string>& argv, rpcli::CliContext& io) {

@@ -13,6 +13,7 @@
 #include "core/fitting/DecomposeFit.h"
 #include "core/fitting/DecomposeTable.h"
 #include "core/json/JsonWriter.h"
+#include "core/json/PeakJson.h"
 #include "core/model/ShapeTable.h"
 #include "core/peaks/PeakSearch.h"
 
@@ -23,18 +24,8 @@ using rpcli::Num;
 
 std::string Json(const std::string& file, const rp::TPeakSearchOptions& o,
                  const rp::TPeakSearchResult& r) {
-    TJson j;
-    j["file"] = file;
-    j["points"] = r.Points;
-    j["step"] = r.Step;
-    j["noise"] = r.Noise;
-    j["typical_fwhm"] = r.TypicalFwhm;
-    j["scale"] = r.Scale;
-    j["min_snr"] = o.MinSnr;
-    j["peaks"] = TJson::array();
-    for (const rp::TFoundPeak& p : r.Peaks)
-        j["peaks"].push_back(
-            {{"position", p.Position}, {"height", p.Height}, {"fwhm", p.Fwhm}, {"snr", p.Snr}});
+    TJson j = {{"file", file}};
+    j.update(rp::PeakSearchJson(r, o));
     return rp::JsonText(j) + "\n";
 }
 

@@ -37,40 +37,7 @@ std::string OneLine(std::string s) {
     return s;
 }
 
-// ---- numbers of the fits as JSON ----
-
 using rp::TJson;
-
-// The shape keys of the four single-maximum fits, in the order of their table rows.
-const char* const kSingleFitShapes[4] = {"koshi2", "koshi", "koshi2_a", "koshi_a"};
-
-// An estimator of fit-single as its table row gives it: position, spacing, intensity and
-// half-width (null where the estimator failed or gives no width).
-TJson SingleEstimateJson(const char* key, const rp::TPeakEstimate& e, double lambda) {
-    const bool ok = e.Ok();
-    return {{"estimator", key},
-            {"caption", e.Caption},
-            {"ok", ok},
-            {"position", ok ? TJson(e.XMax) : TJson()},
-            {"spacing", ok ? TJson(rp::InterplanarSpacing(e.XMax, lambda)) : TJson()},
-            {"intensity", ok ? TJson(e.YMax) : TJson()},
-            {"half_width", ok && e.HasWidth ? TJson(e.HalfWidth) : TJson()}};
-}
-
-// A fit of fit-single: its shape, verdict, the row's spacing, half-width and asymmetry, the
-// line's numbers with their errors and the fit's statistics.
-TJson SingleFitJson(int which, const rp::TSingleFitResult& r) {
-    TJson j = {{"shape", rp::ShapeName(kSingleFitShapes[which])},
-               {"caption", r.Label},
-               {"status", r.Failed() ? "failed" : "good"},
-               {"status_text", r.Failed() ? TJson(r.Failure) : TJson()}};
-    j.update(rp::LineJson(r.Line));
-    j["spacing"] = r.Spacing;
-    j["half_width"] = r.HalfWidth;
-    j["asymmetry"] = r.Asymmetry;
-    rp::AddStatistics(j, r.Stats);
-    return j;
-}
 
 // The weight of --weight.
 int WeightOption(const std::string& key) {
@@ -112,43 +79,21 @@ int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TKV_GetXYBuffer xy;
     LoadForFit(files[0], options.Weight, input, xy, options.Sigma);
     // Without --anode, the anode of the file's wavelength when it gives one, else Cu.
-    const rp::TAnodeRec* fileAnode = rp::AnodeOfWavelength(xy.FWavelength);
-    const rp::TAnodeRec& anode = FindAnode(!anodeName.empty() ? anodeName
-                                           : fileAnode        ? fileAnode->Name
-                                                              : "Cu");
+    const rp::TAnodeRec& anode =
+        !anodeName.empty() ? FindAnode(anodeName) : rp::AnodeOrCopper(xy.FWavelength);
     const double lambda = rp::GetLalfa1(anode.Z);
-    rp::TSingleMaxFit fit;
-    fit.SetSource(&xy);
-    fit.SetOptions(options);
-    rp::TStringGrid table = rp::SingleMaxTable();
-    std::vector<std::string> memo;
-    if (!fit.Refresh(table, memo, lambda, '.'))
-        throw rp::Error("the maximum could not be located (error code " +
-                        std::to_string(fit.CalcMaxSt.ErrorCode()) + ")");
-    const rp::TSingleMaxResult& result = fit.Result();
-
-    std::vector<TJson> estimators = {SingleEstimateJson("standard", result.Max, lambda),
-                                     SingleEstimateJson("parabola", result.Parabola, lambda),
-                                     SingleEstimateJson("centroid", result.Centroid, lambda)};
-    std::vector<TJson> fits;
-    for (int i = 0; i < 4; ++i)
-        if (result.Fits[i].Done) fits.push_back(SingleFitJson(i, result.Fits[i]));
+    const rp::TSingleMaxMeasure measure = rp::MeasureSingleMax(xy, options, lambda);
+    const rp::TSingleMaxResult& result = measure.Result;
+    const rp::TStringGrid& table = measure.Table;
+    TJson j = {{"file", files[0]}};
+    j.update(rp::SingleMaxJson(measure, anode.Name, lambda, xy.Count(), options.Method));
     if (!csvFile.empty()) {
-        std::vector<TJson> rows = estimators;
-        rows.insert(rows.end(), fits.begin(), fits.end());
+        std::vector<TJson> rows(j["estimators"].begin(), j["estimators"].end());
+        rows.insert(rows.end(), j["fits"].begin(), j["fits"].end());
         rpcli::WriteCsv(rows, csvFile, io.out);
     }
     std::ostringstream out;
     if (json) {
-        TJson j;
-        j["file"] = files[0];
-        j["anode"] = anode.Name;
-        j["lambda"] = lambda;
-        j["points"] = xy.Count();
-        j["method"] = rp::MethodName(options.Method);
-        j["estimators"] = estimators;
-        j["fits"] = fits;
-        j["memo_text"] = rp::JsonTexts(memo);
         rp::PrintJson(out, j);
     } else if (rpcli::IsStdStream(csvFile)) {
         // the table went to the output
@@ -162,7 +107,7 @@ int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
             out << "\n";
         }
         if (!quiet) {
-            for (const std::string& l : memo) out << "# " << OneLine(l) << "\n";
+            for (const std::string& l : measure.Memo) out << "# " << OneLine(l) << "\n";
             for (const std::string& l : rp::SingleMaxReport(result, '.')) out << "# " << l << "\n";
         }
     }
@@ -236,50 +181,21 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     }
     start.Background = rp::ModelBackground(order, bgStart);
 
-    rp::TDecomposeFit fit;
-    fit.SetData(&xy);
-    fit.SetSigma(sigma);
-    std::vector<std::string> memo = {rp::CaptionLine(fit.MethodCaption(o.Method))};
-    TJson steps = TJson::array();
-    fit.OnStep = [&memo, &steps](int step, double target) {
-        memo.push_back(rp::ProtocolLine(step, target, '.'));
-        steps.push_back({{"step", step}, {"target", target}});
-    };
-    const rp::TDecomposeResult r = fit.Fit(start, o);
-    // The relative target of the end point (its lines become the base values, so the start
-    // vector loads them unchanged).
-    fit.SetModel(r.Model);
-    const double target =
-        fit.Target(std::vector<double>(static_cast<size_t>(fit.VectorLength()), 1.0));
-
     // The model and the residual are sampled only when a file is to receive them.
     rp::TKV_GetXYBuffer model(rp::Tr("Модельный")), residual(rp::Tr("Невязка"));
-    if (!modelFile.empty() || !residualFile.empty()) fit.UpdateGraph(model, residual, {});
+    const bool curves = !modelFile.empty() || !residualFile.empty();
+    const rp::TDecomposeRun run = rp::RunDecomposition(
+        xy, sigma, start, o, curves ? &model : nullptr, curves ? &residual : nullptr);
+    const rp::TDecomposeResult& r = run.Result;
     if (!modelFile.empty()) rpcli::SaveProfile(model, modelFile, input, io.out);
     if (!residualFile.empty()) rpcli::SaveProfile(residual, residualFile, input, io.out);
 
-    std::vector<TJson> lines;
-    for (size_t k = 0; k < r.Lines.size(); ++k) {
-        TJson line = {{"line", k + 1}};
-        line.update(rp::LineJson(r.Lines[k]));
-        lines.push_back(line);
-    }
-    if (!csvFile.empty()) rpcli::WriteCsv(lines, csvFile, io.out);
+    TJson j = {{"file", files[0]}};
+    j.update(rp::DecomposeJson(run, shape, background, protocol));
+    if (!csvFile.empty())
+        rpcli::WriteCsv(std::vector<TJson>(j["lines"].begin(), j["lines"].end()), csvFile, io.out);
     std::ostringstream out;
     if (json) {
-        TJson j;
-        j["file"] = files[0];
-        j["shape"] = rp::ShapeName(shape);
-        j["caption"] = memo[0];
-        j["status"] = r.Failed() ? "failed" : "good";
-        j["status_text"] = r.Failed() ? TJson(r.Failure) : TJson();
-        j["target"] = target;
-        rp::AddStatistics(j, r.Stats);
-        j["background_kind"] = background;
-        j["lines"] = lines;
-        j["background"] = rp::JsonNumbers(r.Background);
-        j["sigma_background"] = rp::JsonNumbers(r.SigmaBackground);
-        if (protocol) j["protocol"] = steps;
         rp::PrintJson(out, j);
     } else if (rpcli::IsStdStream(csvFile)) {
         // the table went to the output
@@ -287,8 +203,10 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         if (!quiet) {
             out << "# " << files[0] << ": " << xy.Count() << " points, " << start.Lines.size()
                 << " lines of \"" << shapeText << "\"\n";
-            for (const std::string& l : memo) out << "# " << l << "\n";
-            out << "# target " << Num(target) << " after " << r.Stats.Evaluations
+            out << "# " << rp::CaptionLine(run.MethodCaption) << "\n";
+            for (const auto& [step, target] : run.Steps)
+                out << "# " << rp::ProtocolLine(step, target, '.') << "\n";
+            out << "# target " << Num(run.Target) << " after " << r.Stats.Evaluations
                 << " evaluations\n";
             for (const std::string& l :
                  rp::FitReport(r.Stats, r.Lines, r.Background, r.SigmaBackground, '.'))

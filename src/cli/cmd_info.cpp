@@ -20,6 +20,7 @@
 #include "core/formats/Measurement.h"
 #include "core/formats/ProfileFormats.h"
 #include "core/json/JsonWriter.h"
+#include "core/json/ProfileJson.h"
 
 namespace {
 
@@ -39,38 +40,15 @@ TJson JsonValue(const rp::TVariant& v) {
     return nullptr;
 }
 
-// A measured number that is unknown when not positive (a wavelength, a step): null then.
-TJson Known(double v) {
-    return v > 0 ? TJson(v) : TJson();
-}
-TJson Known(const std::string& s) {
-    return s.empty() ? TJson() : TJson(s);
-}
-
 struct Record {
     int index;
     std::vector<rp::TVariant> values;
 };
 
-// The metadata by their own names; a name that comes again keeps its first value.
-TJson JsonMeta(const rp::TMetaList& meta) {
-    TJson out = TJson::object();
-    for (const auto& [key, value] : meta)
-        if (!out.contains(key)) out[key] = value;
-    return out;
-}
-
-// The name of column `column` of the block read; empty when it has none.
-std::string ColumnName(const rp::TLoadedProfile& p, int column) {
-    if (column < 1 || p.Block >= static_cast<int>(p.Blocks.size())) return {};
-    const std::vector<std::string>& names = p.Blocks[static_cast<size_t>(p.Block)].ColumnNames;
-    return column <= static_cast<int>(names.size()) ? names[static_cast<size_t>(column - 1)] : "";
-}
-
 // A column read, as info names it: "1 (2Theta)", "0 (the point index)".
 std::string ColumnShown(const rp::TLoadedProfile& p, int column) {
     if (column == 0) return "0 (the point index)";
-    const std::string name = ColumnName(p, column);
+    const std::string name = rp::ColumnNameOf(p, column);
     return std::to_string(column) + (name.empty() ? "" : " (" + name + ")");
 }
 
@@ -90,33 +68,8 @@ int InfoOfProfile(const std::string& path, const rpcli::TProfileInput& in, bool 
     const rp::TAnodeRec* anode = rp::AnodeOf(m);
     std::ostringstream out;
     if (json) {
-        TJson j;
-        j["file"] = path;
-        j["format"] = p.Format;
-        j["format_caption"] = name;
-        j["format_text"] = Known(p.FormatDetail);
-        j["caption"] = p.Caption;
-        j["block"] = p.Block + 1;
-        j["points"] = p.Count();
-        j["blocks"] = TJson::array();
-        for (const rp::TBlockInfo& b : p.Blocks)
-            j["blocks"].push_back({{"name", b.Name},
-                                   {"points", b.Points},
-                                   {"columns", b.Columns},
-                                   {"column_names", rp::JsonTexts(b.ColumnNames)},
-                                   {"meta", JsonMeta(b.Meta)}});
-        j["x_column"] = p.XColumn;
-        j["x_name"] = Known(ColumnName(p, p.XColumn));
-        j["y_column"] = p.YColumn;
-        j["y_name"] = Known(ColumnName(p, p.YColumn));
-        j["sigma_column"] = p.SigmaColumn > 0 ? TJson(p.SigmaColumn) : TJson();
-        j["measurement"] = {{"wavelength", Known(m.Wavelength)},
-                            {"wavelength2", Known(m.Wavelength2)},
-                            {"anode", Known(anode ? anode->Name : m.Anode)},
-                            {"step", m.Step != 0 ? TJson(m.Step) : TJson()},
-                            {"date", Known(m.Date)},
-                            {"sample", Known(m.Sample)}};
-        j["meta"] = JsonMeta(p.Meta);
+        TJson j = {{"file", path}};
+        j.update(rp::ProfileJson(p));
         rp::PrintJson(out, j);
     } else {
         out << "file: " << path << "\n";

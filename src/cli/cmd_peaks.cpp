@@ -15,6 +15,7 @@
 #include "core/files/Anodes.h"
 #include "core/formats/Measurement.h"
 #include "core/json/JsonWriter.h"
+#include "core/json/PeakJson.h"
 #include "core/peaks/FourierPeak.h"
 #include "core/peaks/LineProfile.h"
 #include "core/peaks/UKV_CalcMax.h"
@@ -25,23 +26,6 @@ using rp::TJson;
 using rpcli::FindAnode;
 using rpcli::LoadProfile;
 using rpcli::Num;
-
-// An estimator's numbers; null where it failed or gives no width.
-TJson EstimateJson(const char* key, const rp::TPeakEstimate& e) {
-    const bool ok = e.Ok(), width = ok && e.HasWidth;
-    auto number = [](bool known, double v) { return known ? TJson(v) : TJson(); };
-    return {{"estimator", key},
-            {"caption", e.Caption},
-            {"ok", ok},
-            {"error_code", e.ErrorCode},
-            {"x_max", number(ok, e.XMax)},
-            {"y_max", number(ok, e.YMax)},
-            {"max_index", ok ? TJson(e.MaxIndex) : TJson()},
-            {"half_width", number(width, e.HalfWidth)},
-            {"par_a", number(width, e.ParA)},
-            {"par_b", number(width, e.ParB)},
-            {"par_c", number(width, e.ParC)}};
-}
 
 int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
@@ -66,16 +50,14 @@ int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io)
         rp::TPeakEstimate e;
     } rows[] = {
         {"standard", found.Standard}, {"centroid", found.Centroid}, {"parabola", found.Parabola}};
-    std::vector<TJson> estimates;
-    for (const auto& r : rows) estimates.push_back(EstimateJson(r.key, r.e));
-    if (!csvFile.empty()) rpcli::WriteCsv(estimates, csvFile, io.out);
+    TJson j = {{"file", files[0]}};
+    j.update(rp::PeakEstimatesJson(found, xy.Count(),
+                                   framed ? std::optional<double>(fraction) : std::nullopt));
+    if (!csvFile.empty())
+        rpcli::WriteCsv(std::vector<TJson>(j["estimators"].begin(), j["estimators"].end()), csvFile,
+                        io.out);
     std::ostringstream out;
     if (json) {
-        TJson j;
-        j["file"] = files[0];
-        j["points"] = xy.Count();
-        j["y_frame"] = framed ? TJson(fraction) : TJson();
-        j["estimators"] = estimates;
         rp::PrintJson(out, j);
     } else if (rpcli::IsStdStream(csvFile)) {
         // the table went to the output
@@ -142,10 +124,8 @@ int RunFourier(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TKV_GetXYBuffer xy;
     LoadProfile(xy, files[0], input);
     // Without --anode, the anode of the file's wavelength when it gives one, else Cu.
-    const rp::TAnodeRec* fileAnode = rp::AnodeOfWavelength(xy.FWavelength);
-    const rp::TAnodeRec& anode = FindAnode(!anodeName.empty() ? anodeName
-                                           : fileAnode        ? fileAnode->Name
-                                                              : "Cu");
+    const rp::TAnodeRec& anode =
+        !anodeName.empty() ? FindAnode(anodeName) : rp::AnodeOrCopper(xy.FWavelength);
     const double lambda = rp::GetLalfa1(anode.Z);
     rp::TKV_CalcMaxStandart st("CalcMaxSt");
     rp::TKV_CalcMaxCT ct("CalcMaxCT");

@@ -17,6 +17,7 @@
 #include "core/files/Anodes.h"
 #include "core/formats/Measurement.h"
 #include "core/json/JsonWriter.h"
+#include "core/json/ProfileJson.h"
 #include "core/preprocessing/UKVCalcExp.h"
 #include "core/preprocessing/WaveletTransform.h"
 
@@ -35,20 +36,21 @@ struct InOut {
     std::string in, out;
     rpcli::TProfileInput input;
     bool json = false, quiet = false;
-    std::vector<std::string> protocol;                    // the step's protocol lines
-    std::vector<std::pair<std::string, double>> numbers;  // the step's settings, for --json
+    std::vector<std::string> protocol;         // the step's protocol lines
+    rp::TJson settings = rp::TJson::object();  // the step's settings, for --json
+    std::string note;  // a line after the protocol, in words (the JSON has the settings)
 
     // The protocol lines, or with --json the run as one object; on the error stream when the
     // profile goes to the output.
     void Report(rpcli::CliContext& io, int points) const {
         std::ostream& report = rpcli::IsStdStream(out) ? io.err : io.out;
         if (json) {
-            rp::TJson j = {{"input", in}, {"output", out}, {"points", points}};
-            for (const auto& [key, value] : numbers) j[key] = value;
-            j["protocol_text"] = rp::JsonTexts(protocol);
+            rp::TJson j = {{"input", in}, {"output", out}};
+            j.update(rp::StepJson(points, settings, protocol));
             rp::PrintJson(report, j);
         } else if (!quiet) {
             for (const std::string& line : protocol) report << line << "\n";
+            if (!note.empty()) report << note << "\n";
         }
     }
 };
@@ -193,19 +195,12 @@ int RunDoublet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     // its wavelength, else Cu.
     std::string source = "--lambda";
     if (!given) {
-        const rp::TKalphaPair filePair = rp::KalphaPairOf(data.FWavelength, data.FWavelength2);
-        if (anodeText.empty() && filePair.FromFile) {
-            l1 = filePair.Lalfa1;
-            l2 = filePair.Lalfa2;
-            source = "the file";
-        } else {
-            const rp::TAnodeRec& anode = FindAnode(!anodeText.empty() ? anodeText
-                                                   : filePair.Anode   ? filePair.Anode->Name
-                                                                      : "Cu");
-            l1 = rp::GetLalfa1(anode.Z);
-            l2 = rp::GetLalfa2(anode.Z);
-            source = "anode " + anode.Name;
-        }
+        const rp::TKalphaPair pair =
+            rp::DoubletPair(anodeText.empty() ? nullptr : &FindAnode(anodeText), data.FWavelength,
+                            data.FWavelength2);
+        l1 = pair.Lalfa1;
+        l2 = pair.Lalfa2;
+        source = pair.FromFile ? "the file" : "anode " + pair.Anode->Name;
     }
     rp::TKV_Dublet step;
     step.SetLalfa1(l1);
@@ -214,10 +209,10 @@ int RunDoublet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     step.Setmode_dublet(mode);
     step.SetShiftMode(shift == 1 ? rp::dsMean : rp::dsPerPoint);
     const int points = RunStepOnFiles(step, files, data, io);
-    files.protocol.push_back("# K-alpha1 " + rp::FormatGeneral(l1, '.') + " A, K-alpha2 " +
-                             rp::FormatGeneral(l2, '.') + " A (" + source + "), ratio " +
-                             rp::FormatGeneral(ratio, '.'));
-    files.numbers = {{"lambda1", l1}, {"lambda2", l2}, {"ratio", ratio}};
+    files.note = "# K-alpha1 " + rp::FormatGeneral(l1, '.') + " A, K-alpha2 " +
+                 rp::FormatGeneral(l2, '.') + " A (" + source + "), ratio " +
+                 rp::FormatGeneral(ratio, '.');
+    files.settings = {{"lambda1", l1}, {"lambda2", l2}, {"ratio", ratio}};
     files.Report(io, points);
     return 0;
 }
@@ -233,9 +228,8 @@ int RunWavelet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     result.SetCaption(data.Caption());
     rp::WaveletSmoothing(data, result, order, levels);
     rpcli::SaveProfile(result, files.out, files.input, io.out);
-    files.protocol.push_back(
-        rp::Tr("Вайвлет преобразование (порядок %1, уровней %2)", order, levels));
-    files.numbers = {{"order", order}, {"levels", levels}};
+    files.protocol.push_back(rp::WaveletProtocolLine(order, levels));
+    files.settings = {{"order", order}, {"levels", levels}};
     files.Report(io, result.Count());
     return 0;
 }

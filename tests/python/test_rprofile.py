@@ -1,9 +1,11 @@
 """The Python module rprofile against the command-line tool: the same inputs give the same
-numbers (the module calls the core functions the commands call), float64 arrays in and out,
-and the program's messages as rprofile.Error. Run by CTest (label python) with PYTHONPATH at
+dicts as the commands' --json objects, key for key and to the last digit (the module converts
+the JSON values the commands print), float64 arrays in and out, the commands' names of shapes
+and methods with their old keys, and the program's messages as rprofile.Error. Run by CTest (label python) with PYTHONPATH at
 the build's python/ folder, RPROFILE_CLI and RPROFILE_TEST_DATA set."""
 import json
 import os
+import re
 import subprocess
 
 import numpy as np
@@ -32,8 +34,20 @@ def read_xy(path):
     return np.loadtxt(path, comments="#").T
 
 
-def close(a, b, rel=1e-9):
-    return a == pytest.approx(b, rel=rel, abs=1e-12)
+def without(d, *keys):
+    """The dict without the keys only one side has: the CLI's files, the module's arrays."""
+    return {k: v for k, v in d.items() if k not in keys}
+
+
+def same_as_cli(mine, theirs, *arrays):
+    """The module's dict holds the CLI's JSON object, key for key and to the last digit."""
+    assert without(mine, *arrays) == without(theirs, "file", "input", "output")
+
+
+def start_table(tmp_path, *lines):
+    table = tmp_path / "start.tf4"
+    table.write_text("nacl\r\n" + "\r\n".join(" %g %g %g" % l for l in lines))
+    return table
 
 
 @pytest.mark.parametrize("name", [
@@ -56,6 +70,12 @@ def test_load_gives_float64_arrays_of_every_format(name, tmp_path):
     np.testing.assert_array_equal(p["y"], y)
 
 
+@pytest.mark.parametrize("name", ["fitting/nacl01_23_26.dat", "text/complete.drn"])
+def test_load_tells_what_info_tells(name):
+    path = os.path.join(DATA, name)
+    same_as_cli(rprofile.load(path), cli_json("info", path), "x", "y", "sigma")
+
+
 def test_load_columns_and_sigma(tmp_path):
     f = tmp_path / "s.txt"
     f.write_text("# a b c\n1 10 2\n2 20 3\n3 15 4\n")
@@ -70,11 +90,13 @@ def test_load_columns_and_sigma(tmp_path):
     (lambda: rprofile.load(NACL, block=0), "block counts from 1"),
     (lambda: rprofile.smooth([1, 2, 3], [1, 2], "median"), "one value per point"),
     (lambda: rprofile.smooth([1, 2, 3], [1, 2, 3], "spline"), "linear|cubic|median"),
-    (lambda: rprofile.decompose([1, 2, 3], [1, 2, 3], [(2, 1, 0.5)], shape="box"), "unknown shape 'box'"),
+    (lambda: rprofile.decompose([1, 2, 3], [1, 2, 3], [(2, 1, 0.5)], shape="box"), "unknown shape 'box' (gauss|lorentzian|"),
+    (lambda: rprofile.fit_single([1, 2, 3], [1, 2, 1], method="simplex"), "unknown method 'simplex' (hj|nm|powell|lm)"),
+    (lambda: rprofile.fit_single([1, 2, 3], [1, 2, 1], anode="Zz"), "unknown anode 'Zz' (known: Cr, Fe,"),
     (lambda: rprofile.decompose([1, 2, 3], [1, 2, 3], [{"position": 2, "height": 1}]), "needs its position, height and width"),
 ])
 def test_errors_are_the_programs_messages(call, message):
-    with pytest.raises(rprofile.Error, match=message.replace("|", r"\|")):
+    with pytest.raises(rprofile.Error, match=re.escape(message)):
         call()
 
 
@@ -94,36 +116,63 @@ def test_load_error_is_the_cli_message(tmp_path):
     ("doublet", ["--anode", "Cu"], lambda x, y: rprofile.doublet(x, y, anode="Cu")),
     ("wavelet", ["--order", "3", "--levels", "3"], lambda x, y: rprofile.wavelet(x, y, 3, 3)),
 ])
-def test_steps_give_the_cli_points(command, options, call, tmp_path):
+def test_steps_give_the_cli_points_and_json(command, options, call, tmp_path):
     out = tmp_path / "out.xy"
-    cli(command, STEPS_INPUT, out, *options)
+    c = cli_json(command, STEPS_INPUT, out, *options)
     x, y = read_xy(out)
     p = rprofile.load(STEPS_INPUT)
     r = call(p["x"], p["y"])
     assert r["y"].dtype == np.float64
     np.testing.assert_array_equal(r["x"], x)
     np.testing.assert_array_equal(r["y"], y)
+    same_as_cli(r, c, "x", "y", "background")
 
 
-def test_decompose_one_gaussian_lm_gives_the_cli_wssr(tmp_path):
-    table = tmp_path / "start.tf4"
-    table.write_text("nacl\r\n 24.6 1500 0.2")
-    c = cli_json("decompose", NACL, "--table", table, "--shape", "gauss", "--method", "lm")
+def test_step_settings_that_are_integers_stay_integers(tmp_path):
+    c = cli("wavelet", STEPS_INPUT, tmp_path / "w.xy", "--order", 4, "--levels", 2, "--json")
+    assert '"order":4,"levels":2,' in c
+    p = rprofile.load(STEPS_INPUT)
+    r = rprofile.wavelet(p["x"], p["y"], 4, 2)
+    assert type(r["order"]) is int and type(r["points"]) is int
+
+
+def test_decompose_one_gaussian_lm_gives_the_cli_json(tmp_path):
+    table = start_table(tmp_path, (24.6, 1500, 0.2))
+    c = cli_json("decompose", NACL, "--table", table, "--shape", "gauss", "--method", "lm",
+                 "--protocol")
     p = rprofile.load(NACL)
-    r = rprofile.decompose(p["x"], p["y"], [(24.6, 1500, 0.2)], shape="gauss", method="lm")
-    assert r["status"] == c["status"] == "good"
-    assert close(r["wssr"], c["wssr"])
-    for k in ("position", "height", "fwhm", "area", "sigma_position", "sigma_fwhm"):
-        assert close(r["lines"][0][k], c["lines"][0][k], 1e-10), k
-    assert r["evaluations"] == c["evaluations"]
+    r = rprofile.decompose(p["x"], p["y"], [(24.6, 1500, 0.2)], shape="gauss", method="lm",
+                           protocol=True)
+    assert r["status"] == "good" and r["method"] == "lm" and r["lines"][0]["shape"] == "gauss"
+    assert r["wssr"] == pytest.approx(c["wssr"], rel=1e-9)
+    same_as_cli(r, c, "model", "residual")
     # The model and the residual at the abscissas of the data.
     assert np.isin(r["model"]["x"], p["x"]).all() and r["model"]["x"].size >= p["x"].size - 1
     np.testing.assert_array_equal(r["residual"]["x"], p["x"])
 
 
+@pytest.mark.parametrize("shape, method, old_shape, old_method", [
+    ("lorentzian", "nm", "koshi", "opti46"),
+    ("intermediate_lorentzian", "hj", "koshi15", "opti"),
+    ("split_pvoigt", "powell", "pvoigt_a", "opti108"),
+])
+def test_decompose_takes_the_cli_names_and_the_old_keys(shape, method, old_shape, old_method,
+                                                         tmp_path):
+    table = start_table(tmp_path, (24.6, 1500, 0.2), (25.2, 300, 0.2))
+    c = cli_json("decompose", NACL, "--table", table, "--shape", shape, "--method", method,
+                 "--iterations", 300)
+    p = rprofile.load(NACL)
+    start = [(24.6, 1500, 0.2), (25.2, 300, 0.2)]
+    r = rprofile.decompose(p["x"], p["y"], start, shape=shape, method=method, iterations=300)
+    same_as_cli(r, c, "model", "residual")
+    old = rprofile.decompose(p["x"], p["y"], start, shape=old_shape, method=old_method,
+                             iterations=300)
+    assert without(old, "model", "residual") == without(r, "model", "residual")
+    assert r["shape"] == shape and r["method"] == method
+
+
 def test_decompose_options_and_lines_as_dicts(tmp_path):
-    table = tmp_path / "start.tf4"
-    table.write_text("nacl\r\n 24.6 1500 0.2\r\n 25.2 300 0.2")
+    table = start_table(tmp_path, (24.6, 1500, 0.2), (25.2, 300, 0.2))
     c = cli_json("decompose", NACL, "--table", table, "--shape", "pvoigt", "--method", "lm",
                  "--background", "linear", "--weight", "sqrt")
     p = rprofile.load(NACL)
@@ -131,27 +180,24 @@ def test_decompose_options_and_lines_as_dicts(tmp_path):
              {"position": 25.2, "height": 300, "width": 0.2}]
     r = rprofile.decompose(p["x"], p["y"], lines, shape="pvoigt", method="lm",
                            background="linear", weight="sqrt")
-    assert close(r["wssr"], c["wssr"])
-    assert close(r["lines"][1]["mixing"], c["lines"][1]["mixing"], 1e-10)
-    np.testing.assert_allclose(r["background"], c["background"], rtol=1e-10)
-    # A fixed position stays where it was put.
+    same_as_cli(r, c, "model", "residual")
+    # A fixed position stays where it was put; a line may name its own shape.
     lines[0]["fixed"] = ["position"]
+    lines[1]["shape"] = "lorentzian"
     held = rprofile.decompose(p["x"], p["y"], lines, shape="pvoigt", method="lm")
     assert held["lines"][0]["position"] == 24.6
+    assert [l["shape"] for l in held["lines"]] == ["pvoigt", "lorentzian"]
+    assert "mixing" not in held["lines"][1]
 
 
-def test_fit_single_and_estimators_as_the_cli():
-    c = cli_json("fit-single", NACL, "--method", "lm")
+@pytest.mark.parametrize("method", ["lm", "hj"])
+def test_fit_single_and_estimators_as_the_cli(method):
     p = rprofile.load(NACL)
-    r = rprofile.fit_single(p["x"], p["y"], method="lm")
-    assert [f["shape"] for f in r["fits"]] == [f["caption"] for f in c["fits"]]
-    for mine, theirs in zip(r["fits"], c["fits"]):
-        assert close(mine["wssr"], theirs["wssr"])
-        assert close(mine["position"], theirs["position"], 1e-10)
-    e = cli_json("peak-estimate", NACL)["estimators"]
-    mine = rprofile.peak_estimate(p["x"], p["y"])
-    assert close(mine["parabola"]["x_max"], e[2]["x_max"], 1e-10)
-    assert close(mine["centroid"]["x_max"], e[1]["x_max"], 1e-10)
+    r = rprofile.fit_single(p["x"], p["y"], method=method)
+    same_as_cli(r, cli_json("fit-single", NACL, "--method", method))
+    assert [f["shape"] for f in r["fits"]] == [
+        "modified_lorentzian", "lorentzian", "split_modified_lorentzian", "split_lorentzian"]
+    same_as_cli(rprofile.peak_estimate(p["x"], p["y"]), cli_json("peak-estimate", NACL))
 
 
 def test_find_peaks_and_fit_cell_as_the_cli(tmp_path):
@@ -161,9 +207,8 @@ def test_find_peaks_and_fit_cell_as_the_cli(tmp_path):
     c = cli_json("find-peaks", sic, "--range", 31, 90)
     p = rprofile.load(sic)
     r = rprofile.find_peaks(p["x"], p["y"], range=(31, 90))
-    assert len(r["peaks"]) == len(c["peaks"]) > 5
-    for mine, theirs in zip(r["peaks"], c["peaks"]):
-        assert close(mine["position"], theirs["position"], 1e-10)
+    assert len(r["peaks"]) > 5
+    same_as_cli(r, c)
 
     # SiC's reflections listed, Zn's generated within the range.
     phases = tmp_path / "sic_zn.txt"
@@ -172,9 +217,8 @@ def test_find_peaks_and_fit_cell_as_the_cli(tmp_path):
                     "quadratic")
     inside = (p["x"] >= 31) & (p["x"] <= 90)
     mine = rprofile.fit_cell(p["x"][inside], p["y"][inside], str(phases), background="quadratic")
-    assert mine["status"] == cell["status"] == "good"
-    assert close(mine["wssr"], cell["wssr"])
-    assert close(mine["phases"][0]["a"], cell["phases"][0]["a"], 1e-10)
+    assert mine["status"] == "good" and mine["lines"][0]["hkl"] == [1, 1, 1]
+    same_as_cli(mine, cell, "x", "model")
     # The phases may be given as their text too.
     again = rprofile.fit_cell(p["x"][inside], p["y"][inside], phases.read_text() + "\n",
                               background="quadratic")
@@ -188,11 +232,9 @@ def test_fit_series_rows_as_the_cli(tmp_path):
         f = tmp_path / f"s{k}.xy"
         np.savetxt(f, np.column_stack([p["x"] + 0.01 * k, p["y"]]), fmt="%.17g")
         files.append(str(f))
-    table = tmp_path / "start.tf4"
-    table.write_text("s\r\n 24.6 1500 0.2")
+    table = start_table(tmp_path, (24.6, 1500, 0.2))
     c = [json.loads(l) for l in cli("fit-series", *files, "--table", table, "--shape", "gauss",
                                     "--json").splitlines()]
     r = rprofile.fit_series(files, [(24.6, 1500, 0.2)], shape="gauss")
-    assert [row["status"] for row in r] == [row["status"] for row in c] == ["good"] * 3
-    for mine, theirs in zip(r, c):
-        assert close(mine["wssr"], theirs["wssr"])
+    assert [row["status"] for row in r] == ["good"] * 3
+    assert r == c

@@ -1,5 +1,7 @@
 #include "core/files/Anodes.h"
 
+#include <cctype>
+
 namespace rp {
 
 namespace {
@@ -21,6 +23,26 @@ std::vector<TAnodeRec>& Table() {
 
 const std::vector<TAnodeRec>& Anodes() {
     return Table();
+}
+
+const TAnodeRec* FindAnodeName(const std::string& name) {
+    auto same = [&name](const std::string& n) {
+        if (n.size() != name.size()) return false;
+        for (size_t i = 0; i < n.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(n[i])) !=
+                std::tolower(static_cast<unsigned char>(name[i])))
+                return false;
+        return true;
+    };
+    for (const TAnodeRec& a : Table())
+        if (same(a.Name)) return &a;
+    return nullptr;
+}
+
+std::string AnodeNames() {
+    std::string names;
+    for (const TAnodeRec& a : Table()) names += (names.empty() ? "" : ", ") + a.Name;
+    return names;
 }
 
 void AddAnode(const std::string& name, int z, double lalfa1, double lalfa2) {

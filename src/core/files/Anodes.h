@@ -19,6 +19,11 @@ struct TAnodeRec {
 // The table for the whole application: Cr, Fe, Co, Ni, Cu, Mo, Ag (filled on first use).
 const std::vector<TAnodeRec>& Anodes();
 
+// The entry with this name, compared without regard to case; null when none.
+const TAnodeRec* FindAnodeName(const std::string& name);
+// "Cr, Fe, Co, Ni, Cu, Mo, Ag": the names of the table, for messages.
+std::string AnodeNames();
+
 // Appends an entry (a name longer than 2 characters is cut to 2).
 void AddAnode(const std::string& name, int z, double lalfa1, double lalfa2);
 

@@ -37,6 +37,12 @@ std::string MetaValue(const TMetaList& meta, const std::string& key) {
     return {};
 }
 
+std::string ColumnNameOf(const TLoadedProfile& p, int column) {
+    if (column < 1 || p.Block < 0 || p.Block >= static_cast<int>(p.Blocks.size())) return {};
+    const std::vector<std::string>& names = p.Blocks[static_cast<size_t>(p.Block)].ColumnNames;
+    return column <= static_cast<int>(names.size()) ? names[static_cast<size_t>(column - 1)] : "";
+}
+
 double OrderByX(TLoadedProfile& p) {
     const std::vector<double>& x = p.X;
     const size_t n = x.size();

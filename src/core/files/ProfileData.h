@@ -100,6 +100,9 @@ struct TLoadedProfile {
     size_t Count() const { return X.size(); }
 };
 
+// The name of column `column` (from 1) of the block read; empty when it has none.
+std::string ColumnNameOf(const TLoadedProfile& p, int column);
+
 // Puts the points in the order an XY array keeps them: by X, points of equal X in file order
 // (what adding them one by one with AddXY gives). Sigma follows its points. An ascending
 // file costs one pass; a descending one is reversed once. Abscissas with a NaN stay as they are.

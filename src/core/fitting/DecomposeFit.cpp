@@ -486,4 +486,22 @@ void TDecomposeFit::UpdateGraph(TKV_GetXY& model, TKV_GetXY& residual,
     }
 }
 
+TDecomposeRun RunDecomposition(TKV_GetXY& xy, const std::vector<double>& sigma,
+                               const TFitModel& start, const TDecomposeOptions& options,
+                               TKV_GetXY* model, TKV_GetXY* residual) {
+    TDecomposeFit fit;
+    fit.SetData(&xy);
+    fit.SetSigma(sigma);
+    TDecomposeRun run;
+    run.MethodCaption = fit.MethodCaption(options.Method);
+    fit.OnStep = [&run](int step, double target) { run.Steps.emplace_back(step, target); };
+    run.Result = fit.Fit(start, options);
+    // The relative target of the end point: its lines become the base values, so the vector
+    // of ones loads them unchanged.
+    fit.SetModel(run.Result.Model);
+    run.Target = fit.Target(std::vector<double>(static_cast<size_t>(fit.VectorLength()), 1.0));
+    if (model && residual) fit.UpdateGraph(*model, *residual, {});
+    return run;
+}
+
 }  // namespace rp

@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/common/Progress.h"
@@ -102,6 +103,20 @@ struct TDecomposeResult {
 
     bool Failed() const { return !Failure.empty(); }
 };
+
+// A decomposition as rprofile-cli decompose and the Python module run it: the fit of `xy`
+// (with `sigma` for the weights "column") from `start`, the relative target of its end point,
+// the method's caption and, with options.Protocol, every evaluation's number and target;
+// `model` and `residual` (may be null) receive the curves of the end point (UpdateGraph).
+struct TDecomposeRun {
+    TDecomposeResult Result;
+    double Target = 0;
+    std::string MethodCaption;
+    std::vector<std::pair<int, double>> Steps;
+};
+TDecomposeRun RunDecomposition(TKV_GetXY& xy, const std::vector<double>& sigma,
+                               const TFitModel& start, const TDecomposeOptions& options,
+                               TKV_GetXY* model = nullptr, TKV_GetXY* residual = nullptr);
 
 class TDecomposeFit {
   public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/common/Language.h"
 #include "core/fitting/DecomposeKernels.h"
@@ -400,6 +401,18 @@ bool TSingleMaxFit::Refresh(TStringGrid& table, std::vector<std::string>& memo, 
     SingleMaxToTable(FResult, table, sep);
     for (std::string& l : SingleMaxMemo(FResult, table, sep)) memo.push_back(std::move(l));
     return true;
+}
+
+TSingleMaxMeasure MeasureSingleMax(TKV_GetXY& xy, const TSingleMaxOptions& options, double lambda) {
+    TSingleMaxFit fit;
+    fit.SetSource(&xy);
+    fit.SetOptions(options);
+    TSingleMaxMeasure m;
+    m.Table = SingleMaxTable();
+    if (!fit.Refresh(m.Table, m.Memo, lambda, '.'))
+        throw Error(Tr("Максимум не найден (код ошибки %1)", fit.CalcMaxSt.ErrorCode()));
+    m.Result = fit.Result();
+    return m;
 }
 
 }  // namespace rp

@@ -14,6 +14,7 @@
 //     rp::TStringGrid table = rp::SingleMaxTable();  // the table of the window
 //     std::vector<std::string> memo;
 //     fit.Refresh(table, memo, rp::GetLalfa1(29), ',');   // Calculate, then the table's rows
+//     rp::TSingleMaxMeasure m = rp::MeasureSingleMax(xy, options, lambda);  // all at once
 //
 // Table rows 1..7: the data maximum, the parabola vertex, the centre of gravity, then the
 // symmetric Cauchy^2, symmetric Cauchy, asymmetric Cauchy^2 and asymmetric Cauchy fits.
@@ -96,6 +97,15 @@ void SingleMaxToTable(const TSingleMaxResult& r, TStringGrid& table, char sep);
 // r = 1..7 "label: header=cell  …" over columns 1..5.
 std::vector<std::string> SingleMaxMemo(const TSingleMaxResult& r, const TStringGrid& table,
                                        char sep);
+
+// A single maximum measured as rprofile-cli fit-single and the Python module measure it: the
+// numbers of a refresh and the window's table and memo written from them (point as separator).
+struct TSingleMaxMeasure {
+    TSingleMaxResult Result;
+    TStringGrid Table;
+    std::vector<std::string> Memo;
+};
+TSingleMaxMeasure MeasureSingleMax(TKV_GetXY& xy, const TSingleMaxOptions& options, double lambda);
 
 class TSingleMaxFit {
   public:

@@ -108,6 +108,11 @@ const TAnodeRec* AnodeOfWavelength(double wavelength) {
     return best;
 }
 
+const TAnodeRec& AnodeOrCopper(double wavelength) {
+    if (const TAnodeRec* a = AnodeOfWavelength(wavelength)) return *a;
+    return *FindAnodeName("Cu");
+}
+
 TKalphaPair KalphaPairOf(double wavelength, double wavelength2) {
     TKalphaPair p;
     p.Anode = AnodeOfWavelength(wavelength);
@@ -120,6 +125,13 @@ TKalphaPair KalphaPairOf(double wavelength, double wavelength2) {
         p.Lalfa2 = p.Anode->Lalfa2;
     }
     return p;
+}
+
+TKalphaPair DoubletPair(const TAnodeRec* named, double wavelength, double wavelength2) {
+    const TKalphaPair own = KalphaPairOf(wavelength, wavelength2);
+    if (!named && own.FromFile) return {own.Lalfa1, own.Lalfa2, nullptr, true};
+    const TAnodeRec& a = named ? *named : AnodeOrCopper(wavelength);
+    return {GetLalfa1(a.Z), GetLalfa2(a.Z), &a, false};
 }
 
 const TAnodeRec* AnodeOf(const TMeasurement& m) {

@@ -20,6 +20,9 @@ const TAnodeRec* AnodeOf(const TMeasurement& m);
 // The anode whose Kα1 lies within 0.002 Å of `wavelength` (none for 0 or no match).
 const TAnodeRec* AnodeOfWavelength(double wavelength);
 
+// The anode a computation takes when none is named: that of the file's `wavelength`, else Cu.
+const TAnodeRec& AnodeOrCopper(double wavelength);
+
 // The Kα1 and Kα2 wavelengths (Å) for the removal of Kα2 from a profile whose file gave
 // `wavelength` and `wavelength2` (TKV_GetXY::FWavelength, FWavelength2): the file's own pair
 // when it is one (Kα2 longer than Kα1, by less than 1 %), else the table's lines of the anode
@@ -30,5 +33,9 @@ struct TKalphaPair {
     bool FromFile = false;
 };
 TKalphaPair KalphaPairOf(double wavelength, double wavelength2);
+// The pair a Kα2 removal takes when no wavelengths are given: the named anode's lines (when
+// `named` is not null), else the file's own pair (FromFile), else the lines of the anode of
+// `wavelength`, else Cu's; Anode is the anode whose lines were taken (null for the file's).
+TKalphaPair DoubletPair(const TAnodeRec* named, double wavelength, double wavelength2);
 
 }  // namespace rp

@@ -1,12 +1,22 @@
 #pragma once
 // The numbers of fits in JSON, the same for every fitting command (decompose, fit-single,
 // fit-cell, divide, fit-series) and the Python module: the statistics of a fit, each line's
-// parameters with their standard errors, a series fit's rows.
+// parameters with their standard errors, a series fit's rows, and the whole objects of
+// fit-single, decompose and fit-cell (the command puts its file first).
 //
 //     rp::TJson j;
 //     rp::AddStatistics(j, r.Stats);     // method (its name: "lm", "hj", …), wssr, …
 //     j["lines"].push_back(rp::LineJson(r.Lines[0]));
+//     rp::TJson d = {{"file", path}};
+//     d.update(rp::DecomposeJson(run, shape, "linear", protocol));
+#include <string>
+#include <vector>
+
+#include "core/crystallography/CellFit.h"
+#include "core/crystallography/Phases.h"
+#include "core/fitting/DecomposeFit.h"
 #include "core/fitting/FitResult.h"
+#include "core/fitting/SingleMaxFit.h"
 #include "core/json/JsonWriter.h"
 #include "core/series/SeriesResult.h"
 
@@ -24,5 +34,22 @@ TJson LineJson(const TLineResult& l);
 // null), run_in, lines (position, height, fwhm, area, the shape's parameters, each with its
 // sigma_), background, sigma_background, wssr, chi2_red, rp, rwp, points, evaluations.
 TJson SeriesRowJson(const TSeriesRow& r);
+
+// fit-single: anode, lambda, points, method (its name), estimators (standard, parabola and
+// centroid as the table's rows 1-3: estimator, caption, ok, position, spacing, intensity,
+// half_width), fits (those that ran: shape, caption, status, status_text, the line, spacing,
+// half_width, asymmetry, the statistics) and memo_text.
+TJson SingleMaxJson(const TSingleMaxMeasure& m, const std::string& anode, double lambda, int points,
+                    const std::string& method);
+// decompose: shape (of `shapeKey`), caption (the method's memo line), status, status_text,
+// target, the statistics, background_kind, lines ([{line, shape, <line>}], line from 1),
+// background, sigma_background, and with `protocol` the evaluations as [{step, target}].
+TJson DecomposeJson(const TDecomposeRun& run, const std::string& shapeKey,
+                    const std::string& backgroundKind, bool protocol);
+// fit-cell: shape, status, status_text, lambda, the statistics, phases ([{name, system, the
+// cell's parameters and their sigma_}]), zero_shift, sigma_zero_shift, lines ([{phase, hkl, d,
+// shares_with, <line>}]), background, sigma_background.
+TJson CellFitJson(const TCellFitResult& r, const std::vector<TPhase>& phases,
+                  const std::string& shapeKey, double lambda);
 
 }  // namespace rp

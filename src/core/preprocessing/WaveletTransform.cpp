@@ -525,4 +525,8 @@ TDecomposition WaveletSmoothing(const TKV_GetXY& source, TKV_GetXY& result, int 
     return d;
 }
 
+std::string WaveletProtocolLine(int order, int levels) {
+    return Tr("Вайвлет преобразование (порядок %1, уровней %2)", order, levels);
+}
+
 }  // namespace rp

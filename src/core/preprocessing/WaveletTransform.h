@@ -2,6 +2,7 @@
 // Discrete orthogonal wavelet transform with Daubechies filters on vectors of doubles, and
 // the wavelet smoothing of a profile: decompose the ordinates, zero every detail and rebuild
 // from the coarsest approximation.
+#include <string>
 #include <vector>
 
 #include "core/model/UKV_GetXY.h"
@@ -50,5 +51,7 @@ TVector PeriodicExtend(const TVector& v, int n, int c);
 // `result` is left as it was. (Only the approximations are computed, the same values bit for
 // bit as Decompose and ReconstructApprox give.)
 TDecomposition WaveletSmoothing(const TKV_GetXY& source, TKV_GetXY& result, int order, int levels);
+// The protocol line of a wavelet smoothing: "Вайвлет преобразование (порядок 3, уровней 3)".
+std::string WaveletProtocolLine(int order, int levels);
 
 }  // namespace rp
