@@ -85,7 +85,13 @@ class TestTutorial : public MainWindowTest {
   private slots:
     void openThePattern() {
         main->resize(1280, 800);
-        QVERIFY(main->LoadFile(Example(QStringLiteral("cu_nano.xy"))));
+        // Opened by its name in the examples' folder, as a user who went there: the title of
+        // the picture's chart names the file, not the folder of the build that took it.
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(QStringLiteral(RPROFILE_EXAMPLES_DIR));
+        TKVFormCommon* opened = main->LoadFile(QStringLiteral("cu_nano.xy"));
+        QDir::setCurrent(old);
+        QVERIFY(opened);
         Picture(QStringLiteral("open"));
     }
 
