@@ -6,8 +6,8 @@
 build=${RPROFILE_BUILD_DIR:?the build folder}
 cmake --install "$build" --prefix "$T/usr" >/dev/null || fail "cmake --install"
 share="$T/usr/share/rprofile"
-for f in bin/rprofile-cli share/rprofile/doc/index.html share/rprofile/doc/style.css \
-         share/rprofile/data/system/lineall.dbf; do
+for f in bin/rprofile-cli share/rprofile/doc/index.html share/rprofile/doc/en/index.html \
+         share/rprofile/doc/style.css share/rprofile/data/system/lineall.dbf; do
   [ -f "$T/usr/$f" ] || fail "not installed: $f"
 done
 if [ -f "$build/src/app/rprofile" ]; then

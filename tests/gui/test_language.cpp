@@ -5,11 +5,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "MainWindowTest.h"
 #include "core/common/Language.h"
 #include "gui/shell/Frame.h"
+#include "gui/shell/HelpWindow.h"
 #include "gui/shell/Language.h"
 #include "gui/shell/RecentFiles.h"
 
@@ -75,6 +77,16 @@ class TestLanguage : public MainWindowTest {
         QCOMPARE(language->actions()[1]->text(), QStringLiteral("English"));
         // Qt's own dialogs: its English texts, not those of its Russian translation.
         QCOMPARE(FileDialogNameLabel(), QStringLiteral("File &name:"));
+        // The help: the English pages, with the pages of the windows' help contexts.
+        QVERIFY(rpgui::DocDir().endsWith(QStringLiteral("/doc/en")));
+        for (int ctx : {1, 900, 901, 903, 904})
+            QVERIFY(QFile::exists(rpgui::DocDir() + '/' + rpgui::HelpPageFor(ctx)));
+        main->Action("AHelp1")->trigger();
+        auto* help = main->findChild<rpgui::THelpWindow*>();
+        QVERIFY(help);
+        QCOMPARE(help->windowTitle(), QStringLiteral("Help — Profile Processing"));
+        QVERIFY(help->Browser()->source().toString().endsWith(QStringLiteral("en/index.html")));
+        help->close();
     }
 
     void theChoiceIsKeptForTheNextStart() {

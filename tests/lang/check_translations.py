@@ -13,7 +13,7 @@ the interface, and must be one of:
     before it (a key of a table, a name a file format holds).
 The .ts file must hold every text lupdate finds, each with a finished translation; each
 translation keeps the %1 … %9 of its source; and every help page doc/*.html has its English page
-doc/en/*.html.
+doc/en/*.html without Russian in it.
 """
 import os
 import re
@@ -34,9 +34,7 @@ LUPDATE_OPTIONS = ["-no-obsolete", "-locations", "absolute", "-source-language",
                    "-target-language", "en", "-extensions", "cpp,h"]
 
 # Folders whose texts are not translated yet: their literals are not checked.
-PENDING = (
-    "doc",
-)
+PENDING = ()
 
 HOW_TO = """
 How to give a Russian text its English (doc/dev/translations.md):
@@ -303,10 +301,21 @@ def main():
             problems.append(f'{TS_FILE}: the English of "{source}" ({ctx}) has other '
                             f'placeholders: "{english}"')
 
+    # A help page has its English in doc/en/ under the same name; a page written in both
+    # languages side by side (tutorial.html and tutorial_ru.html) is its own pair.
     doc = os.path.join(root, "doc")
-    for page in sorted(os.listdir(doc)) if not pending("doc") else []:
-        if page.endswith(".html") and not os.path.exists(os.path.join(doc, "en", page)):
+    pages = set(p for p in os.listdir(doc) if p.endswith(".html"))
+    for page in sorted(pages):
+        pair = page[:-len("_ru.html")] + ".html" if page.endswith("_ru.html") else None
+        if pair in pages or page[:-len(".html")] + "_ru.html" in pages:
+            continue
+        if not os.path.exists(os.path.join(doc, "en", page)):
             problems.append(f"doc/{page}: no English page doc/en/{page}")
+    for page in sorted(os.listdir(os.path.join(doc, "en"))):
+        with open(os.path.join(doc, "en", page), encoding="utf-8") as f:
+            text = re.sub(r"Язык\s*/\s*Language|Русский|по-русски|По-русски", "", f.read())
+        if CYRILLIC.search(text):
+            problems.append(f"doc/en/{page}: Russian text in the English page")
 
     stale = sorted(k for k in ts if k not in extracted)
     if stale:

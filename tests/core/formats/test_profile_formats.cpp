@@ -11,6 +11,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
+#include "core/common/Language.h"
 #include "core/files/FileDialogs.h"
 #include "core/files/TextFormats.h"
 #include "core/files/max2data.h"
@@ -298,11 +299,17 @@ TEST(ProfileFormats, DialogFiltersKeepTheirTextsAndAddTheTable) {
 TEST(ProfileFormats, ReadmeAndHelpListEveryFormat) {
     const std::string readme = ReadText(std::string(RPROFILE_SOURCE_DIR) + "/README.md");
     const std::string help = ReadText(std::string(RPROFILE_SOURCE_DIR) + "/doc/formats.html");
+    const std::string english = ReadText(std::string(RPROFILE_SOURCE_DIR) + "/doc/en/formats.html");
     ASSERT_FALSE(readme.empty());
     ASSERT_FALSE(help.empty());
+    ASSERT_FALSE(english.empty());
     for (const TProfileFormat& f : ProfileFormats()) {
         EXPECT_NE(readme.find("`" + f.Extension + "`"), std::string::npos) << f.Extension;
         EXPECT_NE(help.find("<td>" + f.Extension + "</td>"), std::string::npos) << f.Extension;
         EXPECT_NE(help.find(f.Name), std::string::npos) << f.Name;
+        // The English page names each format as the English interface does.
+        EXPECT_NE(english.find("<td>" + f.Extension + "</td>"), std::string::npos) << f.Extension;
+        const std::string name(rp::EnglishOf(f.Name).value_or(f.Name));
+        EXPECT_NE(english.find(name), std::string::npos) << name;
     }
 }
