@@ -1,6 +1,7 @@
 #include "core/common/ParallelFor.h"
 
 #if defined(__linux__)
+#include <pthread.h>
 #include <sched.h>
 
 #include <cerrno>
@@ -37,12 +38,68 @@ void Take(TJob& job) {
     }
 }
 
+#if defined(__linux__)
+// The processors of this process's affinity mask (empty when it cannot be read). A fixed
+// cpu_set_t holds 1 024 processors, and the call fails on a kernel built for more.
+std::vector<int> AllowedProcessors() {
+    for (int cpus = CPU_SETSIZE; cpus <= (1 << 20); cpus *= 2) {
+        cpu_set_t* set = CPU_ALLOC(cpus);
+        if (!set) break;
+        const size_t size = CPU_ALLOC_SIZE(cpus);
+        CPU_ZERO_S(size, set);
+        const bool ok = sched_getaffinity(0, size, set) == 0;
+        const int failure = errno;
+        std::vector<int> list;
+        for (int c = 0; ok && c < cpus; ++c)
+            if (CPU_ISSET_S(c, size, set)) list.push_back(c);
+        CPU_FREE(set);
+        if (ok || failure != EINVAL) return list;
+    }
+    return {};
+}
+
+// Lets thread t run on the processors `cpus` alone.
+void BindTo(pthread_t t, const std::vector<int>& cpus) {
+    if (cpus.empty()) return;
+    const int count = *std::max_element(cpus.begin(), cpus.end()) + 1;
+    cpu_set_t* set = CPU_ALLOC(count);
+    if (!set) return;
+    const size_t size = CPU_ALLOC_SIZE(count);
+    CPU_ZERO_S(size, set);
+    for (int c : cpus) CPU_SET_S(c, size, set);
+    pthread_setaffinity_np(t, size, set);
+    CPU_FREE(set);
+}
+#endif
+
 class TPool {
   public:
     TPool() {
         const int helpers =
             std::min<int>(kParallelHelpers, static_cast<int>(UsableProcessors()) - 1);
+#if defined(__linux__)
+        // Each helper starts on a processor of its own, other than its creator's, and may then
+        // run on any of the mask: left to the scheduler, a new helper waited in the queue of
+        // its creator's processor, behind it, while another processor stood idle (and two
+        // threads that keep waking each other stay together).
+        const std::vector<int> allowed = AllowedProcessors();
+        const int self = sched_getcpu();
+        std::vector<int> others;
+        for (int c : allowed)
+            if (c != self) others.push_back(c);
+        for (int i = 0; i < helpers; ++i) {
+            FThreads.emplace_back([this, allowed] {
+                while (!FPlaced.load(std::memory_order_acquire)) std::this_thread::yield();
+                BindTo(pthread_self(), allowed);
+                Work();
+            });
+            if (static_cast<size_t>(i) < others.size())
+                BindTo(FThreads.back().native_handle(), {others[static_cast<size_t>(i)]});
+        }
+        FPlaced.store(true, std::memory_order_release);
+#else
         for (int i = 0; i < helpers; ++i) FThreads.emplace_back([this] { Work(); });
+#endif
     }
     ~TPool() {
         {
@@ -53,7 +110,9 @@ class TPool {
         for (std::thread& t : FThreads) t.join();
     }
 
-    int Threads() const { return static_cast<int>(FThreads.size()) + 1; }
+    int Threads() const {
+        return static_cast<int>(FThreads.size()) + 1;
+    }
 
     void Run(size_t count, const std::function<void(size_t)>& fn) {
         TJob job;
@@ -108,6 +167,7 @@ class TPool {
     bool FStop = false;
     TJob* FJob = nullptr;
     std::atomic<uint64_t> FGeneration{0};
+    std::atomic<bool> FPlaced{false};  // every helper placed on its first processor
 };
 
 TPool& Pool() {
@@ -132,20 +192,8 @@ int ParallelThreads() {
 
 unsigned UsableProcessors() {
 #if defined(__linux__)
-    // A mask as large as the kernel's: a fixed cpu_set_t holds 1 024 processors, and the call
-    // fails on a kernel built for more.
-    for (int cpus = CPU_SETSIZE; cpus <= (1 << 20); cpus *= 2) {
-        cpu_set_t* set = CPU_ALLOC(cpus);
-        if (!set) break;
-        const size_t size = CPU_ALLOC_SIZE(cpus);
-        CPU_ZERO_S(size, set);
-        const bool ok = sched_getaffinity(0, size, set) == 0;
-        const int failure = errno;
-        const int n = ok ? CPU_COUNT_S(size, set) : 0;
-        CPU_FREE(set);
-        if (ok && n > 0) return static_cast<unsigned>(n);
-        if (ok || failure != EINVAL) break;
-    }
+    const size_t allowed = AllowedProcessors().size();
+    if (allowed > 0) return static_cast<unsigned>(allowed);
 #endif
     return std::max(1u, std::thread::hardware_concurrency());
 }
