@@ -284,28 +284,21 @@ class TTemporary {
 
 // ---- writing -----------------------------------------------------------------------------
 
-// A stream buffer writing to a file descriptor; remembers the first error.
+// A stream buffer writing to a file descriptor; remembers the first error. Small writes are
+// gathered in its buffer; a write of at least its size goes to the file at once, from where
+// it is (a writer that formats its text in large pieces has it copied only by the kernel).
 class TFdWriter : public std::streambuf {
   public:
-    explicit TFdWriter(int fd) : FFd(fd), FBuf(64 * 1024) {
+    static constexpr size_t kBuffer = 64 * 1024;
+
+    explicit TFdWriter(int fd) : FFd(fd), FBuf(kBuffer) {
         setp(FBuf.data(), FBuf.data() + FBuf.size());
     }
     int Error() const { return FError; }
     bool Drain() {
-        const char* p = pbase();
-        size_t left = size_t(pptr() - pbase());
-        while (left > 0 && FError == 0) {
-            const ssize_t n = ::write(FFd, p, left);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                FError = errno;
-                break;
-            }
-            p += n;
-            left -= size_t(n);
-        }
+        const size_t n = size_t(pptr() - pbase());
         setp(FBuf.data(), FBuf.data() + FBuf.size());
-        return FError == 0;
+        return WriteOut(FBuf.data(), n);
     }
 
   protected:
@@ -317,9 +310,38 @@ class TFdWriter : public std::streambuf {
         }
         return traits_type::not_eof(ch);
     }
+    std::streamsize xsputn(const char* s, std::streamsize count) override {
+        const size_t n = size_t(count);
+        if (n <= size_t(epptr() - pptr())) {
+            std::memcpy(pptr(), s, n);
+            pbump(int(n));
+            return count;
+        }
+        if (!Drain()) return 0;
+        if (n < FBuf.size()) {
+            std::memcpy(pptr(), s, n);
+            pbump(int(n));
+            return count;
+        }
+        return WriteOut(s, n) ? count : 0;
+    }
     int sync() override { return Drain() ? 0 : -1; }
 
   private:
+    bool WriteOut(const char* p, size_t left) {
+        while (left > 0 && FError == 0) {
+            const ssize_t n = ::write(FFd, p, left);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                FError = errno;
+                break;
+            }
+            p += n;
+            left -= size_t(n);
+        }
+        return FError == 0;
+    }
+
     int FFd;
     std::vector<char> FBuf;
     int FError = 0;

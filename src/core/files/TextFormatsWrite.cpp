@@ -2,16 +2,17 @@
 // which number style, between which separators, under which header) and one output buffer
 // that formats the numbers in place.
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/common/Error.h"
@@ -153,8 +154,16 @@ class TTextOut {
     void Exponential(double v, int width) { Text(PascalExp(v, width)); }
     // The shortest text that reads back to exactly v (FormatShortest).
     void Shortest(double v) { Commit(PutShortest(Room(kShortestChars), v)); }
-    // The bytes another buffer holds, after these.
-    void Append(const TTextOut& other) { Text(std::string_view(other.FBytes.data(), other.FPos)); }
+    // The bytes another buffer holds, after these: with a stream straight into it (after
+    // what this buffer holds), else appended here.
+    void PassOn(const TTextOut& other) {
+        if (!FSink) {
+            Text(std::string_view(other.FBytes.data(), other.FPos));
+            return;
+        }
+        if (FPos > 0) Spill();
+        FSink->write(other.FBytes.data(), static_cast<std::streamsize>(other.FPos));
+    }
     void Clear() { FPos = 0; }
     // With a stream: empties a full buffer into it (call between points).
     void Pass() {
@@ -462,12 +471,92 @@ void WritePoints(TTextOut& out, const TPointsOf& points, const TTextLayout& l,
     }
 }
 
-// Long arrays are written in parts of this many points on the kernels' pool: each part into a
-// buffer of its own, and the parts into the output strictly in their order (a part waits for
-// the one before it), so the bytes are those of one pass and the output takes each part while
-// the next ones are being written. A thread takes a part only after its previous one went
-// out, so as many buffers as threads are enough (part k takes buffer k mod threads).
-constexpr size_t kPartPoints = 16384;
+// Long arrays are written in parts of kPartPoints points on the kernels' pool, each part into
+// a buffer of its own, and the parts go out strictly in their order, so the bytes are those of
+// one pass. No thread waits for a part's turn: the thread that finishes the part the output
+// waits for passes it on, with the later ones already made, while the others go on with new
+// parts. Part k takes buffer k mod the buffers' count, free once the part before it there went
+// out; only a thread whose buffer is not free yet waits (asleep). Threads that took turns by
+// yielding to each other shared one core: the scheduler keeps a task that ran a moment ago
+// where it is, and they ran in turns of a part each.
+constexpr size_t kPartPoints = 8192;
+constexpr size_t kBuffersPerThread = 2;
+
+class TPartsInOrder {
+  public:
+    TPartsInOrder(TTextOut& out, size_t buffers, size_t bytes)
+        : FOut(out), FSlots(buffers), FBytes(bytes) {}
+
+    // The buffer of part k, empty, once the part before it there went out; none when a part
+    // failed (nothing more goes out).
+    TTextOut* BufferFor(size_t k) {
+        {
+            std::unique_lock<std::mutex> lock(FMutex);
+            FFree.wait(lock, [&] { return FFailure || k < FPassed + FSlots.size(); });
+            if (FFailure) return nullptr;
+        }
+        // The slot is this part's alone until it went out.
+        TSlot& slot = FSlots[k % FSlots.size()];
+        if (!slot.Buffer) slot.Buffer = std::make_unique<TTextOut>(FBytes);
+        slot.Buffer->Clear();
+        return slot.Buffer.get();
+    }
+
+    // Part k is made (or failed with `error`): out with it, and with the parts after it that
+    // are made, when it is the one the output waits for.
+    void Done(size_t k, std::exception_ptr error) {
+        std::unique_lock<std::mutex> lock(FMutex);
+        TSlot& done = FSlots[k % FSlots.size()];
+        done.Ready = true;
+        done.Error = error;
+        if (FPassing || k != FPassed) return;
+        FPassing = true;
+        while (!FFailure) {
+            TSlot& slot = FSlots[FPassed % FSlots.size()];
+            if (!slot.Ready) break;
+            if (slot.Error) {
+                FFailure = slot.Error;
+                break;
+            }
+            lock.unlock();
+            std::exception_ptr failed;
+            try {
+                FOut.PassOn(*slot.Buffer);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            lock.lock();
+            if (failed) {
+                FFailure = failed;
+                break;
+            }
+            slot.Ready = false;
+            ++FPassed;
+            FFree.notify_all();
+        }
+        FPassing = false;
+        if (FFailure) FFree.notify_all();
+    }
+
+    void RethrowFailure() const {
+        if (FFailure) std::rethrow_exception(FFailure);
+    }
+
+  private:
+    struct TSlot {
+        std::unique_ptr<TTextOut> Buffer;  // made by the first part that takes it
+        bool Ready = false;
+        std::exception_ptr Error;
+    };
+    TTextOut& FOut;
+    std::vector<TSlot> FSlots;
+    size_t FBytes;
+    std::mutex FMutex;
+    std::condition_variable FFree;
+    size_t FPassed = 0;     // parts gone out
+    bool FPassing = false;  // a thread is passing parts on
+    std::exception_ptr FFailure;
+};
 
 void Write(TTextOut& out, const TKV_GetXY& a, const TTextLayout& l,
            const std::vector<double>* sigma) {
@@ -478,41 +567,25 @@ void Write(TTextOut& out, const TKV_GetXY& a, const TTextLayout& l,
     // (Only an array read in place is read from several threads; the pool starts only for
     // arrays this long.)
     const size_t threads =
-        n >= 4 * kPartPoints && points.InPlace() ? static_cast<size_t>(ParallelThreads()) : 1;
+        n >= 8 * kPartPoints && points.InPlace() ? static_cast<size_t>(ParallelThreads()) : 1;
     if (threads < 2) {
         WritePoints(out, points, l, sigma, 0, n);
         return;
     }
-    const size_t partBytes = kPartPoints * BytesPerPoint(l) + 4096;
-    std::vector<TTextOut> buffers;
-    for (size_t k = 0; k < threads; ++k) buffers.emplace_back(partBytes);
-    // The parts in the output (or given up after a failure). A part's turn comes soon after it
-    // is written, so its thread waits by yielding (a sleeping thread would be woken late).
-    std::atomic<size_t> passed{0};
-    std::exception_ptr failure;  // set only by the part whose turn it is
+    TPartsInOrder parts(out, kBuffersPerThread * threads, kPartPoints * BytesPerPoint(l) + 4096);
     ParallelFor((n + kPartPoints - 1) / kPartPoints, [&](size_t k) {
-        TTextOut& part = buffers[k % threads];
-        part.Clear();
-        std::exception_ptr mine;
+        TTextOut* part = parts.BufferFor(k);
+        if (!part) return;
+        std::exception_ptr error;
         try {
             const size_t begin = k * kPartPoints;
-            WritePoints(part, points, l, sigma, begin, std::min(n, begin + kPartPoints));
+            WritePoints(*part, points, l, sigma, begin, std::min(n, begin + kPartPoints));
         } catch (...) {
-            mine = std::current_exception();
+            error = std::current_exception();
         }
-        while (passed.load(std::memory_order_acquire) != k) std::this_thread::yield();
-        if (mine && !failure) failure = mine;
-        if (!failure) {
-            try {
-                out.Append(part);
-                out.Pass();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
-        passed.store(k + 1, std::memory_order_release);
+        parts.Done(k, error);
     });
-    if (failure) std::rethrow_exception(failure);
+    parts.RethrowFailure();
 }
 
 size_t ExpectedBytes(const TKV_GetXY& a, const TTextLayout& l) {
