@@ -504,7 +504,7 @@ class TPartsInOrder {
 
     // Part k is made (or failed with `error`): out with it, and with the parts after it that
     // are made, when it is the one the output waits for.
-    void Done(size_t k, std::exception_ptr error) {
+    void Done(size_t k, const std::exception_ptr& error) {
         std::unique_lock<std::mutex> lock(FMutex);
         TSlot& done = FSlots[k % FSlots.size()];
         done.Ready = true;
