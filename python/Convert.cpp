@@ -2,11 +2,11 @@
 
 #include <pybind11/stl.h>
 
-#include <cctype>
 #include <cmath>
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/TextCodec.h"
 #include "core/fitting/FitResult.h"
 #include "core/fitting/SumModel.h"
 #include "core/model/ShapeTable.h"
@@ -16,11 +16,6 @@ namespace rppy {
 
 namespace {
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The parameter names of a shape as a Python dict names them: "position", "height", then
 // the lower-case names of the others ("width", "width_left", "degree", "mixing", ...).
 std::vector<std::string> ParamKeys(const rp::TShapeEntry& e) {
@@ -28,7 +23,7 @@ std::vector<std::string> ParamKeys(const rp::TShapeEntry& e) {
     for (int j = 0; j < e.ParamCount(); ++j)
         keys.push_back(j == rp::kParamPosition ? "position"
                        : j == rp::kParamHeight ? "height"
-                                               : Lower(e.Params[size_t(j)].Name));
+                                               : rp::AsciiLower(e.Params[size_t(j)].Name));
     return keys;
 }
 
@@ -164,7 +159,7 @@ const rp::TAnodeRec& FindAnode(const std::string& name) {
 
 int Choice(const std::string& option, const std::string& key,
            const std::vector<std::string>& keys) {
-    const std::string v = Lower(key);
+    const std::string v = rp::AsciiLower(key);
     for (size_t i = 0; i < keys.size(); ++i)
         if (v == keys[i] || v == std::to_string(i)) return static_cast<int>(i);
     std::string list;

@@ -1,6 +1,6 @@
 #include "core/files/Anodes.h"
 
-#include <cctype>
+#include "core/common/TextCodec.h"
 
 namespace rp {
 
@@ -26,16 +26,9 @@ const std::vector<TAnodeRec>& Anodes() {
 }
 
 const TAnodeRec* FindAnodeName(const std::string& name) {
-    auto same = [&name](const std::string& n) {
-        if (n.size() != name.size()) return false;
-        for (size_t i = 0; i < n.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(n[i])) !=
-                std::tolower(static_cast<unsigned char>(name[i])))
-                return false;
-        return true;
-    };
+    const std::string wanted = AsciiLower(name);
     for (const TAnodeRec& a : Table())
-        if (same(a.Name)) return &a;
+        if (AsciiLower(a.Name) == wanted) return &a;
     return nullptr;
 }
 

@@ -1,7 +1,6 @@
 #include "core/json/FitJson.h"
 
-#include <cctype>
-
+#include "core/common/TextCodec.h"
 #include "core/crystallography/Lattice.h"
 #include "core/fitting/DecomposeTable.h"
 #include "core/model/ShapeTable.h"
@@ -9,11 +8,6 @@
 namespace rp {
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The shape keys of the four single-maximum fits, in the order of their table rows.
 const char* const kSingleFitShapes[4] = {"koshi2", "koshi", "koshi2_a", "koshi_a"};
@@ -74,13 +68,13 @@ TJson LineJson(const TLineResult& l) {
     j["sigma_fwhm"] = l.SigmaFwhm;
     j["sigma_area"] = l.SigmaArea;
     for (size_t k = 2; k < l.Params.size(); ++k) {
-        const std::string name = Lower(l.Params[k].Name);
+        const std::string name = rp::AsciiLower(l.Params[k].Name);
         j[name] = l.Params[k].Value;
         j["sigma_" + name] = l.Params[k].Sigma;
     }
     TJson bound = TJson::array();
     for (const TParamEstimate& p : l.Params)
-        if (p.AtBound) bound.push_back(Lower(p.Name));
+        if (p.AtBound) bound.push_back(rp::AsciiLower(p.Name));
     j["at_bound"] = bound;
     return j;
 }
