@@ -9,6 +9,7 @@
 #include "Module.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/files/Anodes.h"
 #include "core/formats/Measurement.h"
 #include "core/formats/ProfileFormats.h"
@@ -100,7 +101,7 @@ py::dict Background(const Array& x, const Array& y, const std::string& mode, con
         if (s < 0 || s > 0xFFFFFFFFLL) throw rp::Error("seed must lie between 0 and 4294967295");
         step.SetRandomSeed(static_cast<uint32_t>(s));
     }
-    rp::TKV_GetXYBuffer fon("Функция фона");
+    rp::TKV_GetXYBuffer fon(rp::Tr("Функция фона"));
     fon.Name = "R_Fon";
     step.SetFon(&fon);
     py::dict d = RunStep(step, data);

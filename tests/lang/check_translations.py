@@ -3,12 +3,12 @@
 
   check_translations.py SOURCE_ROOT [LUPDATE]
 
-Every string literal of src/ that holds a Cyrillic letter (comments aside) is a Russian text of
+Every string literal of src/ and python/ that holds a Cyrillic letter (comments aside) is a Russian text of
 the interface, and must be one of:
   - in the windows (src/gui, src/app): a text lupdate extracts (tr(), translate(),
     QT_TR_NOOP(), QT_TRANSLATE_NOOP()) with a finished English in translations/rprofile_en.ts;
-  - in the core and rprofile-cli (src/core, src/cli): a key of the catalogue
-    translations/core_en/*.inc with its English (rp::Tr, core/common/Language.h);
+  - in the core, rprofile-cli and the Python module (src/core, src/cli, python): a key of the
+    catalogue translations/core_en/*.inc with its English (rp::Tr, core/common/Language.h);
   - marked as no text of the interface by the comment "// untranslated" on its line or the line
     before it (a key of a table, a name a file format holds).
 The .ts file must hold every text lupdate finds, each with a finished translation; each
@@ -25,7 +25,7 @@ import xml.etree.ElementTree as ET
 CYRILLIC = re.compile("[\u0400-\u04FF]")
 PLACEHOLDER = re.compile(r"%([1-9])")
 WINDOW_FOLDERS = ("src/gui", "src/app")
-CORE_FOLDERS = ("src/core", "src/cli")
+CORE_FOLDERS = ("src/core", "src/cli", "python")
 TS_FILE = "translations/rprofile_en.ts"
 CATALOGUE_DIR = "translations/core_en"
 # -I src: lupdate reads a class's declaration through the includes, so a member's texts go to
