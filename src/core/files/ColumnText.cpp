@@ -79,7 +79,7 @@ class TColumnReader {
             } else if (!FLayoutKnown) {
                 p = FirstLine(q, e);
             } else {
-                p = DataLine(q, e);
+                p = FPlainXY ? PlainXYLine(q, e) : DataLine(q, e);
             }
         }
     }
@@ -186,6 +186,7 @@ class TColumnReader {
         if (s > 0) FSlot[static_cast<size_t>(s)] |= 4;
         FIndexAsX = x == 0;
         FHasSigma = s > 0;
+        FPlainXY = sep == TSeparator::Blanks && x == 1 && y == 2 && s == 0;
         FOut.XColumn = x;
         FOut.YColumn = y;
         FOut.SigmaColumn = s;
@@ -204,6 +205,22 @@ class TColumnReader {
         std::string_view line(q, static_cast<size_t>(ToBreak(q, e) - q));
         while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
         throw InOutError(InvalidNumericInputAt(FFile, FLine, line) + Tr(" (нет столбца %1)", col));
+    }
+
+    // DataLine for the usual layout, X and Y in the first two of blank-separated columns: the
+    // two numbers and the rest of the line. Anything else on the way (a bad or missing number,
+    // too many points) goes to DataLine, which says what it is.
+    const char* PlainXYLine(const char* q, const char* e) {
+        double x = 0, y = 0;
+        const char* t = ScanNumber(q, e, x, FComma);
+        if (!t || !FieldEnd(t, e, 0)) return DataLine(q, e);
+        while (t < e && IsBlank(*t)) ++t;
+        if (t == e || IsBreak(*t)) return DataLine(q, e);
+        t = ScanNumber(t, e, y, FComma);
+        if (!t || !FieldEnd(t, e, 0) || FOut.X.size() >= FOpt.MaxPoints) return DataLine(q, e);
+        FOut.X.push_back(x);
+        FOut.Y.push_back(y);
+        return EndLine(ToBreak(t, e), e);
     }
 
     // One point from a data line starting at q (its first non-blank character).
@@ -263,6 +280,7 @@ class TColumnReader {
     std::vector<int> FSlot;  // per column from 1: its roles, 1 X, 2 Y, 4 deviation (0: not read)
     bool FIndexAsX = false;
     bool FHasSigma = false;
+    bool FPlainXY = false;  // X and Y the first two of blank-separated columns, no deviation
 };
 
 }  // namespace
