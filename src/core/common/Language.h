@@ -62,8 +62,10 @@ inline std::string TextOf(char c) {
 }
 // Integers only: a real number is formatted by the caller (core/common/Format.h), with the
 // decimals and separator it needs.
-template <class T, class = std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                                            !std::is_same_v<T, char>>>
+template <class T>
+inline constexpr bool kIsCount =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>;
+template <class T, std::enable_if_t<kIsCount<T>, int> = 0>
 std::string TextOf(T n) {
     return std::to_string(n);
 }
