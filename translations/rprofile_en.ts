@@ -5,7 +5,7 @@
     <name>AppInfo</name>
     <message>
         <source>Обработка профилей</source>
-        <translation>Profile Processing</translation>
+        <translation>Diffraction Profiles</translation>
     </message>
 </context>
 <context>

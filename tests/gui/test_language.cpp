@@ -84,7 +84,7 @@ class TestLanguage : public MainWindowTest {
         main->Action("AHelp1")->trigger();
         auto* help = main->findChild<rpgui::THelpWindow*>();
         QVERIFY(help);
-        QCOMPARE(help->windowTitle(), QStringLiteral("Help — Profile Processing"));
+        QCOMPARE(help->windowTitle(), QStringLiteral("Help — Diffraction Profiles"));
         QVERIFY(help->Browser()->source().toString().endsWith(QStringLiteral("en/index.html")));
         help->close();
     }
