@@ -578,13 +578,27 @@ def rows_series(ctx):
                 os.path.join(d, "start.tf4"), "--shape", "gauss", "--method", "lm",
                 "--iterations", "200", "--csv", os.path.join(d, csv)] + list(opts)
 
+    with open(os.path.join(d, "list.txt")) as f:
+        files = f.read().split()
+
+    def batch(out, jobs):
+        return [ctx.cli, "decompose", "--table", os.path.join(d, "start.tf4"), "--shape", "gauss",
+                "--method", "lm", "--iterations", "200", "--json", "-j", jobs] + files, out
+
     sides = {"all": fit("all.csv"), "one": fit("one.csv", "-j", "1"),
              "chain": fit("chain.csv", "--split", "1", "-j", "1"),
-             "cfityk": ["cfityk", "-q", "-n", os.path.join(d, "sequential.fit")]}
+             "cfityk": ["cfityk", "-q", "-n", os.path.join(d, "sequential.fit")],
+             "batch_all": batch("batch_all.jsonl", "0"), "batch_one": batch("batch_one.jsonl", "1")}
     t = {k: [] for k in sides}
     for _ in range(ctx.rounds):
         for k, cmd in sides.items():
-            t[k].append(wall(cmd))
+            if isinstance(cmd, tuple):  # standard output kept
+                with open(os.path.join(d, cmd[1]), "w") as out:
+                    t0 = time.perf_counter()
+                    subprocess.run(cmd[0], check=True, stdout=out, stderr=subprocess.DEVNULL)
+                    t[k].append(time.perf_counter() - t0)
+            else:
+                t[k].append(wall(cmd))
     work = "fit-series, %d patterns of 5000 points (LM, %d cores)" % (SERIES_PATTERNS, cores)
     parts = ("rprofile-cli fit-series --files-from list.txt --shape gauss --method lm, the "
              "series in parts (each run in from the %s before it, the joins checked)")
@@ -596,15 +610,23 @@ def rows_series(ctx):
                  "fitted (LM, sigma = 1) from the one before, one process")
     row = speedup_row(work + ": every core against -j 1", t["all"], t["one"],
                       3 if cores >= 4 else None, "-j 1").does(all_does, one_does)
-    if cores < 4:
-        row.goal, row.met = "(reported: 3 x is the goal on 4 cores or more)", None
+    batch_row = speedup_row(
+        "decompose over the same %d files, one fit each (LM, %d cores): every core against -j 1"
+        % (SERIES_PATTERNS, cores), t["batch_all"], t["batch_one"], 3 if cores >= 4 else None,
+        "-j 1").does("rprofile-cli decompose FILES --table start.tf4 --shape gauss --method lm "
+                     "--json -j 0 (every file from the start table, the JSON lines in order)",
+                     "the same with -j 1")
+    for r in (row, batch_row):
+        if cores < 4:
+            r.goal, r.met = "(reported: 3 x is the goal on 4 cores or more)", None
     rows = [row,
             speedup_row(work + ": every core against one chain", t["all"], t["chain"], None,
                         "--split 1 -j 1").reported().does(all_does, chain_does),
             speedup_row(work + ": one chain against cfityk, one core each", t["chain"],
                         t["cfityk"], None, "cfityk").reported().does(chain_does, peer_does),
             speedup_row(work + ": every core against cfityk", t["all"], t["cfityk"], None,
-                        "cfityk").reported().does(all_does, peer_does)]
+                        "cfityk").reported().does(all_does, peer_does),
+            batch_row]
 
     def column(csv, name):
         with open(os.path.join(d, csv)) as f:
@@ -612,16 +634,20 @@ def rows_series(ctx):
             at = head.index(name)
             return [float(line.split(",")[at]) for line in f]
 
-    with open(os.path.join(d, "all.csv")) as a, open(os.path.join(d, "one.csv")) as b:
-        same = a.read() == b.read()
+    def same(a, b):
+        with open(os.path.join(d, a)) as fa, open(os.path.join(d, b)) as fb:
+            return fa.read() == fb.read()
+
     pos, err = column("all.csv", "position_1"), column("all.csv", "sigma_position_1")
     chain = column("chain.csv", "position_1")
     peer = subprocess.run(sides["cfityk"], check=True, capture_output=True, text=True).stdout
     fityk = [float(line.split()[0]) for line in peer.splitlines() if len(line.split()) == 3]
     ctx.notes.append(
-        "series: the tables of every core and -j 1 are %s; in parts against one chain the "
-        "positions differ by at most %.2g of their error; against cfityk (%d patterns) by at "
-        "most %.2g" % ("identical" if same else "DIFFERENT",
+        "series: the tables of every core and -j 1 are %s, the batch's JSON lines %s; in parts "
+        "against one chain the positions differ by at most %.2g of their error; against cfityk "
+        "(%d patterns) by at most %.2g" % (
+            "identical" if same("all.csv", "one.csv") else "DIFFERENT",
+            "identical" if same("batch_all.jsonl", "batch_one.jsonl") else "DIFFERENT",
                        max(abs(p - c) / e for p, c, e in zip(pos, chain, err)), len(fityk),
                        max(abs(p - q) / e for p, q, e in zip(pos, fityk, err))))
     return rows

@@ -398,6 +398,11 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
     size_t failed = 0;
     bool usage = false;
     const std::string prefix = "rprofile-cli " + command.name + ": ";
+    // The results are small, so the workers may run far ahead of the output: on a busy machine
+    // a worker that loses its processor for a while then holds up its own file only. With two
+    // files a thread ahead, the others soon stopped behind it (2000 small fits at load 20:
+    // 0.4 s, now 0.17 s).
+    const size_t window = 32 * static_cast<size_t>(o.jobs);
     rp::RunOrdered<FileResult>(
         tasks.size(), o.jobs, [&](size_t i) { return RunOne(command, tasks[i], reportToFile); },
         [&](size_t i, FileResult& r) {
@@ -434,7 +439,8 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
                 if (!r.ok) io.err << prefix << t.input << ": " << r.error << "\n";
             }
             io.out.flush();
-        });
+        },
+        window);
     if (failed > 0) io.err << prefix << failed << " of " << tasks.size() << " files failed\n";
     status = usage ? 2 : failed > 0 ? 1 : 0;
     return true;
