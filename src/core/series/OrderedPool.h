@@ -81,9 +81,10 @@ void RunOrdered(size_t count, unsigned jobs, const std::function<R(size_t)>& wor
     auto worker = [&] {
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
-            while (!stop && next < count && next >= taken + window) {
+            const auto mayGoOn = [&] { return stop || next >= count || next < taken + window; };
+            if (!mayGoOn()) {
                 ++waiting;
-                room.wait(lock);
+                room.wait(lock, mayGoOn);
                 --waiting;
             }
             if (stop || next >= count) return;
