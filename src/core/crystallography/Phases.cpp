@@ -1,6 +1,8 @@
 #include "core/crystallography/Phases.h"
 
+#include <map>
 #include <sstream>
+#include <tuple>
 
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
@@ -103,10 +105,19 @@ void ParseHead(const std::string& head, TPhase& p, const TLineReader& at) {
     if (!problem.empty()) at.Fail(problem);
 }
 
-// The list: "h k l, h k l = h k l, …".
+// Reflections ordered by their indices, for the lookups of a list.
+struct THklLess {
+    bool operator()(const THkl& a, const THkl& b) const {
+        return std::tie(a.H, a.K, a.L) < std::tie(b.H, b.K, b.L);
+    }
+};
+
+// The list: "h k l, h k l = h k l, …". Each reflection is looked up by its indices, so that a
+// list of millions reads in moments.
 void ParseList(const std::string& list, TPhase& p, const TLineReader& at) {
     std::vector<std::pair<THkl, THkl>> items;  // a line and the line it shares with
     std::vector<bool> shares;
+    std::map<THkl, int, THklLess> index;  // a reflection's place in the list
     std::istringstream in(list);
     for (std::string item; std::getline(in, item, ',');) {
         item = Trim(item);
@@ -118,8 +129,8 @@ void ParseList(const std::string& list, TPhase& p, const TLineReader& at) {
         if (r.H == 0 && r.K == 0 && r.L == 0) at.Fail(Tr("отражение 0 0 0 недопустимо"));
         if (eq != std::string::npos && !ParseHkl(item.substr(eq + 1), with))
             at.Fail(Tr("после «=» ожидается h k l другого отражения фазы"));
-        for (const auto& other : items)
-            if (other.first == r) at.Fail(Tr("отражение %1 указано дважды", HklText(r)));
+        if (!index.emplace(r, static_cast<int>(items.size())).second)
+            at.Fail(Tr("отражение %1 указано дважды", HklText(r)));
         items.push_back({r, with});
         shares.push_back(eq != std::string::npos);
     }
@@ -127,8 +138,8 @@ void ParseList(const std::string& list, TPhase& p, const TLineReader& at) {
         TPhaseLine line;
         line.Hkl = items[i].first;
         if (shares[i]) {
-            for (size_t k = 0; k < items.size(); ++k)
-                if (items[k].first == items[i].second) line.SharedWith = static_cast<int>(k);
+            if (const auto found = index.find(items[i].second); found != index.end())
+                line.SharedWith = found->second;
             if (line.SharedWith < 0)
                 at.Fail(Tr("отражения %1 нет в списке фазы", HklText(items[i].second)));
             if (line.SharedWith == static_cast<int>(i))
@@ -145,6 +156,7 @@ void ParseList(const std::string& list, TPhase& p, const TLineReader& at) {
 
 std::vector<TPhase> ParsePhases(const std::string& text, const std::string& source) {
     std::vector<TPhase> phases;
+    std::map<std::string, int> lineOf;  // a phase's name and the line that gave it
     std::istringstream in(text);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
@@ -162,9 +174,8 @@ std::vector<TPhase> ParsePhases(const std::string& text, const std::string& sour
             p.Listed = true;
             ParseList(line.substr(colon + 1), p, at);
         }
-        for (const TPhase& q : phases)
-            if (q.Name == p.Name)
-                at.Fail(Tr("фаза «%1» уже задана в строке %2", p.Name, q.SourceLine));
+        if (const auto [was, fresh] = lineOf.emplace(p.Name, number); !fresh)
+            at.Fail(Tr("фаза «%1» уже задана в строке %2", p.Name, was->second));
         phases.push_back(std::move(p));
     }
     if (phases.empty()) throw Error(Tr("%1: в файле нет ни одной фазы", source));

@@ -166,6 +166,40 @@ TEST(Phases, ReadsCellsListsSharingAndFixedParameters) {
     EXPECT_TRUE(rp::PhaseReflections({p[2]}, 1.540562, 10, 20).empty());
 }
 
+// Files of the size a phase file may have: a quarter of a million reflections each sharing
+// with the first, and two hundred thousand phases, read (and a repeated one found) in moments.
+TEST(Phases, LongListsAndManyPhases) {
+    std::string list = "Big cubic a=4 : 1 0 0";
+    for (int h = 1; h <= 64; ++h)
+        for (int k = 0; k < 64; ++k)
+            for (int l = 1; l <= 64; ++l)
+                list += ", " + std::to_string(h) + " " + std::to_string(k) + " " +
+                        std::to_string(l) + " = 1 0 0";
+    const std::vector<rp::TPhase> big = rp::ParsePhases(list, "big.txt");
+    ASSERT_EQ(big[0].Lines.size(), 262145u);
+    EXPECT_EQ(big[0].Lines.back().SharedWith, 0);
+    EXPECT_EQ(rp::HklText(big[0].Lines.back().Hkl), "64 63 64");
+
+    std::string many;
+    for (int n = 0; n < 200000; ++n) many += "P" + std::to_string(n) + " cubic a=4\n";
+    EXPECT_EQ(rp::ParsePhases(many, "many.txt").size(), 200000u);
+
+    const struct {
+        std::string text, message;
+    } repeated[] = {
+        {list + ", 40 40 40", "phases.txt, строка 1: отражение 40 40 40 указано дважды"},
+        {many + "P7 cubic a=5", "phases.txt, строка 200001: фаза «P7» уже задана в строке 8"},
+    };
+    for (const auto& c : repeated) {
+        try {
+            rp::ParsePhases(c.text, "phases.txt");
+            ADD_FAILURE() << c.message;
+        } catch (const rp::Error& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+}
+
 TEST(Phases, BadLinesAreNamedWithTheirCause) {
     const struct {
         const char* text;
