@@ -1,20 +1,15 @@
 #include "core/series/PatternFit.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/common/Error.h"
+#include "core/common/TextCodec.h"
 #include "core/fitting/DecomposeFit.h"
 #include "core/model/ShapeTable.h"
 
 namespace rp {
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The shape's position and height (its centre and height) come first in its parameters; the
 // series reports them as position and height, the rest under their own names.
@@ -27,7 +22,7 @@ std::vector<std::string> ShapeParamNames(const std::string& shapeKey) {
     if (!e) throw Error("unknown shape \"" + shapeKey + "\" (" + ShapeKeys() + ")");
     std::vector<std::string> names;
     for (size_t j = kLeadParams; j < e->Params.size(); ++j)
-        names.push_back(Lower(e->Params[j].Name));
+        names.push_back(AsciiLower(e->Params[j].Name));
     return names;
 }
 
@@ -72,7 +67,8 @@ TSeriesRow PatternRow(const TDecomposeResult& r, const std::string& file, size_t
         l.SigmaFwhm = lr.SigmaFwhm;
         l.SigmaArea = lr.SigmaArea;
         for (size_t j = kLeadParams; j < lr.Params.size(); ++j)
-            l.Params.push_back({Lower(lr.Params[j].Name), lr.Params[j].Value, lr.Params[j].Sigma});
+            l.Params.push_back(
+                {AsciiLower(lr.Params[j].Name), lr.Params[j].Value, lr.Params[j].Sigma});
         p.Lines.push_back(std::move(l));
     }
     return p;
