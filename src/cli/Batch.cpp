@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -79,7 +80,8 @@ BatchOptions TakeBatchOptions(const std::vector<std::string>& args, bool takeOut
 // Which arguments the command takes as options, and which of them name files it writes: a run
 // of the command under a probe, which ends at its option check.
 struct TProbed {
-    std::vector<bool> used, outputs;
+    std::vector<bool> used, outputs, updates;
+    bool finished = false;  // the command came to its option check
 };
 
 TProbed ProbeOptions(const CliCommand& command, const std::vector<std::string>& args) {
@@ -90,9 +92,7 @@ TProbed ProbeOptions(const CliCommand& command, const std::vector<std::string>& 
         command.run(args, io);
     } catch (const ArgsProbe::Done&) {
     }
-    if (!probe.finished)
-        throw rp::Error("the command " + command.name + " cannot run over many files");
-    return {probe.used, probe.outputs};
+    return {probe.used, probe.outputs, probe.updates, probe.finished};
 }
 
 bool IsOption(const std::string& a) {
@@ -133,6 +133,7 @@ std::string TrimEnd(std::string s) {
 // A file one run writes through an option (--model fit.txt), and that option.
 struct TNamedWrite {
     std::string file, by;
+    bool inPlace = false;  // updated in place (Args::UpdatedFile)
 };
 
 struct FileTask {
@@ -146,7 +147,7 @@ struct FileTask {
 // name of a file the command writes.
 struct TOption {
     std::string arg;
-    bool output = false;
+    bool output = false, inPlace = false;
 };
 
 // The file name an option's argument holds: "--model=fit.txt" or the value argument itself.
@@ -168,15 +169,20 @@ bool IsRegularFile(const std::string& path) {
 // writes (of two inputs, or two options of one) may go to one file.
 class TWriteCheck {
   public:
-    void Reads(const std::string& file) { FReads.emplace(Place(file), file); }
-    void Writes(const std::string& file, const std::string& by, const std::string& input) {
+    // `updatable`: a write in place may go to it (the model a single run of divide refines).
+    void Reads(const std::string& file, bool updatable = false) {
+        FReads.emplace(Place(file), TRead{file, updatable});
+    }
+    // `inPlace`: the file is updated in place, keeping what the run does not write.
+    void Writes(const std::string& file, const std::string& by, const std::string& input,
+                bool inPlace = false) {
         if (file.empty() || file == "-") return;
         const std::string place = Place(file);
-        if (auto in = FReads.find(place); in != FReads.end())
+        if (auto in = FReads.find(place); in != FReads.end() && !(inPlace && in->second.updatable))
             throw UsageError(
                 rp::Tr("Файл \"%1\" (%2) заменил бы входной файл \"%3\": выберите другое "
                        "имя",
-                       file, by, in->second));
+                       file, by, in->second.name));
         auto [it, fresh] = FWrites.emplace(place, TWrite{by, input});
         if (!fresh) {
             const TWrite& first = it->second;
@@ -191,12 +197,62 @@ class TWriteCheck {
     }
 
   private:
+    struct TRead {
+        std::string name;
+        bool updatable;
+    };
     struct TWrite {
         std::string by, input;
     };
-    std::map<std::string, std::string> FReads;
+    std::map<std::string, TRead> FReads;
     std::map<std::string, TWrite> FWrites;
 };
+
+// The arguments of a run from the options, a template in them expanded for the input at
+// place `index` when one is given; with the files its output options name and the existing
+// files its other options name.
+void AddOptions(FileTask& t, const std::vector<TOption>& options, std::optional<size_t> index) {
+    std::string by;  // the option whose value comes next
+    for (const TOption& opt : options) {
+        std::string a = opt.arg;
+        if (index && a.find('{') != std::string::npos) a = ExpandTemplate(a, t.input, *index);
+        t.args.push_back(a);
+        const std::string file = NamedFile(a);
+        if (opt.output)
+            t.writes.push_back({file, by.empty() ? a.substr(0, a.find('=')) : by, opt.inPlace});
+        else if (IsRegularFile(file))
+            t.reads.push_back(file);  // a table, a standard, ...
+        by = IsOption(a) && a.find('=') == std::string::npos ? a : "";
+    }
+}
+
+// Every file the runs would write against every file they read, before any is touched: a
+// write over an input would replace measured data, perhaps before another worker read it.
+// A single run (`single`) may update a leading argument in place (divide --save MODEL.kvp).
+void CheckWrites(const std::vector<std::string>& inputs, const std::vector<std::string>& leading,
+                 const std::vector<FileTask>& tasks, bool single) {
+    TWriteCheck check;
+    for (const std::string& in : inputs) check.Reads(in);
+    for (const std::string& in : leading) check.Reads(in, single);
+    for (const FileTask& t : tasks)
+        for (const std::string& file : t.reads) check.Reads(file);
+    for (const FileTask& t : tasks) {
+        if (!t.output.empty()) check.Writes(t.output, "--out", t.input);
+        for (const TNamedWrite& w : t.writes) check.Writes(w.file, w.by, t.input, w.inPlace);
+    }
+}
+
+// A single run: the files of its output options against its inputs (not an IN OUT command's
+// OUT, which may be IN itself), its leading arguments, the other options' files and each other;
+// a leading argument may be updated in place.
+void CheckSingleRun(const std::vector<TOption>& options, const std::vector<std::string>& leading,
+                    std::vector<std::string> inputs, bool inOut) {
+    if (inOut && !inputs.empty()) inputs.pop_back();
+    FileTask t;
+    t.input = inputs.empty() ? std::string() : inputs.front();
+    AddOptions(t, options, std::nullopt);
+    CheckWrites(inputs, leading, {t}, true);
+}
 
 struct FileResult {
     bool ok = false;
@@ -306,9 +362,13 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
     if (command.batch.kind == CliBatch::kNone) return false;
     const BatchOptions o = TakeBatchOptions(args);
     const bool inOut = command.batch.kind == CliBatch::kInOut;
-    // An IN OUT command names its inputs only with --out; a single report needs no probe.
-    if (inOut && !o.hasOut && !o.hasJobs) return false;
     const TProbed probed = ProbeOptions(command, o.rest);
+    // An IN OUT command names its inputs only with --out.
+    const bool batchAsked = o.hasOut || o.hasJobs;
+    if (!probed.finished) {
+        if (!batchAsked) return false;  // the single run reports what stopped it
+        throw rp::Error("the command " + command.name + " cannot run over many files");
+    }
 
     std::vector<TOption> options;
     std::vector<std::string> leading, inputs;
@@ -319,7 +379,7 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
             files = true;  // every argument after it is a file
             options.push_back({a, false});
         } else if (!files && probed.used[i]) {
-            options.push_back({a, probed.outputs[i]});
+            options.push_back({a, probed.outputs[i], probed.updates[i]});
             ownJson = ownJson || a == "--json";
         } else if (!files && a == "--json") {
             runnerJson = true;
@@ -332,8 +392,10 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
         }
     }
     const bool json = ownJson || runnerJson;
-    const bool asked = o.hasOut || o.hasJobs || runnerJson || inputs.size() > 1;
-    if (!asked) return false;
+    if (!batchAsked && (inOut || !(runnerJson || inputs.size() > 1))) {
+        CheckSingleRun(options, leading, inputs, inOut);
+        return false;
+    }
     if (inOut && !o.hasOut)
         throw UsageError("an IN OUT command over many files needs --out DIR or a name template");
     if (inputs.empty()) throw UsageError("no input files");
@@ -358,34 +420,13 @@ bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& 
                       : Stem(t.input) + "." + command.name + (ownJson ? ".json" : ".txt");
             t.output = (fs::path(o.out) / name).string();
         }
-        std::string by;  // the option whose value comes next
-        for (const TOption& opt : options) {
-            std::string a = opt.arg;
-            if (a.find('{') != std::string::npos) a = ExpandTemplate(a, t.input, i);
-            t.args.push_back(a);
-            const std::string file = NamedFile(a);
-            if (opt.output)
-                t.writes.push_back({file, by.empty() ? a.substr(0, a.find('=')) : by});
-            else if (IsRegularFile(file))
-                t.reads.push_back(file);  // a table, a standard, ...
-            by = IsOption(a) && a.find('=') == std::string::npos ? a : "";
-        }
+        AddOptions(t, options, i);
         t.args.insert(t.args.end(), leading.begin(), leading.end());
         t.args.push_back(t.input);
         if (inOut) t.args.push_back(t.output);
     }
 
-    // Every file the runs would write against every file they read, before any is touched: a
-    // write over an input would replace measured data, perhaps before another worker read it.
-    TWriteCheck check;
-    for (const std::string& in : inputs) check.Reads(in);
-    for (const std::string& in : leading) check.Reads(in);
-    for (const FileTask& t : tasks)
-        for (const std::string& file : t.reads) check.Reads(file);
-    for (const FileTask& t : tasks) {
-        if (!t.output.empty()) check.Writes(t.output, "--out", t.input);
-        for (const TNamedWrite& w : t.writes) check.Writes(w.file, w.by, t.input);
-    }
+    CheckWrites(inputs, leading, tasks, false);
     if (o.hasOut && !outTemplate) {
         std::error_code ec;
         fs::create_directories(o.out, ec);

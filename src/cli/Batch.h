@@ -31,10 +31,12 @@
 
 namespace rpcli {
 
-// Runs `command` as a batch when `args` ask for one and sets `status`; returns false, having
-// done nothing, for a single run (which the caller then makes itself). Errors of the
-// arguments themselves (an unknown option, a bad -j, two inputs with one output) are an
-// rp::Error before any file is touched.
+// Runs `command` as a batch when `args` ask for one and sets `status`; returns false for a
+// single run (which the caller then makes itself), having checked the files its output
+// options name as a batch checks them (none may be a file it reads, no two the same; an IN
+// OUT command's OUT may be its IN, and a file updated in place, Args::UpdatedFile, a leading
+// argument: divide --save MODEL.kvp). Errors of the arguments themselves (an unknown option, a
+// bad -j, two inputs with one output) are an rp::Error before any file is touched.
 bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& args,
                      CliContext& io, int& status);
 

@@ -92,6 +92,7 @@ class ArgsProbe {
     static ArgsProbe* Current();
     std::vector<bool> used;     // per argument: taken as an option or an option's value
     std::vector<bool> outputs;  // per argument: it holds the value of an output option
+    std::vector<bool> updates;  // per argument: that output option updates its file in place
     bool finished = false;      // CheckAllUsed was reached
 
   private:
@@ -110,6 +111,9 @@ class Args {
     // The same for an option that names a file the command writes (--model OUT): the batch
     // runner checks such names against the inputs and each other before any file is touched.
     std::string OutputFile(const std::string& name);
+    // The same for a file the command updates in place, keeping what it does not write (the
+    // model of divide --save): a single run may name its leading argument there.
+    std::string UpdatedFile(const std::string& name);
     // The `n` values of --name V1 ... Vn (they may begin with '-', as negative indices do);
     // empty when the option is absent.
     std::vector<std::string> Values(const std::string& name, size_t n);
@@ -130,7 +134,7 @@ class Args {
     // Value() that also gives the place of the argument holding the value.
     std::string Take(const std::string& name, const std::string& fallback, size_t* at);
     std::vector<std::string> args_;
-    std::vector<bool> used_, outputs_;
+    std::vector<bool> used_, outputs_, updates_;
     size_t end_;  // the place of "--", or the number of arguments
 };
 

@@ -69,7 +69,7 @@ int RunDivide(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TDivisionOptions options;
     options.Method = rpcli::TakeMethod(args, "kvorn", {"kvorn", "lm"});
     const std::string weight = args.Value("weight", "one");
-    const std::string save = args.OutputFile("save");
+    const std::string save = args.UpdatedFile("save");
     const std::string modelOut = args.OutputFile("model");
     const std::string residualOut = args.OutputFile("residual");
     const char sep = args.Flag("comma") ? ',' : '.';
@@ -169,7 +169,7 @@ void RegisterModelCommands(CliCommands& commands) {
         "                  every parameter whose mode is not 0 (\"Запрещена\", fixed)\n"  // untranslated
         "  --weight W      one: sigma = 1 (default), sqrt: sigma = sqrt(y)\n"
         "  --save FILE     write the refined model to FILE (.kvp, updated in place: other\n"
-        "                  sections of an existing file stay)\n"
+        "                  sections of an existing file stay; it may be MODEL.kvp itself)\n"
         "  --model OUT     write the model curve on the grid to OUT by its extension\n"
         "  --residual OUT  write the residual at the measured points to OUT\n"
         "  --comma         write numbers with a decimal comma (as a Russian-locale workbench "

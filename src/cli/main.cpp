@@ -23,7 +23,11 @@ const CliCommand* CliCommands::Find(const std::string& name) const {
 }
 
 Args::Args(const std::vector<std::string>& args)
-    : args_(args), used_(args.size(), false), outputs_(args.size(), false), end_(args.size()) {
+    : args_(args),
+      used_(args.size(), false),
+      outputs_(args.size(), false),
+      updates_(args.size(), false),
+      end_(args.size()) {
     for (size_t i = 0; i < args_.size(); ++i)
         if (args_[i] == "--") {
             end_ = i;
@@ -68,6 +72,13 @@ std::string Args::OutputFile(const std::string& name) {
     size_t at = args_.size();
     std::string value = Take(name, "", &at);
     if (at < args_.size()) outputs_[at] = true;
+    return value;
+}
+
+std::string Args::UpdatedFile(const std::string& name) {
+    size_t at = args_.size();
+    std::string value = Take(name, "", &at);
+    if (at < args_.size()) outputs_[at] = updates_[at] = true;
     return value;
 }
 
@@ -157,6 +168,7 @@ void Args::CheckAllUsed() const {
     if (ArgsProbe* probe = ArgsProbe::Current()) {
         probe->used = used_;
         probe->outputs = outputs_;
+        probe->updates = updates_;
         probe->finished = true;
         throw ArgsProbe::Done{};
     }

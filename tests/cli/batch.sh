@@ -92,6 +92,17 @@ bad_args "one model file for two inputs" "записали бы один фай�
     decompose --table "$T/keep/t.tf4" --model "$T/none/m.txt" "$T/keep/p0.tf1" "$T/keep/p1.tf1"
 bad_args "two options of one input" "--model и --residual записали бы один файл" \
     decompose --table "$T/keep/t.tf4" --model "$T/none/{name}" --residual "$T/none/{name}" -j 1 "$T/keep/p0.tf1"
+# A single run is held to the same check (an IN OUT command's OUT may still be its IN).
+bad_args "single run: model over its input" "(--model) заменил бы входной файл \"$T/keep/p0.tf1\"" \
+    decompose --table "$T/keep/t.tf4" --model "$T/keep/p0.tf1" "$T/keep/p0.tf1"
+bad_args "single run: residual over the table" "(--residual) заменил бы входной файл \"$T/keep/t.tf4\"" \
+    decompose --table "$T/keep/t.tf4" --residual="$T/keep/t.tf4" "$T/keep/p0.tf1"
+bad_args "single run: background over its input" "(--fon) заменил бы входной файл \"$T/keep/p0.tf1\"" \
+    background --fon "$T/keep/./p0.tf1" "$T/keep/p0.tf1" "$T/none/p0.tf1"
+bad_args "single run: refined model over its input" "(--save) заменил бы входной файл \"$T/keep/p0.tf1\"" \
+    divide "$T/keep/m.kvp" --save "$T/keep/p0.tf1" "$T/keep/p0.tf1"
+bad_args "single run: two options, one file" "--model и --residual записали бы один файл" \
+    decompose --table "$T/keep/t.tf4" --model "$T/none/m" --residual "$T/none/m" "$T/keep/p0.tf1"
 check "inputs untouched" "$before" "$(md5sum "$T/keep/"*)"
 # A report beside a profile of its input's stem leaves that profile alone.
 printf 'x y\n42.3 5\n42.4 6\n' > "$T/keep/p0.txt"
