@@ -55,9 +55,6 @@
 
 namespace rp {
 
-// The line curves a new decomposition window starts with (it adds more as lines are added);
-// the decomposition itself takes any number of lines.
-inline constexpr int kDecomposeFirstLines = 12;
 // The shape a new decomposition offers.
 inline constexpr const char* kDecomposeDefaultShape = "koshi15";
 

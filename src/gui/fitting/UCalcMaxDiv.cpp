@@ -65,6 +65,8 @@ const char* const kTitle =
 
 // The most lines the spin boxes offer (the decomposition itself has no limit).
 constexpr int kMaxLines = 9999;
+// The line curves a new window starts with; it adds more as lines are added.
+constexpr int kFirstLineCurves = 12;
 
 QLineEdit* Edit(QWidget* parent, const char* name, const QString& text) {
     auto* e = new QLineEdit(text, parent);
@@ -159,7 +161,7 @@ void TFCalcMaxDiv::BuildCharts() {
 
 // The window's first line curves (more come as lines are added).
 void TFCalcMaxDiv::BuildLineSeries() {
-    for (int k = 0; k < rp::kDecomposeFirstLines; ++k) AddLineCurve();
+    for (int k = 0; k < kFirstLineCurves; ++k) AddLineCurve();
 }
 
 // The table of lines.
