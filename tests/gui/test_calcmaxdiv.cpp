@@ -545,6 +545,22 @@ class TestCalcMaxDiv : public MainWindowTest {
                  QStringList{QStringLiteral("В файле нет ни одной строки таблички")});
         QCOMPARE(v->LineCount(), 3);
         QCOMPARE(v->SG->RowCount(), 4);
+
+        // A file larger than a table of lines may be (16 MB) is refused before it is read.
+        const QString big = Path(QStringLiteral("big.tf4"));
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray row(" 35.6 400 0.3\r\n");
+            f.write("a title\r\n" + row.repeated((16 << 20) / row.size() + 1));
+        }
+        prompts->Clear();
+        prompts->QueueFile(big);
+        v->ATLoad->trigger();
+        QCOMPARE(prompts->Texts(),
+                 QStringList{QStringLiteral("Файл \"%1\" слишком велик").arg(big)});
+        QCOMPARE(v->LineCount(), 3);
+        QCOMPARE(v->SG->Cell(1, 2), QStringLiteral("36,300000"));
     }
 
     void failuresChangeNothing() {

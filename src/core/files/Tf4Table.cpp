@@ -262,20 +262,42 @@ void ReadTableFile(TStringGrid& grid, const std::string& bytes, int options, int
     ReadTable(grid, bytes, options, maxRow, sep, nullptr);
 }
 
-TTableNumbers ReadTableNumbers(const std::string& bytes, int options, int columns, int maxRow) {
+namespace {
+
+// The numbers kept by row and column of the grid as the rows from r0 on, columns c0 on.
+TTableNumbers RowsOf(const TStringGrid& grid, const TTableNumbers& byRow, int options) {
     const int r0 = (options & toSkipRow0) ? 1 : 0, c0 = (options & toSkipCol0) ? 1 : 0;
-    TStringGrid grid(columns, r0);
-    TTableNumbers byRow;
-    ReadTable(grid, bytes, options & ~toKeepRows, maxRow, '.', &byRow);
     TTableNumbers out;
     for (int r = r0; r < grid.RowCount(); ++r) {
-        std::vector<double> row(static_cast<size_t>(std::max(0, columns - c0)), std::nan(""));
+        std::vector<double> row(static_cast<size_t>(std::max(0, grid.ColCount() - c0)),
+                                std::nan(""));
         if (static_cast<size_t>(r) < byRow.size())
             for (size_t c = static_cast<size_t>(c0); c < byRow[static_cast<size_t>(r)].size(); ++c)
                 row[c - static_cast<size_t>(c0)] = byRow[static_cast<size_t>(r)][c];
         out.push_back(std::move(row));
     }
     return out;
+}
+
+}  // namespace
+
+void ReadTableFile(TStringGrid& grid, TTableNumbers& numbers, const std::string& bytes, int options,
+                   int maxRow, char sep) {
+    TTableNumbers byRow;
+    try {
+        ReadTable(grid, bytes, options, maxRow, sep, &byRow);
+    } catch (...) {
+        numbers = RowsOf(grid, byRow, options);
+        throw;
+    }
+    numbers = RowsOf(grid, byRow, options);
+}
+
+TTableNumbers ReadTableNumbers(const std::string& bytes, int options, int columns, int maxRow) {
+    TStringGrid grid(columns, (options & toSkipRow0) ? 1 : 0);
+    TTableNumbers numbers;
+    ReadTableFile(grid, numbers, bytes, options & ~toKeepRows, maxRow, '.');
+    return numbers;
 }
 
 void LoadTableFile(TStringGrid& grid, const std::string& fileName, int options, int maxRow,

@@ -70,5 +70,9 @@ void LoadTableFile(TStringGrid& grid, const std::string& fileName, int options, 
 // for an empty cell. Raises what ReadTableFile raises.
 using TTableNumbers = std::vector<std::vector<double>>;
 TTableNumbers ReadTableNumbers(const std::string& bytes, int options, int columns, int maxRow);
+// Both in one pass: the grid as ReadTableFile fills it and its rows' numbers as
+// ReadTableNumbers gives them for the grid's columns (also the rows read before an error).
+void ReadTableFile(TStringGrid& grid, TTableNumbers& numbers, const std::string& bytes, int options,
+                   int maxRow, char sep);
 
 }  // namespace rp

@@ -339,9 +339,30 @@ void ReadLineTable(TStringGrid& table, const std::string& bytes, int maxRows, ch
     ReadTableFile(table, bytes, toSkipRow0 | toSkipCol0, maxRows, sep);
 }
 
+void ReadLineTable(TStringGrid& table, TFitModel& lines, const std::string& bytes, int maxRows,
+                   const std::string& shape, char sep) {
+    table.SetColCount(LineTableColumns(bytes));
+    TTableNumbers rows;
+    auto take = [&] {
+        lines = {};
+        for (const std::vector<double>& row : rows) lines.Lines.push_back(LineOf(shape, row));
+    };
+    try {
+        ReadTableFile(table, rows, bytes, toSkipRow0 | toSkipCol0, maxRows, sep);
+    } catch (const Error&) {
+        take();
+        throw;
+    }
+    take();
+}
+
+std::string ReadLineTableFile(const std::string& fileName) {
+    return ReadWholeFile(fileName, kLineTableBytes);
+}
+
 TStringGrid LoadLineTable(const std::string& fileName, int maxRows, char sep) {
     TStringGrid table = DecomposeTable(sep);
-    ReadLineTable(table, ReadWholeFile(fileName, kLineTableBytes), maxRows, sep);
+    ReadLineTable(table, ReadLineTableFile(fileName), maxRows, sep);
     return table;
 }
 
@@ -361,7 +382,7 @@ TFitModel ModelFromLineTable(const std::string& bytes, const std::string& shape,
 }
 
 TFitModel ModelFromLineTableFile(const std::string& fileName, const std::string& shape) {
-    return ModelFromLineTable(ReadWholeFile(fileName, kLineTableBytes), shape, fileName);
+    return ModelFromLineTable(ReadLineTableFile(fileName), shape, fileName);
 }
 
 std::string CaptionLine(const std::string& caption) {

@@ -89,7 +89,14 @@ TStringGrid DecomposeResultTable(const TDecomposeResult& r);
 // gets the three of a line and the file is read in free format. Raises what ReadTableFile
 // raises, with the rows read so far in the table.
 void ReadLineTable(TStringGrid& table, const std::string& bytes, int maxRows, char sep);
-// The same into a new table of the decomposition, from a file.
+// The same, and in the same pass the lines read as lines of `shape` with the numbers as read
+// (no rounding; those read before a fault too) into `lines`, unchecked: the numbers behind
+// the table's cells (the `shown` of ModelFromTable).
+void ReadLineTable(TStringGrid& table, TFitModel& lines, const std::string& bytes, int maxRows,
+                   const std::string& shape, char sep);
+// The bytes of a table file of lines, refused beyond the size such a table may have (16 MB).
+std::string ReadLineTableFile(const std::string& fileName);
+// ReadLineTable into a new table of the decomposition, from a file.
 TStringGrid LoadLineTable(const std::string& fileName, int maxRows, char sep);
 // The lines of a table file, every one, as lines of `shape` with the numbers as read (no
 // rounding; a missing extra number by the rule of ModelLine), without a background. rp::Error

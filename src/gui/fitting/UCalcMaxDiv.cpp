@@ -602,8 +602,9 @@ void TFCalcMaxDiv::ATLoadExecute() {
     if (name.isEmpty()) return;
     rp::TStringGrid grid = SG->ToGrid();
     const int columns = grid.ColCount();  // the shape's
-    const std::string bytes = rp::ReadWholeFile(ToFileName(name));
-    auto adopt = [this, &grid, &bytes, columns] {
+    const std::string bytes = rp::ReadLineTableFile(ToFileName(name));
+    rp::TFitModel lines;  // the file's numbers in full behind the table's six decimals
+    auto adopt = [this, &grid, &lines, columns] {
         // One line a row whatever columns the file had; then the shape's columns again (numbers
         // beyond them dropped, missing ones blank: the shape's defaults).
         grid.SetColCount(columns);
@@ -611,15 +612,11 @@ void TFCalcMaxDiv::ATLoadExecute() {
         SG->FromGrid(grid);
         FitTableColumns();
         SetLineCount(rp::TableLineCount(grid));
-        // The table shows six decimals; behind them stand the file's numbers in full.
-        try {
-            FShown = rp::ModelFromLineTable(bytes, ToStdString(KVLForm->ComboText()), {});
-        } catch (const rp::Error&) {
-            FShown = {};
-        }
+        FShown = std::move(lines);
     };
     try {
-        rp::ReadLineTable(grid, bytes, SpinEdit3->value(), DecimalSeparator());
+        rp::ReadLineTable(grid, lines, bytes, SpinEdit3->value(), ToStdString(KVLForm->ComboText()),
+                          DecimalSeparator());
     } catch (...) {
         // The lines read before the fault stay, as the reader leaves them; a file that gave
         // none leaves the table as it was.

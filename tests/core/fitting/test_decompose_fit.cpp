@@ -516,8 +516,15 @@ TEST(DecomposeFit, LineTablesReadOneLinePerRow) {
         rp::ReadLineTable(g, c.bytes, 1000, '.');
         EXPECT_EQ(rp::TableLineCount(g), c.lines);
         EXPECT_EQ(g.ColCount(), c.columns);
-        for (const rp::TFitModel& m : {rp::ModelFromTable(g, c.lines, "pvoigt_a", rp::bgNone, '.'),
-                                       rp::ModelFromLineTable(c.bytes, "pvoigt_a", "t.tf4")}) {
+        // In one pass, the lines' numbers beside the grid.
+        rp::TStringGrid same = rp::DecomposeTable('.');
+        rp::TFitModel read;
+        rp::ReadLineTable(same, read, c.bytes, 1000, "pvoigt_a", '.');
+        EXPECT_EQ(same.ColCount(), c.columns);
+        EXPECT_EQ(same.Cell(3, 2), g.Cell(3, 2));
+        for (const rp::TFitModel& m :
+             {rp::ModelFromTable(g, c.lines, "pvoigt_a", rp::bgNone, '.'),
+              rp::ModelFromLineTable(c.bytes, "pvoigt_a", "t.tf4"), read}) {
             ASSERT_EQ(static_cast<int>(m.Lines.size()), c.lines);
             EXPECT_EQ(m.Lines[1].Value(0), 36.3);
             EXPECT_EQ(m.Lines[1].Value(2), 0.25);
@@ -543,6 +550,18 @@ TEST(DecomposeFit, LineTableFilesAsModels) {
             EXPECT_EQ(std::string(e.what()).rfind("t.tf4: ", 0), 0u) << e.what();
         }
     }
+}
+
+// The rows read before a fault stay in the table, and their numbers beside it.
+TEST(DecomposeFit, LineTableReadUpToAFault) {
+    rp::TStringGrid g = rp::DecomposeTable(',');
+    rp::TFitModel read;
+    EXPECT_THROW(
+        rp::ReadLineTable(g, read, "t\r\n 35.123456789 400 0.3\r\n 36 x 0.2", 1000, "gauss", ','),
+        rp::Error);
+    EXPECT_EQ(g.Cell(1, 1), "35,123457");
+    ASSERT_EQ(read.Lines.size(), 1u);
+    EXPECT_EQ(read.Lines[0].Value(0), 35.123456789);
 }
 
 TEST(DecomposeFit, SavedLineTablesHoldEveryNumber) {
