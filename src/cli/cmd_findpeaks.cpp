@@ -52,7 +52,7 @@ int RunFindPeaks(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     o.MinSnr = args.Number("min-snr", o.MinSnr);
     o.Fwhm = args.Number("fwhm", 0);
     const std::string tableFile = args.Value("table");
-    const std::string shape = rpcli::TakeShape(args, "shape", "");
+    const std::string shape = rpcli::TakeShape(args, "shape", rp::kDecomposeDefaultShape);
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     const std::vector<std::string> files = args.Positional();
@@ -62,14 +62,10 @@ int RunFindPeaks(const std::vector<std::string>& argv, rpcli::CliContext& io) {
 
     const rp::TLoadedProfile profile = rpcli::LoadProfileData(files[0], input);
     const rp::TPeakSearchResult r = rp::FindPeaks(profile.X, profile.Y, o);
-    if (!tableFile.empty()) {
-        rp::TStringGrid table = rp::PeakTable(
-            r.Peaks, shape.empty() ? rp::DecomposeTableHeader() : rp::DecomposeTableHeader(shape),
-            '.');
-        if (!shape.empty()) rp::CompleteTable(table, shape, '.');
-        rp::SaveTableFile(table, tableFile, profile.Caption.empty() ? files[0] : profile.Caption,
+    if (!tableFile.empty())
+        rp::SaveTableFile(rp::LineTableGrid(rp::ModelFromPeaks(r.Peaks, shape)), tableFile,
+                          profile.Caption.empty() ? files[0] : profile.Caption,
                           rp::toSkipRow0 | rp::toSkipCol0 | rp::toCellsAsNumbers, '.');
-    }
     io.out << (json ? Json(files[0], o, r) : Text(files[0], o, r, quiet));
     return 0;
 }
@@ -100,8 +96,8 @@ void RegisterFindPeaksCommands(CliCommands& commands) {
         "--min-snr K   the least signal-to-noise ratio of a peak (default 4)\n"
         "--fwhm W      the typical FWHM in units of x instead of the one found\n"
         "--table OUT   write the peaks as a table of lines (.tf4: a title line, then per line\n"
-        "              position, intensity and FWHM), the start table of `decompose --table`;\n"
-        "              with --shape KEY the shape's further columns at their defaults\n"
+        "              position, intensity and FWHM as found), the start table of `decompose\n"
+        "              --table`; with --shape KEY the shape's further columns at their defaults\n"
         "--json        the result as one JSON object: points, step, noise, typical_fwhm,\n"
         "              scale, min_snr and peaks with position, height, fwhm and snr\n"
         "--quiet       leave out the lines starting with #\n" +

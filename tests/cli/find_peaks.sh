@@ -20,6 +20,10 @@ check "json SNR" 4 "$(echo "$json" | jq .min_snr)"
 
 "$CLI" find-peaks "$T/two.dat" --table "$T/start.tf4" --shape pvoigt >/dev/null || fail "table"
 check "table lines" 3 "$(awk 'END { print NR }' "$T/start.tf4")"  # the title and two rows
+# The table holds the numbers as found, as --json gives them.
+found=$("$CLI" find-peaks "$T/two.dat" --json | jq '.peaks[1].fwhm')
+check "table FWHM as found" "$(awk -v f="$found" 'BEGIN { printf "%.12g", f }')" \
+    "$(awk 'NR == 3 { printf "%.12g", $3 }' "$T/start.tf4")"
 fit=$("$CLI" decompose "$T/two.dat" --table "$T/start.tf4" --shape pvoigt --method lm \
     --background linear --json) || fail "decompose of the found lines failed"
 check "decompose of the found lines" 2 "$(echo "$fit" | jq '.lines | length')"

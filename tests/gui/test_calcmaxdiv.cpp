@@ -798,6 +798,49 @@ class TestCalcMaxDiv : public MainWindowTest {
         QVERIFY(std::fabs(Cell(w, 1, 1) - 43) < 0.01);
     }
 
+    // The maxima's numbers stand behind the table in full whatever the abscissa's unit (here
+    // radians: widths of a few millionths, shown as 0,00000); a search the view refuses and a
+    // background cell that does not read are reported, and the table stays as it was.
+    void findPeaksInFullAndItsRefusals() {
+        const std::vector<TLine> truth = {{0.61, 100, 4e-6}, {0.61004, 60, 3e-6}};
+        rp::TKV_GetXYBuffer src;
+        FillLines(src, "gauss", truth, 0.6098, 0.6102, 2e-7, 5);
+        TFCalcMaxDiv* w = NewWindow(src);
+        w->CBFon->SetComboText(QStringLiteral("linear"));
+        w->AFindPeaks->trigger();
+        QVERIFY2(prompts->Calls().isEmpty(), qPrintable(prompts->Texts().join('|')));
+        QCOMPARE(w->LineCount(), 2);
+        QCOMPARE(w->SG->Cell(3, 1), QStringLiteral("0,00000"));
+        const rp::TFitModel m = w->TableModel();
+        for (size_t k = 0; k < truth.size(); ++k) {
+            QVERIFY2(std::fabs(m.Lines[k].Value(0) - truth[k].p) < 2e-7,
+                     qPrintable(QString::number(m.Lines[k].Value(0), 'g', 17)));
+            QVERIFY2(std::fabs(m.Lines[k].Value(2) / truth[k].w - 1) < 0.1,
+                     qPrintable(QString::number(m.Lines[k].Value(2), 'g', 17)));
+        }
+        QCOMPARE(w->SG->Cell(0, 3), QStringLiteral("Фон"));
+
+        struct Refusal {
+            double from, to;     // the chart's view
+            QString background;  // the first cell of the background row
+            QString message;
+        } refusals[] = {
+            {0.6098, 0.6098 + 1e-6, QStringLiteral("0,00000"), QStringLiteral("не меньше 8 точек")},
+            {0.6098, 0.6102, QStringLiteral("фон?"),
+             QStringLiteral("'фон?' is not a valid floating point value")},
+        };
+        for (const Refusal& r : refusals) {
+            prompts->Clear();
+            w->Chart1->SetBottomRange(r.from, r.to);
+            w->SG->SetCell(1, 3, r.background);
+            w->AFindPeaks->trigger();
+            QCOMPARE(prompts->Texts().size(), 1);
+            QVERIFY2(prompts->Texts()[0].contains(r.message), qPrintable(prompts->Texts()[0]));
+            QCOMPARE(w->LineCount(), 2);
+            QCOMPARE(w->SG->Cell(1, 3), r.background);
+        }
+    }
+
     // The maxima of a whole real pattern (SiC + Zn, 31-90 degrees) found and then fitted
     // together; pictures of both when RPROFILE_SCREENSHOT_DIR is set.
     void findPeaksOnARealPattern() {

@@ -118,7 +118,7 @@ class TestTutorial : public MainWindowTest {
         const rp::TPeakSearchResult found = rp::FindPeaks(x, y);
         QCOMPARE(static_cast<int>(found.Peaks.size()), 5);
         const QString table = Path(QStringLiteral("found.tf4"));
-        rp::SaveTableFile(rp::PeakTable(found.Peaks, rp::DecomposeTableHeader(), '.'),
+        rp::SaveTableFile(rp::LineTableGrid(rp::ModelFromPeaks(found.Peaks, "gauss")),
                           ToFileName(table), "found",
                           rp::toSkipRow0 | rp::toSkipCol0 | rp::toCellsAsNumbers, '.');
         OpenPattern();

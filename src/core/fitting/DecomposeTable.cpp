@@ -115,6 +115,24 @@ const TModelParam* ShownParam(const TFitModel* shown, int line, int param,
     return &l.Params[static_cast<size_t>(param)];
 }
 
+// The terms a0 … of the background row `row`, up to `order` of them or the first blank cell;
+// a cell as BackgroundCellText writes a term of `shown` is that term in full.
+std::vector<double> BackgroundTerms(const TStringGrid& table, int row, int order, char sep,
+                                    const TFitModel* shown) {
+    std::vector<double> terms;
+    for (int c = 1; c <= order; ++c) {
+        const std::string cell = table.Cell(c, row);
+        if (Blank(cell)) break;
+        const auto term = static_cast<size_t>(c - 1);
+        const TModelParam* was =
+            shown && term < shown->Background.size() ? &shown->Background[term] : nullptr;
+        terms.push_back(was && cell == BackgroundCellText(was->Value, sep)
+                            ? was->Value
+                            : ParseNumber(cell, sep));
+    }
+    return terms;
+}
+
 }  // namespace
 
 std::vector<std::string> DecomposeTableHeader() {
@@ -212,21 +230,25 @@ TFitModel ModelFromTable(const TStringGrid& table, int m, const std::string& sha
         }
         model.Lines.push_back(LineOf(shape, values));
     }
-    std::vector<double> background;
     const int bgRow = BackgroundRowOf(table);
-    if (bgRow > m) {
-        for (int c = 1; c <= order; ++c) {
-            const std::string cell = table.Cell(c, bgRow);
-            if (Blank(cell)) break;
-            const auto term = static_cast<size_t>(c - 1);
-            const TModelParam* was =
-                shown && term < shown->Background.size() ? &shown->Background[term] : nullptr;
-            background.push_back(was && cell == BackgroundCellText(was->Value, sep)
-                                     ? was->Value
-                                     : ParseNumber(cell, sep));
-        }
-    }
-    model.Background = ModelBackground(order, background);
+    model.Background =
+        ModelBackground(order, bgRow > m ? BackgroundTerms(table, bgRow, order, sep, shown)
+                                         : std::vector<double>());
+    CheckModel(model);
+    return model;
+}
+
+std::vector<TModelParam> BackgroundFromTable(const TStringGrid& table, int order, char sep,
+                                             const TFitModel* shown) {
+    const int bgRow = BackgroundRowOf(table);
+    return ModelBackground(order, bgRow > 0 ? BackgroundTerms(table, bgRow, order, sep, shown)
+                                            : std::vector<double>());
+}
+
+TFitModel ModelFromPeaks(const std::vector<TFoundPeak>& peaks, const std::string& shape) {
+    TFitModel model;
+    for (const TFoundPeak& p : peaks)
+        model.Lines.push_back(ModelLine(shape, {p.Position, p.Height, p.Fwhm}));
     CheckModel(model);
     return model;
 }

@@ -13,12 +13,14 @@
 //     rp::ModelToTable(r.Model, shown, ',');                      // five decimals
 //     rp::TFitModel again = rp::ModelFromTable(shown, m, "pvoigt", bgLinear, ',', &r.Model);
 //     // cells left as shown give r.Model's values in full, edited cells what they say
+//     rp::TFitModel found = rp::ModelFromPeaks(rp::FindPeaks(x, y).Peaks, "pvoigt");
 #include <string>
 #include <vector>
 
 #include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeFit.h"
 #include "core/fitting/FitModel.h"
+#include "core/peaks/PeakSearch.h"
 
 namespace rp {
 
@@ -61,6 +63,16 @@ void CompleteTable(TStringGrid& table, const std::string& shapeKey, char sep);
 // full: what the user did not edit keeps every digit of the last fit or of the file read.
 TFitModel ModelFromTable(const TStringGrid& table, int m, const std::string& shape, int order,
                          char sep, const TFitModel* shown = nullptr);
+// The background row of the table (if any) as the start of a background of `order` terms,
+// read as ModelFromTable reads it (missing terms 0, a cell left as shown the value of `shown`
+// in full); rp::ConvertError for a cell that is not a number.
+std::vector<TModelParam> BackgroundFromTable(const TStringGrid& table, int order, char sep,
+                                             const TFitModel* shown = nullptr);
+// The start of a decomposition from the maxima a peak search found (core/peaks/PeakSearch.h):
+// one line of `shape` a maximum, at its position, height and FWHM as found, the shape's other
+// parameters by the rule of ModelLine, every one free; no background. rp::Error for an unknown
+// shape or a model CheckModel refuses.
+TFitModel ModelFromPeaks(const std::vector<TFoundPeak>& peaks, const std::string& shape);
 // The model into the table: column 0 the line number, then each line's parameters fixed-point
 // with 5 decimals (at most 12 significant digits); the columns and the header follow the shape
 // of the first line (the table's own when it has more columns); rows 1..M the lines, then the

@@ -5,10 +5,8 @@
 #include <cstdint>
 #include <deque>
 #include <numeric>
-#include <string>
 
 #include "core/common/Error.h"
-#include "core/common/Format.h"
 #include "core/common/Language.h"
 
 namespace rp {
@@ -376,21 +374,6 @@ TPeakSearchResult FindPeaks(const std::vector<double>& xIn, const std::vector<do
     std::sort(result.Peaks.begin(), result.Peaks.end(),
               [](const TFoundPeak& a, const TFoundPeak& b) { return a.Position < b.Position; });
     return result;
-}
-
-TStringGrid PeakTable(const std::vector<TFoundPeak>& peaks, const std::vector<std::string>& header,
-                      char sep) {
-    TStringGrid g(std::max(4, static_cast<int>(header.size())), static_cast<int>(peaks.size()) + 1);
-    g.FixedRows = g.FixedCols = 1;
-    for (size_t c = 0; c < header.size(); ++c) g.SetCell(static_cast<int>(c), 0, header[c]);
-    for (size_t k = 0; k < peaks.size(); ++k) {
-        const int row = static_cast<int>(k) + 1;
-        g.SetCell(0, row, std::to_string(row));
-        g.SetCell(1, row, FormatFixed(peaks[k].Position, 5, 12, sep));
-        g.SetCell(2, row, FormatFixed(peaks[k].Height, 5, 12, sep));
-        g.SetCell(3, row, FormatFixed(peaks[k].Fwhm, 5, 12, sep));
-    }
-    return g;
 }
 
 }  // namespace rp

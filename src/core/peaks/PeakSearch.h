@@ -34,12 +34,9 @@
 //     rp::TPeakSearchOptions o;  o.From = 31;  o.To = 90;  o.MinSnr = 4;
 //     rp::TPeakSearchResult r = rp::FindPeaks(x, y, o);
 //     for (const rp::TFoundPeak& p : r.Peaks) ... p.Position, p.Height, p.Fwhm, p.Snr
-//     rp::TStringGrid table = rp::PeakTable(r.Peaks, rp::DecomposeTableHeader(), '.');
+//     rp::TFitModel start = rp::ModelFromPeaks(r.Peaks, "pvoigt");  // fitting/DecomposeTable.h
 #include <limits>
-#include <string>
 #include <vector>
-
-#include "core/files/Tf4Table.h"
 
 namespace rp {
 
@@ -68,12 +65,5 @@ struct TPeakSearchResult {
 // is not positive. x need not be sorted (the points are taken in ascending x).
 TPeakSearchResult FindPeaks(const std::vector<double>& x, const std::vector<double>& y,
                             const TPeakSearchOptions& options = {});
-
-// The peaks as the lines of a decomposition's table: row 0 the header given (the decomposition's
-// columns for a shape), then one row a peak: its number, position, height and FWHM, numbers
-// with 5 decimals and the separator `sep`; further columns of the header are left empty.
-// Saved with toSkipRow0 | toSkipCol0 it is a .tf4 table of lines.
-TStringGrid PeakTable(const std::vector<TFoundPeak>& peaks, const std::vector<std::string>& header,
-                      char sep);
 
 }  // namespace rp

@@ -507,30 +507,22 @@ void TFCalcMaxDiv::ADelExecute() {
 
 void TFCalcMaxDiv::AFindPeaksExecute() {
     CommitTableEdit();
+    const char sep = DecimalSeparator();
+    // The background row stays as it is; one that does not read refuses before the search.
+    const std::vector<rp::TModelParam> background = rp::BackgroundFromTable(
+        SG->ToGrid(), rp::FindBackgroundKey(ToStdString(CBFon->ComboText())), sep, &FShown);
     std::vector<double> x, y;
     rp::ReadPoints(xy_dat, xy_dat.Count(), x, y);
     rp::TPeakSearchOptions o;
     o.From = Chart1->BottomMin();
     o.To = Chart1->BottomMax();
     const rp::TPeakSearchResult r = rp::FindPeaks(x, y, o);
-    const char sep = DecimalSeparator();
     if (r.Peaks.empty()) {
         Prompts().ShowMessage(tr("В видимой части профиля максимумов не найдено"));
         return;
     }
-    // The table find-peaks --table writes, read as any table of lines is read; the background
-    // row stays as it was when it reads.
-    const std::string shape = ToStdString(KVLForm->ComboText());
-    const int order = rp::FindBackgroundKey(ToStdString(CBFon->ComboText()));
-    rp::TStringGrid found = rp::PeakTable(r.Peaks, rp::DecomposeTableHeader(shape), sep);
-    rp::CompleteTable(found, shape, sep);
-    rp::TFitModel m =
-        rp::ModelFromTable(found, static_cast<int>(r.Peaks.size()), shape, order, sep, nullptr);
-    try {
-        m.Background = TableModel().Background;
-    } catch (const rp::Error&) {
-        // A background row that does not read starts from zero.
-    }
+    rp::TFitModel m = rp::ModelFromPeaks(r.Peaks, ToStdString(KVLForm->ComboText()));
+    m.Background = background;
     ShowModel(m);
     const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
     AddMemoLines({tr("Найдено максимумов: %1 (%2 – %3, шум %4, типичная полуширина %5)")

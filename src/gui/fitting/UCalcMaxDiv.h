@@ -55,7 +55,9 @@ class TFCalcMaxDiv : public TFCalcMax {
     void AADDExecute();               // "Добавить"
     void ADelExecute();               // "Удалить"
     // "Найти максимумы": the table becomes one line a maximum found within the chart's view
-    // of the points (the background row kept); nothing found leaves it as it was.
+    // of the points (rp::ModelFromPeaks: the numbers as found behind the table's five
+    // decimals; the background row kept); nothing found leaves it as it was, and so does a
+    // background row that does not read or a view the search refuses (rp::Error).
     void AFindPeaksExecute();
     void ATSaveExecute() override;  // the lines as numbers, without header and numbers
     void ATLoadExecute() override;  // at most SpinEdit3 lines

@@ -564,6 +564,21 @@ TEST(DecomposeFit, LineTableReadUpToAFault) {
     EXPECT_EQ(read.Lines[0].Value(0), 35.123456789);
 }
 
+// The lines a peak search found start a fit with their numbers as found, however small (an
+// abscissa in radians), the shape's other parameters at their defaults.
+TEST(DecomposeFit, StartFromFoundPeaks) {
+    const std::vector<rp::TFoundPeak> peaks = {{0.61000012345, 100.25, 4.1e-6, 9},
+                                               {0.61004, 60, 3e-6, 5}};
+    const rp::TFitModel m = rp::ModelFromPeaks(peaks, "pvoigt_a");
+    ASSERT_EQ(m.Lines.size(), 2u);
+    EXPECT_EQ(rp::LineValues(m.Lines[0]),
+              (std::vector<double>{0.61000012345, 100.25, 4.1e-6, 4.1e-6, 0.5}));
+    EXPECT_TRUE(m.Background.empty());
+    EXPECT_TRUE(rp::ModelFromPeaks({}, "gauss").Lines.empty());
+    EXPECT_THROW(rp::ModelFromPeaks(peaks, "nothing"), rp::Error);
+    EXPECT_THROW(rp::ModelFromPeaks({{30, 50, 0, 5}}, "gauss"), rp::Error);  // no width
+}
+
 TEST(DecomposeFit, SavedLineTablesHoldEveryNumber) {
     rp::TFitModel m = Model("pvoigt_a", {{35.123456789012, 400.5, 0.3}});
     const std::string bytes = rp::FormatTableFile(

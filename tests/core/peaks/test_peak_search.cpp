@@ -177,18 +177,4 @@ TEST(PeakSearch, RefusesWhatCannotBeSearched) {
     EXPECT_THROW(rp::FindPeaks(same, y8), rp::Error);  // no step
 }
 
-TEST(PeakSearch, TableOfLines) {
-    const std::vector<rp::TFoundPeak> peaks = {{24.5, 100.25, 0.3, 9}, {30, 50, 0.5, 5}};
-    const rp::TStringGrid g =
-        rp::PeakTable(peaks, {"Линия№", "Положение", "Интенсив.", "Полуширина", "Доля Коши"}, ',');
-    ASSERT_EQ(g.RowCount(), 3);
-    ASSERT_EQ(g.ColCount(), 5);
-    EXPECT_EQ(g.Cell(1, 0), "Положение");
-    EXPECT_EQ(g.Cell(0, 2), "2");
-    EXPECT_EQ(g.Cell(1, 1), "24,50000");
-    EXPECT_EQ(g.Cell(2, 1), "100,25000");
-    EXPECT_EQ(g.Cell(3, 2), "0,50000");
-    EXPECT_EQ(g.Cell(4, 2), "");
-}
-
 }  // namespace
