@@ -26,7 +26,6 @@
 #include "gui/preprocessing/Ukv_StandartCalc.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/HelpWindow.h"
-#include "gui/shell/Language.h"
 #include "gui/shell/QtText.h"
 #include "gui/shell/USelectData.h"
 #include "gui/widgets/KVChart.h"
@@ -147,15 +146,11 @@ class TestScreenshots : public MainWindowTest {
 
     // The program started anew in English, every window opened again.
     void everyWindowInEnglish() {
-        MainWindowTest::cleanupTestCase();
-        QVERIFY(InstallTranslations(*qApp, rp::TLanguage::English));
-        MainWindowTest::initTestCase();
+        RestartIn(rp::TLanguage::English);
         FEnglish = true;
         EveryWindow(QSize(1280, 800));
         FEnglish = false;
-        MainWindowTest::cleanupTestCase();
-        InstallTranslations(*qApp, rp::TLanguage::Russian);
-        MainWindowTest::initTestCase();
+        RestartIn(rp::TLanguage::Russian);
         for (const QString& t : FRussian) qWarning("Russian in English: %s", qPrintable(t));
         QVERIFY2(FRussian.isEmpty(), "Russian texts in the English windows (listed above)");
     }

@@ -2,19 +2,23 @@
 // examples/: the pattern opened with its chart, the standard processing window, the
 // decomposition of the Kα1 profile into the lines found (pseudo-Voigt, Levenberg-Marquardt),
 // the Williamson-Hall page of the Fourier window on the fitted lines, the lattice parameter of
-// the whole profile, and the series of the heated (111) line. With RPROFILE_SCREENSHOT_DIR set, a
-// picture of each (tutorial_<step>.png) is written there: the tutorial's pictures are these, taken
-// under Xvfb.
+// the whole profile, and the series of the heated (111) line; each step in Russian and in English,
+// the program started in that language. With RPROFILE_SCREENSHOT_DIR set, a picture of each is
+// written there, tutorial_<step>.png in English (doc/tutorial.html) and tutorial_<step>_ru.png in
+// Russian (doc/tutorial_ru.html): the tutorial's pictures are these, taken under Xvfb.
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
 
 #include "MainWindowTest.h"
+#include "ScriptedModal.h"
+#include "core/common/Language.h"
 #include "core/files/Anodes.h"
 #include "core/files/Tf4Table.h"
 #include "core/fitting/DecomposeTable.h"
@@ -24,14 +28,19 @@
 #include "gui/crystallography/UCellFit.h"
 #include "gui/fitting/UCalcMaxDiv.h"
 #include "gui/peaks/UCalcMaxFur.h"
+#include "gui/preprocessing/USelectDublet.h"
+#include "gui/preprocessing/Ukv_StandartCalc.h"
 #include "gui/series/SeriesRun.h"
 #include "gui/series/USeries.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/QtText.h"
 #include "gui/widgets/KVComb.h"
+#include "gui/widgets/KVRadioGroup.h"
 #include "gui/widgets/KVStringGrid.h"
 
 using namespace rpgui;
+
+Q_DECLARE_METATYPE(rp::TLanguage)
 
 namespace {
 
@@ -47,15 +56,18 @@ class TestTutorial : public MainWindowTest {
     TestTutorial() : MainWindowTest(1280, 800) {}
 
   private:
-    // The main window with the active child maximized, as a picture of the tutorial.
+    // The main window with the active child maximized, as a picture of the tutorial in the
+    // program's language.
     void Picture(const QString& name) {
         const QString shots = qEnvironmentVariable("RPROFILE_SCREENSHOT_DIR");
         if (shots.isEmpty()) return;
         QDir().mkpath(shots);
         if (QMdiSubWindow* sub = main->MdiArea()->currentSubWindow()) sub->showMaximized();
         QTest::qWait(100);
-        QVERIFY(
-            main->grab().save(QDir(shots).filePath(QStringLiteral("tutorial_%1.png").arg(name))));
+        const bool russian = rp::InterfaceLanguage() == rp::TLanguage::Russian;
+        const QString file = QStringLiteral("tutorial_%1%2.png")
+                                 .arg(name, russian ? QStringLiteral("_ru") : QString());
+        QVERIFY(main->grab().save(QDir(shots).filePath(file)));
     }
 
     // The example opened in its window: the processing commands ask for an array only when
@@ -83,6 +95,18 @@ class TestTutorial : public MainWindowTest {
     }
 
   private slots:
+    // Every step in either language.
+    void initTestCase_data() {
+        QTest::addColumn<rp::TLanguage>("language");
+        QTest::newRow("ru") << rp::TLanguage::Russian;
+        QTest::newRow("en") << rp::TLanguage::English;
+    }
+    void init() {
+        QFETCH_GLOBAL(rp::TLanguage, language);
+        RestartIn(language);
+        MainWindowTest::init();
+    }
+
     void openThePattern() {
         main->resize(1280, 800);
         // Opened by its name in the examples' folder, as a user who went there: the title of
@@ -95,13 +119,38 @@ class TestTutorial : public MainWindowTest {
         Picture(QStringLiteral("open"));
     }
 
+    // The background of both outer regions, then the doublet of the copper anode, each run and
+    // accepted: the log lists both.
     void standardProcessing() {
         rp::TKV_GetXYBuffer pattern;
         rp::LoadByExtension(pattern, Example(QStringLiteral("cu_nano.xy")).toStdString());
         OpenPattern();
         ChooseArray(pattern);
         main->Execute(QStringLiteral("ACalcStnd"));
-        QVERIFY(main->ActiveChild());
+        auto* w = qobject_cast<Tf_Standart_calc*>(main->ActiveChild());
+        QVERIFY(w);
+        ScriptedModal modal;
+        modal.Queue([](TKVFormCommon& f) {
+            auto* d = qobject_cast<TFSelectCalc*>(&f);
+            if (!d) return int(mrAbort);
+            d->RGPlot->Button(3)->click();
+            return int(mrOk);
+        });
+        modal.Queue([](TKVFormCommon& f) {
+            auto* d = qobject_cast<TFSelectDublet*>(&f);
+            if (!d) return int(mrAbort);
+            d->KVL->SetComboText(QStringLiteral("29"));
+            d->BBCalc->click();
+            return int(mrOk);
+        });
+        for (const char* step : {"0", "3"}) {
+            w->OperationBox->SetComboText(QString::fromLatin1(step));
+            w->BBExec->click();
+            QVERIFY(w->BBAccept->isEnabled());
+            w->BBAccept->click();
+        }
+        QCOMPARE(modal.Shown(), (QStringList{"rpgui::TFSelectFon", "rpgui::TFSelectDublet"}));
+        QVERIFY(w->KV_Calc.YVector() != pattern.YVector());
         Picture(QStringLiteral("processing"));
     }
 

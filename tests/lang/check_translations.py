@@ -256,6 +256,35 @@ def pending(rel):
     return any(rel == p or rel.startswith(p + "/") for p in PENDING)
 
 
+def paired_page_problems(doc, pages):
+    """A page written in both languages (X.html in English, X_ru.html in Russian) shows the
+    pictures of its language (X_ru.html the *_ru.png ones) and the English one is English
+    throughout, its links to the help pages going to their English in en/."""
+    problems = []
+    for page in sorted(p for p in pages if p.endswith("_ru.html")):
+        english = page[:-len("_ru.html")] + ".html"
+        if english not in pages:
+            continue
+        for name, russian in ((english, False), (page, True)):
+            with open(os.path.join(doc, name), encoding="utf-8") as f:
+                text = f.read()
+            for src in re.findall(r'<img[^>]*\bsrc="([^"]+)"', text):
+                if not os.path.exists(os.path.join(doc, src)):
+                    problems.append(f"doc/{name}: no picture {src}")
+                elif src.endswith("_ru.png") != russian:
+                    problems.append(f"doc/{name}: the picture {src} is of the other language "
+                                    "(test_tutorial takes each in both)")
+            if russian:
+                continue
+            if CYRILLIC.search(re.sub(r"по-русски|По-русски", "", text)):
+                problems.append(f"doc/{name}: Russian text in the English page")
+            for href in re.findall(r'<a[^>]*\bhref="([^"#]+\.html)', text):
+                if href in pages and os.path.exists(os.path.join(doc, "en", href)):
+                    problems.append(f"doc/{name}: links the Russian page {href} "
+                                    f"(its English is en/{href})")
+    return problems
+
+
 def main():
     root = os.path.abspath(sys.argv[1])
     lupdate = sys.argv[2] if len(sys.argv) > 2 else "lupdate"
@@ -316,6 +345,7 @@ def main():
             text = re.sub(r"Язык\s*/\s*Language|Русский|по-русски|По-русски", "", f.read())
         if CYRILLIC.search(text):
             problems.append(f"doc/en/{page}: Russian text in the English page")
+    problems += paired_page_problems(doc, pages)
 
     stale = sorted(k for k in ts if k not in extracted)
     if stale:

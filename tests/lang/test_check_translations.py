@@ -60,6 +60,12 @@ class CompletenessCheck(unittest.TestCase):
         self.write("translations/rprofile_en.ts", TS)
         self.write("doc/index.html", "<p>Содержание</p>")
         self.write("doc/en/index.html", "<p>Contents</p>")
+        self.write("doc/guide.html", '<p><a href="en/index.html">Contents</a> · По-русски</p>'
+                   '<img src="guide/step.png">')
+        self.write("doc/guide_ru.html", '<p><a href="index.html">Содержание</a></p>'
+                   '<img src="guide/step_ru.png">')
+        self.write("doc/guide/step.png", "")
+        self.write("doc/guide/step_ru.png", "")
 
     def tearDown(self):
         shutil.rmtree(self.root)
@@ -104,6 +110,16 @@ class CompletenessCheck(unittest.TestCase):
              'src/gui/w/b.cpp:10: "Окно" is not marked for translation'),
             ("a help page without its English", "doc/en/index.html", "Contents", "Содержание",
              "Russian text in the English page"),
+            ("a page of both languages with Russian in its English", "doc/guide.html",
+             "Contents", "Содержание", "doc/guide.html: Russian text in the English page"),
+            ("its English linking a Russian help page", "doc/guide.html", "en/index.html",
+             "index.html", "doc/guide.html: links the Russian page index.html"),
+            ("its English showing a Russian picture", "doc/guide.html", "step.png",
+             "step_ru.png", "doc/guide.html: the picture guide/step_ru.png is of the other"),
+            ("its Russian showing an English picture", "doc/guide_ru.html", "step_ru.png",
+             "step.png", "doc/guide_ru.html: the picture guide/step.png is of the other"),
+            ("a picture that is not there", "doc/guide_ru.html", "step_ru.png", "gone_ru.png",
+             "doc/guide_ru.html: no picture guide/gone_ru.png"),
         ]
         for what, rel, old, new, said in cases:
             with self.subTest(what):

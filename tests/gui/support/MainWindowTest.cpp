@@ -10,11 +10,12 @@
 #include "core/model/UKV_GetXY.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
+#include "gui/shell/Language.h"
 #include "gui/shell/UDM.h"
 
 bool StartMainWindow(std::unique_ptr<ScriptedPrompts>& prompts, rpgui::TMainForm*& main, int width,
-                     int height) {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+                     int height, const QLocale& locale) {
+    QLocale::setDefault(locale);
     prompts = std::make_unique<ScriptedPrompts>();
     rpgui::WireProgramCommands();
     main = rpgui::StartUp();
@@ -48,8 +49,17 @@ void MainWindowTest::ChooseArray(rp::TKV_GetXY& array, int mode, const QString& 
         });
 }
 
+void MainWindowTest::RestartIn(rp::TLanguage language) {
+    if (main && rp::InterfaceLanguage() == language) return;
+    cleanupTestCase();
+    QVERIFY(rpgui::InstallTranslations(*qApp, language));
+    FLocale = language == rp::TLanguage::English ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                 : QLocale(QLocale::Russian, QLocale::Russia);
+    initTestCase();
+}
+
 void MainWindowTest::initTestCase() {
-    QVERIFY(StartMainWindow(prompts, main, FWidth, FHeight));
+    QVERIFY(StartMainWindow(prompts, main, FWidth, FHeight, FLocale));
     FProgramSelector = rpgui::GetArraySelector();
 }
 

@@ -22,6 +22,7 @@
 //
 // A test that needs more around each test defines its own slot of the same name and calls
 // the base's first: `void init() { MainWindowTest::init(); ... }`.
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,7 @@
 #include <memory>
 
 #include "ScriptedPrompts.h"
+#include "core/common/Language.h"
 #include "gui/shell/Commands.h"
 
 namespace rpgui {
@@ -54,6 +56,10 @@ class MainWindowTest : public QObject {
     // caption when it is empty.
     void ChooseArray(rp::TKV_GetXY& array, int mode = rp::cmWhole,
                      const QString& caption = QString());
+    // The program shut down and started again in `language` (its translations installed; the
+    // numbers in that language's locale: the decimal point in English), as a user who chose it
+    // and started anew. Nothing happens when the program already speaks it.
+    void RestartIn(rp::TLanguage language);
 
   protected slots:
     void initTestCase();
@@ -63,14 +69,17 @@ class MainWindowTest : public QObject {
 
   private:
     int FWidth, FHeight;
+    QLocale FLocale{QLocale::Russian, QLocale::Russia};
     std::unique_ptr<QTemporaryDir> FScratch;
     rpgui::ArraySelector FProgramSelector;
 };
 
-// Sets the Russian locale (the decimal comma), installs fresh scripted prompts, starts the
-// program and shows its main window at the given size. False when the window was not exposed.
+// Sets the locale of the numbers (the Russian one: the decimal comma), installs fresh scripted
+// prompts, starts the program and shows its main window at the given size. False when the window
+// was not exposed.
 bool StartMainWindow(std::unique_ptr<ScriptedPrompts>& prompts, rpgui::TMainForm*& main, int width,
-                     int height);
+                     int height,
+                     const QLocale& locale = QLocale(QLocale::Russian, QLocale::Russia));
 
 // Deletes every child window of the main window and lets the deferred deletions run.
 void CloseChildWindows(rpgui::TMainForm* main);
