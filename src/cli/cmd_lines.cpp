@@ -11,6 +11,7 @@
 #include "core/common/Format.h"
 #include "core/common/Language.h"
 #include "core/common/ShippedFiles.h"
+#include "core/common/TextCodec.h"
 #include "core/crystallography/DbfTable.h"
 #include "core/crystallography/LineTable.h"
 #include "core/dbf/DbfFile.h"
@@ -87,11 +88,17 @@ int RunLines(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         }
         rp::PrintJson(out, list);
     } else {
+        // The notes in the interface language; the JSON above keeps them as stored.
+        int note = -1;
+        for (int f = 0; f < nf; ++f)
+            if (rp::AsciiLower(table.Field(f).Name) == rp::AsciiLower(rp::kLineNoteField)) note = f;
+        auto text = [&](int r, int f) {
+            return f == note ? rp::LineNoteText(table.Value(r, f)) : table.Value(r, f);
+        };
         std::vector<size_t> width(static_cast<size_t>(nf));
         for (int f = 0; f < nf; ++f) {
             width[size_t(f)] = Columns(table.Field(f).Name);
-            for (int r : rows)
-                width[size_t(f)] = std::max(width[size_t(f)], Columns(table.Value(r, f)));
+            for (int r : rows) width[size_t(f)] = std::max(width[size_t(f)], Columns(text(r, f)));
         }
         auto cell = [&](int f, const std::string& text) {
             const std::string pad(width[size_t(f)] - Columns(text), ' ');
@@ -101,7 +108,7 @@ int RunLines(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         for (int f = 0; f < nf; ++f) cell(f, table.Field(f).Name);
         out << "\n";
         for (int r : rows) {
-            for (int f = 0; f < nf; ++f) cell(f, table.Value(r, f));
+            for (int f = 0; f < nf; ++f) cell(f, text(r, f));
             out << "\n";
         }
     }
@@ -122,7 +129,8 @@ void RegisterLinesCommands(CliCommands& commands) {
         "Prints the table of X-ray emission lines: element, Z, line (Ka1, Kb1, La1, ...), IUPAC\n"
         "name, energy in keV, wavelength in angstrom and the relative intensity within the "
         "series,\n"
-        "one line per row with the table's field names as the header (numbers with a point).\n"
+        "one line per row with the table's field names as the header (numbers with a point,\n"
+        "the notes in the interface language).\n"
         "  --element  only the lines of one element, by symbol (any case) or atomic number\n"
         "  --file     another DBF table instead of system/lineall.dbf, which is looked for in\n"
         "             data/ beside the program and in the installed share/rprofile/data (a\n"
@@ -130,7 +138,8 @@ void RegisterLinesCommands(CliCommands& commands) {
         "             never in the current folder\n"
         "  --wait     seconds to wait for a table held by the workbench's line-table window\n"
         "             (default 3); then it is reported as busy (exit code 1)\n"
-        "  --json     one JSON array of objects named by the fields (numbers as numbers)\n"
+        "  --json     one JSON array of objects named by the fields (numbers as numbers, the\n"
+        "             notes as the table stores them)\n"
         "  --quiet    accepted for symmetry: the table is the result\n"
         "Records marked deleted are not listed.",
         RunLines,

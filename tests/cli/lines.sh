@@ -1,6 +1,6 @@
 #!/bin/bash
-# lines: the shipped line table, by element symbol and number, as text and JSON; a missing,
-# broken or busy table is reported with a non-zero exit code.
+# lines: the shipped line table, by element symbol and number, as text and JSON, its notes in
+# the interface language; a missing, broken or busy table is reported with a non-zero exit code.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 out=$("$CLI" lines --element cu) || fail "lines --element cu"
@@ -22,6 +22,16 @@ echo "$out" | grep -Eq '^Cu +29 +Kb1,3 +K-M2,3 .* Kb1, Kb3 не разрешен
 echo "$out" | grep -Eq '^Cu +29 +Ka +K-L2,3 +8\.0411 +1\.5418. +среднее Ka1 и Ka2 *$' || fail "Cu Ka: $out"
 "$CLI" lines --element Mg | grep -Eq '^Mg +12 +Ka +K-L2,3 .* 100\.00 +Ka1, Ka2 не разрешены *$' ||
     fail "Mg Ka: $("$CLI" lines --element Mg)"
+
+# Under English the notes are English, every one of the table (no Cyrillic left); the JSON
+# keeps them as the table stores them.
+en=$(LC_ALL=en_US.UTF-8 "$CLI" lines) || fail "lines in English"
+echo "$en" | grep -Eq '^Cu +29 +Ka +K-L2,3 +8\.0411 +1\.5418. +mean of Ka1 and Ka2 *$' || fail "Cu Ka in English"
+echo "$en" | grep -Eq '^Cu +29 +Kb1,3 +K-M2,3 .* Kb1, Kb3 not resolved *$' || fail "Cu Kb1,3 in English"
+russian=$(echo "$en" | grep -P '[\x{0400}-\x{04FF}]' | head -3)
+[ -z "$russian" ] || fail "notes without English: $russian"
+LC_ALL=en_US.UTF-8 "$CLI" lines --element Cu --json | grep -q '"NOTE":"среднее Ka1 и Ka2"' ||
+    fail "JSON in English: $(LC_ALL=en_US.UTF-8 "$CLI" lines --element Cu --json)"
 
 # JSON: numbers are numbers, the whole table parses.
 "$CLI" lines --json | python3 -c '

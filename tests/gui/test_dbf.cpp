@@ -1,6 +1,6 @@
 // The X-ray line table window over a DBF file: opening by the command and by name, the grid
-// and the navigator, editing, inserting, deleting and posting into the file, the exclusive
-// lock, and the export buttons.
+// and the navigator, the notes in the interface language, editing, inserting, deleting and
+// posting into the file, the exclusive lock, and the export buttons.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -19,6 +19,7 @@
 
 #include "MainWindowTest.h"
 #include "ScriptedPrompts.h"
+#include "core/common/Language.h"
 #include "gui/crystallography/DbfGrid.h"
 #include "gui/crystallography/Udbf_edit.h"
 #include "gui/shell/Application.h"
@@ -129,6 +130,28 @@ class TestDbf : public MainWindowTest {
         // The K and L series are there.
         for (const char* line : {"Ka1", "Ka2", "Kb1", "La1", "Lb1"})
             QVERIFY(RowOf(w->Table, "W", line) >= 0);
+    }
+
+    // Under English the notes are shown in English, the table unchanged.
+    void notesInTheInterfaceLanguage() {
+        const QByteArray before = [&] {
+            QFile f(table);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        rp::SetInterfaceLanguage(rp::TLanguage::English);
+        Tfdbf_edit* w = OpenWindow(table);
+        QVERIFY(w);
+        const int ka = RowOf(w->Table, "Cu", "Ka");
+        QVERIFY(ka >= 0);
+        QCOMPARE(Cell(w, ka, "NOTE"), QStringLiteral("mean of Ka1 and Ka2"));
+        QVERIFY(Type(w, ka, "NOTE", Cell(w, ka, "NOTE")));
+        QVERIFY(!w->Table.IsEditing());
+        rp::SetInterfaceLanguage(rp::TLanguage::Russian);
+        QCOMPARE(Cell(w, ka, "NOTE"), QStringLiteral("среднее Ka1 и Ka2"));
+        CloseAll();
+        QFile f(table);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == before);
     }
 
     // Without a table in the current folder the command looks beside the program and in the

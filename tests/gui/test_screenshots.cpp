@@ -63,7 +63,7 @@ class TestScreenshots : public MainWindowTest {
         QVERIFY(w->grab().save(file));
     }
     // The texts a user reads on `w`: its controls, the main menu, the charts' titles and
-    // axes, the tables' headings.
+    // axes, the tables' headings and cells.
     static QStringList ShownTexts(QWidget* w) {
         QStringList texts = UserTexts(w, true);
         if (auto* m = qobject_cast<QMainWindow*>(w)) {
@@ -76,8 +76,11 @@ class TestScreenshots : public MainWindowTest {
             if (c->isVisible()) texts << c->Title() << c->BottomTitle() << c->LeftTitle();
         for (const QAbstractItemView* v : w->findChildren<QAbstractItemView*>()) {
             if (!v->isVisible() || !v->model()) continue;
-            for (int c = 0; c < v->model()->columnCount(); ++c)
-                texts << v->model()->headerData(c, Qt::Horizontal).toString();
+            const QAbstractItemModel& m = *v->model();
+            for (int c = 0; c < m.columnCount(); ++c) {
+                texts << m.headerData(c, Qt::Horizontal).toString();
+                for (int r = 0; r < m.rowCount(); ++r) texts << m.index(r, c).data().toString();
+            }
         }
         return texts;
     }
@@ -151,6 +154,7 @@ class TestScreenshots : public MainWindowTest {
         EveryWindow(QSize(1280, 800));
         FEnglish = false;
         RestartIn(rp::TLanguage::Russian);
+        FRussian.removeDuplicates();
         for (const QString& t : FRussian) qWarning("Russian in English: %s", qPrintable(t));
         QVERIFY2(FRussian.isEmpty(), "Russian texts in the English windows (listed above)");
     }

@@ -233,6 +233,7 @@ void TDbfCursor::RemoveListener(const void* owner) {
 
 void TDbfCursor::SetStore(IDbfStore* store) {
     FStore = store;
+    FindShownField();
     FPending.clear();
     FModified = false;
     FState = store ? dsBrowse : dsInactive;
@@ -417,14 +418,18 @@ std::string TDbfCursor::CellText(int row, int field) const {
 
 std::string TDbfCursor::DisplayText(int row, int field) const {
     if (!FStore || field < 0 || field >= FieldCount()) return {};
-    return DbfDisplayText(FStore->Field(field), CellText(row, field), Sep);
+    const std::string shown = DbfDisplayText(FStore->Field(field), CellText(row, field), Sep);
+    return field == FShownField ? FShown(shown) : shown;
 }
 
 void TDbfCursor::SetCellText(int field, std::string_view text) {
     Require(true);
     if (field < 0 || field >= FieldCount()) throw Error(Tr("Нет такого поля"));
     const TDbfFieldDesc& f = FStore->Field(field);
-    const std::string value = DbfNormalizeValue(f, text, Sep, FStore->CodePage());
+    const std::string current = CellText(FRow, field);
+    const std::string value = field == FShownField && text == FShown(current)
+                                  ? current
+                                  : DbfNormalizeValue(f, text, Sep, FStore->CodePage());
     if (!IsEditing()) Edit();
     if (FPending[size_t(field)] == value && FState == dsEdit && !FModified) return;
     FPending[size_t(field)] = value;
@@ -432,6 +437,17 @@ void TDbfCursor::SetCellText(int field, std::string_view text) {
     const auto listeners = FListeners;
     for (const auto& [owner, l] : listeners)
         if (l.RowChanged) l.RowChanged(FRow);
+}
+
+void TDbfCursor::SetShownText(std::string_view field, TShownText shown) {
+    FShownName = std::string(field);
+    FShown = std::move(shown);
+    FindShownField();
+    Notify(&Listener::DataChanged);
+}
+
+void TDbfCursor::FindShownField() {
+    FShownField = FStore && FShown ? FieldIndex(FShownName) : -1;
 }
 
 }  // namespace rp

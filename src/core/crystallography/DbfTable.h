@@ -170,6 +170,12 @@ class TDbfCursor {
     // raises rp::Error when the value does not fit or the field cannot be edited.
     void SetCellText(int field, std::string_view text);
 
+    // The field named `field` (any case) shows its values in other words (a table's fixed notes
+    // in the interface language): DisplayText gives `shown` of the stored text, and the shown
+    // text typed back leaves the stored value as it is. Null shows the values as stored.
+    using TShownText = std::function<std::string(std::string_view stored)>;
+    void SetShownText(std::string_view field, TShownText shown);
+
     void AddListener(const void* owner, Listener l);
     void RemoveListener(const void* owner);
 
@@ -178,6 +184,7 @@ class TDbfCursor {
     void SetState(TState s);
     void Notify(std::function<void()> Listener::*event);
     void LoadPending(int record);
+    void FindShownField();
 
     IDbfStore* FStore = nullptr;
     TState FState = dsInactive;
@@ -186,6 +193,9 @@ class TDbfCursor {
     bool FModified = false;
     int FRowBeforeInsert = -1;
     std::vector<std::pair<const void*, Listener>> FListeners;
+    std::string FShownName;
+    TShownText FShown;
+    int FShownField = -1;  // FShownName's index in the store
 };
 
 }  // namespace rp

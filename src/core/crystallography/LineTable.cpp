@@ -37,6 +37,15 @@ std::string FindSystemFile(const std::string& relative, const std::vector<std::s
     return {};
 }
 
+std::string LineNoteText(std::string_view stored) {
+    return Tr(stored);
+}
+
+void ShowLineNotes(TDbfCursor& cursor) {
+    cursor.SetShownText(kLineNoteField,
+                        [](std::string_view stored) { return LineNoteText(stored); });
+}
+
 std::vector<int> LineRecords(const IDbfStore& table, std::string_view element) {
     std::vector<int> r;
     long long z = 0;

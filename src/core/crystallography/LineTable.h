@@ -20,6 +20,15 @@ std::vector<std::string> SystemFileCandidates(const std::string& relative,
 // The first candidate that is an existing file; empty when there is none.
 std::string FindSystemFile(const std::string& relative, const std::vector<std::string>& folders);
 
+// The field of a line's note ("среднее Ka1 и Ka2", "Kb1, Kb3 не разрешены", …: a row that is
+// not one resolved line; written in Russian by tools/make_lineall.py) and a note as shown, in
+// the interface language (the catalogue holds the notes of the shipped table; any other note as
+// it is). The data stay as stored: `rprofile-cli lines --json` gives them so.
+inline constexpr const char* kLineNoteField = "NOTE";
+std::string LineNoteText(std::string_view stored);
+// The cursor of a line table shows its notes so.
+void ShowLineNotes(TDbfCursor& cursor);
+
 // Records of the line table for an element, given by its symbol (any case) or its atomic
 // number; an empty `element` selects every record. Records marked deleted are left out.
 // Raises rp::Error when the table has no field ELEMENT (nor Z, for a number).

@@ -16,6 +16,7 @@ Tfdbf_edit::Tfdbf_edit(QWidget* parent) : Tfbase_edit(parent) {
     VKDBF.ReadWrite = true;
     VKDBF.Exclusive = true;
     VKDBF.WaitBusy = 3000;
+    rp::ShowLineNotes(Table);
 }
 
 Tfdbf_edit::~Tfdbf_edit() {

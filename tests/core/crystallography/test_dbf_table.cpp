@@ -1,10 +1,11 @@
-// Field values of DBF tables, the record cursor and the look-ups of the line table.
+// Field values of DBF tables, the record cursor and the look-ups and notes of the line table.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "core/common/Error.h"
+#include "core/common/Language.h"
 #include "core/crystallography/DbfTable.h"
 #include "core/crystallography/LineTable.h"
 #include "support_scratch.h"
@@ -258,4 +259,42 @@ TEST(LineTable, OnlyTheFoldersGivenAreSearched) {
     EXPECT_EQ(rp::FindSystemFile(rp::kLineTableFile, {".", (root / "b").string()}),
               "system/lineall.dbf");
     fs::current_path(was);
+}
+
+// The notes of the line table are shown in the interface language and stay as stored: the
+// shown note typed back changes nothing, another text is stored as typed; a note the catalogue
+// does not hold is shown as it is, and a table without NOTE shows every field as stored.
+TEST(LineTable, NotesAreShownInTheInterfaceLanguage) {
+    struct Language {
+        explicit Language(rp::TLanguage l) { rp::SetInterfaceLanguage(l); }
+        ~Language() { rp::SetInterfaceLanguage(rp::TLanguage::Russian); }
+    } english(rp::TLanguage::English);
+    TDbfMemoryStore s({kElement, {"LINE", 'C', 4, 0}, {"note", 'C', 30, 0}});
+    s.AddRecord({"Cu", "Ka", "среднее Ka1 и Ka2"});
+    s.AddRecord({"Cu", "Kb1", "Kb1, Kb3 не разрешены"});
+    s.AddRecord({"W", "La1", "своя заметка"});
+    TDbfCursor c;
+    rp::ShowLineNotes(c);
+    c.SetStore(&s);
+    EXPECT_EQ(c.DisplayText(0, 2), "mean of Ka1 and Ka2");
+    EXPECT_EQ(c.DisplayText(1, 2), "Kb1, Kb3 not resolved");
+    EXPECT_EQ(c.DisplayText(2, 2), "своя заметка");
+    EXPECT_EQ(c.DisplayText(0, 0), "Cu");
+    EXPECT_EQ(c.CellText(0, 2), "среднее Ka1 и Ka2");
+
+    c.SetCellText(2, "mean of Ka1 and Ka2");
+    EXPECT_FALSE(c.Modified());
+    c.Post();
+    EXPECT_EQ(s.Value(0, 2), "среднее Ka1 и Ka2");
+    c.SetRecNo(1);
+    c.SetCellText(2, "resolved after all");
+    c.Post();
+    EXPECT_EQ(s.Value(1, 2), "resolved after all");
+    EXPECT_EQ(c.DisplayText(1, 2), "resolved after all");
+
+    rp::SetInterfaceLanguage(rp::TLanguage::Russian);
+    EXPECT_EQ(c.DisplayText(0, 2), "среднее Ka1 и Ka2");
+    TDbfMemoryStore plain = Lines();
+    c.SetStore(&plain);
+    EXPECT_EQ(c.DisplayText(0, 2), "Ka1");  // LINE, the third field here
 }
