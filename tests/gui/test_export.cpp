@@ -772,6 +772,28 @@ class TestExport : public MainWindowTest {
         QCOMPARE(FirstTable(doc)->rows.size(), 5);
         QCOMPARE(ReadXlsx(QDir(Folder()).filePath("Книга.xlsx")).cells["B5"], QStringLiteral("23"));
     }
+
+    // The reports' dialogs and questions speak the language of the run, also after reports of a
+    // run in the other language.
+    void reportsInTheLanguageOfTheRun() {
+        RestartIn(rp::TLanguage::English);
+        DM().SetExportFolder(Folder());
+        prompts->AcceptProposedSaves();
+        auto a = FivePoints();
+        prompts->QueueAnswer(rpgui::Answer::No);
+        prompts->QueueAnswer(rpgui::Answer::No);
+        const QString doc = DM().ExportArrayToWord(*a, "x", rp::cmWhole);
+        const QString book = DM().ExportArrayToExcel(*a, "x", rp::cmWhole);
+        const auto saves = prompts->CallsOf(ScriptedPrompts::CallKind::SaveFile);
+        QCOMPARE(saves.size(), 2);
+        QCOMPARE(saves[0].file.title, QStringLiteral("Export to Word"));
+        QCOMPARE(saves[1].file.filter, QStringLiteral("Excel workbook (*.xlsx)|*.xlsx"));
+        QVERIFY(book.endsWith(QStringLiteral("/Workbook.xlsx")));
+        QCOMPARE(prompts->Texts()[0],
+                 QStringLiteral("The document is saved in the file %1.\n\nOpen it?")
+                     .arg(QDir::toNativeSeparators(doc)));
+        RestartIn(rp::TLanguage::Russian);
+    }
 };
 
 QTEST_MAIN(TestExport)

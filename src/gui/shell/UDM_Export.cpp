@@ -163,55 +163,55 @@ QString FreeName(const QString& folder, const QString& base, const QString& ext)
     return name;
 }
 
-// What a report is: its save dialog and the words of the messages about it.
+// What a report is: its save dialog and the words of the messages about it, each translated
+// where it is shown (the language is the run's; a table made once would keep the first).
 struct TReportKind {
-    const char* program;  // "Word", "Excel": the office program it stands for
-    QString dialogTitle;
-    QString filter;     // of the save dialog, "description|mask"
-    QString ext;        // with the dot
-    QString savedText;  // the question after saving, with the file's name for %1
+    const char* dialogTitle;
+    const char* filter;        // of the save dialog, "description|mask"
+    const char* ext;           // with the dot
+    const char* fallbackName;  // the file's name when the title gives none
+    const char* savedText;     // the question after saving, with the file's name for %1
     // Said when no program opens the saved file, with its name for %1.
-    QString unopenedText;
+    const char* unopenedText;
 };
 
-const TReportKind& WordReport() {
-    static const TReportKind k{
-        "Word",
-        QCoreApplication::translate("UDM_Export", "Экспорт в Word"),
-        QCoreApplication::translate("UDM_Export", "Документ OpenDocument (*.odt)|*.odt"),
-        QStringLiteral(".odt"),
-        QCoreApplication::translate("UDM_Export", "Документ сохранён в файле %1.\n\nОткрыть его?"),
-        QCoreApplication::translate("UDM_Export",
-                                    "Возможно, Word не установлен.\nДокумент сохранён "
-                                    "в файле %1.\n\nОткрыть папку с файлом?")};
-    return k;
-}
+constexpr TReportKind kWordReport{
+    QT_TRANSLATE_NOOP("UDM_Export", "Экспорт в Word"),
+    QT_TRANSLATE_NOOP("UDM_Export", "Документ OpenDocument (*.odt)|*.odt"),
+    ".odt",
+    QT_TRANSLATE_NOOP("UDM_Export", "Документ"),
+    QT_TRANSLATE_NOOP("UDM_Export", "Документ сохранён в файле %1.\n\nОткрыть его?"),
+    QT_TRANSLATE_NOOP("UDM_Export",
+                      "Возможно, Word не установлен.\nДокумент сохранён "
+                      "в файле %1.\n\nОткрыть папку с файлом?")};
 
-const TReportKind& ExcelReport() {
-    static const TReportKind k{
-        "Excel",
-        QCoreApplication::translate("UDM_Export", "Экспорт в Excel"),
-        QCoreApplication::translate("UDM_Export", "Книга Excel (*.xlsx)|*.xlsx"),
-        QStringLiteral(".xlsx"),
-        QCoreApplication::translate("UDM_Export", "Книга сохранена в файле %1.\n\nОткрыть её?"),
-        QCoreApplication::translate("UDM_Export",
-                                    "Возможно, Excel не установлен.\nКнига сохранена в "
-                                    "файле %1.\n\nОткрыть папку с файлом?")};
-    return k;
+constexpr TReportKind kExcelReport{
+    QT_TRANSLATE_NOOP("UDM_Export", "Экспорт в Excel"),
+    QT_TRANSLATE_NOOP("UDM_Export", "Книга Excel (*.xlsx)|*.xlsx"),
+    ".xlsx",
+    QT_TRANSLATE_NOOP("UDM_Export", "Книга"),
+    QT_TRANSLATE_NOOP("UDM_Export", "Книга сохранена в файле %1.\n\nОткрыть её?"),
+    QT_TRANSLATE_NOOP("UDM_Export",
+                      "Возможно, Excel не установлен.\nКнига сохранена в "
+                      "файле %1.\n\nОткрыть папку с файлом?")};
+
+QString Translated(const char* text) {
+    return QCoreApplication::translate("UDM_Export", text);
 }
 
 // Where a report goes: the save dialog, opened in the folder of the last report
 // (DM().ExportFolder()) with a name made from the title that no file there has yet. The
 // folder of the chosen file is remembered for the next report. Empty when the dialog is
 // cancelled.
-QString ChooseReportFile(const TReportKind& kind, const QString& title, const QString& fallback) {
+QString ChooseReportFile(const TReportKind& kind, const QString& title) {
     const QString folder = DM().ExportFolder();
+    const QString ext = QString::fromLatin1(kind.ext);
     FileDialogOptions o;
-    o.title = kind.dialogTitle;
-    o.filter = kind.filter;
-    o.defaultExt = kind.ext.mid(1);
+    o.title = Translated(kind.dialogTitle);
+    o.filter = Translated(kind.filter);
+    o.defaultExt = ext.mid(1);
     o.initialDir = folder;
-    o.fileName = FreeName(folder, SafeBaseName(title, fallback), kind.ext);
+    o.fileName = FreeName(folder, SafeBaseName(title, Translated(kind.fallbackName)), ext);
     const FileDialogResult r = Prompts().SaveFileName(o);
     if (!r.accepted || r.fileName.isEmpty()) return QString();
     QString file = ApplyDefaultExtension(r.fileName, o.defaultExt);
@@ -223,7 +223,7 @@ QString ChooseReportFile(const TReportKind& kind, const QString& title, const QS
 // file is (the export itself worked: no error icon) and offers to open its folder.
 void OpenReport(const QString& fileName, const TReportKind& kind) {
     if (Prompts().OpenExternal(fileName)) return;
-    const QString text = kind.unopenedText.arg(QDir::toNativeSeparators(fileName));
+    const QString text = Translated(kind.unopenedText).arg(QDir::toNativeSeparators(fileName));
     if (Prompts().Question(MsgKind::Information, text, ButtonsYesNo, Answer::Yes, QString()) ==
         Answer::Yes)
         Prompts().OpenExternal(QFileInfo(fileName).absolutePath());
@@ -231,7 +231,7 @@ void OpenReport(const QString& fileName, const TReportKind& kind) {
 
 // Says where the report was saved and opens it when the user wants (Yes by default).
 void OfferToOpen(const TReportKind& kind, const QString& file) {
-    const QString text = kind.savedText.arg(QDir::toNativeSeparators(file));
+    const QString text = Translated(kind.savedText).arg(QDir::toNativeSeparators(file));
     if (Prompts().Question(MsgKind::Confirmation, text, ButtonsYesNo, Answer::Yes, QString()) ==
         Answer::Yes)
         OpenReport(file, kind);
@@ -354,11 +354,10 @@ QString RunWordExport(const QString& title, const std::function<void(TWordDocume
     try {
         TWordDocument doc;
         build(doc);
-        QString file = ChooseReportFile(WordReport(), title,
-                                        QCoreApplication::translate("UDM_Export", "Документ"));
+        QString file = ChooseReportFile(kWordReport, title);
         if (file.isEmpty()) return QString();
         doc.Save(file);
-        OfferToOpen(WordReport(), file);
+        OfferToOpen(kWordReport, file);
         return file;
     } catch (const std::exception& e) {
         Prompts().ShowMessage(QString::fromUtf8(e.what()));
@@ -535,15 +534,14 @@ class TWidths {
 // Runs an Excel export: `build` fills the book; the file is then written and opened. Errors
 // are raised to the caller.
 QString RunExcelExport(const std::function<void(TExcelBook&)>& build) {
-    QString file = ChooseReportFile(ExcelReport(), QString(),
-                                    QCoreApplication::translate("UDM_Export", "Книга"));
+    QString file = ChooseReportFile(kExcelReport, QString());
     if (file.isEmpty()) return QString();
     {
         TExcelBook book(file);
         build(book);
         book.Close();
     }
-    OfferToOpen(ExcelReport(), file);
+    OfferToOpen(kExcelReport, file);
     return file;
 }
 
