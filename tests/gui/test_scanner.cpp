@@ -28,6 +28,7 @@
 #include "gui/digitizing/UScanSource.h"
 #include "gui/shell/Application.h"
 #include "gui/shell/Frame.h"
+#include "gui/shell/Language.h"
 
 using namespace rpgui;
 
@@ -139,6 +140,17 @@ class TestScanner : public MainWindowTest {
         QVERIFY(w->PictureFileName().isEmpty());
         QCOMPARE(w->Pen().width(), 5);
         QVERIFY(QImage(file) == old.convertToFormat(QImage(file).format()));
+    }
+
+    // The modes are named in the language of the run, whichever named them first.
+    void modeNamesInTheLanguageOfTheRun() {
+        QCOMPARE(TFScanSource::ModeCaption(QStringLiteral("Color")), QStringLiteral("Цветной"));
+        QVERIFY(InstallTranslations(*qApp, rp::TLanguage::English));
+        const QString english = TFScanSource::ModeCaption(QStringLiteral("gray"));
+        const QString unknown = TFScanSource::ModeCaption(QStringLiteral("Infrared"));
+        InstallTranslations(*qApp, rp::TLanguage::Russian);
+        QCOMPARE(english, QStringLiteral("Greyscale"));
+        QCOMPARE(unknown, QStringLiteral("Infrared"));
     }
 
     void cancelKeepsThePicture() {

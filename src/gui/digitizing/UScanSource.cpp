@@ -15,14 +15,18 @@
 namespace rpgui {
 
 QString TFScanSource::ModeCaption(const QString& saneMode) {
-    static const QList<QPair<QString, QString>> names = {
-        {QStringLiteral("Color"), tr("Цветной")},
-        {QStringLiteral("Gray"), tr("Оттенки серого")},
-        {QStringLiteral("Lineart"), tr("Чёрно-белый")},
-        {QStringLiteral("Halftone"), tr("Полутоновый")},
+    // Translated when asked for: the language is the run's.
+    static const struct {
+        const char* sane;
+        const char* caption;
+    } names[] = {
+        {"Color", QT_TRANSLATE_NOOP("rpgui::TFScanSource", "Цветной")},
+        {"Gray", QT_TRANSLATE_NOOP("rpgui::TFScanSource", "Оттенки серого")},
+        {"Lineart", QT_TRANSLATE_NOOP("rpgui::TFScanSource", "Чёрно-белый")},
+        {"Halftone", QT_TRANSLATE_NOOP("rpgui::TFScanSource", "Полутоновый")},
     };
     for (const auto& n : names)
-        if (n.first.compare(saneMode, Qt::CaseInsensitive) == 0) return n.second;
+        if (saneMode.compare(QLatin1String(n.sane), Qt::CaseInsensitive) == 0) return tr(n.caption);
     return saneMode;
 }
 
