@@ -87,11 +87,7 @@ TFCellFit::~TFCellFit() {
 
 // The profile as points, the model, the residual; the marks come with the phases.
 void TFCellFit::BuildCharts() {
-    SeriesWork.Title = ToStdString(tr("Исходный"));
-    SeriesWork.Style = rp::SeriesStyle::Points;
-    SeriesWork.PointSize = 2;
-    SeriesWork.Color = 0x808000;
-    SeriesWork.ShowInLegend = true;
+    ShowProfileAsPoints(tr("Исходный"), 0x808000);
     AddCurve(SeriesModel, xy_model, "xy_model", tr("Модельный"), 0x000000);
     AddCurve(SeriesEr, xy_er, "xy_er", tr("Невязка"), 0xFF0000);
     SeriesEr.LineWidth = 1;

@@ -45,11 +45,7 @@ TFCalcMaxOne::TFCalcMaxOne(QWidget* parent) : TFCalcMax(parent) {
     ToolBarTable->addWidget(KVL);
 
     // The data as points, the fitted curves as lines.
-    SeriesWork.Title = ToStdString(tr("Данные"));
-    SeriesWork.Style = rp::SeriesStyle::Points;
-    SeriesWork.PointSize = 2;
-    SeriesWork.Color = 0x000080;
-    SeriesWork.ShowInLegend = true;
+    ShowProfileAsPoints(tr("Данные"), 0x000080);
     AddCurve(SeriesKoshi2, xy_koshi2, "xy_koshi2", tr("Коши^2"), 0xFF0000);
     AddCurve(SeriesKoshi1, xy_koshi1, "xy_koshi1", tr("Коши"), 0x008000);
     AddCurve(SeriesKoshi2A, xy_koshi2a, "xy_koshi2a", tr("Коши^2 ас."), 0xFF8000);

@@ -408,6 +408,14 @@ void TFCalcMax::AddCurve(rp::TKV_Series& s, rp::TKV_GetXYforSeries& a, const cha
     a.SetLink_Chart(Chart1);
 }
 
+void TFCalcMax::ShowProfileAsPoints(const QString& title, uint32_t color) {
+    SeriesWork.Title = ToStdString(title);
+    SeriesWork.Style = rp::SeriesStyle::Points;
+    SeriesWork.PointSize = 2;
+    SeriesWork.Color = color;
+    SeriesWork.ShowInLegend = true;
+}
+
 QString TFCalcMax::ReadOut(const TChartMouse& m, const rp::TKV_Series* over) const {
     const rp::TKV_Series* s = over ? over : Chart1->Series(Chart1->SeriesCount() - 1);
     QString prefix;

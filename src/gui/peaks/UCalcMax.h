@@ -176,6 +176,9 @@ class TFCalcMax : public TKVFormCommon {
     // bound to the array (name, caption the title).
     void AddCurve(rp::TKV_Series& s, rp::TKV_GetXYforSeries& a, const char* name,
                   const QString& title, uint32_t color);
+    // The profile XY drawn as points (SeriesWork, two pixels) in `color`, in the legend as
+    // `title`: the windows that draw fitted curves over it.
+    void ShowProfileAsPoints(const QString& title, uint32_t color);
     // A window command: name (objectName), caption and "short|long" hint.
     QAction* MakeAction(const QString& name, const QString& caption, const QString& hint = {});
     // Runs a handler; an exception it raises is reported in the error box.
