@@ -162,6 +162,10 @@ def sources(root, folders):
                     yield os.path.relpath(os.path.join(dirpath, f), root)
 
 
+# The code before a literal that an exception takes as its message, as written.
+THROWN = re.compile(r"(Error|Exception|_error|Cancelled)\((std::string\()?$")
+
+
 def russian_literals(root, rel):
     with open(os.path.join(root, rel), encoding="utf-8") as f:
         groups, marked = literals(f.read())
@@ -298,6 +302,9 @@ def main():
             if g.value not in catalogue:
                 problems.append(f'{rel}:{g.first}: "{g.value}" is not in the catalogue '
                                 f"{CATALOGUE_DIR}/")
+            elif THROWN.search(g.before):
+                problems.append(f'{rel}:{g.first}: "{g.value}" is thrown as written, so it '
+                                "stays Russian under English: throw Error(Tr(\"…\"))")
 
     extracted, by_file, warnings = extract(root, lupdate)
     for w in warnings:

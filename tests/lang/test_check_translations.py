@@ -96,6 +96,8 @@ class CompletenessCheck(unittest.TestCase):
         cases = [
             ("a core text not in the catalogue", "src/core/x/a.cpp", 'Tr("Нет записи %1", n)',
              'Tr("Нет такой записи %1", n)', 'src/core/x/a.cpp:3: "Нет такой записи %1"'),
+            ("a core message thrown without Tr", "src/core/x/a.cpp", 'Error(Tr("Нет записи %1", n))',
+             'Error("Нет записи %1")', 'src/core/x/a.cpp:3: "Нет записи %1" is thrown as written'),
             ("an English that lost a placeholder", "translations/core_en/x.inc",
              "There is no record %1", "There is no record", "other placeholders"),
             ("an English left in Russian", "translations/core_en/x.inc",

@@ -188,7 +188,7 @@ std::string TDbfMemoryStore::Value(int record, int field) const {
 }
 
 void TDbfMemoryStore::WriteRecord(int record, const std::vector<std::string>& values) {
-    if (ReadOnly) throw Error("Таблица открыта только для чтения");
+    if (ReadOnly) throw Error(Tr("Таблица открыта только для чтения"));
     if (record == RecordCount()) FRecords.push_back({});
     Record& r = FRecords.at(size_t(record));
     r.values = values;
@@ -197,14 +197,14 @@ void TDbfMemoryStore::WriteRecord(int record, const std::vector<std::string>& va
 }
 
 void TDbfMemoryStore::MarkDeleted(int record, bool deleted) {
-    if (ReadOnly) throw Error("Таблица открыта только для чтения");
+    if (ReadOnly) throw Error(Tr("Таблица открыта только для чтения"));
     FRecords.at(size_t(record)).deleted = deleted;
 }
 
 // ---- cursor ------------------------------------------------------------------------------
 
 void TDbfCursor::Require(bool active) const {
-    if (active && !FStore) throw Error("Таблица не открыта");
+    if (active && !FStore) throw Error(Tr("Таблица не открыта"));
 }
 
 void TDbfCursor::Notify(std::function<void()> Listener::*event) {
@@ -314,7 +314,7 @@ void TDbfCursor::LoadPending(int record) {
 void TDbfCursor::Edit() {
     Require(true);
     if (IsEditing()) return;
-    if (!CanModify()) throw Error("Таблица открыта только для чтения");
+    if (!CanModify()) throw Error(Tr("Таблица открыта только для чтения"));
     if (RecordCount() == 0) {
         Insert();
         return;
@@ -326,7 +326,7 @@ void TDbfCursor::Edit() {
 void TDbfCursor::Insert() {
     Require(true);
     CheckBrowseMode();
-    if (!CanModify()) throw Error("Таблица открыта только для чтения");
+    if (!CanModify()) throw Error(Tr("Таблица открыта только для чтения"));
     FRowBeforeInsert = FRow;
     LoadPending(-1);
     FState = dsInsert;
@@ -384,7 +384,7 @@ void TDbfCursor::Delete() {
         return;
     }
     if (FRow < 0 || RecordCount() == 0) throw Error(Tr("Таблица пуста: удалять нечего"));
-    if (!CanModify()) throw Error("Таблица открыта только для чтения");
+    if (!CanModify()) throw Error(Tr("Таблица открыта только для чтения"));
     if (FState == dsEdit) Cancel();
     FStore->MarkDeleted(FRow, true);
     Notify(&Listener::DataChanged);

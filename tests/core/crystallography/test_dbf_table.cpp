@@ -8,6 +8,7 @@
 #include "core/common/Language.h"
 #include "core/crystallography/DbfTable.h"
 #include "core/crystallography/LineTable.h"
+#include "support_error.h"
 #include "support_scratch.h"
 
 using rp::TDbfCursor;
@@ -224,6 +225,19 @@ TEST(DbfCursor, DeleteMarksTheRecordAndReadOnlyTablesRefuseChanges) {
     EXPECT_THROW(c.Delete(), rp::Error);
     EXPECT_THROW(c.SetCellText(0, "Ni"), rp::Error);
     EXPECT_EQ(c.State(), TDbfCursor::dsBrowse);
+
+    // The refusals in the interface language.
+    rp::SetInterfaceLanguage(rp::TLanguage::English);
+    const std::string edit = ErrorText([&] { c.Edit(); });
+    const std::string insert = ErrorText([&] { c.Insert(); });
+    const std::string remove = ErrorText([&] { c.Delete(); });
+    const std::string write = ErrorText([&] { ro.WriteRecord(0, {"Ni", "28", "Ka1", "7.4782"}); });
+    c.SetStore(nullptr);
+    const std::string closed = ErrorText([&] { c.Edit(); });
+    rp::SetInterfaceLanguage(rp::TLanguage::Russian);
+    for (const std::string& m : {edit, insert, remove, write})
+        EXPECT_EQ(m, "The table is open for reading only");
+    EXPECT_EQ(closed, "The table is not open");
 }
 
 TEST(LineTable, RecordsOfAnElementBySymbolOrNumber) {
