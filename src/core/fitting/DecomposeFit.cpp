@@ -371,7 +371,8 @@ TDecomposeResult TDecomposeFit::RunDirect(TKV_Optimization& o, const TDecomposeO
     s.Evaluations = o.IterCount();
     s.Iterations = o.IterCount();
     s.Converged = !(o.IterCount() > o.Max_Iteration && o.Max_Iteration > 0);
-    s.Stop = s.Converged ? "stopped by the method's own test" : "evaluation limit reached";
+    s.Stop =
+        s.Converged ? Tr("остановлен критерием самого метода") : Tr("достигнут предел вычислений");
     return MakeResult(std::move(s));
 }
 

@@ -343,7 +343,7 @@ TDivisionResult RunDivisionFit(TProfileModel& model, const TModelGrid& grid,
         result.Stats.Iterations = passes;
         result.Stats.Evaluations = passes + 1;
         result.Stats.Converged = true;
-        result.Stats.Stop = "passes done";
+        result.Stats.Stop = Tr("проходы выполнены");
         say(result.BestPass == 0 ? Tr("Проходы не уменьшили невязку: оставлена исходная модель")
             : result.BestPass == passes
                 ? Tr("Невязка уменьшалась до последнего прохода (%1)", passes)

@@ -261,8 +261,8 @@ void TSingleMaxFit::RunDirectSearch(int which, TSingleFitResult& r) {
     r.Stats.Evaluations = o.IterCount();
     r.Stats.Iterations = o.IterCount();
     r.Stats.Converged = !(o.IterCount() > o.Max_Iteration && o.Max_Iteration > 0);
-    r.Stats.Stop =
-        r.Stats.Converged ? "stopped by the method's own test" : "evaluation limit reached";
+    r.Stats.Stop = r.Stats.Converged ? Tr("остановлен критерием самого метода")
+                                     : Tr("достигнут предел вычислений");
 }
 
 void TSingleMaxFit::RunLevenbergMarquardt(int which, TSingleFitResult& r) {

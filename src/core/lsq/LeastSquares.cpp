@@ -378,17 +378,17 @@ TLsqResult SolveLeastSquares(const TLsqProblem& problem, const std::vector<doubl
 std::string StopText(TLsqStop stop) {
     switch (stop) {
         case TLsqStop::SmallStep:
-            return "converged (small step)";
+            return Tr("сошелся (малый шаг)");
         case TLsqStop::SmallGradient:
-            return "converged (small gradient)";
+            return Tr("сошелся (малый градиент)");
         case TLsqStop::SmallDecrease:
-            return "converged (small decrease)";
+            return Tr("сошелся (сумма квадратов почти не убывает)");
         case TLsqStop::NoProgress:
-            return "converged (no further decrease)";
+            return Tr("сошелся (сумма квадратов больше не убывает)");
         case TLsqStop::IterationLimit:
-            return "iteration limit reached";
+            return Tr("достигнут предел итераций");
         default:
-            return "failed";
+            return Tr("не удалось");
     }
 }
 

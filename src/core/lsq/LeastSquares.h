@@ -149,7 +149,7 @@ class TInverseNormalMatrix {
     TGsl* FGsl;
 };
 
-// A short English text of the stop reason ("converged (small step)", …).
+// A short text of the stop reason in the interface language ("сошелся (малый шаг)", …).
 std::string StopText(TLsqStop stop);
 
 }  // namespace rp
