@@ -14,6 +14,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Language.h"
+#include "core/common/ReadableFile.h"
 #include "core/common/TextCodec.h"
 
 namespace rp {
@@ -49,8 +50,12 @@ void TDbfFile::Open() {
     const std::string& name = FileName;
     if (name.empty()) throw InOutError(Tr("Не задано имя файла таблицы"));
     struct stat st {};
-    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(name.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
         throw InOutError(Tr("Файл таблицы %1 не найден", Quoted(name)));
+    // A folder, a FIFO or a device is named as what it is, not as a missing table.
+    const std::string why = NotRegularFileReason(name);
+    if (!why.empty())
+        throw InOutError(Tr("Не удалось открыть файл таблицы %1: %2", Quoted(name), why));
 
     const int fd = LockFile(name);
     DBFHandle h = DBFOpen(name.c_str(), ReadWrite ? "rb+" : "rb");

@@ -2,6 +2,7 @@
 // one code-page rule of reading and writing, and the locks that keep a table held by one
 // window from being opened by another.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -97,16 +98,29 @@ TEST(DbfFile, FilesThatDoNotOpenLeaveTheStoreClosed) {
     }
 }
 
+// Each path is named with what it is: a folder or a FIFO is not reported as a missing table.
 TEST(DbfFile, PathsThatDoNotOpenAreNamed) {
     ScratchDir dir;
     std::filesystem::create_directory(dir.File("folder.dbf"));
     std::filesystem::create_symlink(dir.File("loop.dbf"), dir.File("loop.dbf"));
-    for (const std::string& path :
-         {dir.File("folder.dbf"), dir.File("loop.dbf"), dir.File("none.dbf"), std::string()}) {
+    ASSERT_EQ(::mkfifo(dir.File("pipe.dbf").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* cause;
+    } cases[] = {
+        {dir.File("folder.dbf"), "это папка"},
+        {dir.File("pipe.dbf"), "именованный канал"},
+        {dir.File("loop.dbf"), "Не удалось открыть"},
+        {dir.File("none.dbf"), "не найден"},
+        {std::string(), "Не задано имя"},
+    };
+    for (const auto& c : cases) {
         rp::TDbfFile t;
-        const std::string msg = OpenMessage(t, path);
-        EXPECT_NE(msg, "") << path;
-        EXPECT_NE(msg.find(path), std::string::npos) << path << ": " << msg;
+        const std::string msg = OpenMessage(t, c.path);
+        EXPECT_NE(msg.find(c.path), std::string::npos) << c.path << ": " << msg;
+        EXPECT_NE(msg.find(c.cause), std::string::npos) << c.path << ": " << msg;
+        EXPECT_EQ(msg.find("не найден") != std::string::npos, c.path == dir.File("none.dbf"))
+            << msg;
         EXPECT_FALSE(t.Active());
     }
 }
