@@ -2,7 +2,6 @@
 // the shapes of its diffraction lines.
 #include <array>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,11 +9,10 @@
 #include "cli/CliInput.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
-#include "core/common/FileUtil.h"
 #include "core/common/Format.h"
 #include "core/files/Anodes.h"
 #include "core/fitting/DecomposeFit.h"
-#include "core/fitting/DecomposeTable.h"
+#include "core/json/BreadthSource.h"
 #include "core/json/JsonWriter.h"
 #include "core/peaks/LineProfile.h"
 #include "core/peaks/WilliamsonHall.h"
@@ -150,67 +148,6 @@ int RunWarrenAverbach(const std::vector<std::string>& argv, rpcli::CliContext& i
     return 0;
 }
 
-// A decomposition's JSON is a few kilobytes per line: a larger file is no such result.
-constexpr size_t kMaxJsonBytes = size_t(64) << 20;
-
-// Lines read for the plot, and the shape they were fitted with.
-struct BreadthSource {
-    std::vector<rp::TBreadthLine> lines;
-    std::string shape;
-};
-
-// The lines of a decomposition's JSON: {"shape": …, "lines": [{"position", "height", "area",
-// "fwhm", …}, …]}; the integral breadth is area / height. Without "shape" the lines are taken
-// as `shape`.
-BreadthSource LinesFromJson(const std::string& file, const std::string& shape) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(rp::ReadWholeFile(file, kMaxJsonBytes));
-    } catch (const nlohmann::json::exception& e) {
-        throw rp::Error(file + ": not JSON (" + e.what() + ")");
-    }
-    if (!j.is_object() || !j.contains("lines") || !j["lines"].is_array())
-        throw rp::Error(file + ": no \"lines\" array of a decomposition");
-    BreadthSource source;
-    source.shape =
-        j.contains("shape") && j["shape"].is_string() ? j["shape"].get<std::string>() : shape;
-    int k = 0;
-    for (const auto& l : j["lines"]) {
-        ++k;
-        auto number = [&](const char* key) {
-            if (!l.is_object() || !l.contains(key) || !l[key].is_number())
-                throw rp::Error(file + ": line " + std::to_string(k) + " has no number \"" + key +
-                                "\"");
-            return l[key].get<double>();
-        };
-        const double height = number("height");
-        if (!(height > 0))
-            throw rp::Error(file + ": line " + std::to_string(k) +
-                            " has a height that is not positive");
-        const double fwhm = l.contains("fwhm") && l["fwhm"].is_number() ? number("fwhm") : 0;
-        source.lines.push_back({number("position"), number("area") / height, fwhm});
-    }
-    return source;
-}
-
-// The lines of a decomposition's result table (.tf4: per line its number, position,
-// intensity, the widths and the shape's own parameter), their breadths from the shape.
-BreadthSource LinesFromTable(const std::string& file, const std::string& shape) {
-    BreadthSource source{{}, shape};
-    for (const rp::TModelLine& l : rp::ModelFromLineTableFile(file, shape).Lines)
-        source.lines.push_back(rp::BreadthLineOfShape(l.Shape, rp::LineValues(l)));
-    return source;
-}
-
-// A decomposition's lines from a JSON file (by its extension) or a table of `shape`.
-BreadthSource ReadBreadths(const std::string& file, bool json, const std::string& shape) {
-    return json ? LinesFromJson(file, shape) : LinesFromTable(file, shape);
-}
-
-bool IsJsonName(const std::string& file) {
-    return file.size() >= 5 && file.compare(file.size() - 5, 5, ".json") == 0;
-}
-
 int RunWilliamsonHall(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
@@ -228,14 +165,14 @@ int RunWilliamsonHall(const std::vector<std::string>& argv, rpcli::CliContext& i
         throw rpcli::UsageError(
             "give either --table LINES.tf4 or --from-json FIT.json (see --help)");
     const double lambda = rp::GetLalfa1(anode.Z);
-    const BreadthSource sample =
-        ReadBreadths(jsonFile.empty() ? tableFile : jsonFile, !jsonFile.empty(), shape);
-    const std::vector<rp::TBreadthLine>& lines = sample.lines;
+    const rp::TBreadthSource sample = jsonFile.empty()
+                                          ? rp::BreadthSourceOfTable(tableFile, shape)
+                                          : rp::BreadthSourceOfFitJson(jsonFile, shape);
+    const std::vector<rp::TBreadthLine>& lines = sample.Lines;
     rp::TInstrument instrument;
     if (!standardFile.empty()) {
-        instrument.Rule = rp::InstrumentRuleOfShape(sample.shape);
-        instrument.Standard =
-            ReadBreadths(standardFile, IsJsonName(standardFile), standardShape).lines;
+        instrument.Rule = rp::InstrumentRuleOfShape(sample.Shape);
+        instrument.Standard = rp::ReadBreadthSource(standardFile, standardShape).Lines;
     }
     const rp::TWilliamsonHall w = rp::WilliamsonHall(lines, lambda, instrument);
     const std::string rule = rp::InstrumentRuleKey(w.Rule);
@@ -246,7 +183,7 @@ int RunWilliamsonHall(const std::vector<std::string>& argv, rpcli::CliContext& i
         j["source"] = jsonFile.empty() ? tableFile : jsonFile;
         j["anode"] = anode.Name;
         j["lambda"] = lambda;
-        j["shape"] = rp::ShapeName(sample.shape);
+        j["shape"] = rp::ShapeName(sample.Shape);
         j["correction"] = rule;
         j["standard"] = standardFile.empty() ? TJson() : TJson(standardFile);
         j["size"] = w.Size;

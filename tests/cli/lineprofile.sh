@@ -137,7 +137,7 @@ grep -q 'Линия 1 (2θ = 28,4.*не шире инструментально�
 
 printf '{"lines": [{"position": 40}]}' > "$T/bad.json"
 "$CLI" williamson-hall --from-json "$T/bad.json" > /dev/null 2> "$T/err" && { echo "FAIL: bad JSON accepted"; fail=1; }
-grep -q 'has no number "height"' "$T/err" || { echo "FAIL: JSON message"; cat "$T/err"; fail=1; }
+grep -q 'нет числа "height"' "$T/err" || { echo "FAIL: JSON message"; cat "$T/err"; fail=1; }
 # Only a regular file is read: a FIFO is not waited on, a device not read without end.
 mkfifo "$T/fit.fifo"
 for f in "$T/fit.fifo" /dev/zero; do

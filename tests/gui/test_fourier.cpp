@@ -397,6 +397,46 @@ class TestFourier : public MainWindowTest {
         memo = w->Memo1->toPlainText();
         QVERIFY(memo.contains(QStringLiteral("Без инструментальной поправки")));
         QVERIFY(1 / w->XYHallFit.GetY(0) < 200);
+
+        // The same lines as the JSON of a decomposition (rprofile-cli decompose --json), for
+        // the sample and the standard: the file's shape sets the rule, whatever the combo says.
+        auto json = [](const QByteArray& table) {
+            QByteArray text = R"({"shape": "lorentzian", "lines": [)";
+            const QList<QByteArray> rows = table.split('\n');
+            for (int i = 1; i < rows.size(); ++i) {
+                const QList<QByteArray> v = rows[i].trimmed().split(' ');
+                const double height = v[1].toDouble(), fwhm = v[2].toDouble();
+                text += (i > 1 ? "," : "") + QByteArray(R"({"position": )") + v[0] +
+                        R"(, "height": )" + v[1] + R"(, "fwhm": )" + v[2] + R"(, "area": )" +
+                        QByteArray::number(height * fwhm * kPi / 2, 'g', 17) + "}";
+            }
+            return text + "]}";
+        };
+        write(Path(QStringLiteral("cauchy.json")), json(lines));
+        write(Path(QStringLiteral("si.json")), json(standard));
+        w->KVLShape->SetComboText(QStringLiteral("gauss"));
+        w->KVLShapeStd->SetComboText(QStringLiteral("gauss"));
+        prompts->QueueFile(Path(QStringLiteral("si.json")), 2);
+        w->BBHallStandard->click();
+        QCOMPARE(w->LHallStandard->text(), QStringLiteral("si.json"));
+        w->Memo1->clear();
+        prompts->QueueFile(Path(QStringLiteral("cauchy.json")), 2);
+        w->BBHall->click();
+        QVERIFY2(prompts->Texts().isEmpty(), qPrintable(prompts->Texts().join("; ")));
+        QVERIFY(std::fabs(1 / w->XYHallFit.GetY(0) - 250) < 5);
+        memo = w->Memo1->toPlainText();
+        QVERIFY2(
+            memo.contains(QStringLiteral(
+                "Инструментальная поправка по эталону si.json: β − β_инстр (лоренцевы линии)")),
+            qPrintable(memo));
+
+        // A JSON that is no decomposition is refused naming the file; the standard stays.
+        write(Path(QStringLiteral("bad.json")), R"({"lines": [{"position": 40}]})");
+        prompts->QueueFile(Path(QStringLiteral("bad.json")), 2);
+        w->BBHallStandard->click();
+        QVERIFY2(prompts->Texts().join(" ").contains(QStringLiteral("нет числа \"height\"")),
+                 qPrintable(prompts->Texts().join("; ")));
+        QCOMPARE(w->LHallStandard->text(), QStringLiteral("si.json"));
     }
 
     void coefficientChartReadOut() {

@@ -27,6 +27,7 @@ constexpr TCatalogueEntry kEnglish[] = {
 #include "translations/core_en/fitting.inc"
 #include "translations/core_en/formats.inc"
 #include "translations/core_en/instrument.inc"
+#include "translations/core_en/json.inc"
 #include "translations/core_en/lsq.inc"
 #include "translations/core_en/model.inc"
 #include "translations/core_en/peaks.inc"

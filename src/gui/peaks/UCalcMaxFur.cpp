@@ -426,30 +426,27 @@ void TFCalcMaxFur::AWarrenExecute() {
     PageControl1->setCurrentWidget(TSWarren);
 }
 
-std::vector<rp::TBreadthLine> TFCalcMaxFur::AskBreadthTable(const QString& shape, QString& name) {
-    // The decomposition's table: per line its position, intensity, the widths and the
-    // shape's own parameter, one line per row.
-    name = DM().ExecuteFileDialog(rp::OpenTable());
+rp::TBreadthSource TFCalcMaxFur::AskBreadthTable(const QString& shape, QString& name) {
+    // The tables' dialog, with the JSON that rprofile-cli decompose --json writes beside them.
+    rp::TFileDialogDesc dialog = rp::OpenTable();
+    dialog.Filter += "|JSON (*.json)|*.json";
+    name = DM().ExecuteFileDialog(dialog);
     if (name.isEmpty()) return {};
-    std::vector<rp::TBreadthLine> lines;
-    for (const rp::TModelLine& l :
-         rp::ModelFromLineTableFile(ToFileName(name), ToStdString(shape)).Lines)
-        lines.push_back(rp::BreadthLineOfShape(l.Shape, rp::LineValues(l)));
-    return lines;
+    return rp::ReadBreadthSource(ToFileName(name), ToStdString(shape));
 }
 
 void TFCalcMaxFur::AHallExecute() {
     QString name;
-    const std::vector<rp::TBreadthLine> lines = AskBreadthTable(KVLShape->ComboText(), name);
-    if (!name.isEmpty()) RunHall(lines, tr("табличка линий"));
+    const rp::TBreadthSource sample = AskBreadthTable(KVLShape->ComboText(), name);
+    if (!name.isEmpty()) RunHall(sample, tr("табличка линий"));
 }
 
 void TFCalcMaxFur::AHallStandardExecute() {
     QString name;
-    std::vector<rp::TBreadthLine> lines = AskBreadthTable(KVLShapeStd->ComboText(), name);
+    rp::TBreadthSource standard = AskBreadthTable(KVLShapeStd->ComboText(), name);
     if (name.isEmpty()) return;
-    if (lines.empty()) throw rp::Error(ToStdString(tr("В табличке эталона нет линий")));
-    HallStandard = std::move(lines);
+    if (standard.Lines.empty()) throw rp::Error(ToStdString(tr("В табличке эталона нет линий")));
+    HallStandard = std::move(standard.Lines);
     HallStandardCaption = QFileInfo(name).fileName();
     LHallStandard->setText(HallStandardCaption);
 }
@@ -460,13 +457,13 @@ void TFCalcMaxFur::AHallNoStandardExecute() {
     LHallStandard->setText(None());
 }
 
-void TFCalcMaxFur::RunHall(const std::vector<rp::TBreadthLine>& lines, const QString& source) {
+void TFCalcMaxFur::RunHall(const rp::TBreadthSource& sample, const QString& source) {
     rp::TInstrument instrument;
     if (!HallStandard.empty()) {
-        instrument.Rule = rp::InstrumentRuleOfShape(ToStdString(KVLShape->ComboText()));
+        instrument.Rule = rp::InstrumentRuleOfShape(sample.Shape);
         instrument.Standard = HallStandard;
     }
-    const rp::TWilliamsonHall w = rp::WilliamsonHall(lines, Lambda(), instrument);
+    const rp::TWilliamsonHall w = rp::WilliamsonHall(sample.Lines, Lambda(), instrument);
     XYHall.Clear();
     XYHallFit.Clear();
     double top = 0;

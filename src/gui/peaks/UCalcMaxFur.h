@@ -22,6 +22,7 @@
 // write their results to the memo.
 #include <QString>
 
+#include "core/json/BreadthSource.h"
 #include "core/model/UKV_GetXY.h"
 #include "core/peaks/LineProfile.h"
 #include "core/peaks/UKV_CalcMax.h"
@@ -62,9 +63,11 @@ class TFCalcMaxFur : public TFCalcMax {
     void ChooseStandard2Execute();
     void AWarrenExecute();
     // ---- Williamson–Hall ----
-    void AHallExecute();  // asks for a .tf4 table of lines, then RunHall
-    void RunHall(const std::vector<rp::TBreadthLine>& lines, const QString& source);
-    // The standard's lines (a .tf4 table of KVLShapeStd) for the instrumental correction.
+    void AHallExecute();  // asks for a decomposition's lines (.tf4 or JSON), then RunHall
+    // The correction's rule follows the shape the sample's lines were fitted with.
+    void RunHall(const rp::TBreadthSource& sample, const QString& source);
+    // The standard's lines (a .tf4 table of KVLShapeStd, or a decomposition's JSON) for the
+    // instrumental correction.
     void AHallStandardExecute();
     void AHallNoStandardExecute();
 
@@ -121,9 +124,10 @@ class TFCalcMaxFur : public TFCalcMax {
     double Lambda() const;
     // Asks for an array with `prompt` and copies it into `line`; false after Cancel.
     bool ChooseInto(const QString& prompt, rp::TLineProfile& line, QString& caption);
-    // The lines of a .tf4 table asked for with the file dialog (none after Cancel), as lines of
-    // `shape`; `name` gets the file's name.
-    std::vector<rp::TBreadthLine> AskBreadthTable(const QString& shape, QString& name);
+    // The lines of a decomposition asked for with the file dialog (none after Cancel): a .tf4
+    // table of `shape`, or the JSON of rprofile-cli decompose with its own shape; `name` gets
+    // the file's name.
+    rp::TBreadthSource AskBreadthTable(const QString& shape, QString& name);
     void BuildOptions();
     void BuildWarrenPage();
     void BuildHallPage();
