@@ -96,6 +96,7 @@ int InfoOfProfile(const std::string& path, const rpcli::TProfileInput& in, bool 
         auto number = [](double v) { return v > 0 ? rpcli::Num(v) : std::string("-"); };
         out << "wavelength: " << number(m.Wavelength);
         if (m.Wavelength2 > 0) out << " / " << rpcli::Num(m.Wavelength2);
+        if (m.Ratio > 0) out << ", ratio " << rpcli::Num(m.Ratio);
         out << "\nanode: " << (anode ? anode->Name : m.Anode.empty() ? "-" : m.Anode) << "\n";
         out << "step: " << (m.Step != 0 ? rpcli::Num(m.Step) : "-") << "\n";
         out << "date: " << (m.Date.empty() ? "-" : m.Date) << "\n";

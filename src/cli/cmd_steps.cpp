@@ -183,7 +183,8 @@ int RunDoublet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     double l1 = 0, l2 = 0;
     const bool given = TakeWavelengths(args, l1, l2);
     if (given && !anodeText.empty()) throw rpcli::UsageError("give --anode or --lambda, not both");
-    const double ratio = args.Number("ratio", rp::kDubletRatio);
+    const bool ratioGiven = args.Has("ratio");
+    double ratio = args.Number("ratio", rp::kDubletRatio);
     if (!(ratio >= 0 && ratio <= 1)) throw rpcli::UsageError("--ratio must lie between 0 and 1");
     const int mode = Choice("mode", args.Value("mode", "left"), {"left", "right", "none"});
     const int shift = Choice("shift", args.Value("shift", "point"), {"point", "mean"});
@@ -202,6 +203,12 @@ int RunDoublet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         l2 = pair.Lalfa2;
         source = pair.FromFile ? "the file" : "anode " + pair.Anode->Name;
     }
+    // Without --ratio: the ratio the file states, else the usual half.
+    std::string ratioSource = ratioGiven ? "--ratio" : "default";
+    if (!ratioGiven && data.FRatio > 0) {
+        ratio = data.FRatio;
+        ratioSource = "the file";
+    }
     rp::TKV_Dublet step;
     step.SetLalfa1(l1);
     step.SetLalfa2(l2);
@@ -211,7 +218,7 @@ int RunDoublet(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const int points = RunStepOnFiles(step, files, data, io);
     files.note = "# K-alpha1 " + rp::FormatGeneral(l1, '.') + " A, K-alpha2 " +
                  rp::FormatGeneral(l2, '.') + " A (" + source + "), ratio " +
-                 rp::FormatGeneral(ratio, '.');
+                 rp::FormatGeneral(ratio, '.') + " (" + ratioSource + ")";
     files.settings = {{"lambda1", l1}, {"lambda2", l2}, {"ratio", ratio}};
     files.Report(io, points);
     return 0;
@@ -300,7 +307,8 @@ void RegisterStepsCommands(CliCommands& commands) {
             "  --lambda L1,L2  the K-alpha1 and K-alpha2 wavelengths in A (e.g.\n"
             "             1.540562,1.544390). Without either: the file's own K-alpha1 and\n"
             "             K-alpha2 when it states both, else the anode of its wavelength, else Cu\n"
-            "  --ratio R  I(K-alpha2)/I(K-alpha1), 0..1, default 0.5\n"
+            "  --ratio R  I(K-alpha2)/I(K-alpha1), 0..1; default the ratio the file states\n"
+            "             (XRDML), else 0.5\n"
             "  --mode M   left: recursion from the left with the intensity ratio (default);\n"
             "             right: recursion from the right (takes the whole value); none: no\n"
             "             correction\n"
@@ -311,7 +319,8 @@ void RegisterStepsCommands(CliCommands& commands) {
             "             (only for a short fragment around one maximum)\n"
             "\n"
             "Prints the step's protocol line and a line \"# K-alpha1 ... A, K-alpha2 ... A\n"
-            "(SOURCE), ratio R\" naming the wavelengths used and where they came from.\n\n") +
+            "(SOURCE), ratio R (SOURCE)\" naming the wavelengths and the ratio used and where\n"
+            "they came from.\n\n") +
             FormatsHelp(),
         RunDoublet,
         kBatchInOut,

@@ -48,6 +48,13 @@ out=$("$CLI" info "$T/omega.xrdml") || fail=1
 check "columns read" "columns read: X 1 (2Theta), Y 2 (counts)" "$(grep '^columns read' <<< "$out")"
 check "first abscissa" "    10.00000      100.000" "$("$CLI" convert --quiet "$T/omega.xrdml" - --format txt | head -1 | tr -d '\r')"
 
+# An XRDML file's Kα2/Kα1 intensity ratio is read beside its wavelengths; null when not stated.
+out=$("$CLI" info "$DATA/steps/ratio.xrdml") || fail=1
+check "ratio beside the wavelengths" "wavelength: 1.540598 / 1.544426, ratio 0.4" "$(grep '^wavelength:' <<< "$out")"
+out=$("$CLI" info --json "$DATA/steps/ratio.xrdml") || fail=1
+check "ratio in json" "1.540598 1.544426 0.4" "$(jq -r '.measurement | "\(.wavelength) \(.wavelength2) \(.ratio)"' <<< "$out")"
+check "no ratio stated" "null" "$("$CLI" info --json "$T/omega.xrdml" | jq -r '.measurement.ratio')"
+
 # JSON is valid UTF-8 whatever bytes a file name holds (a byte that is not UTF-8 shows as
 # U+FFFD): the single report, the batch lines and a reader's message naming the file.
 odd=$(printf '%s/\xff\xfe-скан' "$T")

@@ -65,7 +65,7 @@ refused "bad mode" "--mode must be" "$T/x3.txt" "$CLI" background --mode 7 "$T/l
 awk 'BEGIN { for (i = 0; i < 501; i++) { x = 40 + i * 0.02; d = (i - 250) / 12.0;
              printf "%.5f %.3f\r\n", x, 10 + 1000 * exp(-d * d) } }' > "$T/cu.txt"
 out=$("$CLI" doublet --anode Cu --shift mean "$T/cu.txt" "$T/d1.txt")
-check "doublet lines" $'Выделение дублета - Речингер слева, средний сдвиг\n# K-alpha1 1.54051 A, K-alpha2 1.54433 A (anode Cu), ratio 0.5' "$out"
+check "doublet lines" $'Выделение дублета - Речингер слева, средний сдвиг\n# K-alpha1 1.54051 A, K-alpha2 1.54433 A (anode Cu), ratio 0.5 (default)' "$out"
 "$CLI" doublet --anode 29 --shift mean "$T/cu.txt" "$T/d2.txt" > /dev/null || fail=1
 check "anode by Z" "$(cat "$T/d1.txt")" "$(cat "$T/d2.txt")"
 check "first six points kept" "$(head -n 6 "$T/cu.txt" | awk '{printf "%12.5f %12.3f\r\n", $1, $2}')" "$(head -n 6 "$T/d1.txt")"
@@ -100,7 +100,7 @@ awk 'BEGIN { pi = atan2(0, -1); l1 = 1.540562; l2 = 1.544390
             a2 += 0.5 * h[j] * (0.5 * exp(-log(2) * v * v) + 0.5 / (1 + v * v)) }
         printf "%.3f %.6f\r\n", t, a1 + a2 > "/dev/stdout"; printf "%.6f\n", a1 > "'"$T/ka1.txt"'" } }' > "$T/si.txt"
 out=$("$CLI" doublet --lambda 1.540562,1.544390 --ratio 0.5 "$T/si.txt" "$T/si-ka1.txt")
-check "wavelengths given" "# K-alpha1 1.540562 A, K-alpha2 1.54439 A (--lambda), ratio 0.5" "$(echo "$out" | tail -n 1)"
+check "wavelengths given" "# K-alpha1 1.540562 A, K-alpha2 1.54439 A (--lambda), ratio 0.5 (--ratio)" "$(echo "$out" | tail -n 1)"
 check "K-alpha2 left below 0.1 % of the strongest line" "ok" "$(tr -d '\r' < "$T/si-ka1.txt" | paste - "$T/ka1.txt" |
     awk '{ d = $2 - $3; if (d < 0) d = -d; if (d > m) m = d } END { print (m <= 1 ? "ok" : "max " m / 10 " %") }')"
 # A file that states its K-alpha1 and K-alpha2 gives them (an XRDML scan).
@@ -118,10 +118,20 @@ cat > "$T/scan.xrdml" <<'XML'
   </xrdMeasurement>
 </xrdMeasurements>
 XML
-check "the file's pair" "# K-alpha1 1.540598 A, K-alpha2 1.544426 A (the file), ratio 0.5" \
+check "the file's pair" "# K-alpha1 1.540598 A, K-alpha2 1.544426 A (the file), ratio 0.5 (default)" \
     "$("$CLI" doublet "$T/scan.xrdml" "$T/scan.txt" | tail -n 1)"
-check "an anode named instead" "# K-alpha1 1.54051 A, K-alpha2 1.54433 A (anode Cu), ratio 0.4" \
+check "an anode named instead" "# K-alpha1 1.54051 A, K-alpha2 1.54433 A (anode Cu), ratio 0.4 (--ratio)" \
     "$("$CLI" doublet --anode Cu --ratio 0.4 "$T/scan.xrdml" "$T/scan.txt" | tail -n 1)"
+# The same scan stating the ratio 0.4 is corrected with it, as --ratio 0.4 does; --ratio wins.
+check "the file's ratio" "# K-alpha1 1.540598 A, K-alpha2 1.544426 A (the file), ratio 0.4 (the file)" \
+    "$("$CLI" doublet "$DATA/steps/ratio.xrdml" "$T/ratio.txt" | tail -n 1)"
+"$CLI" doublet --quiet --ratio 0.4 "$T/scan.xrdml" "$T/scan04.txt"
+cmp -s "$T/ratio.txt" "$T/scan04.txt" || { echo "FAIL: the file's ratio is not that of --ratio 0.4"; fail=1; }
+check "--ratio over the file's" "# K-alpha1 1.540598 A, K-alpha2 1.544426 A (the file), ratio 0.5 (--ratio)" \
+    "$("$CLI" doublet --ratio 0.5 "$DATA/steps/ratio.xrdml" "$T/ratio05.txt" | tail -n 1)"
+"$CLI" doublet --quiet "$T/scan.xrdml" "$T/scan05.txt"
+cmp -s "$T/ratio05.txt" "$T/scan05.txt" || { echo "FAIL: --ratio 0.5 does not override the file's ratio"; fail=1; }
+cmp -s "$T/ratio.txt" "$T/ratio05.txt" && { echo "FAIL: the ratios 0.4 and 0.5 give one result"; fail=1; }
 refused "ratio above 1" "--ratio must lie between 0 and 1" "$T/x4.txt" "$CLI" doublet --ratio 1.5 "$T/cu.txt" "$T/x4.txt"
 refused "bad wavelengths" "--lambda must be two positive wavelengths" "$T/x4.txt" "$CLI" doublet --lambda 1.54 "$T/cu.txt" "$T/x4.txt"
 refused "anode and wavelengths" "give --anode or --lambda, not both" "$T/x4.txt" "$CLI" doublet --anode Cu --lambda 1.5,1.6 "$T/cu.txt" "$T/x4.txt"

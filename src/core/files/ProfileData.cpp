@@ -84,6 +84,7 @@ void PutIntoArray(TKV_GetXY& a, TLoadedProfile&& p, bool append) {
     a.SetCaption(p.Caption);
     a.FWavelength = p.Measurement.Wavelength;
     a.FWavelength2 = p.Measurement.Wavelength > 0 ? p.Measurement.Wavelength2 : 0;
+    a.FRatio = p.Measurement.Ratio;
     auto* bound = dynamic_cast<TKV_GetXYforSeries*>(&a);
     const bool ordered =
         p.Ordered || (std::is_sorted(p.X.begin(), p.X.end()) &&

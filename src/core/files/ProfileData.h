@@ -34,6 +34,7 @@ std::string MetaValue(const TMetaList& meta, const std::string& key);
 struct TMeasurement {
     double Wavelength = 0;   // Kα1 (or the one wavelength used), Å
     double Wavelength2 = 0;  // Kα2, Å
+    double Ratio = 0;        // intensity ratio I(Kα2)/I(Kα1), in (0, 1] when stated
     std::string Anode;       // element of the tube's anode as the file names it
     double Step = 0;         // step of the abscissa, when the file states it
     std::string Date;
@@ -109,9 +110,10 @@ std::string ColumnNameOf(const TLoadedProfile& p, int column);
 // Returns the constant step of the ordered abscissas, or 0 when they are not evenly spaced.
 double OrderByX(TLoadedProfile& p);
 
-// Gives the points, the caption and the measurement's wavelengths (FWavelength, FWavelength2)
-// of `p` (already in the array's order, see OrderByX) to the array: unless `append`, its
-// points are replaced. An empty bound array takes the vectors without a copy.
+// Gives the points, the caption and the measurement's wavelengths and ratio (FWavelength,
+// FWavelength2, FRatio) of `p` (already in the array's order, see OrderByX) to the array:
+// unless `append`, its points are replaced. An empty bound array takes the vectors without a
+// copy.
 void PutIntoArray(TKV_GetXY& a, TLoadedProfile&& p, bool append = false);
 
 }  // namespace rp

@@ -1,7 +1,8 @@
 #pragma once
-// What the metadata of a file say about the measurement: the wavelength, the anode, the step,
-// the date and the sample, under the keys the instrument formats use (Bruker RAW, UXD, XRDML,
-// Philips, pdCIF, CPI, ...), and the anode of the program's table that fits them.
+// What the metadata of a file say about the measurement: the wavelengths and the Kα2/Kα1
+// intensity ratio, the anode, the step, the date and the sample, under the keys the instrument
+// formats use (Bruker RAW, UXD, XRDML, Philips, pdCIF, CPI, ...), and the anode of the
+// program's table that fits them.
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@
 namespace rp {
 
 // From the metadata; `step` (the points' own constant step, 0 when uneven) when no key gives
-// one. A file that names only its anode gets that anode's Kα1 and Kα2 from the table.
+// one. A file that names only its anode gets that anode's Kα1 and Kα2 from the table; a ratio
+// outside (0, 1] counts as none.
 TMeasurement MeasurementOf(const TMetaList& meta, double step);
 
 // The anode of the table named by the measurement, or else the one whose Kα1 lies within

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/common/Error.h"
+#include "core/common/Format.h"
 #include "core/common/Language.h"
 #include "core/instrument/XmlTags.h"
 
@@ -115,6 +116,13 @@ void AddIfGiven(TMetaList& meta, const std::string& key, const std::string& valu
     if (!value.empty()) meta.emplace_back(key, value);
 }
 
+// The text when it is a Kα2/Kα1 intensity ratio (a finite number in (0, 1]); empty when not,
+// so a broken ratio counts as none stated.
+std::string RatioText(const std::string& text) {
+    double v = 0;
+    return TryParseNumber(text, v, '.') && v > 0 && v <= 1 ? text : std::string();
+}
+
 }  // namespace
 
 std::string PrepareXrdml(const std::string& bytes, const std::string& name,
@@ -153,6 +161,7 @@ void SupplementXrdml(const std::string& b, const std::string& intensityTag, TPro
     if (wl != std::string::npos) {
         AddIfGiven(f.Meta, "kAlpha1", XmlText(b, "kAlpha1", wl));
         AddIfGiven(f.Meta, "kAlpha2", XmlText(b, "kAlpha2", wl));
+        AddIfGiven(f.Meta, "ratioKAlpha2KAlpha1", RatioText(XmlText(b, "ratioKAlpha2KAlpha1", wl)));
     }
     AddIfGiven(f.Meta, "anodeMaterial", XmlText(b, "anodeMaterial"));
     size_t sample = b.find("<sample");

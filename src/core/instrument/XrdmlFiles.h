@@ -7,7 +7,7 @@
 //     order of the axes in the file (Omega often comes before 2Theta);
 //   - the <counts> of XRDML 1.0 are read as the intensities.
 // After reading, the intensity column is named by its tag and the metadata xylib leaves out
-// (wavelengths, anode, sample, time) are added from the file.
+// (wavelengths, the Kα2/Kα1 intensity ratio, anode, sample, time) are added from the file.
 #include <string>
 
 #include "core/files/ProfileData.h"

@@ -51,6 +51,7 @@ TJson ProfileJson(const TLoadedProfile& p) {
     j["sigma_column"] = p.SigmaColumn > 0 ? TJson(p.SigmaColumn) : TJson();
     j["measurement"] = {{"wavelength", Known(m.Wavelength)},
                         {"wavelength2", Known(m.Wavelength2)},
+                        {"ratio", Known(m.Ratio)},
                         {"anode", Known(anode ? anode->Name : m.Anode)},
                         {"step", m.Step != 0 ? TJson(m.Step) : TJson()},
                         {"date", Known(m.Date)},

@@ -186,6 +186,7 @@ void CopyByMode(TKV_GetXY& dest, TKV_GetXY& src, int copyMode) {
     dest.Clear();
     dest.FWavelength = src.FWavelength;  // the measurement's wavelengths go with its points
     dest.FWavelength2 = src.FWavelength2;
+    dest.FRatio = src.FRatio;
     switch (copyMode) {
         case cmFragment:
             dest.AddFragment(src);

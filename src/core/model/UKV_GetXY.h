@@ -102,6 +102,8 @@ class TKV_GetXY : public TKV_GetXY_Main {
     double FWavelength = 0;
     // Kα2 (Å) when the file gave it with Kα1, for the Kα2 removal; 0 when not.
     double FWavelength2 = 0;
+    // Kα2/Kα1 intensity ratio the file stated, for the Kα2 removal; 0 when none.
+    double FRatio = 0;
 
     virtual int Count() const = 0;
     virtual double GetChartXMax() const = 0;

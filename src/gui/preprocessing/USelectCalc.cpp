@@ -261,6 +261,7 @@ void TFSelectCalc::SetSource(rp::TKV_GetXY& array) {
     R_Data.AddAll(array);
     R_Data.FWavelength = array.FWavelength;
     R_Data.FWavelength2 = array.FWavelength2;
+    R_Data.FRatio = array.FRatio;
     SourceSet();
     R_Calc.Clear();
     R_Left.Clear();

@@ -108,6 +108,10 @@ void TFSelectDublet::SourceSet() {
     } else if (pair.Anode) {
         ApplyAnode();
     }
+    if (R_Data.FRatio > 0) {  // the ratio the file states
+        const QSignalBlocker block(ERatio);
+        ERatio->setValue(R_Data.FRatio);
+    }
 }
 
 void TFSelectDublet::RGTypeClick() {

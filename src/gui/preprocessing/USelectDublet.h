@@ -41,7 +41,8 @@ class TFSelectDublet : public TFSelectCalc {
 
   protected:
     void RGTypeClick() override;
-    // The file's own Kα1 and Kα2, or the anode of its wavelength, when it gave them.
+    // The file's own Kα1 and Kα2, or the anode of its wavelength, when it gave them; the
+    // Kα2/Kα1 ratio it states, when it states one.
     void SourceSet() override;
 
   private:

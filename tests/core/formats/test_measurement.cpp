@@ -1,4 +1,5 @@
-// The Kα1 and Kα2 wavelengths a profile's file gives, as the Kα2 removal takes them.
+// The Kα1 and Kα2 wavelengths and the Kα2/Kα1 ratio a profile's file gives, as the Kα2 removal
+// takes them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,4 +37,29 @@ TEST(Measurement, KalphaPairOfTheFileOrOfItsAnode) {
         EXPECT_EQ(p.FromFile, c.fromFile);
         EXPECT_EQ(p.Anode ? p.Anode->Name : std::string(), c.anode ? c.anode : "");
     }
+}
+
+TEST(Measurement, RatioStatedByAnXrdmlFile) {
+    // Only a plain number in (0, 1] is a Kα2/Kα1 ratio: anything else counts as none stated,
+    // kept out of the metadata, and the measurement has none (0).
+    const struct {
+        const char* text;
+        double ratio;
+    } cases[] = {{"0.4", 0.4}, {" 1 ", 1},  {"0", 0},   {"1.5", 0}, {"-0.5", 0},
+                 {"0,4", 0},   {"0.4x", 0}, {"nan", 0}, {"inf", 0}, {"", 0}};
+    fixtures::TScratch dir;
+    for (const auto& c : cases) {
+        const std::string bytes =
+            fixtures::Replaced(fixtures::Xrdml().Bytes, "<ratioKAlpha2KAlpha1>0.5<",
+                               std::string("<ratioKAlpha2KAlpha1>") + c.text + "<");
+        const std::string path = dir.Write("r.xrdml", bytes);
+        TKV_GetXYBuffer a;
+        LoadByExtension(a, path);
+        EXPECT_DOUBLE_EQ(a.FRatio, c.ratio) << c.text;
+        const TLoadedProfile p = LoadProfileFile(path);
+        EXPECT_EQ(MetaValue(p.Meta, "ratioKAlpha2KAlpha1").empty(), c.ratio == 0) << c.text;
+    }
+    // Metadata of another kind are held to the same range.
+    EXPECT_EQ(MeasurementOf({{"ratioKAlpha2KAlpha1", "1.5"}}, 0).Ratio, 0);
+    EXPECT_EQ(MeasurementOf({{"ratioKAlpha2KAlpha1", "0.45"}}, 0).Ratio, 0.45);
 }
