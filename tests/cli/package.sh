@@ -1,7 +1,7 @@
 #!/bin/bash
 # The Debian package: `cpack -G DEB` of the build gives a package under 30 MB with stripped
-# programs, the desktop entry and file types, icons, manual pages, copyright, help pages,
-# line table, examples and the Python module; dependencies computed by dpkg-shlibdeps. Its
+# programs, the desktop entry and file types, icons, manual pages, copyright and changelog, help
+# pages, line table, examples and the Python module; dependencies computed by dpkg-shlibdeps. Its
 # programs, unpacked elsewhere, work from their own files: a trace of the CLI shows it opens
 # nothing of the source tree or the build.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -21,6 +21,7 @@ for f in /usr/bin/rprofile /usr/bin/rprofile-cli /usr/share/applications/rprofil
          /usr/share/mime/packages/rprofile.xml /usr/share/man/man1/rprofile.1.gz \
          /usr/share/man/man1/rprofile-cli.1.gz /usr/share/icons/hicolor/scalable/apps/rprofile.svg \
          /usr/share/icons/hicolor/48x48/apps/rprofile.png /usr/share/doc/rprofile/copyright \
+         /usr/share/doc/rprofile/changelog.Debian.gz \
          /usr/share/rprofile/data/system/lineall.dbf /usr/share/rprofile/doc/index.html \
          /usr/share/rprofile/doc/tutorial.html /usr/share/doc/rprofile/examples/cu_nano.xy; do
   grep -qx "$f" "$T/contents" || fail "not in the package: $f"
@@ -35,6 +36,9 @@ control() { dpkg-deb -f "$deb" "$1"; }
 control Depends | grep -q 'libqt6widgets6' || fail "Depends: $(control Depends)"
 control Depends | grep -q 'libgsl' || fail "Depends without GSL: $(control Depends)"
 check "section" "science" "$(control Section)"
+# The changelog's newest entry is the package's version.
+check "changelog version" "$(control Version)" \
+    "$(dpkg-parsechangelog -l "$src/packaging/changelog" -S Version)"
 control Recommends | grep -q 'qt6-image-formats-plugins' || fail "Recommends: $(control Recommends)"
 control Recommends | grep -q 'qt6-translations-l10n' || fail "Recommends: $(control Recommends)"
 
