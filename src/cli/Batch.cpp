@@ -357,6 +357,13 @@ std::string BatchHelp(const CliCommand& command) {
            "written when one that a run would write is one it reads, or two runs would write one.";
 }
 
+void CheckOutputFiles(const std::vector<std::string>& reads, const std::vector<TOutputFile>& writes,
+                      const std::string& run) {
+    TWriteCheck check;
+    for (const std::string& in : reads) check.Reads(in);
+    for (const TOutputFile& w : writes) check.Writes(w.file, w.option, run);
+}
+
 bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& args,
                      CliContext& io, int& status) {
     if (command.batch.kind == CliBatch::kNone) return false;

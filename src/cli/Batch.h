@@ -40,6 +40,17 @@ namespace rpcli {
 bool RunBatchIfAsked(const CliCommand& command, const std::vector<std::string>& args,
                      CliContext& io, int& status);
 
+// A file a command writes and the option that names it.
+struct TOutputFile {
+    std::string file, option;
+};
+// The files written by a command that is one run over many inputs (fit-series), checked as a
+// batch checks its runs' writes before any is touched: none may be one of `reads` (the
+// patterns, the tables and files it reads), no two the same. A UsageError names them; `run`
+// names the run in the message on two writes to one file.
+void CheckOutputFiles(const std::vector<std::string>& reads, const std::vector<TOutputFile>& writes,
+                      const std::string& run);
+
 // Takes -j N, -jN, --jobs N or --jobs=N out of `args` and returns the number of threads
 // (every core when absent or 0); rp::Error for a value that is not a count.
 unsigned TakeJobs(std::vector<std::string>& args);

@@ -1,12 +1,15 @@
 // rprofile-cli fit-cell: a whole pattern fitted with line positions tied to the phases' cells.
 #include <cctype>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
 
+#include "cli/Batch.h"
 #include "cli/CliInput.h"
 #include "cli/CliRange.h"
 #include "cli/CliRegistry.h"
+#include "core/common/AtomicSave.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/common/Language.h"
@@ -18,6 +21,8 @@
 #include "core/json/FitJson.h"
 #include "core/json/JsonWriter.h"
 #include "core/model/ShapeTable.h"
+#include "core/series/CellSeriesTable.h"
+#include "core/series/SeriesTableFile.h"
 
 namespace {
 
@@ -178,17 +183,11 @@ std::string SeriesTextRow(const std::string& file, const rp::TCellSeriesRow& row
                           const std::vector<rp::TPhase>& phases) {
     std::ostringstream o;
     o << row.Index << "\t" << file << "\t" << (row.Good ? "good" : "failed");
-    const rp::TCellFitResult& r = row.Result;
-    if (r.Phases.empty()) {
-        for (const rp::TPhase& p : phases) o << std::string(2 * size_t(p.Cell.ParamCount()), '\t');
-        o << "\t\t\t";
-    } else {
-        for (const rp::TPhaseResult& p : r.Phases)
-            for (const rp::TCellParamResult& c : p.Params)
-                o << "\t" << Num(c.Value) << "\t" << Num(c.Sigma);
-        o << "\t" << Num(r.ZeroShift) << "\t" << Num(r.SigmaZeroShift) << "\t" << Num(r.Stats.WSSR);
-    }
-    o << "\t" << row.Message << "\n";
+    const bool fitted = !row.Result.Phases.empty();
+    const auto field = [fitted](double v) { return fitted ? Num(v) : std::string(); };
+    for (const rp::TSeriesValue& v : rp::CellSeriesValues(row, phases))
+        o << "\t" << field(v.Value) << "\t" << field(v.Sigma);
+    o << "\t" << field(row.Result.Stats.WSSR) << "\t" << row.Message << "\n";
     return o.str();
 }
 
@@ -201,11 +200,15 @@ int RunCellSeries(const std::vector<std::string>& argv, CliContext& io) {
     Args args(argv);
     TakeRange(args, range.From, range.To);
     const bool json = args.Flag("json");
-    args.Flag("quiet");  // the rows are the result
+    const bool quiet = args.Flag("quiet");
+    const std::string csv = args.Value("csv"), plot = args.Value("plot");
     const TCellCommand c = TakeCellCommand(args, range);
     args.CheckAllUsed();
     const std::vector<std::string> files = args.Positional();
     if (files.empty()) throw UsageError("no pattern files (see --help)");
+    std::vector<std::string> reads = files;
+    reads.push_back(c.PhasesFile);
+    CheckOutputFiles(reads, {{csv, "--csv"}, {plot, "--plot"}}, "fit-series");
     const std::vector<rp::TPhase> phases = rp::LoadPhases(c.PhasesFile);
     rp::TCellFitOptions o = c.Options;
     // The wavelength of the series: --lambda, --anode, the first pattern's file, Cu K-alpha1.
@@ -216,7 +219,12 @@ int RunCellSeries(const std::vector<std::string>& argv, CliContext& io) {
             // The first pattern's row says why it cannot be read.
         }
     o.Lambda = CellLambda(c, fileWavelength);
-    if (!json) {
+    // The table goes to --csv, else (without --json) to the output; a row as each pattern ends.
+    std::unique_ptr<rp::TSeriesTableFile> table;
+    if (!csv.empty())
+        table = std::make_unique<rp::TSeriesTableFile>(csv, rp::CellSeriesCsvHeader(phases));
+    const bool textTable = csv.empty() && !json;
+    if (textTable) {
         io.out << "# index\tfile\tstatus";
         for (const rp::TPhase& p : phases)
             for (int j = 0; j < p.Cell.ParamCount(); ++j) {
@@ -225,6 +233,7 @@ int RunCellSeries(const std::vector<std::string>& argv, CliContext& io) {
             }
         io.out << "\tzero_shift\tsigma_zero_shift\twssr\tmessage\n";
     }
+    std::vector<rp::TCellSeriesPoint> kept;  // for the picture
     bool failed = false;
     rp::FitCellSeries(
         files.size(), phases, o,
@@ -237,17 +246,27 @@ int RunCellSeries(const std::vector<std::string>& argv, CliContext& io) {
         [&](const rp::TCellSeriesRow& row) {
             failed = failed || !row.Good;
             const std::string& file = files[row.Index];
-            if (!json)
+            if (table) table->Append(rp::CellSeriesCsvLine(row, file, phases));
+            if (!plot.empty()) kept.push_back(rp::CellSeriesPointOf(row, phases));
+            if (textTable)
                 io.out << SeriesTextRow(file, row, phases);
-            else if (row.Result.Phases.empty())
+            else if (!json && !row.Good && !quiet)
+                io.err << "rprofile-cli fit-series: " << file << ": " << row.Message << "\n";
+            else if (json && row.Result.Phases.empty())
                 rp::PrintJson(io.out, {{"file", file},
                                        {"index", row.Index},
                                        {"status", "failed"},
                                        {"status_text", row.Message}});
-            else
+            else if (json)
                 io.out << Json(file, o.Shape, o.Lambda, row.Result, phases, int(row.Index));
             io.out.flush();
         });
+    if (table) table->Close();
+    if (!plot.empty()) {
+        const std::string title =
+            files.size() == 1 ? files[0] : files.front() + " ... " + files.back();
+        rp::SaveFileAtomically(plot, rp::CellSeriesSvg(kept, phases, title));
+    }
     return failed ? 1 : 0;
 }
 

@@ -120,17 +120,11 @@ size_t ParseSplit(const std::string& text) {
     return static_cast<size_t>(n);
 }
 
-// An output named as one of the patterns would replace it as the run starts.
-void CheckOutputsAreNotInputs(const Outputs& out, const std::vector<std::string>& files) {
-    for (const std::string* o : {&out.csv, &out.plot}) {
-        if (o->empty()) continue;
-        std::error_code e;
-        for (const std::string& f : files)
-            if (*o == f || std::filesystem::equivalent(*o, f, e))
-                throw rpcli::UsageError(*o +
-                                        " is one of the patterns: give the table and the picture "
-                                        "other names");
-    }
+// An output named as one of the files read (a pattern, the start, a part) would replace it as
+// the run starts.
+void CheckOutputs(const Outputs& out, std::vector<std::string> reads, const std::string& start) {
+    if (!start.empty()) reads.push_back(start);
+    rpcli::CheckOutputFiles(reads, {{out.csv, "--csv"}, {out.plot, "--plot"}}, "fit-series");
 }
 
 // The table of the run as its rows come: in the --csv file (after the rows a killed run left
@@ -211,6 +205,7 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         if (!split.empty() || !part.empty())
             throw rpcli::UsageError(
                 "--split and --part cut a fit into parts; --merge fits nothing");
+        CheckOutputs(out, files, "");
         return RunMerge(files, out, io);
     }
     if (resume && out.csv.empty())
@@ -241,7 +236,7 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
         throw rpcli::UsageError("--split " + split +
                                 " needs a run-in to check the parts' joins: --overlap 0 has none");
     rp::CheckSeriesOptions(o);
-    CheckOutputsAreNotInputs(out, files);
+    CheckOutputs(out, files, table.empty() ? startCsv : table);
     const std::vector<rp::TPlannedPattern> planned = rp::PlanSeries(files.size(), plan);
     rp::TSeriesStartAt startAt;
     if (!table.empty()) {
@@ -378,13 +373,22 @@ void RegisterSeriesCommands(CliCommands& commands) {
             "--merge       join the tables of the parts: each pattern's row from its own part,\n"
             "              the joins checked (a run-in that did not reach the track is reported)\n"
             "\n"
-            "rprofile-cli fit-series FILES... --phases FILE [the options of fit-cell] [--json]\n"
+            "rprofile-cli fit-series FILES... --phases FILE [the options of fit-cell]\n"
+            "       [--csv OUT.csv] [--plot OUT.svg] [--json] [--quiet]\n"
             "fits each pattern as fit-cell does, in order, each started from the cells of the "
             "last\n"
             "pattern that fitted: one row per pattern (index, file, status, each phase's cell\n"
             "parameters and the zero shift with their standard errors, WSSR), the lattice against\n"
             "the pattern index (thermal expansion, operando); --json: fit-cell's object per line\n"
             "with its index.\n"
+            "--csv OUT     the table as CSV, a row written as each pattern ends: index, file,\n"
+            "              status, PHASE_P and sigma_PHASE_P for each cell parameter P of each\n"
+            "              phase (SiC_a, sigma_SiC_a), zero_shift, sigma_zero_shift, wssr,\n"
+            "              message (without --csv and --json the table goes to the output)\n"
+            "--plot OUT    an SVG picture of the cell parameters, the zero shift and WSSR against\n"
+            "              the pattern index, written at the end\n"
+            "--quiet       with --csv: no messages on failed patterns (the exit status stays)\n"
+            "The patterns are fitted one after another (no -j).\n"
             "Exit status 1 when a pattern failed.\n" +
             ProfileInputHelp(),
         RunFitSeries,

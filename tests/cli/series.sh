@@ -161,7 +161,8 @@ bad_args "--split and --part cut a fit into parts; --merge fits nothing" --merge
 bad_args "--split and --part cut a fit into parts; --merge fits nothing" --merge "$T/part1.csv" --part 1/2
 bad_args "--split 2 needs a run-in" "${files[0]}" --table "$T/start.tf4" --split 2 --overlap 0
 bad_args "--split wants a number of parts from 1" "${files[0]}" --table "$T/start.tf4" --split 0
-bad_args "is one of the patterns" "${files[0]}" --table "$T/start.tf4" --plot "${files[0]}"
+bad_args "(--plot) заменил бы входной файл" "${files[0]}" --table "$T/start.tf4" --plot "${files[0]}"
+bad_args "(--csv) заменил бы входной файл" "${files[0]}" --table "$T/start.tf4" --csv "$T/start.tf4"
 { head -1 "$T/all.csv"; echo "x.tf1,0,failed,0,Invalid numeric input,,,,,,,,,,,,,,,0,0"; } > "$T/none.csv"
 bad_args "no good pattern to start from" "${files[0]}" --start "$T/none.csv"
 exit $fail

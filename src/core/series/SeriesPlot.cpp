@@ -43,22 +43,16 @@ std::string Label(double v) {
     return FormatGeneral(std::fabs(v) < 1e-300 ? 0.0 : v, '.', 6);
 }
 
-// One panel's values: index, value, error, status.
-struct Point {
-    double x, y, s;
-    TPatternStatus status;
-};
-
 void Panel(std::ostringstream& svg, double ox, double oy, const std::string& name,
-           const std::vector<Point>& points, const std::vector<double>& failed, double xlo,
+           const std::vector<TSeriesPoint>& points, const std::vector<double>& failed, double xlo,
            double xhi) {
     const double w = kPanelW - kLeft - kRight, h = kPanelH - kTop - kBottom;
     const double x0 = ox + kLeft, y0 = oy + kTop;
     double ylo = HUGE_VAL, yhi = -HUGE_VAL;
-    for (const Point& p : points) {
-        const double s = std::isfinite(p.s) ? p.s : 0;
-        ylo = std::min(ylo, p.y - s);
-        yhi = std::max(yhi, p.y + s);
+    for (const TSeriesPoint& p : points) {
+        const double s = std::isfinite(p.Sigma) ? p.Sigma : 0;
+        ylo = std::min(ylo, p.Value - s);
+        yhi = std::max(yhi, p.Value + s);
     }
     svg << "<g>\n<text x=\"" << Px(x0 + w / 2) << "\" y=\"" << Px(oy + 16)
         << "\" text-anchor=\"middle\" font-weight=\"bold\">" << Xml(name) << "</text>\n";
@@ -93,11 +87,12 @@ void Panel(std::ostringstream& svg, double ox, double oy, const std::string& nam
             << Label(t) << "</text>\n";
     }
     std::string bars, good, jumps;
-    for (const Point& p : points) {
-        const std::string px = Px(X(p.x));
-        if (std::isfinite(p.s) && p.s > 0)
-            bars += "M" + px + " " + Px(Y(p.y - p.s)) + "V" + Px(Y(p.y + p.s));
-        (p.status == TPatternStatus::Jump ? jumps : good) += "M" + px + " " + Px(Y(p.y)) + "h0.5";
+    for (const TSeriesPoint& p : points) {
+        const std::string px = Px(X(p.Index));
+        if (std::isfinite(p.Sigma) && p.Sigma > 0)
+            bars += "M" + px + " " + Px(Y(p.Value - p.Sigma)) + "V" + Px(Y(p.Value + p.Sigma));
+        (p.Status == TPatternStatus::Jump ? jumps : good) +=
+            "M" + px + " " + Px(Y(p.Value)) + "h0.5";
     }
     if (!bars.empty())
         svg << "<path d=\"" << bars << "\" stroke=\"#7a9cc6\" stroke-width=\"1\"/>\n";
@@ -134,61 +129,28 @@ std::vector<double> NiceTicks(double lo, double hi, int count) {
     return ticks;
 }
 
-std::string SeriesSvg(const std::vector<TSeriesRow>& rows, const std::string& title) {
-    // The parameters, as named by RowValues, and R_wp as the last panel.
-    std::vector<std::string> names;
-    if (!rows.empty())
-        for (const TSeriesValue& v : RowValues(rows.front())) names.push_back(v.Name);
-    // Each line's panels fill a row of the grid: its position, height, fwhm, area and shape
-    // parameters.
-    const size_t lines = rows.empty() ? 0 : rows.front().Lines.size();
-    const size_t perLine = lines ? 4 + rows.front().Lines.front().Params.size() : 0;
-    const size_t lineParams = lines * perLine;
-    const int kColumns = static_cast<int>(std::max<size_t>(kMinColumns, perLine));
-    names.push_back("rwp");
-
+std::string SeriesPanelsSvg(const std::vector<TSeriesPanel>& panels,
+                            const std::vector<double>& patterns, const std::vector<double>& failed,
+                            const std::string& title, int minColumns) {
     double xlo = HUGE_VAL, xhi = -HUGE_VAL;
-    for (const TSeriesRow& r : rows) {
-        xlo = std::min(xlo, static_cast<double>(r.Index));
-        xhi = std::max(xhi, static_cast<double>(r.Index));
+    for (double x : patterns) {
+        xlo = std::min(xlo, x);
+        xhi = std::max(xhi, x);
     }
     if (!(xlo < xhi)) {
-        xlo = (rows.empty() ? 0 : xlo) - 1;
+        xlo = (patterns.empty() ? 0 : xlo) - 1;
         xhi = xlo + 2;
     }
     const double margin = std::max(0.5, (xhi - xlo) * 0.02);  // keeps the end points off the frame
     xlo -= margin;
     xhi += margin;
 
-    std::vector<std::vector<Point>> points(names.size());
-    std::vector<double> failed;
-    for (const TSeriesRow& r : rows) {
-        const double x = static_cast<double>(r.Index);
-        if (r.Status == TPatternStatus::Failed) {
-            failed.push_back(x);
-            continue;
-        }
-        const std::vector<TSeriesValue> values = RowValues(r);
-        for (size_t i = 0; i < values.size() && i + 1 < names.size(); ++i)
-            if (std::isfinite(values[i].Value))
-                points[i].push_back({x, values[i].Value, values[i].Sigma, r.Status});
-        if (std::isfinite(r.Rwp)) points.back().push_back({x, r.Rwp, std::nan(""), r.Status});
+    int columns = std::max(minColumns, 1), panelRows = 0;
+    for (const TSeriesPanel& p : panels) {
+        columns = std::max(columns, p.Column + 1);
+        panelRows = std::max(panelRows, p.Row + 1);
     }
-
-    // The background and R_wp follow the lines on rows of their own.
-    std::vector<std::pair<int, int>> cells;  // (column, row) of each panel
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i < lineParams) {
-            cells.emplace_back(static_cast<int>(i % perLine), static_cast<int>(i / perLine));
-        } else {
-            const size_t j = i - lineParams, columns = static_cast<size_t>(kColumns);
-            cells.emplace_back(static_cast<int>(j % columns),
-                               static_cast<int>(lines + j / columns));
-        }
-    }
-    int panelRows = 0;
-    for (const auto& c : cells) panelRows = std::max(panelRows, c.second + 1);
-    const double width = kColumns * kPanelW, height = kTitleH + panelRows * kPanelH;
+    const double width = columns * kPanelW, height = kTitleH + panelRows * kPanelH;
 
     std::ostringstream svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -197,12 +159,55 @@ std::string SeriesSvg(const std::vector<TSeriesRow>& rows, const std::string& ti
         << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
         << "<text x=\"" << Px(width / 2) << "\" y=\"20\" text-anchor=\"middle\" font-size=\"14\">"
-        << Xml(title) << " (" << rows.size() << " patterns; x: pattern index)</text>\n";
-    for (size_t i = 0; i < names.size(); ++i)
-        Panel(svg, cells[i].first * kPanelW, kTitleH + cells[i].second * kPanelH, names[i],
-              points[i], failed, xlo, xhi);
+        << Xml(title) << " (" << patterns.size() << " patterns; x: pattern index)</text>\n";
+    for (const TSeriesPanel& p : panels)
+        Panel(svg, p.Column * kPanelW, kTitleH + p.Row * kPanelH, p.Name, p.Points, failed, xlo,
+              xhi);
     svg << "</svg>\n";
     return svg.str();
+}
+
+std::string SeriesSvg(const std::vector<TSeriesRow>& rows, const std::string& title) {
+    // The parameters, as named by RowValues, and R_wp as the last panel.
+    std::vector<TSeriesPanel> panels;
+    if (!rows.empty())
+        for (const TSeriesValue& v : RowValues(rows.front())) panels.push_back({v.Name, {}});
+    // Each line's panels fill a row of the grid: its position, height, fwhm, area and shape
+    // parameters.
+    const size_t lines = rows.empty() ? 0 : rows.front().Lines.size();
+    const size_t perLine = lines ? 4 + rows.front().Lines.front().Params.size() : 0;
+    const size_t lineParams = lines * perLine;
+    const int kColumns = static_cast<int>(std::max<size_t>(kMinColumns, perLine));
+    panels.push_back({"rwp", {}});
+
+    std::vector<double> patterns, failed;
+    for (const TSeriesRow& r : rows) {
+        const double x = static_cast<double>(r.Index);
+        patterns.push_back(x);
+        if (r.Status == TPatternStatus::Failed) {
+            failed.push_back(x);
+            continue;
+        }
+        const std::vector<TSeriesValue> values = RowValues(r);
+        for (size_t i = 0; i < values.size() && i + 1 < panels.size(); ++i)
+            if (std::isfinite(values[i].Value))
+                panels[i].Points.push_back({x, values[i].Value, values[i].Sigma, r.Status});
+        if (std::isfinite(r.Rwp))
+            panels.back().Points.push_back({x, r.Rwp, std::nan(""), r.Status});
+    }
+
+    // The background and R_wp follow the lines on rows of their own.
+    for (size_t i = 0; i < panels.size(); ++i) {
+        if (i < lineParams) {
+            panels[i].Column = static_cast<int>(i % perLine);
+            panels[i].Row = static_cast<int>(i / perLine);
+        } else {
+            const size_t j = i - lineParams, columns = static_cast<size_t>(kColumns);
+            panels[i].Column = static_cast<int>(j % columns);
+            panels[i].Row = static_cast<int>(lines + j / columns);
+        }
+    }
+    return SeriesPanelsSvg(panels, patterns, failed, title, kColumns);
 }
 
 }  // namespace rp

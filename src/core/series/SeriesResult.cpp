@@ -12,20 +12,6 @@ namespace {
 
 const char* const kStatusKeys[] = {"good", "jump", "failed"};
 
-// Numbers of the table: every digit (the shortest text that reads back to the value, so a
-// table read back starts a fit from exactly the end point it records), empty for an unknown
-// value.
-std::string Cell(double v) {
-    return std::isfinite(v) ? FormatShortest(v) : "";
-}
-
-std::string CsvField(const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string out = "\"";
-    for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
-
 // The fields of one CSV record starting at `pos`; moves `pos` past its line end.
 std::vector<std::string> CsvRecord(const std::string& text, size_t& pos) {
     std::vector<std::string> fields(1);
@@ -94,6 +80,19 @@ bool ParseSlot(const std::string& column, Slot& slot) {
 
 }  // namespace
 
+// Numbers of the table: every digit (the shortest text that reads back to the value, so a
+// table read back starts a fit from exactly the end point it records).
+std::string SeriesCsvNumber(double v) {
+    return std::isfinite(v) ? FormatShortest(v) : "";
+}
+
+std::string SeriesCsvText(const std::string& s) {
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string out = "\"";
+    for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
 const char* PatternStatusKey(TPatternStatus s) {
     return kStatusKeys[static_cast<int>(s)];
 }
@@ -132,13 +131,14 @@ std::string SeriesCsvLine(const TSeriesRow& r, const TSeriesRow& columns) {
     if (ValueNames(r) != ValueNames(columns))
         throw Error("pattern " + std::to_string(r.Index) + " (" + r.File +
                     ") has other parameters than the first");
-    std::string line = CsvField(r.File) + "," + std::to_string(r.Index) + "," +
+    std::string line = SeriesCsvText(r.File) + "," + std::to_string(r.Index) + "," +
                        PatternStatusKey(r.Status) + "," + (r.RunIn ? "1" : "0") + "," +
-                       CsvField(r.Message);
-    for (const TSeriesValue& v : RowValues(r)) line += "," + Cell(v.Value) + "," + Cell(v.Sigma);
-    return line + "," + Cell(r.Wssr) + "," + Cell(r.Chi2Red) + "," + Cell(r.Rp) + "," +
-           Cell(r.Rwp) + "," + std::to_string(r.Points) + "," + std::to_string(r.Evaluations) +
-           "\n";
+                       SeriesCsvText(r.Message);
+    for (const TSeriesValue& v : RowValues(r))
+        line += "," + SeriesCsvNumber(v.Value) + "," + SeriesCsvNumber(v.Sigma);
+    return line + "," + SeriesCsvNumber(r.Wssr) + "," + SeriesCsvNumber(r.Chi2Red) + "," +
+           SeriesCsvNumber(r.Rp) + "," + SeriesCsvNumber(r.Rwp) + "," + std::to_string(r.Points) +
+           "," + std::to_string(r.Evaluations) + "\n";
 }
 
 void WriteSeriesCsv(std::ostream& out, const std::vector<TSeriesRow>& rows) {

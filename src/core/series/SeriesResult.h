@@ -75,6 +75,10 @@ std::string SeriesCsv(const std::vector<TSeriesRow>& rows);
 // a row with other parameters).
 std::string SeriesCsvHeader(const TSeriesRow& columns);
 std::string SeriesCsvLine(const TSeriesRow& row, const TSeriesRow& columns);
+// The fields of such tables: a number in the shortest text that reads back to exactly it (empty
+// for an unknown value), a text quoted when it holds a comma, quote or line break.
+std::string SeriesCsvNumber(double v);
+std::string SeriesCsvText(const std::string& s);
 // Reads a table written by WriteSeriesCsv; rp::Error naming `source` and the line for a text
 // that is not such a table.
 std::vector<TSeriesRow> ReadSeriesCsv(const std::string& text, const std::string& source);
