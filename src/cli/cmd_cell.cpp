@@ -196,6 +196,14 @@ std::string SeriesTextRow(const std::string& file, const rp::TCellSeriesRow& row
 namespace rpcli {
 
 int RunCellSeries(const std::vector<std::string>& argv, CliContext& io) {
+    // Each pattern starts from the cells of the one before: the series is one chain of fits
+    // (the parts of the decomposition series do not take a cell fit).
+    std::vector<std::string> rest = argv;
+    TakeJobs(rest);
+    if (rest.size() != argv.size())
+        throw UsageError(
+            "-j: fit-series --phases fits the patterns one after another, each from the cells of "
+            "the one before (give no -j)");
     TRange range;
     Args args(argv);
     TakeRange(args, range.From, range.To);

@@ -388,7 +388,7 @@ void RegisterSeriesCommands(CliCommands& commands) {
             "--plot OUT    an SVG picture of the cell parameters, the zero shift and WSSR against\n"
             "              the pattern index, written at the end\n"
             "--quiet       with --csv: no messages on failed patterns (the exit status stays)\n"
-            "The patterns are fitted one after another (no -j).\n"
+            "The patterns are fitted one after another, each from the one before (-j is refused).\n"
             "Exit status 1 when a pattern failed.\n" +
             ProfileInputHelp(),
         RunFitSeries,

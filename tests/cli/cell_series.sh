@@ -49,4 +49,7 @@ for case in "--csv $T/p1.dat" "--plot $T/phases.txt" "--csv $T/same --plot $T/./
 done
 check "inputs kept" "$sums" "$(md5sum "$T/p1.dat" "$T/phases.txt")"
 [ -e "$T/same" ] && fail "a refused run wrote its table"
+err=$("$CLI" fit-series "$T/p0.dat" "$T/p1.dat" "${fit[@]}" -j 4 2>&1 >/dev/null)
+check "-j refused" 2 $?
+echo "$err" | grep -q -- '-j: fit-series --phases fits the patterns one after another' || fail "-j: $err"
 exit $fail

@@ -78,8 +78,8 @@ std::string CellSeriesSvg(const std::vector<TCellSeriesPoint>& rows,
         ++row;
     }
     const size_t params = panels.size();
-    const bool zeroShift =
-        std::any_of(rows.begin(), rows.end(), [](const TCellSeriesPoint& p) { return p.ZeroShift; });
+    const bool zeroShift = std::any_of(rows.begin(), rows.end(),
+                                       [](const TCellSeriesPoint& p) { return p.ZeroShift; });
     if (zeroShift) panels.push_back({"zero_shift", {}, 0, row});
     panels.push_back({"wssr", {}, zeroShift ? 1 : 0, row});
 
