@@ -74,8 +74,8 @@ TMeasurement MeasurementOf(const TMetaList& meta, double step) {
     m.Wavelength2 =
         FirstNumber(meta, {"ALPHA2", "LAMDA2", "K_ALPHA2", "WL2", "kAlpha2", "LabdaAlpha2",
                            "LambdaAlpha2", "WAVE_LENGTH2", "HW_XG_WAVE_LENGTH_ALPHA2"});
-    m.Ratio = FirstNumber(meta, {"ratioKAlpha2KAlpha1"});
-    if (m.Ratio > 1) m.Ratio = 0;  // no intensity ratio of Kα2 to Kα1
+    m.Ratio = FirstNumber(meta, {"ratioKAlpha2KAlpha1", "ALPHA_RATIO"});
+    if (!(m.Ratio > 0 && m.Ratio <= 1)) m.Ratio = 0;  // no intensity ratio of Kα2 to Kα1
     m.Anode = AnodeName(
         First(meta, {"ANODE_MATERIAL", "CEMICAL SYMBOL FOR TUBE ANODE", "ANODE",
                      "tube anode material", "anodeMaterial", "diffrn_source_target",

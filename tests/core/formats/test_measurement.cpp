@@ -62,4 +62,7 @@ TEST(Measurement, RatioStatedByAnXrdmlFile) {
     // Metadata of another kind are held to the same range.
     EXPECT_EQ(MeasurementOf({{"ratioKAlpha2KAlpha1", "1.5"}}, 0).Ratio, 0);
     EXPECT_EQ(MeasurementOf({{"ratioKAlpha2KAlpha1", "0.45"}}, 0).Ratio, 0.45);
+    // A Bruker RAW states it in its hardware segment.
+    EXPECT_EQ(MeasurementOf({{"ALPHA_RATIO", "0.5"}}, 0).Ratio, 0.5);
+    EXPECT_EQ(MeasurementOf({{"ALPHA_RATIO", "-0.5"}}, 0).Ratio, 0);
 }
