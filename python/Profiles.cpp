@@ -186,15 +186,14 @@ py::dict FindPeaks(const Array& x, const Array& y, const py::object& range, doub
 
 void AddProfileFunctions(py::module_& m) {
     using namespace pybind11::literals;
-    m.def(
-        "load", &Load, "path"_a, "block"_a = 1, "columns"_a = py::none(),
-        "Reads a profile file of any format the program reads (the format table): a dict of "
-        "x, y (float64 arrays, ordered by x), sigma (or None), then what rprofile-cli info "
-        "--json tells of it: format, format_caption, format_text, caption, block, points, "
-        "blocks, x_column, x_name, y_column, y_name, sigma_column, measurement (wavelength, "
-        "wavelength2, ratio, anode, step, date, sample; None where unknown) and meta. block counts "
-        "from 1; columns=(X, Y[, S]) picks the columns of a text (from 1, X 0 = the point "
-        "index).");
+    m.def("load", &Load, "path"_a, "block"_a = 1, "columns"_a = py::none(),
+          "Reads a profile file of any format the program reads (the format table): a dict of "
+          "x, y (float64 arrays, ordered by x), sigma (or None), then what rprofile-cli info "
+          "--json tells of it: format, format_caption, format_text, caption, block, points, "
+          "blocks, x_column, x_name, y_column, y_name, sigma_column, measurement (wavelength, "
+          "wavelength2, ratio, anode, step, date, sample; None where unknown) and meta. block "
+          "counts from 1; columns=(X, Y[, S]) picks the columns of a text (from 1, X 0 = the "
+          "point index).");
     m.def("smooth", &Smooth, "x"_a, "y"_a, "method"_a = "linear", "width"_a = 5,
           "Smoothing (linear, cubic or median over `width` points): a dict of x, y, points, "
           "protocol_text.");
