@@ -21,6 +21,7 @@
 #include "core/json/FitJson.h"
 #include "core/json/JsonWriter.h"
 #include "core/model/ShapeTable.h"
+#include "core/series/CellSeriesParts.h"
 #include "core/series/CellSeriesTable.h"
 #include "core/series/SeriesTableFile.h"
 
@@ -196,22 +197,22 @@ std::string SeriesTextRow(const std::string& file, const rp::TCellSeriesRow& row
 namespace rpcli {
 
 int RunCellSeries(const std::vector<std::string>& argv, CliContext& io) {
-    // Each pattern starts from the cells of the one before: the series is one chain of fits
-    // (the parts of the decomposition series do not take a cell fit).
-    std::vector<std::string> rest = argv;
-    TakeJobs(rest);
-    if (rest.size() != argv.size())
-        throw UsageError(
-            "-j: fit-series --phases fits the patterns one after another, each from the cells of "
-            "the one before (give no -j)");
+    std::vector<std::string> raw = argv;
+    rp::TSeriesPlan plan;
+    plan.Jobs = TakeJobs(raw);
     TRange range;
-    Args args(argv);
+    Args args(raw);
     TakeRange(args, range.From, range.To);
     const bool json = args.Flag("json");
     const bool quiet = args.Flag("quiet");
     const std::string csv = args.Value("csv"), plot = args.Value("plot");
+    plan.Split = size_t(args.Integer("split", 0, 0, 1000000));  // 0: the default split
+    plan.Overlap = size_t(args.Integer("overlap", 10, 0, 1000000));
     const TCellCommand c = TakeCellCommand(args, range);
     args.CheckAllUsed();
+    if (plan.Split > 1 && plan.Overlap == 0)
+        throw UsageError("--split " + std::to_string(plan.Split) +
+                         " needs a run-in to check the parts' joins: --overlap 0 has none");
     const std::vector<std::string> files = args.Positional();
     if (files.empty()) throw UsageError("no pattern files (see --help)");
     std::vector<std::string> reads = files;
@@ -243,8 +244,8 @@ int RunCellSeries(const std::vector<std::string>& argv, CliContext& io) {
     }
     std::vector<rp::TCellSeriesPoint> kept;  // for the picture
     bool failed = false;
-    rp::FitCellSeries(
-        files.size(), phases, o,
+    rp::FitCellSeriesParts(
+        files.size(), phases, o, plan,
         [&](size_t k, std::vector<double>& x, std::vector<double>& y, std::vector<double>& s) {
             TCellPoints p = ReadCellPoints(files[k], c);
             x = std::move(p.X);

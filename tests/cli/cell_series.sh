@@ -1,6 +1,6 @@
 #!/bin/bash
-# fit-series --phases with --csv and --plot: a cubic cell growing by 0.004 A a pattern, one
-# pattern that cannot be read, and outputs that would replace an input.
+# fit-series --phases with --csv, --plot and -j: a cubic cell growing by 0.004 A a pattern, one
+# pattern that cannot be read, outputs that would replace an input, parts side by side.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # Pseudo-Voigt lines of 1 1 1, 2 0 0, 2 2 0 of a = 4 + 0.004 k A for Cu K-alpha1, shifted by
@@ -49,7 +49,12 @@ for case in "--csv $T/p1.dat" "--plot $T/phases.txt" "--csv $T/same --plot $T/./
 done
 check "inputs kept" "$sums" "$(md5sum "$T/p1.dat" "$T/phases.txt")"
 [ -e "$T/same" ] && fail "a refused run wrote its table"
-err=$("$CLI" fit-series "$T/p0.dat" "$T/p1.dat" "${fit[@]}" -j 4 2>&1 >/dev/null)
-check "-j refused" 2 $?
-echo "$err" | grep -q -- '-j: fit-series --phases fits the patterns one after another' || fail "-j: $err"
+# Parts side by side: the rows depend on the split, not on the threads.
+for j in 1 4; do
+    "$CLI" fit-series "${files[@]}" "${fit[@]}" --split 2 --overlap 1 -j $j --csv "$T/j$j.csv" 2>/dev/null
+done
+cmp -s "$T/j1.csv" "$T/j4.csv" || fail "-j 1 and -j 4 differ: $(diff "$T/j1.csv" "$T/j4.csv")"
+check "split rows" 6 "$(wc -l < "$T/j4.csv" | tr -d ' ')"
+check "split cells" "4.0000 4.0040 - 4.0080 4.0120" \
+    "$(awk -F, 'NR > 1 { printf "%s%s", (NR > 2 ? " " : ""), ($4 == "" ? "-" : sprintf("%.4f", $4)) }' "$T/j4.csv")"
 exit $fail

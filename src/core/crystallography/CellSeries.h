@@ -9,6 +9,9 @@
 //         [&](size_t k, std::vector<double>& x, std::vector<double>& y,
 //             std::vector<double>& sigma) { ... read files[k] ... },
 //         [&](const rp::TCellSeriesRow& row) { ... row.Index, row.Good, row.Result ... });
+//
+// The chain itself (TCellSeriesChain) carries the cells from pattern to pattern, for a series
+// fitted in parts side by side (core/series/CellSeriesParts.h).
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +31,31 @@ struct TCellSeriesRow {
 // when it cannot.
 using TCellSeriesLoad = std::function<void(size_t k, std::vector<double>& x, std::vector<double>& y,
                                            std::vector<double>& sigma)>;
+
+// The state of a series from pattern to pattern: the phases with the cells of the last pattern
+// that fitted.
+class TCellSeriesChain {
+  public:
+    TCellSeriesChain(std::vector<TPhase> phases, TCellFitOptions options);
+
+    // Reads and fits pattern k from the current cells; a good fit's cells become the next
+    // start. A pattern that cannot be read is a failed row; rp::Cancelled when the progress
+    // sink stops the fit (nothing changes).
+    TCellSeriesRow Fit(size_t k, const TCellSeriesLoad& load, const TProgressSink& progress = {});
+    // Goes on where the fits of `rows` (in fitting order) left a chain: from the cells of the
+    // last good row (the current cells stay when none is good).
+    void ContinueAfter(const std::vector<TCellSeriesRow>& rows);
+    // Whether the rows from `from` on hold the state ContinueAfter takes (a good row).
+    static bool StateWithin(const std::vector<TCellSeriesRow>& rows, size_t from);
+
+    const std::vector<TPhase>& Phases() const { return FPhases; }
+
+  private:
+    void TakeCells(const TCellFitResult& r);
+
+    std::vector<TPhase> FPhases;
+    TCellFitOptions FOptions;
+};
 
 // Fits the `count` patterns in order and gives each row to onRow as it is done. rp::Cancelled
 // when the progress sink stops it (it sees the patterns done over the count).

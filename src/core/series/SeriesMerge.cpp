@@ -19,7 +19,11 @@ std::string Range(size_t a, size_t b) {
 }  // namespace
 
 double LargestDeviation(const TSeriesRow& a, const TSeriesRow& b, std::string& name) {
-    const std::vector<TSeriesValue> va = RowValues(a), vb = RowValues(b);
+    return LargestDeviation(RowValues(a), RowValues(b), name);
+}
+
+double LargestDeviation(const std::vector<TSeriesValue>& va, const std::vector<TSeriesValue>& vb,
+                        std::string& name) {
     double worst = std::nan("");
     for (size_t i = 0; i < va.size() && i < vb.size(); ++i) {
         const double s = std::hypot(va[i].Sigma, vb[i].Sigma);
@@ -39,6 +43,11 @@ TJoin CheckJoin(const TSeriesRow& runIn, const TSeriesRow& kept, double& z, std:
     z = std::nan("");
     if (runIn.Status != TPatternStatus::Good || kept.Status != TPatternStatus::Good)
         return TJoin::NotGood;
+    return CheckJoin(RowValues(runIn), RowValues(kept), z, name);
+}
+
+TJoin CheckJoin(const std::vector<TSeriesValue>& runIn, const std::vector<TSeriesValue>& kept,
+                double& z, std::string& name) {
     z = LargestDeviation(runIn, kept, name);
     if (std::isnan(z)) return TJoin::NoErrors;
     return z > kJoinSigmas ? TJoin::TooFar : TJoin::Joins;

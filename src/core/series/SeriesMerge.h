@@ -33,11 +33,17 @@ std::vector<TSeriesRow> MergeSeriesParts(const std::vector<TSeriesPart>& parts,
 // The largest difference between two rows' parameters in units of their combined standard
 // error (NaN when no parameter has both errors); `name` receives that parameter's name.
 double LargestDeviation(const TSeriesRow& a, const TSeriesRow& b, std::string& name);
+// The same over two lists of values in one order (the cells of a series fitted by cells).
+double LargestDeviation(const std::vector<TSeriesValue>& a, const std::vector<TSeriesValue>& b,
+                        std::string& name);
 
 // The check of a join: a part's last run-in row against the row kept for that pattern. It
 // joins when both fits are good and no parameter is further apart than three combined
 // standard errors (`z` and `name` give the furthest one).
 enum class TJoin { Joins, NotGood, NoErrors, TooFar };
 TJoin CheckJoin(const TSeriesRow& runIn, const TSeriesRow& kept, double& z, std::string& name);
+// The same for the values of two good fits.
+TJoin CheckJoin(const std::vector<TSeriesValue>& runIn, const std::vector<TSeriesValue>& kept,
+                double& z, std::string& name);
 
 }  // namespace rp

@@ -16,6 +16,9 @@
 // as one chain continues (TSeriesFitter::ContinueAfter), so the run never gives a row the
 // whole chain would not have reached.
 //
+// The run itself is shared with the series fitted by cells (SeriesPartsRun.h,
+// CellSeriesParts.h).
+//
 // What the rows depend on: the planned patterns, the options, the start, Split and Overlap;
 // not on the threads (each part's fits and each join's verdict are the same whichever thread
 // makes them and whenever). Against one chain of fits (Split 1), a part that kept its rows
