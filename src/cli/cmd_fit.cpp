@@ -4,12 +4,14 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <string>
 
 #include "cli/CliCsv.h"
 #include "cli/CliInput.h"
+#include "cli/CliRange.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
@@ -46,16 +48,39 @@ int WeightOption(const std::string& key) {
     return w;
 }
 
-// The profile of IN through the format table, with the deviations of its points when the
-// weights come from a column (the one of --columns X,Y,S, by default the third).
+// The abscissas of --range A B; without the option every point.
+struct TFitRange {
+    double From = -std::numeric_limits<double>::infinity();
+    double To = std::numeric_limits<double>::infinity();
+};
+
+// Keeps the points with From <= x <= To (and their deviations).
+void KeepRange(rp::TLoadedProfile& p, const TFitRange& range, const std::string& file) {
+    size_t kept = 0;
+    for (size_t i = 0; i < p.X.size(); ++i)
+        if (p.X[i] >= range.From && p.X[i] <= range.To) {
+            p.X[kept] = p.X[i];
+            p.Y[kept] = p.Y[i];
+            if (!p.Sigma.empty()) p.Sigma[kept] = p.Sigma[i];
+            ++kept;
+        }
+    if (kept == 0 && !p.X.empty()) throw rp::Error(file + ": no points in the range");
+    p.X.resize(kept);
+    p.Y.resize(kept);
+    if (!p.Sigma.empty()) p.Sigma.resize(kept);
+}
+
+// The profile of IN through the format table, within the range, with the deviations of its
+// points when the weights come from a column (the one of --columns X,Y,S, by default the third).
 void LoadForFit(const std::string& file, int weight, const rpcli::TProfileInput& input,
-                rp::TKV_GetXY& xy, std::vector<double>& sigma) {
+                const TFitRange& range, rp::TKV_GetXY& xy, std::vector<double>& sigma) {
     rpcli::TProfileInput in = input;
     if (weight == rp::wtColumn && in.Options.Columns.Sigma == 0) in.Options.Columns.Sigma = 3;
     if (weight != rp::wtColumn) in.Options.Columns.Sigma = 0;
     rp::TLoadedProfile p = rpcli::LoadProfileData(file, in);
     if (weight == rp::wtColumn && p.Sigma.empty())
         throw rp::Error(file + ": --weight column needs a column of standard deviations of y");
+    KeepRange(p, range, file);
     sigma = p.Sigma;
     rp::PutIntoArray(xy, std::move(p));
 }
@@ -70,6 +95,8 @@ int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TSingleMaxOptions options;
     options.Method = rpcli::TakeMethod(args, "opti", {"opti", "opti46", "opti108", "lm"});
     options.Weight = WeightOption(args.Value("weight", "one"));
+    TFitRange range;
+    rpcli::TakeRange(args, range.From, range.To);
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
@@ -77,7 +104,7 @@ int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::CheckCsvBesideJson(csvFile, json);
 
     rp::TKV_GetXYBuffer xy;
-    LoadForFit(files[0], options.Weight, input, xy, options.Sigma);
+    LoadForFit(files[0], options.Weight, input, range, xy, options.Sigma);
     // Without --anode, the anode of the file's wavelength when it gives one, else Cu.
     const rp::TAnodeRec& anode =
         !anodeName.empty() ? FindAnode(anodeName) : rp::AnodeOrCopper(xy.FWavelength);
@@ -150,6 +177,8 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     o.Weight = WeightOption(args.Value("weight", "one"));
     const std::string modelFile = args.OutputFile("model");
     const std::string residualFile = args.OutputFile("residual");
+    TFitRange range;
+    rpcli::TakeRange(args, range.From, range.To);
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
@@ -163,7 +192,7 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
 
     rp::TKV_GetXYBuffer xy;
     std::vector<double> sigma;
-    LoadForFit(files[0], o.Weight, input, xy, sigma);
+    LoadForFit(files[0], o.Weight, input, range, xy, sigma);
     rp::TFitModel start = rp::ModelFromLineTableFile(tableFile, shape);
     std::vector<double> bgStart;
     if (!backgroundStart.empty()) {
@@ -237,7 +266,7 @@ void RegisterFitCommands(CliCommands& commands) {
         "fit-single",
         "parameters of a single maximum: three estimators and four Cauchy-type fits",
         "usage: rprofile-cli fit-single IN [--anode Cu] [--method hj|nm|powell|lm]\n"
-        "       [--weight one|sqrt|column] [--csv OUT.csv] [--json] [--quiet]\n\n"
+        "       [--weight one|sqrt|column] [--range A B] [--csv OUT.csv] [--json] [--quiet]\n\n"
         "Measures one diffraction maximum in the profile IN and prints the table of seven rows:\n"
         "the highest point of the data, the vertex of\n"
         "the parabola through the points above 65 % of it, the centre of gravity of the points\n"
@@ -258,6 +287,7 @@ void RegisterFitCommands(CliCommands& commands) {
         "              opti108 name the first three as well)\n"
         "--weight      one: sigma = 1 (default), sqrt: sigma = sqrt(y), column: sigma from the\n"
         "              third column of the file (or the S of --columns X,Y,S)\n"
+        "--range A B   measure only the points with A <= x <= B\n"
         "--csv OUT     the table as CSV, one row per estimator and fit (the keys of the JSON,\n"
         "              with the sigma_ columns); \"-\": to the output, in place of the text\n"
         "--json        the estimators, the fits' numbers (statistics, parameters and their\n"
@@ -274,7 +304,7 @@ void RegisterFitCommands(CliCommands& commands) {
         "usage: rprofile-cli decompose IN --table LINES.tf4 [--shape NAME]\n"
         "       [--method hj|nm|powell|lm] [--background none|constant|linear|quadratic]\n"
         "       [--weight one|sqrt|column] [--background-start A0,A1,…] [--iterations N]\n"
-        "       [--min-step X] [--start-step X] [--error X] [--protocol]\n"
+        "       [--min-step X] [--start-step X] [--error X] [--range A B] [--protocol]\n"
         "       [--model OUT] [--residual OUT] [--csv OUT.csv] [--json] [--quiet]\n\n"
         "Represents the profile IN as the sum of the lines of LINES.tf4 (a table file: a title\n"
         "line, then per line its position, intensity and half-width, and for shapes with more\n"
@@ -303,6 +333,7 @@ void RegisterFitCommands(CliCommands& commands) {
         "--background-start A0[,A1[,A2]]  the background's start (default 0)\n"
         "--weight      one: sigma = 1 (default), sqrt: sigma = sqrt(y), column: sigma from the\n"
         "              third column of the file (or the S of --columns X,Y,S)\n"
+        "--range A B   fit only the points with A <= x <= B\n"
         "--iterations  limit on target evaluations (default 1000; for lm its iterations, 200)\n"
         "--min-step    smallest step (default 1e-5), --start-step first step (default 0.1),\n"
         "--error       target (spread for Nelder-Mead) at which the search stops (default 1e-8)\n"

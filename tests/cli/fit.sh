@@ -97,6 +97,21 @@ jq -e '.status == "failed" and (.status_text | startswith("Подгонка "))'
   || fail "failed status: $(cat "$T/out")"
 grep -q 'rprofile-cli decompose: .*nacl01_23_26.dat: Подгонка ' "$T/err" || fail "failure message: $(cat "$T/err")"
 
+# --range A B: decompose fits, and fit-single measures, only the points within it (the
+# second line alone here); a range with no points, or the wrong way round, is refused.
+printf 'second\r\n 36.3 250 0.25' > "$T/second.tf4"
+out=$("$CLI" decompose "$T/two.txt" --table "$T/second.tf4" --shape gauss --method lm \
+  --range 36.0 36.6 --json) || fail "decompose --range"
+check "decompose --range" "61 1 36.3 250" "$(echo "$out" | jq -r '"\(.points) \(.lines | length)
+  \(.lines[0].position * 1000 | round / 1000) \(.lines[0].height | round)"' | tr '\n' ' ' | tr -s ' ' | sed 's/ $//')"
+out=$("$CLI" fit-single "$T/two.txt" --range 36.0 36.6 --json) || fail "fit-single --range"
+check "fit-single --range" "61 36.3" "$(echo "$out" | jq -r '"\(.points) \(.estimators[0].position)"')"
+"$CLI" decompose "$T/two.txt" --table "$T/second.tf4" --range 40 41 > "$T/out" 2>&1 \
+  && fail "empty range accepted"
+grep -q 'two.txt: no points in the range' "$T/out" || fail "empty range message: $(cat "$T/out")"
+"$CLI" fit-single "$T/two.txt" --range 36.6 36.0 > "$T/out" 2>&1
+check "range the wrong way round" 2 $?
+
 # Failures: nothing to fit, unknown shape or method, no table, a broken table.
 printf '1 0\n2 0\n3 0\n' > "$T/zero.txt"
 "$CLI" decompose "$T/zero.txt" --table "$T/exact.tf4" > "$T/out" 2>&1 && fail "zero profile accepted"
