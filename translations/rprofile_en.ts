@@ -2709,9 +2709,12 @@ Move one of the marks.</translation>
         <source>не задан</source>
         <translation>not given</translation>
     </message>
-    <message>
-        <source>%1 лин. (%2)</source>
-        <translation>%1 lines (%2)</translation>
+    <message numerus="yes">
+        <source>%n лин. (%1)</source>
+        <translation>
+            <numerusform>%n line (%1)</numerusform>
+            <numerusform>%n lines (%1)</numerusform>
+        </translation>
     </message>
     <message>
         <source>Файлы серии профилей</source>

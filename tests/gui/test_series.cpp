@@ -211,6 +211,29 @@ class TestSeries : public MainWindowTest {
         QCOMPARE(static_cast<int>(main->ChildForms().size()), windows);
     }
 
+    // In English every column and every choice of the chart has a name of its own (the
+    // shape's width is "FWHM" there, as the measured FWHM beside it), and one start line is
+    // "1 line".
+    void englishNamesEachColumnOnce() {
+        RestartIn(rp::TLanguage::English);
+        WriteSeries();
+        TFSeries* w = OpenFolderAndRun(QStringLiteral("s/scan_0.tf1"), QStringLiteral("start.tf4"));
+        QVERIFY(w);
+        QCOMPARE(w->LabelStart->text(), QStringLiteral("1 line (start.tf4)"));
+        QStringList seen;
+        for (int c = 0; c < w->Table->columnCount(); ++c) {
+            const QString h = w->Table->horizontalHeaderItem(c)->text();
+            if (h != QStringLiteral("σ")) QVERIFY2(!seen.contains(h), qPrintable(h));
+            seen << h;
+        }
+        QCOMPARE(w->Table->horizontalHeaderItem(7)->text(), QStringLiteral("FWHM 1"));
+        QCOMPARE(w->Table->horizontalHeaderItem(11)->text(), QStringLiteral("Width 1"));
+        QStringList choices;
+        for (int i = 0; i < w->CBParam->count(); ++i) choices << w->CBParam->itemText(i);
+        QCOMPARE(choices.removeDuplicates(), 0);
+        RestartIn(rp::TLanguage::Russian);
+    }
+
     // Positions that differ by 10^-5 from pattern to pattern: the chart's ticks still read
     // differently (not "43" at every tick).
     void tinySpreadKeepsTheTicksApart() {

@@ -218,6 +218,9 @@ def ts_messages(path):
             tr = msg.find("translation")
             kind = tr.get("type") if tr is not None else "unfinished"
             text = (tr.text or "") if tr is not None else ""
+            forms = [f.text or "" for f in tr.iter("numerusform")] if tr is not None else []
+            if forms:  # a text with a count (%n): each plural form must be written
+                text = "\n".join(forms) if all(f.strip() for f in forms) else ""
             done = kind not in ("unfinished", "vanished", "obsolete") and text.strip()
             locs = [(l.get("filename"), int(l.get("line", "0"))) for l in msg.iter("location")]
             messages[(name, source)] = (text if done else None, locs, kind)

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/common/AtomicSave.h"
 #include "core/common/Error.h"
@@ -73,12 +74,18 @@ QString ParameterText(const std::string& name, const std::string& shapeKey) {
                  {"fwhm", "FWHM"},
                  {"area", QT_TRANSLATE_NOOP("rpgui::TFSeries", "Площадь")}};
     QString text = ToQString(base);
-    for (const Word& w : words)
-        if (base == w.key) text = TFSeries::tr(w.text);
+    QStringList fixedWords;
+    for (const Word& w : words) fixedWords << TFSeries::tr(w.text);
+    for (size_t k = 0; k < std::size(words); ++k)
+        if (base == words[k].key) return fixedWords[k] + QLatin1Char(' ') + ToQString(number);
+    // A shape's parameter under its title, unless that title is a fixed quantity's word (the
+    // width is "FWHM" in English, as the measured FWHM beside it): then under its own name.
     if (const rp::TShapeEntry* e = rp::FindShapeKey(shapeKey))
         for (const rp::TShapeParam& p : e->Params)
-            if (QString::fromLatin1(p.Name).toLower() == ToQString(base))
-                text = ToQString(rp::Tr(p.Title));
+            if (QString::fromLatin1(p.Name).toLower() == ToQString(base)) {
+                const QString title = ToQString(rp::Tr(p.Title));
+                text = fixedWords.contains(title) ? QString::fromLatin1(p.Name) : title;
+            }
     return text + QLatin1Char(' ') + ToQString(number);
 }
 
@@ -325,9 +332,10 @@ void TFSeries::UpdateLabels() {
                                              .arg(FFiles.size())
                                              .arg(QFileInfo(ToQString(FFiles.front())).fileName(),
                                                   QFileInfo(ToQString(FFiles.back())).fileName()));
-    LabelStart->setText(FStart.Lines.empty()
-                            ? tr("не задан")
-                            : tr("%1 лин. (%2)").arg(FStart.Lines.size()).arg(FStartSource));
+    LabelStart->setText(
+        FStart.Lines.empty()
+            ? tr("не задан")
+            : tr("%n лин. (%1)", nullptr, static_cast<int>(FStart.Lines.size())).arg(FStartSource));
 }
 
 rp::TSeriesFitOptions TFSeries::Options() const {
