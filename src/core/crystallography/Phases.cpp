@@ -1,5 +1,6 @@
 #include "core/crystallography/Phases.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -91,8 +92,18 @@ void ParseHead(const std::string& head, TPhase& p, const TLineReader& at) {
         const bool fixed = !value.empty() && value.back() == '!';
         if (fixed) value.pop_back();
         double v = 0;
-        if (!TryParseNumber(value, v, '.'))
+        if (!TryParseNumber(value, v, '.')) {
+            // A decimal comma, as a Russian locale writes numbers: the file's numbers take
+            // the point (the comma separates its reflections), and the message says so.
+            std::string pointed = value;
+            std::replace(pointed.begin(), pointed.end(), ',', '.');
+            if (pointed != value && TryParseNumber(pointed, v, '.'))
+                at.Fail(
+                    Tr("значение «%1» параметра %2 не является числом: дробную часть "
+                       "отделяет точка (%3)",
+                       value, key, pointed));
             at.Fail(Tr("значение «%1» параметра %2 не является числом", value, key));
+        }
         p.Cell.Params[j] = v;
         p.Fixed[j] = fixed;
         given[j] = true;
