@@ -116,6 +116,12 @@ check "range the wrong way round" 2 $?
 printf '1 0\n2 0\n3 0\n' > "$T/zero.txt"
 "$CLI" decompose "$T/zero.txt" --table "$T/exact.tf4" > "$T/out" 2>&1 && fail "zero profile accepted"
 grep -q 'разделять нечего' "$T/out" || fail "zero message: $(cat "$T/out")"
+# Fewer points than parameters: a direct search ends somewhere, and that cannot stand.
+printf '35.6 400\n' > "$T/point.txt"
+"$CLI" decompose "$T/point.txt" --table "$T/exact.tf4" --shape gauss --json > "$T/out" 2> "$T/err" \
+  && fail "one point for six parameters accepted"
+check "one point" "failed Точек (1) меньше, чем подбираемых параметров (6)" \
+  "$(jq -r '"\(.status) \(.status_text)"' "$T/out")"
 "$CLI" decompose "$T/two.txt" --table "$T/exact.tf4" --shape voigt > "$T/out" 2>&1 && fail "shape accepted"
 grep -q "unknown --shape 'voigt' (gauss|lorentzian|intermediate_lorentzian|" "$T/out" \
   || fail "shape message: $(cat "$T/out")"

@@ -87,6 +87,9 @@ std::string FitFailure(const std::vector<TLineResult>& lines, const std::vector<
     const double range = ranged ? *hi - *lo : 0;
     const double step = ranged ? range / static_cast<double>(x.size() - 1) : 0;
     auto number = [](double v) { return FormatGeneral(v, '.', 6); };
+    // Fewer points than parameters leave the end point undetermined, wherever it stopped.
+    if (s.Points < s.FreeParameters)
+        return Tr("Точек (%1) меньше, чем подбираемых параметров (%2)", s.Points, s.FreeParameters);
     for (size_t k = 0; k < lines.size(); ++k) {
         const TLineResult& l = lines[k];
         const size_t line = k + 1;
@@ -95,10 +98,11 @@ std::string FitFailure(const std::vector<TLineResult>& lines, const std::vector<
         if (!finite) return Tr("Подгонка дала параметры линии №%1, не являющиеся числами", line);
         if (!(l.Fwhm > 0)) return Tr("Подгонка дала линии №%1 неположительную полуширину", line);
         if (l.Height < 0) return Tr("Подгонка дала линии №%1 отрицательную интенсивность", line);
-        if (!ranged) continue;
+        if (x.empty()) continue;
         if (l.Position < *lo || l.Position > *hi)
             return Tr("Подгонка увела положение линии №%1 за пределы точек профиля (%2)", line,
                       number(l.Position));
+        if (!ranged) continue;
         if (l.Fwhm > range)
             return Tr(
                 "Подгонка растянула полуширину линии №%1 шире диапазона точек профиля (%2 "

@@ -72,11 +72,12 @@ struct TLineResult {
 };
 
 // The one verdict on a fit's end point, the same for every fit, window and command: why it
-// cannot stand as a result, or empty when it can. It cannot when a parameter, a background
-// term or the WSSR is not a finite number, a height is negative, a width not positive, a
-// line's centre lies outside the fitted abscissas `x`, or a line's FWHM exceeds their range
-// or falls below their mean spacing (the line collapsed onto a point or between two: the
-// points do not resolve it). The range rules need two points or more.
+// cannot stand as a result, or empty when it can. It cannot when there are fewer points
+// than free parameters, a parameter, a background term or the WSSR is not a finite number, a
+// height is negative, a width not positive, a line's centre lies outside the fitted
+// abscissas `x`, or a line's FWHM exceeds their range or falls below their mean spacing (the
+// line collapsed onto a point or between two: the points do not resolve it). The width rules
+// need two abscissas or more.
 std::string FitFailure(const std::vector<TLineResult>& lines, const std::vector<double>& background,
                        const TFitStatistics& s, const std::vector<double>& x);
 
