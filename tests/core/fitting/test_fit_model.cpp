@@ -131,9 +131,15 @@ TEST(FitModel, OneVerdictOnEveryEndPoint) {
     }
     s.WSSR = NAN;
     EXPECT_NE(rp::FitFailure({line(15, 100, 0.4)}, {}, s, x), "");
-    // One point has no range: only the numbers are judged.
+    // One abscissa has no range: the widths are not judged, but a centre off it is.
     s.WSSR = 0;
-    EXPECT_EQ(rp::FitFailure({line(1e8, 100, 1e6)}, {}, s, {15}), "");
+    EXPECT_EQ(rp::FitFailure({line(15, 100, 1e6)}, {}, s, {15, 15}), "");
+    EXPECT_EQ(rp::FitFailure({line(1e8, 100, 1e6)}, {}, s, {15}).rfind("Подгонка увела", 0), 0u);
+    // Fewer points than free parameters: wherever the search stopped, nothing is determined.
+    s.Points = 2;
+    s.FreeParameters = 3;
+    EXPECT_EQ(rp::FitFailure({line(15, 100, 0.4)}, {}, s, {15, 15.1}),
+              "Точек (2) меньше, чем подбираемых параметров (3)");
 }
 
 // A parameter that ended on a bound of its domain is marked in the memo's report.
