@@ -110,11 +110,13 @@ py::dict Background(const Array& x, const Array& y, const std::string& mode, con
 }
 
 py::dict Doublet(const Array& x, const Array& y, const py::object& anode,
-                 const py::object& wavelengths, double ratio, const std::string& mode,
-                 const std::string& shift, const py::object& wavelength,
+                 const py::object& wavelengths, const py::object& ratioGiven,
+                 const std::string& mode, const std::string& shift, const py::object& wavelength,
                  const py::object& wavelength2) {
     if (!anode.is_none() && !wavelengths.is_none())
         throw rp::Error("give anode or wavelengths, not both");
+    // None, as load's measurement gives an unknown ratio: the usual half.
+    const double ratio = ratioGiven.is_none() ? rp::kDubletRatio : py::cast<double>(ratioGiven);
     if (!(ratio >= 0 && ratio <= 1)) throw rp::Error("ratio must lie between 0 and 1");
     const int m = Choice("mode", mode, {"left", "right", "none"});
     const int s = Choice("shift", shift, {"point", "mean"});
@@ -202,12 +204,13 @@ void AddProfileFunctions(py::module_& m) {
           "Background removal (mode between|left|right|both of the marks at point indexes "
           "left and right): a dict of x, y, points, protocol_text and background {x, y}.");
     m.def("doublet", &Doublet, "x"_a, "y"_a, "anode"_a = py::none(), "wavelengths"_a = py::none(),
-          "ratio"_a = rp::kDubletRatio, "mode"_a = "left", "shift"_a = "point",
+          "ratio"_a = py::none(), "mode"_a = "left", "shift"_a = "point",
           "wavelength"_a = py::none(), "wavelength2"_a = py::none(),
           "K-alpha2 removal with the anode's wavelengths (or wavelengths=(L1, L2); without "
           "either the profile's own pair, wavelength and wavelength2 of load's measurement, "
-          "else the anode of its wavelength, else Cu): a dict of x, y, points, lambda1, "
-          "lambda2, ratio, protocol_text.");
+          "else the anode of its wavelength, else Cu) and the ratio I(K-alpha2)/I(K-alpha1) "
+          "(ratio of load's measurement, the file's; None: 0.5): a dict of x, y, points, "
+          "lambda1, lambda2, ratio, protocol_text.");
     m.def("wavelet", &Wavelet, "x"_a, "y"_a, "order"_a = 3, "levels"_a = 3,
           "Wavelet smoothing (Daubechies of `order`, `levels` levels): a dict of x, y, points, "
           "order, levels, protocol_text.");

@@ -238,3 +238,18 @@ def test_fit_series_rows_as_the_cli(tmp_path):
     r = rprofile.fit_series(files, [(24.6, 1500, 0.2)], shape="gauss")
     assert [row["status"] for row in r] == ["good"] * 3
     assert r == c
+
+
+def test_doublet_takes_the_ratio_of_loads_measurement(tmp_path):
+    # The file's stated ratio, as the command takes it; an unknown one (None) is the usual half.
+    stated = os.path.join(DATA, "steps", "ratio.xrdml")
+    p = rprofile.load(stated)
+    m = p["measurement"]
+    r = rprofile.doublet(p["x"], p["y"], wavelength=m["wavelength"], wavelength2=m["wavelength2"],
+                         ratio=m["ratio"])
+    c = cli_json("doublet", stated, tmp_path / "out.xy")
+    assert r["ratio"] == c["ratio"] == 0.4
+    np.testing.assert_array_equal(r["y"], read_xy(tmp_path / "out.xy")[1])
+    p = rprofile.load(STEPS_INPUT)
+    assert p["measurement"]["ratio"] is None
+    assert rprofile.doublet(p["x"], p["y"], ratio=p["measurement"]["ratio"])["ratio"] == 0.5
