@@ -18,6 +18,9 @@ echo "$out" | grep $'^Асимм. Коши\t' | awk -F'\t' '{ exit !($6 != "") }
 echo "$out" | grep -q '^# A=-' || fail "parabola line: $out"
 out=$("$CLI" fit-single "$T/peak.dat" --anode mo --json) || fail "fit-single --json"
 check "json anode" "Mo 0.70926" "$(echo "$out" | jq -r '"\(.anode) \(.lambda)"')"
+# The memo's lines are single lines (the table's header "Положение\r\nПика" joined), as in the text.
+check "memo lines" "0 По графику: Положение Пика=43.30000" \
+  "$(echo "$out" | jq -r '"\([.memo_text[] | select(test("[\r\n]"))] | length) \(.memo_text[1] | split("  ")[0])"')"
 check "json row 1" "standard 43.30000 0.96122 900.00 null" "$(echo "$out" | jq -r '.estimators[0] |
   "\(.estimator) \(.position * 1e5 | round / 1e5) \(.spacing * 1e5 | round / 1e5) \(.intensity) \(.half_width)"' |
   awk '{ printf "%s %.5f %.5f %.2f %s", $1, $2, $3, $4, $5 }')"

@@ -127,7 +127,12 @@ TJson SingleMaxJson(const TSingleMaxMeasure& m, const std::string& anode, double
     j["fits"] = TJson::array();
     for (int i = 0; i < 4; ++i)
         if (r.Fits[i].Done) j["fits"].push_back(SingleFitJson(i, r.Fits[i]));
-    j["memo_text"] = JsonTexts(m.Memo);
+    // The memo's lines name the table's two-line header ("Положение\r\nПика"): one line each,
+    // as the command's text gives them.
+    std::vector<std::string> memo = m.Memo;
+    for (std::string& l : memo)
+        for (size_t p; (p = l.find("\r\n")) != std::string::npos;) l.replace(p, 2, " ");
+    j["memo_text"] = JsonTexts(memo);
     return j;
 }
 
