@@ -12,6 +12,7 @@
 #include "core/common/Format.h"
 #include "core/files/Anodes.h"
 #include "core/fitting/DecomposeFit.h"
+#include "core/formats/Measurement.h"
 #include "core/json/BreadthSource.h"
 #include "core/json/JsonWriter.h"
 #include "core/peaks/LineProfile.h"
@@ -22,9 +23,12 @@ namespace {
 using rp::TJson;
 using rpcli::Num;
 
-rp::TLineProfile ReadLine(const std::string& file, rp::TBackgroundMode background) {
+// The line of `file`; `wavelength`, when given, receives the file's wavelength (0: none).
+rp::TLineProfile ReadLine(const std::string& file, rp::TBackgroundMode background,
+                          double* wavelength = nullptr) {
     rp::TKV_GetXYBuffer xy;
     rpcli::LoadProfile(xy, file);
+    if (wavelength) *wavelength = xy.FWavelength;
     rp::TLineProfile line;
     xy.GetXYVectors(line.X, line.Y);
     line.Background = background;
@@ -57,7 +61,8 @@ int RunWarrenAverbach(const std::vector<std::string>& argv, rpcli::CliContext& i
     const std::vector<std::string> standards = args.Values("standard", 2);
     const bool json = args.Flag("json");
     const bool quiet = args.Flag("quiet");
-    const rp::TAnodeRec& anode = rpcli::FindAnode(args.Value("anode", "Cu"));
+    const std::string anodeName = args.Value("anode");
+    if (!anodeName.empty()) rpcli::FindAnode(anodeName);  // a bad name fails before the reading
     const std::string backgroundText = args.Choice("background", {"none", "linear"}, "linear");
     const rp::TBackgroundMode background = rp::BackgroundModeFromText(backgroundText);
     rp::TWarrenAverbachOptions o;
@@ -76,9 +81,12 @@ int RunWarrenAverbach(const std::vector<std::string>& argv, rpcli::CliContext& i
     const std::vector<std::string> files = args.Positional();
     if (files.size() != 2) throw rpcli::UsageError("expected FIRST and SECOND (see --help)");
     if (hklText.empty()) throw rpcli::UsageError("--hkl H K L is required (see --help)");
+    double fileWavelength = 0;
+    const rp::TLineProfile first = ReadLine(files[0], background, &fileWavelength);
+    // Without --anode, the anode of the first file's wavelength when it gives one, else Cu.
+    const rp::TAnodeRec& anode =
+        !anodeName.empty() ? rpcli::FindAnode(anodeName) : rp::AnodeOrCopper(fileWavelength);
     const double lambda = rp::GetLalfa1(anode.Z);
-
-    const rp::TLineProfile first = ReadLine(files[0], background);
     const rp::TLineProfile second = ReadLine(files[1], background);
     rp::TLineProfile std1, std2;
     if (!standards.empty()) {
@@ -259,7 +267,8 @@ void RegisterLineProfileCommands(CliCommands& commands) {
         "--background B     none, or linear (default): the line through the ends of each\n"
         "--count N          number of column lengths, default 20\n"
         "--step DL          step of L in A; default 1/(the larger interval of the two in s)\n"
-        "--anode NAME       Cr, Fe, Co, Ni, Cu (default), Mo or Ag (its K-alpha1)\n"
+        "--anode NAME       Cr, Fe, Co, Ni, Cu, Mo or Ag (its K-alpha1); default the anode\n"
+        "                   of FIRST's wavelength, else Cu\n"
         "--json             {\"l\": [...], \"size\": [...], \"strain\": [...], \"l_area\": ..., "
         "...}\n"
         "                   (doc/json.md)\n"

@@ -64,6 +64,16 @@ grep -q '^# <L>_area = ' "$T/wa.txt" || { echo "FAIL: text output"; cat "$T/wa.t
     { echo "FAIL: lines that are not two orders accepted"; fail=1; }
 grep -q 'не похожи на два порядка' "$T/err" || { echo "FAIL: message"; cat "$T/err"; fail=1; }
 "$CLI" warren-averbach "$T/111.txt" "$T/222.txt" > /dev/null 2>&1 && { echo "FAIL: no --hkl accepted"; fail=1; }
+# Without --anode the wavelength is the anode of FIRST's (Co here, as fourier and fit-single
+# take it), else Cu.
+sed 's/1.5405980/1.788965/; s/1.5444260/1.792850/' "$DATA/steps/ratio.xrdml" > "$T/co1.xrdml"
+sed 's/1.5405980/1.788965/; s/1.5444260/1.792850/; s/<startPosition>44/<startPosition>98/;
+  s/<endPosition>46/<endPosition>102/' "$DATA/steps/ratio.xrdml" > "$T/co2.xrdml"
+check "anode of the file" "Co 1.78892" \
+  "$("$CLI" warren-averbach "$T/co1.xrdml" "$T/co2.xrdml" --hkl 1 1 1 --count 3 --json | jq -r '"\(.anode) \(.lambda)"')"
+check "--anode over the file" "Cu 1.54051" \
+  "$("$CLI" warren-averbach "$T/co1.xrdml" "$T/co2.xrdml" --hkl 1 1 1 --count 3 --anode cu --json | jq -r '"\(.anode) \(.lambda)"')"
+check "no wavelength: Cu" "Cu" "$("$CLI" warren-averbach "$T/111.txt" "$T/222.txt" --hkl 1 1 1 --json | jq -r .anode)"
 
 # An exponential size distribution, A_S(L) = exp(-L/200 A): Lorentzian orders in s, cut at
 # s0 +- 0.05; <L>_area is 200 A, from the first points past the hook.
