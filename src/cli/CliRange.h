@@ -4,8 +4,8 @@
 
 namespace rpcli {
 
-// Takes --range A B (two numbers, A < B) into from and to (left as they are without the
-// option). Bad values raise a UsageError.
+// Takes --range A B (two numbers, A < B; also --range=A,B, --range A,B or --range "A B") into
+// from and to (left as they are without the option). Bad values raise a UsageError.
 void TakeRange(Args& args, double& from, double& to);
 
 }  // namespace rpcli

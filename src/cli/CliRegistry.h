@@ -117,6 +117,9 @@ class Args {
     // The `n` values of --name V1 ... Vn (they may begin with '-', as negative indices do);
     // empty when the option is absent.
     std::vector<std::string> Values(const std::string& name, size_t n);
+    // The same, or one value holding the `n` values apart by commas or blanks (--name=V1,V2,
+    // --name V1,V2, --name "V1 V2"); for numbers, whose texts hold neither.
+    std::vector<std::string> NumberValues(const std::string& name, size_t n);
     bool Has(const std::string& name) const;
     double Number(const std::string& name, double fallback);
     long long Integer(const std::string& name, long long fallback);

@@ -13,6 +13,7 @@
 
 #include "cli/Batch.h"
 #include "cli/CliInput.h"
+#include "cli/CliRange.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/FileUtil.h"
@@ -34,19 +35,10 @@ namespace {
 
 const char* const kPrefix = "rprofile-cli fit-series: ";
 
-// --range A B, or --range="A B" / --range=A,B as one value.
+// --range A B (as the other commands read it) into the options.
 void TakeRange(rpcli::Args& args, rp::TSeriesFitOptions& o) {
-    std::vector<std::string> v = args.Values("range", 2);
-    if (v.empty()) {
-        const std::string text = args.Value("range");
-        if (text.empty()) return;
-        const size_t cut = text.find_first_of(" ,");
-        v = {text.substr(0, cut), cut == std::string::npos ? "" : text.substr(cut + 1)};
-    }
-    if (!rp::TryParseNumber(v[0], o.RangeMin, '.') || !rp::TryParseNumber(v[1], o.RangeMax, '.'))
-        throw rpcli::UsageError("--range wants two abscissas A B, not \"" + v[0] + " " + v[1] +
-                                "\"");
-    o.HasRange = true;
+    o.HasRange = args.Has("range");
+    if (o.HasRange) rpcli::TakeRange(args, o.RangeMin, o.RangeMax);
 }
 
 // "K/N" of --part, K from 1.

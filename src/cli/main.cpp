@@ -1,4 +1,5 @@
 // rprofile-cli: batch front end over the core. `rprofile-cli COMMAND [options] FILES...`
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
@@ -94,6 +95,28 @@ std::vector<std::string> Args::Values(const std::string& name, size_t n) {
         return values;
     }
     return {};
+}
+
+std::vector<std::string> Args::NumberValues(const std::string& name, size_t n) {
+    auto split = [](const std::string& text) {
+        std::vector<std::string> v;
+        for (size_t from = 0; from < text.size();) {
+            const size_t to = std::min(text.find_first_of(", \t", from), text.size());
+            if (to > from) v.push_back(text.substr(from, to - from));
+            from = to + 1;
+        }
+        return v;
+    };
+    const std::string key = "--" + name;
+    for (size_t i = 0; i < end_; ++i) {
+        if (used_[i]) continue;
+        // --name=V1,V2 whatever it holds (the caller counts the values), or --name V1,V2
+        if (args_[i].rfind(key + "=", 0) == 0 ||
+            (args_[i] == key && i + 1 < end_ && split(args_[i + 1]).size() == n && n > 1))
+            return split(Value(name));
+        if (args_[i] == key) break;
+    }
+    return Values(name, n);
 }
 
 bool Args::Has(const std::string& name) const {

@@ -151,7 +151,7 @@ bad_args "give the start as --table" "${files[0]}" --table "$T/start.tf4" --star
 bad_args "no pattern files" --table "$T/start.tf4"
 bad_args "unknown --shape 'voigt'" "${files[0]}" --table "$T/start.tf4" --shape voigt
 bad_args "--part wants K/N" "${files[0]}" --table "$T/start.tf4" --part 4/3
-bad_args "--range wants two abscissas" "${files[0]}" --table "$T/start.tf4" --range 43 x
+bad_args "--range wants two numbers A B" "${files[0]}" --table "$T/start.tf4" --range 43 x
 bad_args "unknown --background 'cubic'" "${files[0]}" --table "$T/start.tf4" --background cubic
 bad_args "unknown --weight 'column'" "${files[0]}" --table "$T/start.tf4" --weight column
 bad_args "not a table of a series fit" --merge "$T/start.tf4"
