@@ -64,7 +64,8 @@ class TestCalcMaxOne : public MainWindowTest {
         rp::TKV_GetXYBuffer src;
         const int plainWidth = rpgui::TKVStringGrid().ColWidth(0);
         TFCalcMaxOne* w = NewWindow(src);
-        QCOMPARE(w->windowTitle(), QStringLiteral("Расчет параметров одиночного максимума"));
+        QCOMPARE(w->windowTitle(),
+                 QStringLiteral("Расчет параметров одиночного максимума — Пик 101"));
         QCOMPARE(w->SG->ColCount(), 6);
         QCOMPARE(w->SG->RowCount(), 8);
         QVERIFY(w->SG->RowSelect());

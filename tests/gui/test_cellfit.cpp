@@ -88,7 +88,7 @@ class TestCellFit : public MainWindowTest {
         QCOMPARE(askedPrompts, QStringList{QStringLiteral("Выбор массива для обработки")});
         auto* w = qobject_cast<TFCellFit*>(main->ActiveChild());
         QVERIFY(w);
-        QCOMPARE(w->windowTitle(), QStringLiteral("Параметры решётки"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Параметры решётки — Две фазы"));
         QCOMPARE(w->XY.Count(), src.Count());
         QCOMPARE(w->ELambda->text(), QStringLiteral("1,54051"));  // Cu Kα1 at first
 

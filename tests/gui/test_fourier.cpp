@@ -82,7 +82,11 @@ class TestFourier : public MainWindowTest {
     void setUp() {
         rp::TKV_GetXYBuffer src;
         TFCalcMaxFur* w = NewWindow(src);
-        QCOMPARE(w->windowTitle(), QStringLiteral("Коэф. Фурье для одиночного максимума"));
+        // The caption names the array; a second window on an array of the same name is
+        // numbered, so the window list and the array selection tell them apart.
+        const QString title = QStringLiteral("Коэф. Фурье для одиночного максимума — Гаусс в s");
+        QCOMPARE(w->windowTitle(), title);
+        QCOMPARE(NewWindow(src)->windowTitle(), title + QStringLiteral(" (2)"));
         QCOMPARE(w->SG->ColCount(), 3);
         QCOMPARE(w->SG->Cell(0, 0), QStringLiteral("№"));
         QCOMPARE(w->SG->Cell(1, 0), QStringLiteral("D"));

@@ -18,6 +18,7 @@
 #include "core/model/NearestPoint.h"
 #include "gui/shell/ActionUtil.h"
 #include "gui/shell/AppHint.h"
+#include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
 #include "gui/shell/QtText.h"
@@ -301,6 +302,12 @@ void TFCalcMax::SetData(rp::TKV_GetXY& array, const QString& caption, int copyMo
     rp::CopyByMode(XY, array, copyMode);
     Chart1->SetTitle(caption);
     XY.Refresh();
+    // Two windows on two arrays (a Fourier window on each peak) are told apart in the window
+    // list and the array selection: the caption names the array.
+    if (FOwnTitle.isEmpty()) FOwnTitle = windowTitle();
+    if (caption.isEmpty()) return;
+    const QString title = FOwnTitle + QStringLiteral(" — ") + caption;
+    setWindowTitle(MainForm() ? MainForm()->UniqueTitle(title, this) : title);
 }
 
 // ---- table commands ----

@@ -211,6 +211,7 @@ class TFCalcMax : public TKVFormCommon {
     QVBoxLayout* FOptionsLayout = nullptr;
     QFormLayout* FOptionsForm = nullptr;
     QVBoxLayout* FLeftLayout = nullptr;
+    QString FOwnTitle;  // the window's caption before an array was handed over
 };
 
 }  // namespace rpgui
