@@ -105,6 +105,13 @@ py::dict Background(const Array& x, const Array& y, const std::string& mode, con
     fon.Name = "R_Fon";
     step.SetFon(&fon);
     py::dict d = RunStep(step, data);
+    // As the command: a region of one point fits no line, and the zero line is no result.
+    if (!step.LineFitted())
+        throw rp::Error(
+            "the regions of the background hold fewer than two points (the profile "
+            "has " +
+            std::to_string(data.Count()) +
+            "): no line to take off; mark them with left= and right=");
     d["background"] = ArrayDict(fon);
     return d;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -96,10 +97,13 @@ int Choice(const std::string& option, const std::string& value,
 
 // Runs `step` from the profile of IN into a new array and writes that to OUT; its protocol
 // lines are kept in `files`.
+// Runs the step and writes its result; `check`, when given, may refuse the result (by
+// throwing) before anything is written.
 int RunStepOnFiles(rp::TKV_Calc& step, InOut& files, rp::TKV_GetXYBuffer& data,
-                   rpcli::CliContext& io) {
+                   rpcli::CliContext& io, const std::function<void()>& check = {}) {
     rp::TKV_GetXYBuffer result;
     const rp::TKV_TextList lines = rp::RunStep(step, data, result);
+    if (check) check();
     rpcli::SaveProfile(result, files.out, files.input, io.out);
     files.protocol.insert(files.protocol.end(), lines.begin(), lines.end());
     return result.Count();
@@ -145,7 +149,15 @@ int RunBackground(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rp::TKV_GetXYBuffer fon(rp::Tr("Функция фона"));
     fon.Name = "R_Fon";
     if (!fonFile.empty()) step.SetFon(&fon);
-    const int points = RunStepOnFiles(step, files, data, io);
+    // A region of one point (--mode left or right without its mark) fits no line: the zero
+    // line would leave the profile as it was under a report of success.
+    const int points = RunStepOnFiles(step, files, data, io, [&] {
+        if (!step.LineFitted())
+            throw rp::Error(
+                "the regions of the background hold fewer than two points (the profile has " +
+                std::to_string(data.Count()) +
+                "): no line to take off; mark them with --left I and --right J");
+    });
     if (!fonFile.empty()) rpcli::SaveProfile(fon, fonFile, files.input, io.out);
     files.Report(io, points);
     return 0;
@@ -285,6 +297,8 @@ void RegisterStepsCommands(CliCommands& commands) {
             "  --fon FILE also write the fitted background line, one point per abscissa\n"
             "  --seed S   seed of the draws of the small positive values (default 1)\n"
             "\n"
+            "Regions of fewer than two points (--mode left without --left, right without\n"
+            "--right) fit no line: the run fails and writes nothing.\n"
             "Prints the step's two protocol lines.\n\n") +
             FormatsHelp(),
         RunBackground,

@@ -54,8 +54,13 @@ check "fon last" $'    30.00000       67.000\r' "$(tail -n 1 "$T/fon.txt")"
 check "same seed, same floor" "$(cat "$T/bg.tf3")" "$(cat "$T/bg2.tf3")"
 "$CLI" background --left 4 --right 16 --seed 99 "$T/line.txt" "$T/bg3.tf3" > /dev/null || fail=1
 [ "$(cat "$T/bg.tf3")" != "$(cat "$T/bg3.tf3")" ] || { echo "FAIL: seed ignored"; fail=1; }
-out=$("$CLI" background --mode between --left 6 --right 2 "$T/line.txt" "$T/bg4.txt")
-check "no points between" $'Отделение фона\nИспользованы точки:  от 6 до 2' "$out"
+# Regions of fewer than two points fit no line: the run fails and writes nothing (the zero
+# line would leave the profile as it was).
+refused "no points between" "the regions of the background hold fewer than two points (the profile has 21)" \
+    "$T/bg4.txt" "$CLI" background --mode between --left 6 --right 2 "$T/line.txt" "$T/bg4.txt"
+refused "--mode left without --left" "mark them with --left I and --right J" \
+    "$T/bg6.txt" "$CLI" background --mode left "$T/line.txt" "$T/bg6.txt"
+out=$("$CLI" background --mode left --left 1 "$T/line.txt" "$T/bg6.txt") || fail "two points on the left"
 # Default marks: the first and the last point.
 out=$("$CLI" background "$T/line.txt" "$T/bg5.txt")
 check "default marks" $'Отделение фона\nИспользованы точки:  Слева-0 Справа-1' "$out"

@@ -253,3 +253,11 @@ def test_doublet_takes_the_ratio_of_loads_measurement(tmp_path):
     p = rprofile.load(STEPS_INPUT)
     assert p["measurement"]["ratio"] is None
     assert rprofile.doublet(p["x"], p["y"], ratio=p["measurement"]["ratio"])["ratio"] == 0.5
+
+
+def test_background_of_one_point_is_refused():
+    # --mode left without its mark holds one point: no line, as the command refuses it.
+    p = rprofile.load(STEPS_INPUT)
+    with pytest.raises(rprofile.Error, match="fewer than two points"):
+        rprofile.background(p["x"], p["y"], mode="left")
+    assert rprofile.background(p["x"], p["y"], mode="left", left=20)["points"] == p["points"]

@@ -451,6 +451,7 @@ void TKV_DelFon::Calculate() {
     }
     const double cnt = static_cast<double>(used);
     const double det = cnt * sxx - sx * sx;
+    FLineFitted = det != 0;
     if (det != 0) {
         FSlope = (cnt * sxy - sx * sy) / det;
         FIntercept = (sxx * sy - sx * sxy) / det;

@@ -181,6 +181,9 @@ class TKV_DelFon : public TKV_Calc {
     // The line y = Slope·x + Intercept of the last run.
     double Slope() const { return FSlope; }
     double Intercept() const { return FIntercept; }
+    // The regions of the last run held two abscissas or more, so the line was fitted; else
+    // it is the zero line and nothing was taken off.
+    bool LineFitted() const { return FLineFitted; }
 
     std::string GetText() override;
     void ADD_TEXT(TKV_TextList& list) override;
@@ -194,6 +197,7 @@ class TKV_DelFon : public TKV_Calc {
     int FMode = 3;
     TKV_GetXY* FFon = nullptr;
     uint32_t FRandomSeed = 1;
+    bool FLineFitted = false;
 };
 
 // The uniform draw 0 … 99 used by the background floor: the standard 32-bit Mersenne
