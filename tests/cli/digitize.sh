@@ -71,6 +71,10 @@ check "transparent png row" $'     0.00000       91.935\r' "$(head -n 1 "$T/png.
 # Output by extension: .tf1 has the array's name in its header.
 "$CLI" digitize --quiet "$T/line.ppm" "$T/line.tf1" --method strip || fail=1
 check "tf1 header" $'X Y Text Format (1) of Data for KVS1\r' "$(head -n 1 "$T/line.tf1")"
+# ... and the exchange formats as every command writes them (the help names them all).
+"$CLI" digitize --quiet "$T/line.ppm" "$T/line.csv" --method strip || fail=1
+check "csv names" "x,y" "$(sed -n 2p "$T/line.csv")"
+"$CLI" help digitize | grep -q "by its extension (.*\.xy \.xye \.csv;" || { echo "FAIL: help lists .xy .xye .csv"; fail=1; }
 
 # Errors: a message, a non-zero exit, and the old output left as it was.
 echo old > "$T/keep.txt"
