@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <vector>
 
 #include "core/common/Error.h"
@@ -172,6 +173,16 @@ rp::TLoadedProfile LoadProfileData(const std::string& file, const TProfileInput&
 
 void LoadProfile(rp::TKV_GetXY& xy, const std::string& file, const TProfileInput& in) {
     rp::PutIntoArray(xy, LoadProfileData(file, in));
+}
+
+std::vector<std::string> ReadFileList(const std::string& path) {
+    std::vector<std::string> names;
+    std::istringstream in(rp::ReadWholeFile(path, size_t(1) << 30));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) names.push_back(line);
+    }
+    return names;
 }
 
 void SaveProfile(const rp::TKV_GetXY& xy, const std::string& file, const TProfileInput& in,

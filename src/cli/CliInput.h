@@ -43,6 +43,8 @@ std::string ProfileInputHelp();
 rp::TLoadedProfile LoadProfileData(const std::string& file, const TProfileInput& in = {});
 // The same into an array (its points replaced, the caption and wavelength set).
 void LoadProfile(rp::TKV_GetXY& xy, const std::string& file, const TProfileInput& in = {});
+// The file names of a list file (--files-from), one per line; empty lines are skipped.
+std::vector<std::string> ReadFileList(const std::string& path);
 // Writes by the extension of `file`; "-" writes to `out` (the command's output stream) in
 // the format of --out-format or --format.
 void SaveProfile(const rp::TKV_GetXY& xy, const std::string& file, const TProfileInput& in,

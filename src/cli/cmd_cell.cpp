@@ -208,12 +208,17 @@ int RunCellSeries(const std::vector<std::string>& argv, CliContext& io) {
     const std::string csv = args.Value("csv"), plot = args.Value("plot");
     plan.Split = size_t(args.Integer("split", 0, 0, 1000000));  // 0: the default split
     plan.Overlap = size_t(args.Integer("overlap", 10, 0, 1000000));
+    const std::string list = args.Value("files-from");
     const TCellCommand c = TakeCellCommand(args, range);
     args.CheckAllUsed();
     if (plan.Split > 1 && plan.Overlap == 0)
         throw UsageError("--split " + std::to_string(plan.Split) +
                          " needs a run-in to check the parts' joins: --overlap 0 has none");
-    const std::vector<std::string> files = args.Positional();
+    std::vector<std::string> files = args.Positional();
+    if (!list.empty()) {
+        const std::vector<std::string> listed = ReadFileList(list);
+        files.insert(files.end(), listed.begin(), listed.end());
+    }
     if (files.empty()) throw UsageError("no pattern files (see --help)");
     std::vector<std::string> reads = files;
     reads.push_back(c.PhasesFile);

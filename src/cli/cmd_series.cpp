@@ -52,17 +52,6 @@ void ParsePart(const std::string& text, rp::TSeriesPlan& plan) {
     plan.Parts = static_cast<size_t>(n);
 }
 
-// The file names of a list, one per line (empty lines skipped).
-std::vector<std::string> ReadList(const std::string& path) {
-    std::vector<std::string> names;
-    std::istringstream in(rp::ReadWholeFile(path, size_t(1) << 30));
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) names.push_back(line);
-    }
-    return names;
-}
-
 // Where the rows go: the table and JSON lines as they come, the picture at the end.
 struct Outputs {
     bool json = false, quiet = false;
@@ -203,7 +192,7 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     if (resume && out.csv.empty())
         throw rpcli::UsageError("--resume goes on with the table of --csv OUT.csv (give it)");
     if (!list.empty()) {
-        const std::vector<std::string> listed = ReadList(list);
+        const std::vector<std::string> listed = rpcli::ReadFileList(list);
         files.insert(files.end(), listed.begin(), listed.end());
     }
 
@@ -365,9 +354,9 @@ void RegisterSeriesCommands(CliCommands& commands) {
             "--merge       join the tables of the parts: each pattern's row from its own part,\n"
             "              the joins checked (a run-in that did not reach the track is reported)\n"
             "\n"
-            "rprofile-cli fit-series FILES... --phases FILE [the options of fit-cell]\n"
-            "       [--split N] [--overlap V] [-j N] [--csv OUT.csv] [--plot OUT.svg] [--json]\n"
-            "       [--quiet]\n"
+            "rprofile-cli fit-series FILES... [--files-from LIST] --phases FILE\n"
+            "       [the options of fit-cell] [--split N] [--overlap V] [-j N] [--csv OUT.csv]\n"
+            "       [--plot OUT.svg] [--json] [--quiet]\n"
             "fits each pattern as fit-cell does, in order, each started from the cells of the "
             "last\n"
             "pattern that fitted: one row per pattern (index, file, status, each phase's cell\n"

@@ -32,6 +32,12 @@ check "the cell as built in" "4.0000 4.0040 - 4.0080 4.0120" \
 check "zero shift" "0.0200" "$(awk -F, 'NR == 2 { printf "%.4f", $6 }' "$T/cells.csv")"
 check "errors and wssr" 1 "$(awk -F, 'NR == 2 { print ($5 > 0 && $5 < 1e-3 && $8 > 0) }' "$T/cells.csv")"
 
+# The same patterns named in a list (--files-from, after FILES), as the line series takes them.
+printf '%s\n' "${files[@]:1}" > "$T/list.txt"
+"$CLI" fit-series "${files[0]}" --files-from "$T/list.txt" "${fit[@]}" --csv "$T/listed.csv" 2> /dev/null
+check "--files-from: status" 1 $?
+check "--files-from: the same table" "$(cat "$T/cells.csv")" "$(cat "$T/listed.csv")"
+
 head -c 5 "$T/cells.svg" | grep -q '<?xml' || fail "not an SVG: $(head -c 200 "$T/cells.svg")"
 for panel in SiC_a zero_shift wssr; do
     grep -q ">$panel</text>" "$T/cells.svg" || fail "no panel $panel in the picture"
