@@ -239,13 +239,11 @@ int RunCellSeries(const std::vector<std::string>& argv, CliContext& io) {
         table = std::make_unique<rp::TSeriesTableFile>(csv, rp::CellSeriesCsvHeader(phases));
     const bool textTable = csv.empty() && !json;
     if (textTable) {
+        // The columns named as in the CSV (SiC_a, sigma_SiC_a, ..., zero_shift).
         io.out << "# index\tfile\tstatus";
-        for (const rp::TPhase& p : phases)
-            for (int j = 0; j < p.Cell.ParamCount(); ++j) {
-                const std::string name = p.Name + "." + rp::CellParamName(p.Cell.System, j);
-                io.out << "\t" << name << "\tsigma_" << name;
-            }
-        io.out << "\tzero_shift\tsigma_zero_shift\twssr\tmessage\n";
+        for (const rp::TSeriesValue& v : rp::CellSeriesValues({}, phases))
+            io.out << "\t" << v.Name << "\tsigma_" << v.Name;
+        io.out << "\twssr\tmessage\n";
     }
     std::vector<rp::TCellSeriesPoint> kept;  // for the picture
     bool failed = false;

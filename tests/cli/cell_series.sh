@@ -32,6 +32,10 @@ check "the cell as built in" "4.0000 4.0040 - 4.0080 4.0120" \
 check "zero shift" "0.0200" "$(awk -F, 'NR == 2 { printf "%.4f", $6 }' "$T/cells.csv")"
 check "errors and wssr" 1 "$(awk -F, 'NR == 2 { print ($5 > 0 && $5 < 1e-3 && $8 > 0) }' "$T/cells.csv")"
 
+# Without --csv the table goes to the output, its columns named as the CSV's.
+check "text header" "# $(head -1 "$T/cells.csv" | tr ',' '\t')" \
+    "$("$CLI" fit-series "${files[@]:0:2}" "${fit[@]}" | head -1)"
+
 # The same patterns named in a list (--files-from, after FILES), as the line series takes them.
 printf '%s\n' "${files[@]:1}" > "$T/list.txt"
 "$CLI" fit-series "${files[0]}" --files-from "$T/list.txt" "${fit[@]}" --csv "$T/listed.csv" 2> /dev/null
