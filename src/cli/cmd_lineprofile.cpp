@@ -172,6 +172,9 @@ int RunWilliamsonHall(const std::vector<std::string>& argv, rpcli::CliContext& i
     if (tableFile.empty() == jsonFile.empty())
         throw rpcli::UsageError(
             "give either --table LINES.tf4 or --from-json FIT.json (see --help)");
+    if (rp::IsJsonFileName(tableFile))
+        throw rpcli::UsageError("--table reads a table of lines; give the JSON " + tableFile +
+                                " as --from-json");
     const double lambda = rp::GetLalfa1(anode.Z);
     const rp::TBreadthSource sample = jsonFile.empty()
                                           ? rp::BreadthSourceOfTable(tableFile, shape)

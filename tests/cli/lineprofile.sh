@@ -113,6 +113,10 @@ out=$("$CLI" williamson-hall --table "$T/lines.tf4" --shape gauss)
 echo "$out" | grep -q "^strain e = 0.00100" || { echo "FAIL: text: $out"; fail=1; }
 "$CLI" williamson-hall --table "$T/lines.tf4" --from-json "$T/fit.json" > /dev/null 2>&1 &&
     { echo "FAIL: two sources accepted"; fail=1; }
+# A decomposition's JSON given as --table is pointed to --from-json (it read as no lines).
+"$CLI" williamson-hall --table "$T/fit.json" > /dev/null 2> "$T/err"
+check "JSON as --table: status" 2 $?
+grep -q "give the JSON .*fit.json as --from-json" "$T/err" || { echo "FAIL: JSON as --table: $(cat "$T/err")"; fail=1; }
 echo "$out" | grep -q "^# no instrumental correction$" || { echo "FAIL: no word of the correction: $out"; fail=1; }
 check "no correction in JSON" 'none null' "$(echo "$json" | jq -r '.correction, .standard' | xargs)"
 
