@@ -41,7 +41,7 @@ series=$("$CLI" fit-series "$T/cubic.dat" "$T/broken.dat" "$T/warm.dat" --phases
     --lambda 1.54051 --zero-shift --background constant --start-fwhm 0.25)
 [ $? -eq 1 ] || fail "a failed pattern must make the exit status 1"
 check "series rows" 4 "$(echo "$series" | wc -l | tr -d ' ')"
-check "series header" "C.a" "$(echo "$series" | head -1 | cut -f4)"
+check "series header" "C_a" "$(echo "$series" | head -1 | cut -f4)"
 check "first a" 4.00000 "$(echo "$series" | awk -F'\t' '$1 == 0 { printf "%.5f", $4 }')"
 check "unread" failed "$(echo "$series" | awk -F'\t' '$1 == 1 { print $3 }')"
 check "warmer a" 4.00800 "$(echo "$series" | awk -F'\t' '$1 == 2 { printf "%.5f", $4 }')"
