@@ -6,6 +6,7 @@
 
 #include "core/common/Error.h"
 #include "core/common/Format.h"
+#include "core/common/Language.h"
 #include "core/common/TextCodec.h"
 #include "core/fitting/FitResult.h"
 #include "core/fitting/SumModel.h"
@@ -87,6 +88,12 @@ rp::TLoadedProfile Profile(const Array& x, const Array& y, const py::object& sig
     if (p.X.size() != p.Y.size() || (!p.Sigma.empty() && p.Sigma.size() != p.X.size()))
         throw rp::Error("x, y and sigma must have one value per point");
     if (p.X.empty()) throw rp::Error("the profile has no points");
+    // As the file readers refuse "nan": a point that is not a number has no place in a step
+    // or a fit (the estimators took it as a height).
+    for (size_t i = 0; i < p.X.size(); ++i)
+        if (!std::isfinite(p.X[i]) || !std::isfinite(p.Y[i]) ||
+            (!p.Sigma.empty() && !std::isfinite(p.Sigma[i])))
+            throw rp::Error(rp::Tr("Точка %1 профиля не является числом", i + 1));
     p.Measurement.Wavelength = wavelength;
     p.Measurement.Wavelength2 = wavelength2;
     rp::OrderByX(p);

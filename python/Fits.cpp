@@ -3,6 +3,8 @@
 // the same start gives the same numbers.
 #include <pybind11/stl.h>
 
+#include <filesystem>
+
 #include "Convert.h"
 #include "Module.h"
 #include "core/common/Error.h"
@@ -169,9 +171,11 @@ py::dict FitCell(const Array& x, const Array& y, const std::string& phases,
     o.StartFwhm = startFwhm;
     o.MaxIterations = iterations;
     // A phase text of several lines, or the name of a phase file.
-    const std::vector<rp::TPhase> cells = phases.find('\n') != std::string::npos
-                                              ? rp::ParsePhases(phases, "phases")
-                                              : rp::LoadPhases(phases);
+    // The text of a phase file when it is one (a line holds "a="), else the file's name.
+    const bool text = phases.find('\n') != std::string::npos ||
+                      (phases.find('=') != std::string::npos && !std::filesystem::exists(phases));
+    const std::vector<rp::TPhase> cells =
+        text ? rp::ParsePhases(phases, "phases") : rp::LoadPhases(phases);
     const rp::TLoadedProfile p = FitProfile(x, y, sigma, o.Weight, NumberOrZero(wavelength));
     if (!lambda.is_none()) {
         o.Lambda = py::cast<double>(lambda);
@@ -225,7 +229,8 @@ void AddFitFunctions(py::module_& m) {
           "sigma"_a = py::none(), "start_height"_a = 0.0, "start_fwhm"_a = 0.3,
           "iterations"_a = 200, "wavelength"_a = py::none(),
           "A whole pattern with line positions tied to the phases' cells (a phase file or its "
-          "text), as rprofile-cli fit-cell --json gives it: shape, status, status_text, "
+          "text, one phase a line), as rprofile-cli fit-cell --json gives it: shape, status, "
+          "status_text, "
           "lambda, the statistics, phases (each cell parameter with its sigma_), zero_shift, "
           "sigma_zero_shift, lines (phase, hkl, d, shares_with, the line's numbers), "
           "background, sigma_background, and the fitted points x with the model there.");

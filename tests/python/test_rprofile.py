@@ -261,3 +261,25 @@ def test_background_of_one_point_is_refused():
     with pytest.raises(rprofile.Error, match="fewer than two points"):
         rprofile.background(p["x"], p["y"], mode="left")
     assert rprofile.background(p["x"], p["y"], mode="left", left=20)["points"] == p["points"]
+
+
+def test_points_that_are_not_numbers_are_refused():
+    # As the file readers refuse "nan": every function, not the peak search alone.
+    p = rprofile.load(STEPS_INPUT)
+    y = p["y"].copy()
+    y[5] = np.nan
+    for call in (lambda: rprofile.fit_single(p["x"], y), lambda: rprofile.smooth(p["x"], y),
+                 lambda: rprofile.find_peaks(p["x"], y)):
+        with pytest.raises(rprofile.Error, match="6"):
+            call()
+
+
+def test_fit_cell_takes_one_phase_line_as_text(tmp_path):
+    # A phase file's text of one line, as the help offers it, and that file by its name.
+    p = rprofile.load(STEPS_INPUT)
+    line = "NaCl cubic a=6.23 : 1 1 1"
+    (tmp_path / "nacl.phase").write_text(line + "\n")
+    by_text = rprofile.fit_cell(p["x"], p["y"], line)
+    by_file = rprofile.fit_cell(p["x"], p["y"], str(tmp_path / "nacl.phase"))
+    assert by_text["phases"] == by_file["phases"]
+    assert by_text["phases"][0]["name"] == "NaCl"
