@@ -1,5 +1,6 @@
 // rprofile-cli: batch front end over the core. `rprofile-cli COMMAND [options] FILES...`
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <iostream>
 
@@ -195,8 +196,12 @@ void Args::CheckAllUsed() const {
         probe->finished = true;
         throw ArgsProbe::Done{};
     }
+    // An option is --name; -j and the like are no file names either ("-" is standard input,
+    // "-5" a number; a file whose name begins with '-' follows "--").
     for (size_t i = 0; i < end_; ++i)
-        if (!used_[i] && args_[i].rfind("--", 0) == 0 && args_[i].size() > 2)
+        if (!used_[i] && ((args_[i].rfind("--", 0) == 0 && args_[i].size() > 2) ||
+                          (args_[i].size() > 1 && args_[i][0] == '-' &&
+                           std::isalpha(static_cast<unsigned char>(args_[i][1])))))
             throw UsageError("unknown option " + args_[i] + " (see --help)");
 }
 

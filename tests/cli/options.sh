@@ -118,4 +118,13 @@ for c in "find-peaks" "decompose --table $T/one.tf4" "fit-single" "fit-cell --ph
     check "$c --range A --json: status" 2 $?
     grep -q -- "--range wants two numbers A B, not '42.5 --json'" "$T/err" || check "$c --range A --json" "" "$(cat "$T/err")"
 done
+
+# A short option a command does not take is named as one, not read as a file ("expected one
+# input file"); "-" and negative numbers stay what they are.
+for c in find-peaks warren-averbach; do
+    "$CLI" $c "$T/peak.dat" -j 2 > /dev/null 2> "$T/err"
+    check "$c -j: status" 2 $?
+    check "$c -j: message" "rprofile-cli $c: unknown option -j (see --help)" "$(cat "$T/err")"
+done
+check "hexcalc --hkl -1 0 1" 0 "$("$CLI" hexcalc --hkl -1 0 1 > /dev/null; echo $?)"
 exit $fail
