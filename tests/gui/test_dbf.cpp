@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -130,6 +131,9 @@ class TestDbf : public MainWindowTest {
         // The K and L series are there.
         for (const char* line : {"Ka1", "Ka2", "Kb1", "La1", "Lb1"})
             QVERIFY(RowOf(w->Table, "W", line) >= 0);
+        // The window opens wide enough for every column, the notes' too: no sideways scrolling.
+        QTest::qWait(20);
+        QCOMPARE(w->DBGrid1->horizontalScrollBar()->maximum(), 0);
     }
 
     // Under English the notes are shown in English, the table unchanged.

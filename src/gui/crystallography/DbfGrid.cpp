@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "gui/shell/NumberFormat.h"
@@ -260,6 +261,13 @@ void TDbfGrid::FitColumns() {
             18;
         setColumnWidth(col, std::max(fm.horizontalAdvance(QLatin1Char('0')) * chars + 14, title));
     }
+}
+
+int TDbfGrid::ContentWidth() const {
+    int w = 2 * frameWidth() + verticalHeader()->sizeHint().width() +
+            verticalScrollBar()->sizeHint().width();
+    for (int col = 0; col < FModel->columnCount(); ++col) w += columnWidth(col);
+    return w;
 }
 
 void TDbfGrid::FollowCursor(int row) {

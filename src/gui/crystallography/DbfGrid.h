@@ -91,6 +91,8 @@ class TDbfGrid : public QTableView {
     TDbfTableModel* Model() const { return FModel; }
     // Column widths from the fields' widths (in characters of the cell font).
     void FitColumns();
+    // The width that shows every column beside the row numbers and the vertical scroll bar.
+    int ContentWidth() const;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

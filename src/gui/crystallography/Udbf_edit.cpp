@@ -1,10 +1,13 @@
 #include "gui/crystallography/Udbf_edit.h"
 
 #include <QFile>
+#include <QStyle>
+#include <algorithm>
 
 #include "core/common/Error.h"
 #include "core/common/ShippedFiles.h"
 #include "core/crystallography/LineTable.h"
+#include "gui/crystallography/DbfGrid.h"
 #include "gui/shell/AppHint.h"
 #include "gui/shell/Commands.h"
 #include "gui/shell/Frame.h"
@@ -32,6 +35,13 @@ bool Tfdbf_edit::Open(const QString& fileName) {
         VKDBF.Open();
         Table.SetStore(&VKDBF);
         setWindowTitle(fileName);
+        // Wide enough for every column (the notes are the last), with the borders of the
+        // window's frame, which come out of the size it asks for; the main window keeps a new
+        // window inside its work area.
+        ensurePolished();  // the style's frames and fonts, as the window will show them
+        DBGrid1->FitColumns();
+        const int frame = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        resize(std::max(width(), DBGrid1->ContentWidth() + frame), height());
         return true;
     } catch (const std::exception& e) {
         FLastError = QString::fromStdString(e.what());
