@@ -594,6 +594,10 @@ Open the folder of the file?</translation>
         <source>Файл &quot;%1&quot; уже существует. Заменить?</source>
         <translation>The file &quot;%1&quot; already exists. Replace it?</translation>
     </message>
+    <message>
+        <source>№</source>
+        <translation>No.</translation>
+    </message>
 </context>
 <context>
     <name>rpgui::TDbfTableModel</name>
@@ -2791,6 +2795,10 @@ Move one of the marks.</translation>
     <message>
         <source>Нет результатов серии</source>
         <translation>No results of the series</translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation>No.</translation>
     </message>
 </context>
 <context>

@@ -85,7 +85,8 @@ class TestScreenshots : public MainWindowTest {
         return texts;
     }
     void LookForRussian(QWidget* w, const QString& name) {
-        static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        // Cyrillic letters, and the numero sign "№" of Russian typography ("No." in English).
+        static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}\\x{2116}]"));
         // Found under the same words in either language; a file's own text.
         static const QStringList kept = {"Язык / Language", "Русский", "Образец SiC + Zn"};
         for (const QString& t : ShownTexts(w)) {

@@ -226,6 +226,7 @@ class TestSeries : public MainWindowTest {
             if (h != QStringLiteral("σ")) QVERIFY2(!seen.contains(h), qPrintable(h));
             seen << h;
         }
+        QCOMPARE(w->Table->horizontalHeaderItem(0)->text(), QStringLiteral("No."));
         QCOMPARE(w->Table->horizontalHeaderItem(7)->text(), QStringLiteral("FWHM 1"));
         QCOMPARE(w->Table->horizontalHeaderItem(11)->text(), QStringLiteral("Width 1"));
         QStringList choices;

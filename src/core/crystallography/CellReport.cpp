@@ -81,7 +81,7 @@ TStringGrid CellTable(const TCellFitResult& r, char sep) {
 TStringGrid CellLinesTable(const TCellFitResult& r, char sep) {
     // The shape's parameters after its first width (a right width, a mixing, an exponent).
     const TShapeEntry* shape = r.Lines.empty() ? nullptr : FindShape(r.Lines.front().Line.Kind);
-    std::vector<std::string> header = {"№",         "Фаза",      "h k l",      "d, Å",
+    std::vector<std::string> header = {Tr("№"),     "Фаза",      "h k l",      "d, Å",
                                        "Положение", "Интенсив.", "Полуширина", "Площадь"};
     const int first = 3, fixedCols = static_cast<int>(header.size());
     for (int i = first; shape && i < shape->ParamCount(); ++i)

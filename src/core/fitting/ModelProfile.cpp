@@ -56,7 +56,7 @@ void TProfileModel::Clear() {
 }
 
 std::string TProfileModel::NodeText(int i) const {
-    return "№" + std::to_string(Number(i)) + " " + Func(i).Caption();
+    return Tr("№%1", Number(i)) + " " + Func(i).Caption();
 }
 
 void TProfileModel::SetCaption(int i, const std::string& caption) {

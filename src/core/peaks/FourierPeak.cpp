@@ -188,7 +188,7 @@ bool RefreshFourier(TKV_CalcMaxStandart& st, TKV_CalcMaxCT& ct, int count, doubl
 }
 
 std::vector<std::string> FourierTableHeader() {
-    return {"№", "D", "M"};
+    return {Tr("№"), "D", "M"};
 }
 
 std::vector<std::string> FourierRowTexts(const TFourierRow& row, char sep) {

@@ -51,7 +51,7 @@ namespace {
 
 // Columns before the parameters, and the statistics after them.
 QStringList LeadColumns() {
-    return {QStringLiteral("№"), TFSeries::tr("Файл"), TFSeries::tr("Состояние")};
+    return {TFSeries::tr("№"), TFSeries::tr("Файл"), TFSeries::tr("Состояние")};
 }
 QStringList TailColumns() {
     return {QStringLiteral("R_wp"), QStringLiteral("χ²/ν"),     QStringLiteral("WSSR"),

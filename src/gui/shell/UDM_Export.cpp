@@ -616,7 +616,7 @@ QString TDM::ExportArrayToWord(rp::TKV_GetXY& array, const QString& title, int c
         doc.Append(QStringLiteral(" \r"));
         const int n = array.Count();
         QTextTable* t = doc.AddTable(n + 1, 3);
-        doc.Cell(t, 1, 1, QStringLiteral("№"), 11, true);
+        doc.Cell(t, 1, 1, tr("№"), 11, true);
         doc.Cell(t, 1, 2, QStringLiteral("X"), 11, true);
         doc.Cell(t, 1, 3, QStringLiteral("Y"), 11, true);
         int row = 1;
