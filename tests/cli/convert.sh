@@ -26,6 +26,14 @@ if "$CLI" convert "$T/e.out" "$T/f.txt" 2> "$T/err"; then
 fi
 grep -q "e.out" "$T/err" || { echo "FAIL: message does not name the file"; fail=1; }
 
+# A write that cannot be made says why in the interface's language (the system's own text
+# was English under the Russian messages): no such folder, or a folder in place of the file.
+mkdir "$T/folder"
+for c in "$T/no/such/x.txt|папка не найдена" "$T/folder|это папка"; do
+    "$CLI" convert "$T/d.frm" "${c%%|*}" > /dev/null 2> "$T/err"
+    check "write to ${c%%|*}" "rprofile-cli convert: Не удалось записать файл \"${c%%|*}\": ${c#*|}" "$(cat "$T/err")"
+done
+
 # Bad input: the reader's message, a non-zero exit, and no output file.
 printf 'caption\r\n1 2\r\n3 x\r\n' > "$T/bad.tf1"
 if "$CLI" convert "$T/bad.tf1" "$T/g.txt" 2> "$T/err"; then

@@ -34,6 +34,8 @@ std::string ErrnoText(int e) {
     if (e == ENOSPC || e == EDQUOT) return Tr("нет места на диске");
     if (e == EROFS) return Tr("диск доступен только для чтения");
     if (e == EACCES || e == EPERM) return Tr("нет прав на запись в папку");
+    if (e == ENOENT || e == ENOTDIR) return Tr("папка не найдена");  // the file's folder
+    if (e == EISDIR) return Tr("это папка");
     return e ? std::string(std::strerror(e)) : Tr("ошибка ввода-вывода");
 }
 
