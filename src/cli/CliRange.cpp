@@ -1,5 +1,6 @@
 #include "cli/CliRange.h"
 
+#include "core/common/Error.h"
 #include "core/common/Format.h"
 
 namespace rpcli {
@@ -16,6 +17,21 @@ void TakeRange(Args& args, double& from, double& to) {
     if (!(a < b)) throw UsageError("--range A B needs A < B");
     from = a;
     to = b;
+}
+
+void KeepRange(rp::TLoadedProfile& p, double from, double to, const std::string& file) {
+    size_t kept = 0;
+    for (size_t i = 0; i < p.X.size(); ++i)
+        if (p.X[i] >= from && p.X[i] <= to) {
+            p.X[kept] = p.X[i];
+            p.Y[kept] = p.Y[i];
+            if (!p.Sigma.empty()) p.Sigma[kept] = p.Sigma[i];
+            ++kept;
+        }
+    if (kept == 0 && !p.X.empty()) throw rp::Error(file + ": no points in the range");
+    p.X.resize(kept);
+    p.Y.resize(kept);
+    if (!p.Sigma.empty()) p.Sigma.resize(kept);
 }
 
 }  // namespace rpcli

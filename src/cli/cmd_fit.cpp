@@ -54,22 +54,6 @@ struct TFitRange {
     double To = std::numeric_limits<double>::infinity();
 };
 
-// Keeps the points with From <= x <= To (and their deviations).
-void KeepRange(rp::TLoadedProfile& p, const TFitRange& range, const std::string& file) {
-    size_t kept = 0;
-    for (size_t i = 0; i < p.X.size(); ++i)
-        if (p.X[i] >= range.From && p.X[i] <= range.To) {
-            p.X[kept] = p.X[i];
-            p.Y[kept] = p.Y[i];
-            if (!p.Sigma.empty()) p.Sigma[kept] = p.Sigma[i];
-            ++kept;
-        }
-    if (kept == 0 && !p.X.empty()) throw rp::Error(file + ": no points in the range");
-    p.X.resize(kept);
-    p.Y.resize(kept);
-    if (!p.Sigma.empty()) p.Sigma.resize(kept);
-}
-
 // The profile of IN through the format table, within the range, with the deviations of its
 // points when the weights come from a column (the one of --columns X,Y,S, by default the third).
 void LoadForFit(const std::string& file, int weight, const rpcli::TProfileInput& input,
@@ -80,7 +64,7 @@ void LoadForFit(const std::string& file, int weight, const rpcli::TProfileInput&
     rp::TLoadedProfile p = rpcli::LoadProfileData(file, in);
     if (weight == rp::wtColumn && p.Sigma.empty())
         throw rp::Error(file + ": --weight column needs a column of standard deviations of y");
-    KeepRange(p, range, file);
+    rpcli::KeepRange(p, range.From, range.To, file);
     sigma = p.Sigma;
     rp::PutIntoArray(xy, std::move(p));
 }

@@ -9,6 +9,7 @@
 
 #include "cli/CliCsv.h"
 #include "cli/CliInput.h"
+#include "cli/CliRange.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
 #include "core/common/Format.h"
@@ -27,6 +28,14 @@ using rpcli::FindAnode;
 using rpcli::LoadProfile;
 using rpcli::Num;
 
+// The profile of `file` within --range (every point without it).
+void LoadInRange(rp::TKV_GetXY& xy, const std::string& file, const rpcli::TProfileInput& input,
+                 double from, double to) {
+    rp::TLoadedProfile p = rpcli::LoadProfileData(file, input);
+    rpcli::KeepRange(p, from, to, file);
+    rp::PutIntoArray(xy, std::move(p));
+}
+
 int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     rpcli::Args args(argv);
     const bool json = args.Flag("json");
@@ -34,6 +43,8 @@ int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io)
     const std::string csvFile = args.OutputFile("csv");
     const bool framed = args.Has("y-frame");
     const double fraction = args.Number("y-frame", 0);
+    double from = -HUGE_VAL, to = HUGE_VAL;
+    rpcli::TakeRange(args, from, to);
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
@@ -41,7 +52,7 @@ int RunPeakEstimate(const std::vector<std::string>& argv, rpcli::CliContext& io)
     rpcli::CheckCsvBesideJson(csvFile, json);
 
     rp::TKV_GetXYBuffer xy;
-    LoadProfile(xy, files[0], input);
+    LoadInRange(xy, files[0], input, from, to);
     const rp::TPeakEstimates found =
         rp::EstimatePeak(xy, framed ? std::optional<double>(fraction) : std::nullopt);
 
@@ -94,6 +105,8 @@ int RunFourier(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     if (!anodeName.empty()) FindAnode(anodeName);  // a bad name fails before the reading
     const std::string background = args.Value("background", "none");
     const std::string standardFile = args.Value("standard");
+    double from = -HUGE_VAL, to = HUGE_VAL;
+    rpcli::TakeRange(args, from, to);
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
     std::vector<std::string> files = args.Positional();
@@ -122,7 +135,7 @@ int RunFourier(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     }
 
     rp::TKV_GetXYBuffer xy;
-    LoadProfile(xy, files[0], input);
+    LoadInRange(xy, files[0], input, from, to);
     // Without --anode, the anode of the file's wavelength when it gives one, else Cu.
     const rp::TAnodeRec& anode =
         !anodeName.empty() ? FindAnode(anodeName) : rp::AnodeOrCopper(xy.FWavelength);
@@ -183,8 +196,8 @@ void RegisterPeaksCommands(CliCommands& commands) {
     commands.Add({
         "peak-estimate",
         "position, height, area and width of one maximum by the three estimators",
-        "usage: rprofile-cli peak-estimate IN [--y-frame FRACTION] [--csv OUT.csv] [--json]\n"
-        "       [--quiet]\n\n"
+        "usage: rprofile-cli peak-estimate IN [--y-frame FRACTION] [--range A B] [--csv OUT.csv]\n"
+        "       [--json] [--quiet]\n\n"
         "Runs the estimators of a single maximum on the profile IN and prints one row for\n"
         "each:\n"
         "  standard  the highest point of the data (first of equal heights), its index\n"
@@ -193,6 +206,7 @@ void RegisterPeaksCommands(CliCommands& commands) {
         "            and the coefficients y = ParA*x^2 + ParB*x + ParC\n"
         "--y-frame F  fit the centroid and the parabola only to the points above F times the\n"
         "             height found by the standard estimator (e.g. 0.65)\n"
+        "--range A B  measure only the points with A <= x <= B\n"
         "--csv OUT    write the table, one row per estimator (the keys of the JSON), to OUT\n"
         "             (\"-\": to the output, in place of the text table)\n"
         "--json       print the results as one JSON object (doc/json.md)\n"
@@ -206,7 +220,8 @@ void RegisterPeaksCommands(CliCommands& commands) {
         "fourier",
         "Fourier coefficients of a single maximum (column lengths and moduli)",
         "usage: rprofile-cli fourier IN [--count N] [--background none|linear|FILE]\n"
-        "                            [--standard FILE] [--anode Cu] [--json] [--quiet]\n\n"
+        "                            [--standard FILE] [--anode Cu] [--range A B] [--json]\n"
+        "                            [--quiet]\n\n"
         "Locates the maximum and its centre of gravity in the profile IN, expresses it in\n"
         "s = 2 sin(theta)/lambda with the K-alpha1 wavelength of the anode, and prints the\n"
         "harmonics n = 0 .. N-1 of its Fourier expansion over the measured interval about the\n"
@@ -214,6 +229,7 @@ void RegisterPeaksCommands(CliCommands& commands) {
         "modulus of the coefficient normalised to harmonic 0. Lines starting with # describe\n"
         "the maximum, the interval and the corrections.\n"
         "--count N      number of harmonics, default 12\n"
+        "--range A B    expand only the points with A <= x <= B (the measured interval)\n"
         "--background B taken off before the expansion: none (default), linear (the straight\n"
         "               line through the first and last point) or a profile FILE interpolated\n"
         "               at each point (it must cover the interval)\n"

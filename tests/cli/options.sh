@@ -102,11 +102,12 @@ EOF
 # --range reads alike everywhere: A B, A,B, or one value after =; a value of one number is
 # refused, never taken with the option after it.
 for c in "find-peaks" "decompose --table $T/one.tf4" "fit-single" "fit-cell --phases $T/cu.phase" \
-         "fit-series --table $T/one.tf4"; do
+         "fit-series --table $T/one.tf4" "peak-estimate" "fourier"; do
     [ -f "$T/cu.phase" ] || printf 'Cu cubic a=3.615 : 1 1 1\n' > "$T/cu.phase"
     # (word splitting is wanted: the command's options hold no blanks)
     # shellcheck disable=SC2086
     ref=$("$CLI" $c "$T/peak.dat" --range 42.5 44 --json 2>&1)
+    check "$c --range: the points within" 151 "$(echo "$ref" | jq .points)"
     # shellcheck disable=SC2086
     check "$c --range=A,B" "$ref" "$("$CLI" $c "$T/peak.dat" --range=42.5,44 --json 2>&1)"
     # shellcheck disable=SC2086
