@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QSplitter>
 #include <QTreeView>
 #include <QUrl>
@@ -188,8 +190,22 @@ static QMessageBox::Icon IconOf(MsgKind kind) {
     return QMessageBox::NoIcon;
 }
 
+// A short message's box is as narrow as its text, and the window manager cut its title
+// ("Diffrac… rofiles" over "Close without saving?"): the box is made wide enough for the
+// title in a bold face beside the frame's three buttons.
+static void WidenToTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 120;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 void QtPromptService::Message(MsgKind kind, const QString& text, const QString& title) {
     QMessageBox box(IconOf(kind), TitleOr(title), text, QMessageBox::Ok, DialogParent());
+    WidenToTitle(box);
     box.exec();
 }
 
@@ -209,6 +225,7 @@ Answer QtPromptService::Question(MsgKind kind, const QString& text, Buttons butt
             QPushButton* b = box.addButton(m.b);
             if (m.a == defaultButton) box.setDefaultButton(b);
         }
+    WidenToTitle(box);
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const Map& m : map)
