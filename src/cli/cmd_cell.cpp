@@ -4,6 +4,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "cli/Batch.h"
 #include "cli/CliInput.h"
@@ -125,18 +126,15 @@ struct TCellPoints {
 };
 
 TCellPoints ReadCellPoints(const std::string& file, const TCellCommand& c) {
-    const rp::TLoadedProfile profile = rpcli::LoadProfileData(file, c.Input);
+    rp::TLoadedProfile profile = rpcli::LoadProfileData(file, c.Input);
     if (c.Options.Weight == rp::wtColumn && profile.Sigma.empty())
         throw rp::Error(file + ": --weight column needs a column of standard deviations of y");
+    rpcli::KeepRange(profile, c.Range.From, c.Range.To, file);
     TCellPoints p;
     p.FileWavelength = profile.Measurement.Wavelength;
-    for (size_t i = 0; i < profile.X.size(); ++i)
-        if (profile.X[i] >= c.Range.From && profile.X[i] <= c.Range.To) {
-            p.X.push_back(profile.X[i]);
-            p.Y.push_back(profile.Y[i]);
-            if (!profile.Sigma.empty()) p.Sigma.push_back(profile.Sigma[i]);
-        }
-    if (p.X.empty()) throw rp::Error(file + ": no points in the range");
+    p.X = std::move(profile.X);
+    p.Y = std::move(profile.Y);
+    p.Sigma = std::move(profile.Sigma);
     return p;
 }
 
