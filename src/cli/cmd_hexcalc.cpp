@@ -1,6 +1,7 @@
 // rprofile-cli hexcalc: spacing d and angle 2θ of a reflection of a hexagonal lattice.
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
@@ -19,6 +20,11 @@ int RunHexCalc(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const double c = args.Number("c", rp::kCalcDtDefaultC);
     const double lambda = args.Number("lambda", rp::kCalcDtDefaultLambda);
     args.CheckAllUsed();
+    // A constant that is no length gives no spacing for any indices ("Invalid HKL combination").
+    for (const auto& [name, v] :
+         {std::pair{"a", a}, std::pair{"c", c}, std::pair{"lambda", lambda}})
+        if (!(v > 0))
+            throw rpcli::UsageError(std::string("--") + name + " must be a positive length");
     if (!args.Positional().empty())
         throw rpcli::UsageError("unexpected argument " + args.Positional()[0]);
     if (hklText.empty()) throw rpcli::UsageError("--hkl H K L is required (see --help)");
@@ -64,8 +70,8 @@ void RegisterHexcalcCommands(CliCommands& commands) {
         "Prints d = 1/sqrt(4/3 (H^2 + K^2 + HK)/a^2 + L^2/c^2) with 4 decimals and\n"
         "2theta = 2 arcsin(lambda/2d) in degrees with 3 decimals. Defaults: a = 2.95,\n"
         "c = 4.686, lambda = 1.54178 (the same length unit for all three).\n"
-        "Exit code 1 with a message when the indices or constants give no spacing, or when\n"
-        "lambda/2d is not below 1 (d is still printed then).\n"
+        "Exit code 1 with a message when the indices give no spacing, or when lambda/2d is\n"
+        "not below 1 (d is still printed then); 2 when a, c or lambda is not positive.\n"
         "--json   {hkl, a, c, lambda, d, two_theta, text}: d and two_theta null where there is\n"
         "         none, text the message\n"
         "--quiet  accepted for symmetry: the numbers are the result",

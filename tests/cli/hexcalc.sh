@@ -25,6 +25,9 @@ err=$("$CLI" hexcalc --hkl 0 0 0 2>&1 >/dev/null)
 [ "$err" = "rprofile-cli hexcalc: Недопустимая комбинация HKL" ] || fail "message: $err"
 err=$("$CLI" hexcalc --hkl 1 0 0 --lambda 6 2>&1 >/dev/null)
 [ "$err" = "rprofile-cli hexcalc: Недопустимое значение d" ] || fail "message: $err"
+# A constant that is no length is named (it read as an invalid HKL combination).
+err=$("$CLI" hexcalc --hkl 1 0 0 --a 0 2>&1 >/dev/null)
+[ $? -eq 2 ] && [ "$err" = "rprofile-cli hexcalc: --a must be a positive length" ] || fail "a = 0: $err"
 "$CLI" hexcalc --hkl 1 0 >/dev/null 2>&1 && fail "two indices accepted"
 "$CLI" hexcalc >/dev/null 2>&1 && fail "no indices accepted"
 echo OK
