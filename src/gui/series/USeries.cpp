@@ -271,6 +271,9 @@ QWidget* TFSeries::BuildChartBox(QWidget* parent) {
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->SetBottomTitle(tr("Номер профиля"));
     Chart->SetLegendVisible(true);
+    // Tall enough to read the parameter's drift: on a small screen the table above took all
+    // but a strip of the height, its ticks on top of each other.
+    Chart->setMinimumHeight(200);
     chartLayout->addWidget(Chart, 1);
     return chartBox;
 }
