@@ -156,6 +156,7 @@ int RunFitCell(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     args.CheckAllUsed();
     const std::vector<std::string> files = args.Positional();
     if (files.size() != 1) throw rpcli::UsageError("expected one input file (see --help)");
+    rpcli::CheckOutputFiles({files[0], c.PhasesFile}, {{modelFile, "--model"}}, "fit-cell");
     const std::vector<rp::TPhase> phases = rp::LoadPhases(c.PhasesFile);
     const TCellPoints p = ReadCellPoints(files[0], c);
     rp::TCellFitOptions o = c.Options;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/Batch.h"
 #include "cli/CliInput.h"
 #include "cli/CliRange.h"
 #include "cli/CliRegistry.h"
@@ -59,6 +60,7 @@ int RunFindPeaks(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     if (files.size() != 1) throw rpcli::UsageError("expected one input file (see --help)");
     if (!(o.MinSnr > 0)) throw rpcli::UsageError("--min-snr must be a positive number");
     if (o.Fwhm < 0) throw rpcli::UsageError("--fwhm must not be negative");
+    rpcli::CheckOutputFiles({files[0]}, {{tableFile, "--table"}}, "find-peaks");
 
     const rp::TLoadedProfile profile = rpcli::LoadProfileData(files[0], input);
     const rp::TPeakSearchResult r = rp::FindPeaks(profile.X, profile.Y, o);

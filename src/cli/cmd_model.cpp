@@ -4,6 +4,7 @@
 // window runs it.
 #include <ostream>
 
+#include "cli/Batch.h"
 #include "cli/CliInput.h"
 #include "cli/CliRegistry.h"
 #include "core/common/Error.h"
@@ -46,6 +47,7 @@ int RunModel(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const std::vector<std::string> files = args.Positional();
     if (files.size() != 2)
         throw rpcli::UsageError("expected MODEL.kvp and OUT (see rprofile-cli model --help)");
+    rpcli::CheckOutputFiles({files[0]}, {{files[1], "OUT"}}, "model");
     rp::TProfileModel model;
     rp::TKvpGrid grid;
     LoadModel(files[0], model, grid, sep, io.err);

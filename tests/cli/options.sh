@@ -128,4 +128,21 @@ for c in find-peaks warren-averbach; do
     check "$c -j: message" "rprofile-cli $c: unknown option -j (see --help)" "$(cat "$T/err")"
 done
 check "hexcalc --hkl -1 0 1" 0 "$("$CLI" hexcalc --hkl -1 0 1 > /dev/null; echo $?)"
+
+# No command writes over a file it reads: the table of find-peaks, the model of fit-cell onto
+# the pattern or the phase file, the curve of model onto its .kvp (the file stays as it was).
+printf '[MAIN]\nCount=1\n[PROFILE]\nCount=5\nX1=0\nstep=1\n[ELEM_0]\nID=1\nParam_Var_0=2\nParam_Var_1=1\nParam_Var_2=1\n' > "$T/m.kvp"
+while IFS='|' read -r victim args; do
+    cp "$victim" "$T/before"
+    # shellcheck disable=SC2086
+    "$CLI" $args < /dev/null > /dev/null 2> "$T/err"
+    check "$args: status" 2 $?
+    grep -q "заменил бы входной файл" "$T/err" || check "$args: message" "" "$(cat "$T/err")"
+    cmp -s "$T/before" "$victim" || check "$args: $victim kept" "" "changed"
+done <<EOF
+$T/peak.dat|find-peaks $T/peak.dat --table $T/peak.dat
+$T/peak.dat|fit-cell $T/peak.dat --phases $T/cu.phase --model $T/peak.dat
+$T/cu.phase|fit-cell $T/peak.dat --phases $T/cu.phase --model $T/cu.phase
+$T/m.kvp|model $T/m.kvp $T/m.kvp
+EOF
 exit $fail
