@@ -2306,6 +2306,10 @@ Open the folder of the file?</translation>
         <source>Функция фона</source>
         <translation>Background function</translation>
     </message>
+    <message>
+        <source>Двойной щелчок по графику ставит выбранную метку в ближайшую точку</source>
+        <translation>A double click on the chart puts the chosen mark on the nearest point</translation>
+    </message>
 </context>
 <context>
     <name>rpgui::TFSelectData</name>

@@ -273,6 +273,9 @@ class TestStepDialogs : public QObject {
             d.show();
             if (!QTest::qWaitForWindowExposed(&d)) return int(mrAbort);
             d.Chart1->Repaint();
+            // The marks' group says how a mark is placed (a single click only reads out).
+            if (!d.RGSelelect->toolTip().startsWith(QStringLiteral("Двойной щелчок по графику")))
+                return int(mrAbort);
             d.RGSelelect->Button(1)->click();
             const QPoint at = d.Chart1->AxesToPixel(QPointF(35.02, 80)).toPoint();
             QTest::mouseMove(d.Chart1->Canvas(), at);

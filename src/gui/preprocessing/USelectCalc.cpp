@@ -15,6 +15,7 @@
 #include "core/model/NearestPoint.h"
 #include "core/preprocessing/ProcessingCycle.h"
 #include "gui/shell/ActionUtil.h"
+#include "gui/shell/AppHint.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
@@ -174,6 +175,8 @@ QWidget* TFSelectCalc::BuildPanel(QWidget* parent) {
     RGSelelect = new TKVRadioGroup(tr("Выбрана для изменения"),
                                    {tr("Желтая метка"), tr("Красная метка")}, 0, left);
     RGSelelect->setObjectName(QStringLiteral("RGSelelect"));
+    // A single click only reads out the point: say how a mark is placed.
+    SetHint(RGSelelect, tr("Двойной щелчок по графику ставит выбранную метку в ближайшую точку"));
     BBCalc = new QPushButton(tr("Пересчитать"), left);
     BBCalc->setObjectName(QStringLiteral("BBCalc"));
     BBCalc->setVisible(false);
