@@ -70,6 +70,10 @@ py::dict Decompose(const Array& x, const Array& y, const py::object& lines,
                                              : py::cast<long long>(iterations);
     if (n < 1 || n > 100000000) throw rp::Error("iterations must be a positive number");
     o.Iterations = static_cast<int>(n);
+    // As the command: a start step that is not positive stops the search where it began.
+    if (!(startStep > 0)) throw rp::Error("start_step must be positive");
+    if (!(minStep >= 0) || !(error >= 0))
+        throw rp::Error("min_step and error must not be negative");
     o.MinStep = minStep;
     o.StartStep = startStep;
     o.Error = error;

@@ -219,6 +219,15 @@ std::string TakeShape(Args& args, const std::string& name, const std::string& fa
     return e->Key;
 }
 
+void TakeSearchSteps(Args& args, double& minStep, double& startStep, double& error) {
+    minStep = args.Number("min-step", minStep);
+    startStep = args.Number("start-step", startStep);
+    error = args.Number("error", error);
+    if (!(startStep > 0)) throw UsageError("--start-step must be positive");
+    if (!(minStep >= 0)) throw UsageError("--min-step must not be negative");
+    if (!(error >= 0)) throw UsageError("--error must not be negative");
+}
+
 std::string TakeMethod(Args& args, const std::string& fallback,
                        const std::vector<std::string>& offered) {
     const std::string text = args.Value("method", fallback);

@@ -66,6 +66,10 @@ const rp::TAnodeRec& FindAnode(const std::string& name);
 // "cauchy"): the shape table's key; `fallback` when the option is absent (empty: none). A
 // UsageError naming the shapes for any other text.
 std::string TakeShape(Args& args, const std::string& name, const std::string& fallback);
+// --min-step, --start-step and --error of the direct searches into the three (left as they are
+// without the options). A start step that is not positive (the search would stop where it
+// began) or a negative smallest step or error is a UsageError.
+void TakeSearchSteps(Args& args, double& minStep, double& startStep, double& error);
 // The method of --method by its name (hj, nm, powell, lm) or its key (opti, opti46, opti108):
 // the key the fits take, one of `offered`; `fallback` when absent. A UsageError otherwise.
 std::string TakeMethod(Args& args, const std::string& fallback,

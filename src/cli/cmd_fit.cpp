@@ -152,9 +152,7 @@ int RunDecompose(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     o.Method = rpcli::TakeMethod(args, o.Method, {"opti", "opti46", "opti108", "lm"});
     const long long iterations =
         args.Integer("iterations", o.Method == "lm" ? 200 : o.Iterations, 1, 100000000);
-    o.MinStep = args.Number("min-step", o.MinStep);
-    o.StartStep = args.Number("start-step", o.StartStep);
-    o.Error = args.Number("error", o.Error);
+    rpcli::TakeSearchSteps(args, o.MinStep, o.StartStep, o.Error);
     const std::string background =
         args.Choice("background", {"none", "constant", "linear", "quadratic"}, "none");
     const std::string backgroundStart = args.Value("background-start");

@@ -168,9 +168,7 @@ int RunFitSeries(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const std::string background = args.Value("background", "none");
     const std::string weight = args.Value("weight", "one");
     const long long iterations = args.Integer("iterations", 0);
-    o.MinStep = args.Number("min-step", o.MinStep);
-    o.StartStep = args.Number("start-step", o.StartStep);
-    o.Error = args.Number("error", o.Error);
+    rpcli::TakeSearchSteps(args, o.MinStep, o.StartStep, o.Error);
     o.JumpFactor = args.Number("jump", o.JumpFactor);
     TakeRange(args, o);
     plan.Reverse = args.Flag("reverse");

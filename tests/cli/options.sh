@@ -38,6 +38,9 @@ done <<EOF
 2|smooth $T/peak.dat
 2|hexcalc --hkl 1 0
 2|fit-single $T/peak.dat --no-such-option
+2|decompose $T/peak.dat --table $T/one.tf4 --start-step 0
+2|decompose $T/peak.dat --table $T/one.tf4 --min-step -1
+2|fit-series $T/peak.dat --table $T/one.tf4 --error -1
 2|peak-estimate --bogus $T/peak.dat $T/peak.dat
 2|peak-estimate --csv - --json $T/peak.dat
 2|convert $T/peak.dat - --json

@@ -283,3 +283,9 @@ def test_fit_cell_takes_one_phase_line_as_text(tmp_path):
     by_file = rprofile.fit_cell(p["x"], p["y"], str(tmp_path / "nacl.phase"))
     assert by_text["phases"] == by_file["phases"]
     assert by_text["phases"][0]["name"] == "NaCl"
+
+
+def test_decompose_refuses_a_search_that_cannot_move():
+    p = rprofile.load(STEPS_INPUT)
+    with pytest.raises(rprofile.Error, match="start_step"):
+        rprofile.decompose(p["x"], p["y"], [(24.7, 60000, 0.3)], start_step=0)
