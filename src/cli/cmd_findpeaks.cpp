@@ -52,7 +52,7 @@ int RunFindPeaks(const std::vector<std::string>& argv, rpcli::CliContext& io) {
     const bool quiet = args.Flag("quiet");
     o.MinSnr = args.Number("min-snr", o.MinSnr);
     o.Fwhm = args.Number("fwhm", 0);
-    const std::string tableFile = args.Value("table");
+    const std::string tableFile = args.OutputFile("table");
     const std::string shape = rpcli::TakeShape(args, "shape", rp::kDecomposeDefaultShape);
     const rpcli::TProfileInput input = rpcli::TakeProfileInput(args);
     args.CheckAllUsed();
@@ -105,6 +105,7 @@ void RegisterFindPeaksCommands(CliCommands& commands) {
         "--quiet       leave out the lines starting with #\n" +
             ProfileInputHelp(),
         RunFindPeaks,
+        kBatchReport,
     });
 }
 

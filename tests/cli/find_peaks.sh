@@ -34,4 +34,15 @@ for bad in "--range 40" "--range 45 40" "--min-snr 0" "--fwhm -1" "--shape nothi
 done
 err=$("$CLI" find-peaks "$T/two.dat" --range 90 95 2>&1 >/dev/null)
 echo "$err" | grep -q "не меньше 8 точек" || fail "empty range: $err"
+
+# Many patterns at once, as the other measures of a profile take them: a table for each by
+# its name, and one shared name refused before any is written.
+cp "$T/two.dat" "$T/again.dat"
+"$CLI" find-peaks "$T/two.dat" "$T/again.dat" --table "$T/{name}.tf4" --quiet > "$T/out" || fail "two patterns"
+check "two peaks of each, a table for each" "4 2" \
+    "$(grep -c . "$T/out") $(ls "$T"/two.tf4 "$T"/again.tf4 | wc -l | tr -d ' ')"
+check "the tables alike" "$(tail -n +2 "$T/two.tf4")" "$(tail -n +2 "$T/again.tf4")"
+"$CLI" find-peaks "$T/two.dat" "$T/again.dat" --table "$T/one.tf4" > /dev/null 2>&1
+check "one table for two patterns: status" 2 $?
+[ -e "$T/one.tf4" ] && fail "one table for two patterns written"
 exit $fail

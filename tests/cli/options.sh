@@ -125,7 +125,7 @@ done
 
 # A short option a command does not take is named as one, not read as a file ("expected one
 # input file"); "-" and negative numbers stay what they are.
-for c in find-peaks warren-averbach; do
+for c in williamson-hall warren-averbach; do
     "$CLI" $c "$T/peak.dat" -j 2 > /dev/null 2> "$T/err"
     check "$c -j: status" 2 $?
     check "$c -j: message" "rprofile-cli $c: unknown option -j (see --help)" "$(cat "$T/err")"
