@@ -104,6 +104,8 @@ check "sigma of --columns" $'10 9 100\n10.5 4.5 25' "$(grep -v '^#' "$T/s3.xye")
   printf '0.600\r\nquartz sample\r\nSCANDATA\r\n10\r\n20\r\n30\r\n'; } > "$T/scan.cpi"
 "$CLI" convert --quiet "$T/scan.cpi" "$T/scan.xy" || fail=1
 grep -qx '# wavelength: 1.54056 A' "$T/scan.xy" || { echo "FAIL: no wavelength line"; cat "$T/scan.xy"; fail=1; }
+# ... and comes back when the written file is read: a doublet of it takes that wavelength.
+check "wavelength read back" "1.54056" "$("$CLI" info --json "$T/scan.xy" | jq -c .measurement.wavelength)"
 # Batches with such inputs write them under their own names.
 "$CLI" smooth --out "$T/sm" "$T/src.xy" "$T/e.csv" > /dev/null 2>&1 || fail=1
 [ -s "$T/sm/src.xy" ] && [ -s "$T/sm/e.csv" ] || { echo "FAIL: batch outputs missing"; ls "$T/sm"; fail=1; }

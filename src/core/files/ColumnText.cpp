@@ -1,6 +1,7 @@
 #include "core/files/ColumnText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -75,13 +76,35 @@ class TColumnReader {
             if (IsBreak(c)) {
                 p = EndLine(q, e);
             } else if (c == '#' || c == '!' || c == ';') {
-                p = EndLine(ToBreak(q, e), e);
+                const char* le = ToBreak(q, e);
+                if (c == '#' && !FLayoutKnown) HeaderComment(std::string_view(q, le - q));
+                p = EndLine(le, e);
             } else if (!FLayoutKnown) {
                 p = FirstLine(q, e);
             } else {
                 p = FPlainXY ? PlainXYLine(q, e) : DataLine(q, e);
             }
         }
+    }
+
+    // "# wavelength: 1.5406 A", as the exchange formats (.xy, .xye, .csv) write it above the
+    // data: the measurement's wavelength comes back with the points.
+    void HeaderComment(std::string_view line) {
+        constexpr std::string_view kTag = "wavelength:";
+        line.remove_prefix(1);
+        while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+        if (line.substr(0, kTag.size()) != kTag) return;
+        line.remove_prefix(kTag.size());
+        while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+        const char* e = line.data() + line.size();
+        double v = 0;
+        const char* t = ScanNumber(line.data(), e, v, false);
+        if (!t || !(v > 0) || !std::isfinite(v)) return;
+        std::string_view rest(t, static_cast<size_t>(e - t));
+        while (!rest.empty() && IsBlank(rest.back())) rest.remove_suffix(1);
+        while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+        if (!rest.empty() && rest != "A" && rest != "Å") return;
+        FOut.Meta.emplace_back("wavelength", std::string(line.data(), t));
     }
 
     static const char* ToBreak(const char* q, const char* e) {

@@ -6,7 +6,9 @@
 //    decides: a semicolon in it makes a semicolon file; a comma makes a comma file when its
 //    fields read as numbers with a decimal point, otherwise blanks separate and commas are
 //    decimal marks. Wherever the field separator is not a comma, a decimal comma is read.
-//  - Empty lines and comment lines (first character "#", "!" or ";") are skipped anywhere.
+//  - Empty lines and comment lines (first character "#", "!" or ";") are skipped anywhere;
+//    above the data, "# wavelength: 1.5406 A" (as the .xy, .xye and .csv writers put it) gives
+//    the file's "wavelength" in the metadata.
 //  - Lines before the first data line that are not numbers (headers of words) are skipped;
 //    the first of them is the caption (read as UTF-8 or Windows-1251). Without one the
 //    caption is the file name without folder and extension.

@@ -157,7 +157,8 @@ TEST(TextWriters, ExchangeFormatsLayout) {
 }
 
 TEST(TextWriters, ExchangeFormatsReadBackToTheSameNumbers) {
-    // Awkward doubles of every magnitude come back bit for bit through the column reader.
+    // Awkward doubles of every magnitude come back bit for bit through the column reader, and
+    // the wavelength of the header with them.
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> mantissa(-1, 1), exponent(-300, 300);
     std::vector<double> x, y, sigma;
@@ -170,6 +171,7 @@ TEST(TextWriters, ExchangeFormatsReadBackToTheSameNumbers) {
     y[1] = std::numeric_limits<double>::denorm_min();
     y[2] = -std::numeric_limits<double>::min();
     TKV_GetXYBuffer a(x, y);
+    a.FWavelength = 0.70932;
     struct Case {
         const char* name;
         std::string bytes;
@@ -188,7 +190,15 @@ TEST(TextWriters, ExchangeFormatsReadBackToTheSameNumbers) {
         if (c.withSigma) {
             EXPECT_EQ(back.Sigma, sigma) << c.name;
         }
+        EXPECT_EQ(MetaValue(back.Meta, "wavelength"), "0.70932") << c.name;
     }
+    // Only the header's own line above the data is the wavelength; other comments are not.
+    for (const char* text : {"# wavelength: 1.54 nm\n1 2\n", "# wavelength: about 1.5\n1 2\n",
+                             "# wavelength: -1 A\n1 2\n", "1 2\n# wavelength: 1.5 A\n3 4\n",
+                             "# the wavelength: 1.5 A\n1 2\n"})
+        EXPECT_TRUE(ReadColumnTextBytes(text, "c.xy").Meta.empty()) << text;
+    EXPECT_EQ(MetaValue(ReadColumnTextBytes("#wavelength:1.5\n1 2\n", "c.xy").Meta, "wavelength"),
+              "1.5");
 }
 
 TEST_F(TextFiles, LongArraysWrittenInPartsGiveTheBytesOfOnePass) {
