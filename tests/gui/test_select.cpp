@@ -20,10 +20,10 @@
 #include "ScriptedPrompts.h"
 #include "core/common/Error.h"
 #include "gui/shell/Application.h"
+#include "gui/shell/ElidedLabel.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/UDM.h"
 #include "gui/shell/USelectData.h"
-#include "gui/widgets/ElidedLabel.h"
 #include "gui/widgets/KVChart.h"
 
 using rpgui::TFSelectData;

@@ -21,13 +21,13 @@
 #include <stdexcept>
 
 #include "gui/shell/Commands.h"
+#include "gui/shell/ElidedLabel.h"
 #include "gui/shell/FragmentShade.h"
 #include "gui/shell/Frame.h"
 #include "gui/shell/NumberFormat.h"
 #include "gui/shell/PromptService.h"
 #include "gui/shell/UDM.h"
 #include "gui/shell/WindowPlacement.h"
-#include "gui/widgets/ElidedLabel.h"
 
 namespace rpgui {
 

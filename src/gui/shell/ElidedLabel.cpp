@@ -1,4 +1,4 @@
-#include "gui/widgets/ElidedLabel.h"
+#include "gui/shell/ElidedLabel.h"
 
 #include <QFontMetrics>
 #include <algorithm>
