@@ -16,6 +16,7 @@
 #include "core/common/Language.h"
 #include "core/common/TextCodec.h"
 #include "core/fitting/FitResult.h"
+#include "core/formats/Measurement.h"
 #include "core/formats/ProfileFormats.h"
 #include "core/model/ShapeTable.h"
 
@@ -207,6 +208,10 @@ void SaveProfile(const rp::TKV_GetXY& xy, const std::vector<double>& sigma, cons
 const rp::TAnodeRec& FindAnode(const std::string& name) {
     if (const rp::TAnodeRec* a = rp::FindAnodeName(name)) return *a;
     throw UsageError("unknown anode '" + name + "' (known: " + rp::AnodeNames() + ")");
+}
+
+const rp::TAnodeRec& NamedOrFileAnode(const std::string& name, double wavelength) {
+    return name.empty() ? rp::AnodeOrCopper(wavelength) : FindAnode(name);
 }
 
 std::string TakeShape(Args& args, const std::string& name, const std::string& fallback) {

@@ -61,6 +61,9 @@ inline bool IsStdStream(const std::string& file) {
 // The anode of the table with this name, compared without regard to case; an unknown name is
 // an rp::Error listing the known ones.
 const rp::TAnodeRec& FindAnode(const std::string& name);
+// The anode of --anode NAME when one is named, else that of the file's `wavelength` (0: none
+// known), else Cu.
+const rp::TAnodeRec& NamedOrFileAnode(const std::string& name, double wavelength);
 
 // The shape of --NAME given by its key or any of its names ("koshi", "lorentzian",
 // "cauchy"): the shape table's key; `fallback` when the option is absent (empty: none). A

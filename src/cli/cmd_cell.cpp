@@ -18,7 +18,6 @@
 #include "core/crystallography/CellReport.h"
 #include "core/crystallography/CellSeries.h"
 #include "core/fitting/SumModel.h"
-#include "core/formats/Measurement.h"
 #include "core/json/FitJson.h"
 #include "core/json/JsonWriter.h"
 #include "core/model/ShapeTable.h"
@@ -140,9 +139,9 @@ TCellPoints ReadCellPoints(const std::string& file, const TCellCommand& c) {
 
 // The wavelength: --lambda, the anode's K-alpha1, the file's, else Cu K-alpha1.
 double CellLambda(const TCellCommand& c, double fileWavelength) {
-    return c.LambdaGiven > 0      ? c.LambdaGiven
-           : !c.AnodeName.empty() ? rp::GetLalfa1(rpcli::FindAnode(c.AnodeName).Z)
-                                  : rp::GetLalfa1(rp::AnodeOrCopper(fileWavelength).Z);
+    return c.LambdaGiven > 0
+               ? c.LambdaGiven
+               : rp::GetLalfa1(rpcli::NamedOrFileAnode(c.AnodeName, fileWavelength).Z);
 }
 
 int RunFitCell(const std::vector<std::string>& argv, rpcli::CliContext& io) {

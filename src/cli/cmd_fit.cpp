@@ -23,7 +23,6 @@
 #include "core/fitting/DecomposeFit.h"
 #include "core/fitting/DecomposeTable.h"
 #include "core/fitting/SingleMaxFit.h"
-#include "core/formats/Measurement.h"
 #include "core/formats/ProfileFormats.h"
 #include "core/json/FitJson.h"
 #include "core/json/JsonWriter.h"
@@ -89,9 +88,7 @@ int RunFitSingle(const std::vector<std::string>& argv, rpcli::CliContext& io) {
 
     rp::TKV_GetXYBuffer xy;
     LoadForFit(files[0], options.Weight, input, range, xy, options.Sigma);
-    // Without --anode, the anode of the file's wavelength when it gives one, else Cu.
-    const rp::TAnodeRec& anode =
-        !anodeName.empty() ? FindAnode(anodeName) : rp::AnodeOrCopper(xy.FWavelength);
+    const rp::TAnodeRec& anode = rpcli::NamedOrFileAnode(anodeName, xy.FWavelength);
     const double lambda = rp::GetLalfa1(anode.Z);
     const rp::TSingleMaxMeasure measure = rp::MeasureSingleMax(xy, options, lambda);
     const rp::TSingleMaxResult& result = measure.Result;

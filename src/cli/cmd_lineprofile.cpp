@@ -12,7 +12,6 @@
 #include "core/common/Format.h"
 #include "core/files/Anodes.h"
 #include "core/fitting/DecomposeFit.h"
-#include "core/formats/Measurement.h"
 #include "core/json/BreadthSource.h"
 #include "core/json/JsonWriter.h"
 #include "core/peaks/LineProfile.h"
@@ -83,9 +82,7 @@ int RunWarrenAverbach(const std::vector<std::string>& argv, rpcli::CliContext& i
     if (hklText.empty()) throw rpcli::UsageError("--hkl H K L is required (see --help)");
     double fileWavelength = 0;
     const rp::TLineProfile first = ReadLine(files[0], background, &fileWavelength);
-    // Without --anode, the anode of the first file's wavelength when it gives one, else Cu.
-    const rp::TAnodeRec& anode =
-        !anodeName.empty() ? rpcli::FindAnode(anodeName) : rp::AnodeOrCopper(fileWavelength);
+    const rp::TAnodeRec& anode = rpcli::NamedOrFileAnode(anodeName, fileWavelength);
     const double lambda = rp::GetLalfa1(anode.Z);
     const rp::TLineProfile second = ReadLine(files[1], background);
     rp::TLineProfile std1, std2;

@@ -14,7 +14,6 @@
 #include "core/common/Error.h"
 #include "core/common/Format.h"
 #include "core/files/Anodes.h"
-#include "core/formats/Measurement.h"
 #include "core/json/JsonWriter.h"
 #include "core/json/PeakJson.h"
 #include "core/peaks/FourierPeak.h"
@@ -136,9 +135,7 @@ int RunFourier(const std::vector<std::string>& argv, rpcli::CliContext& io) {
 
     rp::TKV_GetXYBuffer xy;
     LoadInRange(xy, files[0], input, from, to);
-    // Without --anode, the anode of the file's wavelength when it gives one, else Cu.
-    const rp::TAnodeRec& anode =
-        !anodeName.empty() ? FindAnode(anodeName) : rp::AnodeOrCopper(xy.FWavelength);
+    const rp::TAnodeRec& anode = rpcli::NamedOrFileAnode(anodeName, xy.FWavelength);
     const double lambda = rp::GetLalfa1(anode.Z);
     rp::TKV_CalcMaxStandart st("CalcMaxSt");
     rp::TKV_CalcMaxCT ct("CalcMaxCT");
